@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# install-deps.sh — installs the Debian packages Tessarin builds, runs and tests with, and only the
+# ones that are missing. Quiet and quick when everything is present; safe to run again.
+set -euo pipefail
+
+PACKAGES=(
+  # build
+  cmake ninja-build g++ pkg-config
+  # toolkit: windows, painting, text, images, fonts
+  libsdl2-dev libcairo2-dev libpango1.0-dev libgdk-pixbuf-2.0-dev libfontconfig-dev
+  # storage, device link, platform services
+  libsqlite3-dev libhidapi-dev libudev-dev libpulse-dev libfftw3-dev
+  libcurl4-openssl-dev libzip-dev zlib1g-dev libx11-dev libxext-dev libxtst-dev libglib2.0-dev
+  # fonts: the embedded face, a metric-compatible "Arial", a CJK face
+  fonts-open-sans fonts-liberation2 fonts-wqy-microhei
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils libxml2-dev sqlite3 python3
+  xvfb xauth xdotool x11-xserver-utils imagemagick pulseaudio pulseaudio-utils dbus dbus-x11 zip
+)
+
+missing=()
+for package in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$package")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+# A new machine's package lists may be empty: refresh them once when a package is not known.
+if ! $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null 2>&1; then
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
