@@ -1,0 +1,192 @@
+// DeviceDatabase.cpp — the database file's life cycle, configuration rows and profiles.
+#include "storage/DeviceDatabase.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "storage/DatabaseFileName.h"
+#include "storage/DatabaseSchema.h"
+#include "storage/SQLiteAutoTransaction.h"
+#include "storage/SQLiteStatement.h"
+#include "storage/StepResult.h"
+
+namespace fs = std::filesystem;
+
+DeviceDatabase& DeviceDatabase::Instance() {
+    static DeviceDatabase instance;
+    return instance;
+}
+
+DeviceDatabase::~DeviceDatabase() {
+    CloseForDevice();
+}
+
+std::string DeviceDatabase::Path() const {
+    std::lock_guard guard(lock_);
+    return path_;
+}
+
+bool DeviceDatabase::OpenForDevice(const WideString& dataFolder, const WideString& keyboardName) {
+    std::lock_guard guard(lock_);
+    const std::string path = DatabaseFilePath(dataFolder, keyboardName);
+    const bool samePath = path == path_;
+    path_ = path;
+    std::error_code error;
+    fs::create_directories(fs::path(path_).parent_path(), error);
+
+    bool result;
+    const bool exists = fs::exists(path_, error);
+    // A zero-length file (left by an interrupted first start) holds nothing to keep; it is made
+    // again like a missing one instead of staying a database without tables.
+    const bool empty = exists && fs::is_regular_file(path_, error) && fs::file_size(path_, error) == 0;
+    if (exists && !empty) {
+        if (IsOpen() && samePath) {
+            result = true;
+        } else {
+            result = Open(path_, key_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX);
+        }
+    } else {
+        if (IsOpen() && !samePath) Close();
+        result = CreateDatabase();
+    }
+    open_ = result;
+    return result;
+}
+
+bool DeviceDatabase::CreateDatabase() {
+    std::lock_guard guard(lock_);
+    if (IsOpen()) return true;
+    if (!Open(path_, key_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX)) {
+        return false;
+    }
+    bool all = true;
+    for (const std::string& statement : CreationStatements()) {
+        if (Execute(statement) != SQLITE_OK) all = false;
+    }
+    return all;
+}
+
+void DeviceDatabase::CloseForDevice() {
+    std::lock_guard guard(lock_);
+    if (open_) {
+        Close();
+        open_ = false;
+    }
+}
+
+void DeviceDatabase::DeleteDatabaseFile(const WideString& dataFolder, const WideString& keyboardName) {
+    const std::string path = DatabaseFilePath(dataFolder, keyboardName);
+    // The journal files go too: a stale write-ahead log beside a new file would be replayed into it.
+    std::error_code error;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(path + suffix, error);
+}
+
+bool DeviceDatabase::RunInTransaction(const std::function<bool()>& work) {
+    std::lock_guard guard(lock_);
+    if (!IsOpen()) return false;
+    SQLiteAutoTransaction transaction(this);
+    if (!transaction.IsStarted()) return false;
+    if (!work()) {
+        transaction.Rollback();
+        return false;
+    }
+    return transaction.End();
+}
+
+int DeviceDatabase::InsertRow(SQLiteStatement& statement) {
+    if (!IsStepSuccess(statement.Step())) return 0;
+    return static_cast<int>(LastInsertRowId());
+}
+
+void DeviceDatabase::InsertDefaultConfig() {
+    std::lock_guard guard(lock_);
+    SQLiteStatement statement;
+    for (const auto& [key, value] : DefaultConfigRows()) {
+        Prepare(statement, "INSERT INTO t_configdata(profile, key, value) VALUES (?, ?, ?);");
+        statement.BindInt(1, 1);
+        statement.BindText(2, key);
+        statement.BindText(3, value);
+        statement.Step();
+    }
+}
+
+int DeviceDatabase::AddProfile(const ProfileData& record) {
+    std::lock_guard guard(lock_);
+    SQLiteStatement statement;
+    Prepare(statement, "INSERT INTO t_profile_data(name, status, app, type) VALUES (?, ?, ?, ?);");
+    statement.BindWide(1, record.name);
+    statement.BindInt(2, 0);
+    statement.BindWide(3, record.app);
+    statement.BindInt(4, 0);
+    return InsertRow(statement);
+}
+
+bool DeviceDatabase::DeleteProfile(int profile) {
+    std::lock_guard guard(lock_);
+    SQLiteStatement statement;
+    Prepare(statement, "DELETE FROM t_profile_data WHERE profile = ?");
+    statement.BindInt(1, profile);
+    return IsStepSuccess(statement.Step());
+}
+
+bool DeviceDatabase::RenameProfile(int profile, const WideString& name) {
+    std::lock_guard guard(lock_);
+    SQLiteStatement statement;
+    Prepare(statement, "UPDATE t_profile_data SET name = ? WHERE profile = ?");
+    statement.BindWide(1, name);
+    statement.BindInt(2, profile);
+    return IsStepSuccess(statement.Step());
+}
+
+bool DeviceDatabase::GetProfileName(int profile, WideString& name) {
+    std::lock_guard guard(lock_);
+    name.clear();
+    SQLiteStatement statement;
+    Prepare(statement, "SELECT name FROM t_profile_data WHERE profile = ?");
+    statement.BindInt(1, profile);
+    if (statement.Step() != SQLITE_ROW) return false;
+    name = statement.GetWide(0);
+    return true;
+}
+
+int DeviceDatabase::LoadProfiles(std::vector<ProfileData>& list) {
+    std::lock_guard guard(lock_);
+    list.clear();
+    SQLiteStatement statement;
+    Prepare(statement, "SELECT * FROM t_profile_data");
+    while (statement.Step() == SQLITE_ROW) {
+        ProfileData row;
+        row.profile = statement.GetInt(0);
+        row.name = statement.GetWide(1);
+        row.status = statement.GetInt(2);
+        row.app = statement.GetWide(3);
+        row.type = statement.GetInt(4);
+        list.push_back(std::move(row));
+    }
+    return static_cast<int>(list.size());
+}
+
+bool DeviceDatabase::SetActiveProfile(int profile) {
+    // Clearing and marking together: a failed mark leaves the old active profile in place.
+    return RunInTransaction([&] {
+        SQLiteStatement statement;
+        Prepare(statement, "UPDATE t_profile_data SET status = ?");
+        statement.BindInt(1, 0);
+        statement.Step();
+        Prepare(statement, "UPDATE t_profile_data SET status = ? WHERE profile = ?");
+        statement.BindInt(1, 1);
+        statement.BindInt(2, profile);
+        return IsStepSuccess(statement.Step());
+    });
+}
+
+int DeviceDatabase::GetActiveProfile() {
+    std::lock_guard guard(lock_);
+    SQLiteStatement statement;
+    Prepare(statement, "SELECT profile FROM t_profile_data WHERE status = ?");
+    statement.BindInt(1, 1);
+    if (statement.Step() != SQLITE_ROW) return 0;
+    return statement.GetInt(0);
+}

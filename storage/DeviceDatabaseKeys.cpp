@@ -1,0 +1,156 @@
+// DeviceDatabaseKeys.cpp — key assignments (t_key_macro_data) and extra key-function data
+// (t_key_otherdata).
+#include <sqlite3.h>
+
+#include "storage/DeviceDatabase.h"
+#include "storage/SQLiteAutoTransaction.h"
+#include "storage/SQLiteStatement.h"
+#include "storage/StepResult.h"
+
+namespace {
+
+void ReadKeyMacro(const SQLiteStatement& statement, KeyMacroData& row) {
+    row.key_id = statement.GetInt(0);
+    row.profile = statement.GetInt(1);
+    row.fn_layer = statement.GetInt(2);
+    row.key_code = statement.GetInt(3);
+    row.layout_value = statement.GetInt(4);
+    row.layout_desc = statement.GetWide(5);
+    row.macro_type = statement.GetInt(6);
+    row.macro_value = statement.GetInt(7);
+    row.macro_value2 = statement.GetInt(8);
+    row.macro_value3 = statement.GetInt(9);
+    row.macro_desc = statement.GetWide(10);
+}
+
+}  // namespace
+
+bool DeviceDatabase::SaveKeyMacroLocked(const KeyMacroData& record, int& keyId) {
+    keyId = 0;
+    SQLiteStatement statement;
+    Prepare(statement, "DELETE FROM t_key_macro_data WHERE profile = ? and fn_layer = ? and key_code = ?");
+    statement.BindInt(1, record.profile);
+    statement.BindInt(2, record.fn_layer);
+    statement.BindInt(3, record.key_code);
+    if (!IsStepSuccess(statement.Step())) return false;
+    // No stored row means the key keeps its default function.
+    if (record.macro_value == 0 && record.macro_value2 == 0) return true;
+
+    Prepare(statement,
+            "INSERT INTO t_key_macro_data(profile, fn_layer, key_code, layout_value, layout_desc, "
+            "macro_type, macro_value, macro_value2, macro_value3, macro_desc) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?);");
+    statement.BindInt(1, record.profile);
+    statement.BindInt(2, record.fn_layer);
+    statement.BindInt(3, record.key_code);
+    statement.BindInt(4, record.layout_value);
+    statement.BindWide(5, record.layout_desc);
+    statement.BindInt(6, record.macro_type);
+    statement.BindInt(7, record.macro_value);
+    statement.BindInt(8, record.macro_value2);
+    statement.BindInt(9, record.macro_value3);
+    statement.BindWide(10, record.macro_desc);
+    keyId = InsertRow(statement);
+    return keyId > 0;
+}
+
+int DeviceDatabase::SaveKeyMacro(const KeyMacroData& record) {
+    if (record.key_code == 0) return 0;
+    int keyId = 0;
+    // Delete and insert together: a failed insert must not leave the key without its old row.
+    RunInTransaction([&] { return SaveKeyMacroLocked(record, keyId); });
+    return keyId;
+}
+
+bool DeviceDatabase::ReplaceProfileKeys(int profile, const std::vector<KeyMacroData>& keys) {
+    return RunInTransaction([&] {
+        SQLiteStatement statement;
+        Prepare(statement, "DELETE FROM t_key_macro_data WHERE profile = ?");
+        statement.BindInt(1, profile);
+        if (!IsStepSuccess(statement.Step())) return false;
+        for (KeyMacroData key : keys) {
+            if (key.key_code == 0) continue;
+            key.profile = profile;
+            int keyId = 0;
+            if (!SaveKeyMacroLocked(key, keyId)) return false;
+        }
+        return true;
+    });
+}
+
+bool DeviceDatabase::GetKeyMacro(int profile, int fnLayer, int keyCode, KeyMacroData& record) {
+    std::lock_guard guard(lock_);
+    SQLiteStatement statement;
+    Prepare(statement, "SELECT * FROM t_key_macro_data WHERE profile = ? and fn_layer = ? and key_code = ?");
+    statement.BindInt(1, profile);
+    statement.BindInt(2, fnLayer);
+    statement.BindInt(3, keyCode);
+    if (statement.Step() != SQLITE_ROW) return false;
+    ReadKeyMacro(statement, record);
+    return true;
+}
+
+int DeviceDatabase::LoadKeyMacros(int profile, int fnLayer, std::vector<KeyMacroData>& list) {
+    std::lock_guard guard(lock_);
+    list.clear();
+    SQLiteStatement statement;
+    Prepare(statement, "SELECT * FROM t_key_macro_data WHERE profile = ? and fn_layer = ?");
+    statement.BindInt(1, profile);
+    statement.BindInt(2, fnLayer);
+    while (statement.Step() == SQLITE_ROW) {
+        KeyMacroData row;
+        ReadKeyMacro(statement, row);
+        list.push_back(std::move(row));
+    }
+    return static_cast<int>(list.size());
+}
+
+bool DeviceDatabase::RenameMacroInKeys(int macroId, const WideString& name) {
+    std::lock_guard guard(lock_);
+    SQLiteStatement statement;
+    Prepare(statement, "UPDATE t_key_macro_data SET macro_desc = ? WHERE macro_type = ? AND macro_value = ?");
+    statement.BindWide(1, name);
+    statement.BindInt(2, kMacroKeyType);
+    statement.BindInt(3, macroId);
+    return IsStepSuccess(statement.Step());
+}
+
+bool DeviceDatabase::DeleteMacroFromKeys(int macroId) {
+    // Takes the lock like every other operation: a statement stepping beside another thread's
+    // transaction on the same connection would become part of it.
+    std::lock_guard guard(lock_);
+    SQLiteStatement statement;
+    Prepare(statement, "DELETE FROM t_key_macro_data WHERE macro_type = ? AND macro_value = ?");
+    statement.BindInt(1, kMacroKeyType);
+    statement.BindInt(2, macroId);
+    return IsStepSuccess(statement.Step());
+}
+
+void DeviceDatabase::DeleteProfileKeys(int profile) {
+    std::lock_guard guard(lock_);
+    SQLiteStatement statement;
+    Prepare(statement, "DELETE FROM t_key_macro_data WHERE profile = ?");
+    statement.BindInt(1, profile);
+    statement.Step();
+}
+
+int DeviceDatabase::AddKeyOtherData(const KeyOtherData& record) {
+    std::lock_guard guard(lock_);
+    SQLiteStatement statement;
+    Prepare(statement, "INSERT INTO t_key_otherdata(macro_desc, param, type) VALUES (?, ?, ?);");
+    statement.BindWide(1, record.macro_desc);
+    statement.BindWide(2, record.param);
+    statement.BindInt(3, record.type);
+    return InsertRow(statement);
+}
+
+void DeviceDatabase::GetKeyOtherData(int macroValue, WideString& macroDesc, WideString& param, int& type) {
+    std::lock_guard guard(lock_);
+    SQLiteStatement statement;
+    Prepare(statement, "SELECT macro_desc, param, type FROM t_key_otherdata WHERE macro_value = ?");
+    statement.BindInt(1, macroValue);
+    if (statement.Step() != SQLITE_ROW) return;
+    macroDesc = statement.GetWide(0);
+    param = statement.GetWide(1);
+    type = statement.GetInt(2);
+}

@@ -1,0 +1,205 @@
+// DeviceDatabaseMacros.cpp — macro headers (t_macro_data) and their records (t_macrorecord).
+#include <sqlite3.h>
+
+#include "storage/DeviceDatabase.h"
+#include "storage/SQLiteAutoTransaction.h"
+#include "storage/SQLiteStatement.h"
+#include "storage/StepResult.h"
+
+namespace {
+
+constexpr const char* kInsertMacro =
+    "INSERT INTO t_macro_data(play_times, delay_type, delay_time, link_count, name) VALUES (?, ?, ?, ?, ?);";
+constexpr const char* kInsertRecord =
+    "INSERT INTO t_macrorecord(macro_id, type, record_index, desc, value, delay_time) VALUES (?, ?, ?, ?, ?, ?);";
+
+void ReadMacro(const SQLiteStatement& statement, MacroData& row) {
+    row.macro_id = statement.GetInt(0);
+    row.play_times = statement.GetInt(1);
+    row.delay_type = statement.GetInt(2);
+    row.delay_time = statement.GetInt(3);
+    row.link_count = statement.GetInt(4);
+    row.name = statement.GetWide(5);
+}
+
+void ReadRecord(const SQLiteStatement& statement, MacroRecord& row) {
+    row.record_id = statement.GetInt(0);
+    row.macro_id = statement.GetInt(1);
+    row.type = statement.GetInt(2);
+    row.record_index = statement.GetInt(3);
+    row.desc = statement.GetWide(4);
+    row.value = statement.GetInt(5);
+    row.delay_time = statement.GetInt(6);
+}
+
+}  // namespace
+
+int DeviceDatabase::AddMacro(const WideString& name) {
+    MacroData header;
+    header.name = name;
+    header.play_times = 1;
+    header.delay_type = 1;
+    return InsertMacro(header);
+}
+
+int DeviceDatabase::InsertMacro(const MacroData& record) {
+    std::lock_guard guard(lock_);
+    SQLiteStatement statement;
+    Prepare(statement, kInsertMacro);
+    statement.BindInt(1, record.play_times);
+    statement.BindInt(2, record.delay_type);
+    statement.BindInt(3, record.delay_time);
+    statement.BindInt(4, record.link_count);
+    statement.BindWide(5, record.name);
+    return InsertRow(statement);
+}
+
+bool DeviceDatabase::RenameMacro(int macroId, const WideString& name) {
+    std::lock_guard guard(lock_);
+    SQLiteStatement statement;
+    Prepare(statement, "UPDATE t_macro_data SET name = ? WHERE macro_id = ?");
+    statement.BindWide(1, name);
+    statement.BindInt(2, macroId);
+    return IsStepSuccess(statement.Step());
+}
+
+bool DeviceDatabase::UpdateMacroPlayback(const MacroData& record) {
+    std::lock_guard guard(lock_);
+    SQLiteStatement statement;
+    Prepare(statement, "UPDATE t_macro_data SET play_times = ?, delay_type = ?, delay_time = ? WHERE macro_id = ?");
+    statement.BindInt(1, record.play_times);
+    statement.BindInt(2, record.delay_type);
+    statement.BindInt(3, record.delay_time);
+    statement.BindInt(4, record.macro_id);
+    return IsStepSuccess(statement.Step());
+}
+
+bool DeviceDatabase::DeleteMacro(int macroId) {
+    // Header and records go together or not at all: no records without a macro are left behind.
+    return RunInTransaction([&] {
+        SQLiteStatement statement;
+        Prepare(statement, "DELETE FROM t_macro_data WHERE macro_id = ?");
+        statement.BindInt(1, macroId);
+        if (!IsStepSuccess(statement.Step())) return false;
+        Prepare(statement, "DELETE FROM t_macrorecord WHERE macro_id = ?");
+        statement.BindInt(1, macroId);
+        return IsStepSuccess(statement.Step());
+    });
+}
+
+bool DeviceDatabase::GetMacroPlayTimes(int macroId, int& playTimes) {
+    std::lock_guard guard(lock_);
+    SQLiteStatement statement;
+    Prepare(statement, "SELECT play_times FROM t_macro_data WHERE macro_id = ?");
+    statement.BindInt(1, macroId);
+    if (statement.Step() != SQLITE_ROW) return false;
+    playTimes = statement.GetInt(0);
+    return true;
+}
+
+bool DeviceDatabase::GetMacro(int macroId, MacroData& record) {
+    std::lock_guard guard(lock_);
+    SQLiteStatement statement;
+    Prepare(statement, "SELECT * FROM t_macro_data WHERE macro_id = ?");
+    statement.BindInt(1, macroId);
+    if (statement.Step() != SQLITE_ROW) return false;
+    ReadMacro(statement, record);
+    return true;
+}
+
+int DeviceDatabase::LoadMacros(std::vector<MacroData>& list) {
+    std::lock_guard guard(lock_);
+    list.clear();
+    SQLiteStatement statement;
+    Prepare(statement, "SELECT * FROM t_macro_data");
+    while (statement.Step() == SQLITE_ROW) {
+        MacroData row;
+        ReadMacro(statement, row);
+        list.push_back(std::move(row));
+    }
+    return static_cast<int>(list.size());
+}
+
+bool DeviceDatabase::InsertMacroRecordLocked(const MacroRecord& record, int macroId) {
+    SQLiteStatement statement;
+    Prepare(statement, kInsertRecord);
+    statement.BindInt(1, macroId);
+    statement.BindInt(2, record.type);
+    statement.BindInt(3, record.record_index);
+    statement.BindWide(4, record.desc);
+    statement.BindInt(5, record.value);
+    statement.BindInt(6, record.delay_time);
+    return IsStepSuccess(statement.Step());
+}
+
+int DeviceDatabase::AddMacroRecord(const MacroRecord& record) {
+    std::lock_guard guard(lock_);
+    if (!InsertMacroRecordLocked(record, record.macro_id)) return 0;
+    return static_cast<int>(LastInsertRowId());
+}
+
+bool DeviceDatabase::AddMacroRecords(const std::vector<MacroRecord>& records) {
+    return RunInTransaction([&] {
+        for (const MacroRecord& record : records) {
+            if (!InsertMacroRecordLocked(record, record.macro_id)) return false;
+        }
+        return true;
+    });
+}
+
+int DeviceDatabase::LoadMacroRecords(int macroId, std::vector<MacroRecord>& list) {
+    std::lock_guard guard(lock_);
+    list.clear();
+    SQLiteStatement statement;
+    Prepare(statement, "SELECT * FROM t_macrorecord WHERE macro_id = ? ORDER BY record_index ASC");
+    statement.BindInt(1, macroId);
+    while (statement.Step() == SQLITE_ROW) {
+        MacroRecord row;
+        ReadRecord(statement, row);
+        list.push_back(std::move(row));
+    }
+    return static_cast<int>(list.size());
+}
+
+bool DeviceDatabase::DeleteMacroRecords(int macroId) {
+    std::lock_guard guard(lock_);
+    SQLiteStatement statement;
+    Prepare(statement, "DELETE FROM t_macrorecord WHERE macro_id = ?");
+    statement.BindInt(1, macroId);
+    return IsStepSuccess(statement.Step());
+}
+
+int DeviceDatabase::CountMacroKeyRecords(int macroId) {
+    std::lock_guard guard(lock_);
+    SQLiteStatement statement;
+    Prepare(statement, "SELECT * FROM t_macrorecord WHERE macro_id = ? ORDER BY record_index ASC");
+    statement.BindInt(1, macroId);
+    int count = 0;
+    while (statement.Step() == SQLITE_ROW) {
+        if (statement.GetInt(2) != kDelayRecordType) ++count;
+    }
+    return count;
+}
+
+bool DeviceDatabase::ReplaceMacroRecords(int macroId, const std::vector<MacroRecord>& records) {
+    return RunInTransaction([&] {
+        if (!DeleteMacroRecords(macroId)) return false;
+        for (const MacroRecord& record : records) {
+            if (!InsertMacroRecordLocked(record, macroId)) return false;
+        }
+        return true;
+    });
+}
+
+int DeviceDatabase::InsertMacroWithRecords(const MacroData& header, const std::vector<MacroRecord>& records) {
+    int macroId = 0;
+    const bool committed = RunInTransaction([&] {
+        macroId = InsertMacro(header);
+        if (macroId <= 0) return false;
+        for (const MacroRecord& record : records) {
+            if (!InsertMacroRecordLocked(record, macroId)) return false;
+        }
+        return true;
+    });
+    return committed ? macroId : 0;
+}

@@ -1,0 +1,46 @@
+// SQLiteStatement.h — one prepared SQLite statement: bind parameters, step, read columns.
+// Without a prepared statement every call returns 21 (misuse), and the column readers 0 or null.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/WideString.h"
+
+struct sqlite3_stmt;
+
+class SQLiteStatement {
+public:
+    SQLiteStatement() = default;
+    SQLiteStatement(const SQLiteStatement&) = delete;
+    SQLiteStatement& operator=(const SQLiteStatement&) = delete;
+    /// Finalizes the statement when one is held.
+    virtual ~SQLiteStatement();
+
+    /// Binds `value` to parameter `index` (from 1).
+    int BindInt(int index, int value);
+    /// Binds `length` bytes of UTF-8 `text` to parameter `index`. SQLite keeps its own copy, so
+    /// the caller's buffer may go away before the statement steps.
+    int BindText(int index, const char* text, int length);
+    int BindText(int index, std::string_view text);
+    /// Binds the UTF-8 form of a wide text.
+    int BindWide(int index, const WideString& text);
+
+    /// 100 (row) when a row is ready, 101 (done) at the end, another SQLite code on error.
+    int Step();
+
+    /// Column readers, columns from 0. `GetText` is null for an SQL NULL; `GetWide` gives an
+    /// empty text for it.
+    int GetInt(int column) const;
+    const char* GetText(int column) const;
+    WideString GetWide(int column) const;
+
+    /// Finalizes the held statement; the handle is cleared when SQLite accepts. Returns its result.
+    int Finalize();
+
+    bool IsPrepared() const { return handle_ != nullptr; }
+
+private:
+    friend class SQLiteDB;
+    sqlite3_stmt* handle_ = nullptr;
+};
