@@ -1,0 +1,48 @@
+// MacroExchange.cpp — writing and reading macro files.
+#include "storage/MacroExchange.h"
+
+#include "markup/MarkupDocument.h"
+#include "base/NumberText.h"
+#include "storage/DeviceDatabase.h"
+#include "storage/ExchangeDocument.h"
+#include "storage/ExchangeFileName.h"
+
+bool ExportMacro(DeviceDatabase& database, int macroId, const WideString& path) {
+    MacroData header;
+    if (!database.GetMacro(macroId, header)) return false;
+    std::vector<MacroRecord> records;
+    database.LoadMacroRecords(macroId, records);
+
+    MarkupDocument document;
+    document.SetText(kExchangeDeclaration);
+    document.AddElement(L"macro");
+    document.EnterElement();
+    document.AddElement(L"macroinfo");
+    document.SetAttribute(L"name", header.name);
+    document.SetAttribute(L"times", header.play_times);
+    document.SetAttribute(L"type", header.delay_type);
+    document.SetAttribute(L"delaytime", header.delay_time);
+    WriteMacroItems(document, records);
+    document.LeaveElement();
+    return document.SaveFile(path);
+}
+
+int ImportMacro(DeviceDatabase& database, const WideString& path) {
+    MarkupDocument document;
+    if (!LoadExchangeFile(document, path, L"macro")) return 0;
+
+    MacroData header;
+    header.name = NameFromExchangeFile(path);
+    if (document.FindElement(L"macroinfo")) {
+        if (header.name.empty()) header.name = document.GetAttribute(L"name");
+        header.play_times = ParseDecimal(document.GetAttribute(L"times"));
+        header.delay_type = ParseDecimal(document.GetAttribute(L"type"));
+        header.delay_time = ParseDecimal(document.GetAttribute(L"delaytime"));
+    }
+    document.ResetPosition();
+    document.FindElement();
+    document.EnterElement();
+    std::vector<MacroRecord> records;
+    if (document.FindElement(L"macroitems")) records = ReadMacroItems(document);
+    return database.InsertMacroWithRecords(header, records);
+}

@@ -1,0 +1,166 @@
+// ProfileExchange.cpp — writing and reading profile files.
+#include "storage/ProfileExchange.h"
+
+#include <map>
+
+#include "base/NumberText.h"
+#include "markup/MarkupDocument.h"
+#include "storage/DeviceDatabase.h"
+#include "storage/ExchangeDocument.h"
+#include "storage/ExchangeFileName.h"
+
+namespace {
+
+// One macro of a profile file: its header as the file names it, and its records.
+struct FileMacro {
+    int oldId = 0;
+    MacroData header;
+    std::vector<MacroRecord> records;
+};
+
+struct ProfileFile {
+    std::vector<KeyMacroData> keys;
+    std::vector<FileMacro> macros;
+};
+
+KeyMacroData ReadKeyItem(const MarkupDocument& document) {
+    KeyMacroData key;
+    key.fn_layer = ParseDecimal(document.GetAttribute(L"fn_layer"));
+    key.key_code = ParseDecimal(document.GetAttribute(L"key_code"));
+    key.layout_value = ParseDecimal(document.GetAttribute(L"layout_value"));
+    key.layout_desc = document.GetAttribute(L"layout_desc");
+    key.macro_type = ParseDecimal(document.GetAttribute(L"macro_type"));
+    key.macro_value = ParseDecimal(document.GetAttribute(L"macro_value"));
+    key.macro_value2 = ParseDecimal(document.GetAttribute(L"macro_value2"));
+    key.macro_value3 = ParseDecimal(document.GetAttribute(L"macro_value3"));
+    key.macro_desc = document.GetAttribute(L"macro_desc");
+    return key;
+}
+
+// Reads the children of `profile` in document order. A `macroitems` belongs to the `macroinfo`
+// right before it; one without such a header is ignored.
+bool ReadProfileFile(const WideString& path, ProfileFile& file) {
+    MarkupDocument document;
+    if (!LoadExchangeFile(document, path, L"profile")) return false;
+    bool itemsExpected = false;
+    while (document.FindElement()) {
+        const WideString tag = document.GetTagName();
+        if (tag == L"keyitems") {
+            if (!document.EnterElement()) continue;
+            while (document.FindElement(L"item")) file.keys.push_back(ReadKeyItem(document));
+            document.LeaveElement();
+            itemsExpected = false;
+        } else if (tag == L"macroinfo") {
+            FileMacro macro;
+            macro.oldId = ParseDecimal(document.GetAttribute(L"macro_id"));
+            macro.header.name = document.GetAttribute(L"name");
+            macro.header.play_times = ParseDecimal(document.GetAttribute(L"times"));
+            macro.header.delay_type = ParseDecimal(document.GetAttribute(L"type"));
+            macro.header.delay_time = ParseDecimal(document.GetAttribute(L"delaytime"));
+            file.macros.push_back(std::move(macro));
+            itemsExpected = true;
+        } else if (tag == L"macroitems") {
+            if (itemsExpected) file.macros.back().records = ReadMacroItems(document);
+            itemsExpected = false;
+        } else {
+            itemsExpected = false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ExportProfile(DeviceDatabase& database, int profile, const WideString& shownName, const WideString& path) {
+    std::vector<KeyMacroData> keys;
+    database.LoadKeyMacros(profile, 0, keys);
+
+    MarkupDocument document;
+    document.SetText(kExchangeDeclaration);
+    document.AddElement(L"profile");
+    document.EnterElement();
+    document.AddElement(L"profileinfo");
+    document.SetAttribute(L"name", shownName);
+    document.AddElement(L"keyitems");
+    document.EnterElement();
+    std::vector<int> macroIds;
+    for (const KeyMacroData& key : keys) {
+        document.AddElement(L"item");
+        document.SetAttribute(L"fn_layer", key.fn_layer);
+        document.SetAttribute(L"key_code", key.key_code);
+        document.SetAttribute(L"layout_value", key.layout_value);
+        document.SetAttribute(L"layout_desc", key.layout_desc);
+        document.SetAttribute(L"macro_type", key.macro_type);
+        document.SetAttribute(L"macro_value", key.macro_value);
+        document.SetAttribute(L"macro_value2", key.macro_value2);
+        document.SetAttribute(L"macro_value3", key.macro_value3);
+        document.SetAttribute(L"macro_desc", key.macro_desc);
+        if (key.macro_type == DeviceDatabase::kMacroKeyType) macroIds.push_back(key.macro_value);
+    }
+    document.LeaveElement();
+
+    // One header and record list per key that plays a macro, in key order. A key whose macro is
+    // gone writes none: an empty header would become a nameless macro wherever it is imported.
+    for (int macroId : macroIds) {
+        MacroData header;
+        if (!database.GetMacro(macroId, header)) continue;
+        std::vector<MacroRecord> records;
+        database.LoadMacroRecords(macroId, records);
+        document.AddElement(L"macroinfo");
+        document.SetAttribute(L"name", header.name);
+        document.SetAttribute(L"macro_id", header.macro_id);
+        document.SetAttribute(L"times", header.play_times);
+        document.SetAttribute(L"type", header.delay_type);
+        document.SetAttribute(L"delaytime", header.delay_time);
+        WriteMacroItems(document, records);
+    }
+    document.LeaveElement();
+    return document.SaveFile(path);
+}
+
+ProfileImportResult ImportProfile(DeviceDatabase& database, int profile, const WideString& path) {
+    ProfileImportResult result;
+    if (profile <= 0) return result;
+    ProfileFile file;
+    if (!ReadProfileFile(path, file)) return result;
+
+    // Keys are never written for a profile that is not (or no longer) in the file.
+    WideString storedName;
+    if (!database.GetProfileName(profile, storedName)) return result;
+    WideString name = NameFromExchangeFile(path);
+    if (name.empty()) name = storedName;
+
+    std::vector<int> created;
+    result.imported = database.RunInTransaction([&] {
+        std::vector<MacroData> existing;
+        database.LoadMacros(existing);
+        std::map<int, int> newIds;
+        for (const FileMacro& macro : file.macros) {
+            bool present = false;
+            for (const MacroData& have : existing) {
+                if (have.macro_id == macro.oldId && have.name == macro.header.name) present = true;
+            }
+            if (present) continue;
+            MacroData header = macro.header;
+            header.link_count = 0;
+            const int id = database.InsertMacroWithRecords(header, macro.records);
+            if (id <= 0) return false;
+            newIds[macro.oldId] = id;
+            created.push_back(id);
+        }
+        std::vector<KeyMacroData> keys = file.keys;
+        for (KeyMacroData& key : keys) {
+            key.profile = profile;
+            if (key.macro_type != DeviceDatabase::kMacroKeyType) continue;
+            const auto mapped = newIds.find(key.macro_value);
+            if (mapped != newIds.end()) key.macro_value = mapped->second;
+        }
+        return database.ReplaceProfileKeys(profile, keys) && database.SetActiveProfile(profile) &&
+               database.RenameProfile(profile, name);
+    });
+    if (result.imported) {
+        result.name = name;
+        result.newMacroIds = created;
+    }
+    return result;
+}
