@@ -1,0 +1,122 @@
+// DeviceCatalogue.cpp — loading the catalogue, selecting a keyboard, scanning for devices.
+#include "app/DeviceCatalogue.h"
+
+#include "base/WideFormat.h"
+
+namespace {
+
+// The page keyboard views, each named by the page flag that says whether it is used.
+constexpr int kViewFlags[] = {kPageKeys, kPageLight, kPageSettingsView};
+
+// Main tab positions and the page flag that shows each.
+constexpr std::pair<int, int> kTabs[] = {{1, kPageKeys}, {2, kPageMacros}, {3, kPageLight}};
+
+// Keyboards the program configures; their macro recordings are limited to 60 events.
+constexpr bool IsConfiguredKeyboard(int deviceType) { return deviceType >= 300 && deviceType <= 399; }
+constexpr int kKeyboardMacroRecordLimit = 60;
+
+}  // namespace
+
+DeviceCatalogue::DeviceCatalogue(CatalogueView& view, CatalogueDevices& devices, CatalogueHost& host,
+                                 WideString programFolder, WideString dataFolder)
+    : view_(view), devices_(devices), host_(host), programFolder_(std::move(programFolder)),
+      dataFolder_(std::move(dataFolder)) {}
+
+void DeviceCatalogue::LoadCatalogue() {
+    keyboards_.clear();
+    {
+        std::lock_guard lock(interfacesMutex_);
+        interfaces_.clear();
+    }
+    if (std::optional<Catalogue> catalogue = ReadCatalogueFile(FormatWide(L"%s\\config.xml", programFolder_))) {
+        keyboards_ = catalogue->keyboards;
+        for (const KeyboardEntry& keyboard : keyboards_) view_.AddDevice(keyboard.name, keyboard.device_type);
+        for (const KeyboardEntry& entry : catalogue->interfaces) devices_.AddMatch(entry);
+        {
+            std::lock_guard lock(interfacesMutex_);
+            interfaces_ = catalogue->interfaces;
+        }
+        software_ = catalogue->software;
+        view_.ShowVersion(FormatWide(L"Ver: %s", software_.version));
+        view_.ShowRightsNotice(software_.copyright);
+    }
+    SelectKeyboard(kStartDeviceType);
+    devices_.RegisterHotPlug();
+}
+
+void DeviceCatalogue::SelectKeyboard(int deviceType) {
+    layout_.firmware_url.clear();
+    WideString layoutName;
+    WideString keyboardName;
+    for (const KeyboardEntry& keyboard : keyboards_) {
+        if (keyboard.device_type == deviceType) {
+            layoutName = keyboard.device_info;
+            keyboardName = keyboard.name;
+            break;
+        }
+    }
+    currentDeviceType_ = deviceType;
+    host_.OpenKeyboardDatabase(dataFolder_, keyboardName);
+    currentKeyboardName_ = keyboardName;
+    if (IsConfiguredKeyboard(deviceType)) host_.SetMacroRecordLimit(kKeyboardMacroRecordLimit);
+
+    LayoutSections sections;
+    if (!ReadLayoutFile(FormatWide(L"%s\\layouts\\%s.xml", programFolder_, layoutName), layout_, sections)) return;
+    ApplyLayoutToViews(sections);
+}
+
+void DeviceCatalogue::ApplyLayoutToViews(const LayoutSections& sections) {
+    if (sections.menu) {
+        for (const auto& [position, flag] : kTabs) view_.ShowPageTab(position, (layout_.page_flags & flag) != 0);
+    }
+    if (sections.firmware) {
+        view_.ShowFirmwareUpgrade(!layout_.firmware_version.empty() && !layout_.firmware_file.empty());
+    }
+    if (sections.light) view_.SetLightSliderMaxima(layout_.brightness_max, layout_.speed_max);
+
+    for (int flag : kViewFlags) {
+        if (layout_.page_flags & flag) view_.ClearKeyboardView(flag);
+    }
+    if (sections.keyboard) {
+        const LayoutPicture& picture = layout_.picture;
+        const LayoutRect place {picture.xpos, picture.ypos, picture.xpos + picture.width, picture.ypos + picture.height};
+        for (int flag : kViewFlags) {
+            if (layout_.page_flags & flag) {
+                view_.PlaceKeyboardView(flag, place, L"keyboard\\" + picture.image, picture.width, picture.height);
+            }
+        }
+    }
+    for (const LayoutKey& key : layout_.keys) {
+        for (int flag : kViewFlags) {
+            if (layout_.page_flags & flag) view_.AddKeyToView(flag, key);
+        }
+    }
+}
+
+void DeviceCatalogue::ScanDevices() {
+    matched_ = false;
+    devices_.Refresh();
+    devices_.SetCurrentType(0);
+    const bool present = devices_.HasOpenInterfaces();
+    view_.ResetAllDeviceStates();
+    bool matched = false;
+    {
+        std::lock_guard lock(interfacesMutex_);
+        for (KeyboardEntry& entry : interfaces_) {
+            // A scan describes the present moment: an interface unplugged since the last one is
+            // no longer connected.
+            entry.connected = 0;
+            if (devices_.FindEntry(entry.vid, entry.pid, entry.name, entry.mode) == -1) continue;
+            matched = true;
+            entry.connected = 1;
+            view_.SetDeviceState(entry.device_type, 1);
+        }
+    }
+    matched_ = matched;
+    present_ = present;
+}
+
+std::vector<KeyboardEntry> DeviceCatalogue::interfaces() const {
+    std::lock_guard lock(interfacesMutex_);
+    return interfaces_;
+}

@@ -1,0 +1,32 @@
+// Startup.cpp — the start-up order before the main window.
+#include "app/Startup.h"
+
+#include "app/Language.h"
+#include "app/Settings.h"
+#include "app/SoftwareIdentity.h"
+#include "platform/Folders.h"
+#include "platform/UserLocale.h"
+
+void ChooseStartLanguage() {
+    int store = 0;
+    SetCurrentLanguage(ChooseLanguage(ReadLanguageSetting(), GetUserDefaultUILanguage(), store));
+    if (store != 0) WriteLanguageSetting(store);
+}
+
+StartupResult RunStartup() {
+    StartupResult result;
+    if (std::optional<WideString> name = ReadSoftwareName(GetProgramFolder())) SetSoftwareName(*name);
+
+    auto guard = std::make_unique<SingleInstance>(GetSoftwareName());
+    switch (guard->Acquire()) {
+    case SingleInstance::Role::Second:
+        result.proceed = false;
+        return result;
+    case SingleInstance::Role::First: result.guard = std::move(guard); break;
+    case SingleInstance::Role::Failed: break;
+    }
+
+    ChooseStartLanguage();
+    CreateFolderPath(GetDataFolder(GetSoftwareName()) + L"db");
+    return result;
+}

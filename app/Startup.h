@@ -1,0 +1,24 @@
+// Startup.h — the program's start before the main window: the software name, the single-instance
+// guard, the language of the texts and the data folder's "db" folder. Main thread.
+#pragma once
+
+#include <memory>
+
+#include "platform/SingleInstance.h"
+
+struct StartupResult {
+    /// False when another instance runs: it was asked to show itself and this one ends with 0.
+    bool proceed = true;
+    /// The guard of the first instance; held until the process ends. Null when it could not be
+    /// taken (the program then runs unguarded).
+    std::unique_ptr<SingleInstance> guard;
+};
+
+/// Reads the software name from config.xml, takes the single-instance guard (or activates the
+/// running instance), chooses the language of this run (storing the first choice) and creates
+/// the data folder's "db" folder.
+StartupResult RunStartup();
+
+/// The language step alone: `CurrentLanguage` becomes the stored language, or on a first run the
+/// user's own, and a first run stores 2052 or 1033 for the next start.
+void ChooseStartLanguage();
