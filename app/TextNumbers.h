@@ -1,0 +1,153 @@
+// TextNumbers.h — the numbers of the language texts the program shows (section "KB.DIALOG" of
+// language/<id>.lan). Every page takes its texts from here; every number listed in
+// kUsedTextNumbers must exist, non-empty, in each shipped language file (a test checks it).
+#pragma once
+
+#include <array>
+
+namespace text {
+
+// Main window.
+inline constexpr int kMinimiseTip = 2;
+inline constexpr int kWebsiteTip = 5;
+inline constexpr int kTrayCloseChoice = 10;
+inline constexpr int kTrayExit = 11;
+inline constexpr int kHomeTitle = 50;
+inline constexpr int kKeysTitle = 51;
+inline constexpr int kMacrosTitle = 52;
+inline constexpr int kLightTitle = 53;
+inline constexpr int kSettingsTitle = 56;
+inline constexpr int kKeyboardConnected = 60;
+inline constexpr int kNoKeyboard = 61;
+
+// Message boxes and the close-choice dialog.
+inline constexpr int kOk = 20;
+inline constexpr int kCloseChoiceConfirm = 22;
+inline constexpr int kConfirm = 23;
+inline constexpr int kCancel = 25;
+inline constexpr int kCloseChoiceTitle = 170;
+inline constexpr int kHideToTray = 171;
+inline constexpr int kExitProgram = 172;
+
+// Default name words, paste, refused names.
+inline constexpr int kProfileWord = 65;
+inline constexpr int kMacroWord = 331;
+inline constexpr int kPaste = 32;
+inline constexpr int kRenameRefusedCaption = 33;
+inline constexpr int kNameRefused = 330;
+inline constexpr int kMacroNameForbidden = 621;
+
+// Profiles.
+inline constexpr int kDeleteProfileMessage = 290;
+inline constexpr int kDeleteProfileCaption = 291;
+inline constexpr int kTooManyProfiles = 295;
+
+// Settings page.
+inline constexpr int kLanguageCaption = 150;
+inline constexpr int kStartWithSystem = 151;
+inline constexpr int kResetKeys = 152;
+inline constexpr int kRestoreDefaults = 153;
+inline constexpr int kSoftwareUpgrade = 156;
+inline constexpr int kFirmwareUpgrade = 157;
+inline constexpr int kResetKeysMessage = 165;
+inline constexpr int kResetKeysCaption = 166;
+inline constexpr int kRestoreDefaultsMessage = 167;
+inline constexpr int kRestoreDefaultsCaption = 168;
+inline constexpr int kNoNewerSoftware = 175;
+inline constexpr int kNewerFirmware = 176;
+inline constexpr int kNoNewerFirmware = 177;
+
+// Key functions: menu entries, tooltip titles, the custom-key dialog.
+inline constexpr int kRestoreDefaultKey = 201;
+inline constexpr int kDisableKey = 202;
+inline constexpr int kFunctionLabel = 204;
+inline constexpr int kKeyCombination = 205;
+inline constexpr int kMacro = 206;
+inline constexpr int kMouseFunction = 207;
+inline constexpr int kMultimediaFunction = 208;
+inline constexpr int kShortcut = 209;
+inline constexpr int kStartProgram = 210;
+inline constexpr int kOpenWebPage = 211;
+inline constexpr int kPasteText = 212;
+inline constexpr int kMacroHasNoKeys = 293;
+inline constexpr int kTooManyMacroKeys = 363;
+inline constexpr int kTooManyMacroKeysCaption = 364;
+inline constexpr int kFnKeyFixed = 365;
+inline constexpr int kFnKeyFixedCaption = 366;
+inline constexpr int kTooManyFunctionKeys = 367;
+inline constexpr int kTooManyFunctionKeysCaption = 368;
+inline constexpr int kMouseFunctionFirst = 220;       // 220 … 229: mouse function names
+inline constexpr int kMultimediaFunctionFirst = 230;  // 230 … 236: multimedia values 1 … 7
+inline constexpr int kShortcutFirst = 701;            // 701 … 715: shortcut values 1 … 15
+
+// Macros.
+inline constexpr int kRecordLimitReached = 369;
+inline constexpr int kRecordLimitCaption = 370;
+inline constexpr int kNoMacroSelected = 540;
+inline constexpr int kNoMacroSelectedCaption = 541;
+inline constexpr int kMacroNew = 300;  // 300 … 317: macro page buttons and labels
+inline constexpr int kMacroDelete = 301;
+inline constexpr int kMacroDuplicate = 302;
+inline constexpr int kMacroImport = 303;
+inline constexpr int kMacroExport = 304;
+inline constexpr int kMacroRename = 305;
+inline constexpr int kStartRecording = 306;
+inline constexpr int kStopRecording = 307;
+inline constexpr int kPlayCount = 308;
+inline constexpr int kRecordDelays = 309;
+inline constexpr int kNoDelays = 310;
+inline constexpr int kFixedDelay = 311;
+inline constexpr int kRecordUp = 312;
+inline constexpr int kRecordDown = 313;
+inline constexpr int kRecordDelete = 314;
+inline constexpr int kSaveRecords = 315;
+inline constexpr int kRecordKey = 316;
+inline constexpr int kRecordDelay = 317;
+
+// Light page.
+inline constexpr int kLightModeCaption = 80;
+inline constexpr int kBrightness = 81;
+inline constexpr int kSpeed = 82;
+inline constexpr int kDirection = 83;
+inline constexpr int kColour = 84;
+inline constexpr int kMulticolour = 85;
+inline constexpr int kColourSet = 86;  // "%s 1" … "%s 3" of the colour-set list
+inline constexpr int kApply = 87;
+inline constexpr int kRed = 88;
+inline constexpr int kGreen = 89;
+inline constexpr int kBlue = 90;
+inline constexpr int kLeft = 92;
+inline constexpr int kRight = 93;
+inline constexpr int kUp = 94;
+inline constexpr int kDown = 95;
+inline constexpr int kMusicLayerName = 101;
+inline constexpr int kForegroundEffect = 102;
+inline constexpr int kAmplitude = 103;
+inline constexpr int kBackgroundEffect = 104;
+inline constexpr int kBackgroundBrightness = 105;
+inline constexpr int kEffectNone = 117;
+inline constexpr int kLightModeNameFirst = 380;  // 380 … 396: names of the layouts' light modes
+
+/// Every text number the program looks up.
+inline constexpr auto kUsedTextNumbers = [] {
+    constexpr int fixed[] = {
+        2,   5,   10,  11,  20,  22,  23,  25,  32,  33,  50,  51,  52,  53,  56,  60,  61,  65,
+        80,  81,  82,  83,  84,  85,  86,  87,  88,  89,  90,  92,  93,  94,  95,  101, 102, 103,
+        104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 117, 118, 150, 151, 152, 153,
+        156, 157, 165, 166, 167, 168, 170, 171, 172, 175, 176, 177, 201, 202, 204, 205, 206, 207,
+        208, 209, 210, 211, 212, 290, 291, 293, 295, 330, 331, 363, 364, 365, 366, 367, 368, 369,
+        370, 540, 541, 621,
+    };
+    constexpr int fixedCount = sizeof fixed / sizeof fixed[0];
+    std::array<int, fixedCount + 10 + 7 + 15 + 18 + 17> all {};
+    int n = 0;
+    for (int number : fixed) all[n++] = number;
+    for (int i = 0; i < 10; ++i) all[n++] = kMouseFunctionFirst + i;
+    for (int i = 0; i < 7; ++i) all[n++] = kMultimediaFunctionFirst + i;
+    for (int i = 0; i < 15; ++i) all[n++] = kShortcutFirst + i;
+    for (int i = 0; i < 18; ++i) all[n++] = kMacroNew + i;
+    for (int i = 0; i < 17; ++i) all[n++] = kLightModeNameFirst + i;
+    return all;
+}();
+
+}  // namespace text
