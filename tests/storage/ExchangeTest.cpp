@@ -1,0 +1,288 @@
+// Profile and macro files: round trips into the same and into another database, macro matching
+// and id remapping, names from file names, and files that must be refused without a change.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "StorageTestSupport.h"
+#include "base/TextConvert.h"
+#include "storage/ExchangeFileName.h"
+#include "storage/MacroExchange.h"
+#include "storage/ProfileExchange.h"
+
+namespace {
+
+const WideString kOddName = L"A&B <\"quoted\"> 'x' 键 \U0001F3AE";
+
+class ExchangeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(source.OpenForDevice(folder.WidePath(), L"Source"));
+        ProfileData profile;
+        profile.name = L"Profile 1";
+        profileId = source.AddProfile(profile);
+        macroA = source.AddMacro(L"Burst");
+        macroB = source.AddMacro(kOddName);
+        MacroData playback;
+        playback.macro_id = macroB;
+        playback.play_times = 4;
+        playback.delay_type = 2;
+        playback.delay_time = 25;
+        source.UpdateMacroPlayback(playback);
+        source.ReplaceMacroRecords(macroA, MakeRecords(5, 1));
+        source.ReplaceMacroRecords(macroB, MakeRecords(3, 2));
+        AddKey(source, profileId, 4, 1, 0x1E);                // a plain remap
+        AddKey(source, profileId, 5, 3, macroA, L"Burst");    // plays a macro
+        AddKey(source, profileId, 6, 3, macroB, kOddName);
+        AddKey(source, profileId, 7, 1, 0, L"", 9);           // only macro_value2 set
+    }
+    static void AddKey(DeviceDatabase& database, int profile, int code, int type, int value,
+                       const WideString& desc = L"", int value2 = 0) {
+        KeyMacroData key;
+        key.profile = profile;
+        key.key_code = code;
+        key.layout_value = code * 2;
+        key.layout_desc = L"K" + std::to_wstring(code);
+        key.macro_type = type;
+        key.macro_value = value;
+        key.macro_value2 = value2;
+        key.macro_value3 = 3;
+        key.macro_desc = desc;
+        ASSERT_GT(database.SaveKeyMacro(key), 0);
+    }
+    WideString File(const std::string& name) { return folder.WidePath() + L"/" + FromUtf8(name); }
+    std::vector<KeyMacroData> Keys(DeviceDatabase& database, int profile) {
+        std::vector<KeyMacroData> keys;
+        database.LoadKeyMacros(profile, 0, keys);
+        return keys;
+    }
+    int Xpath(const WideString& file, const std::string& expression) {
+        int status = 0;
+        const std::string out = RunCommand("xmllint --xpath '" + expression + "' '" + ToUtf8(file) + "'", status);
+        return status == 0 ? std::atoi(out.c_str()) : -1;
+    }
+
+    TempFolder folder;
+    DeviceDatabase source;
+    int profileId = 0, macroA = 0, macroB = 0;
+};
+
+TEST_F(ExchangeTest, ExportedProfileIsWellFormedWithTheExpectedElements) {
+    const WideString file = File("Profile 1.xml");
+    ASSERT_TRUE(ExportProfile(source, profileId, L"Profile 1", file));
+    int status = 0;
+    RunCommand("xmllint --noout '" + ToUtf8(file) + "' 2>&1", status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Xpath(file, "count(/profile/profileinfo[@name=\"Profile 1\"])"), 1);
+    EXPECT_EQ(Xpath(file, "count(/profile/keyitems/item)"), 4);
+    EXPECT_EQ(Xpath(file, "count(/profile/keyitems/item[@fn_layer and @key_code and @layout_value and "
+                          "@layout_desc and @macro_type and @macro_value and @macro_value2 and "
+                          "@macro_value3 and @macro_desc])"), 4);
+    EXPECT_EQ(Xpath(file, "count(/profile/macroinfo[@name and @macro_id and @times and @type and @delaytime])"), 2);
+    EXPECT_EQ(Xpath(file, "number(/profile/macroinfo[2]/@times)"), 4);
+    EXPECT_EQ(Xpath(file, "count(/profile/macroinfo[1]/following-sibling::*[1][self::macroitems]/item)"), 5);
+    EXPECT_EQ(Xpath(file, "count(/profile/macroitems/item[@desc and @type and @value and @delay_time])"), 8);
+    std::ifstream in(ToUtf8(file), std::ios::binary);
+    std::string head(40, '\0');
+    in.read(head.data(), 40);
+    EXPECT_EQ(head.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n", 0), 0u);
+}
+
+TEST_F(ExchangeTest, ImportIntoTheSameDatabaseKeepsTheMacros) {
+    const std::vector<KeyMacroData> before = Keys(source, profileId);
+    const WideString file = File("Gaming.old.xml");
+    ASSERT_TRUE(ExportProfile(source, profileId, L"Profile 1", file));
+    std::vector<MacroData> macros;
+    const int macroCount = source.LoadMacros(macros);
+
+    const ProfileImportResult result = ImportProfile(source, profileId, file);
+    ASSERT_TRUE(result.imported);
+    EXPECT_TRUE(result.newMacroIds.empty());
+    EXPECT_EQ(source.LoadMacros(macros), macroCount);
+    EXPECT_EQ(result.name, L"Gaming");
+    WideString name;
+    source.GetProfileName(profileId, name);
+    EXPECT_EQ(name, L"Gaming");
+    EXPECT_EQ(source.GetActiveProfile(), profileId);
+
+    const std::vector<KeyMacroData> after = Keys(source, profileId);
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].key_code, before[i].key_code);
+        EXPECT_EQ(after[i].layout_value, before[i].layout_value);
+        EXPECT_EQ(after[i].layout_desc, before[i].layout_desc);
+        EXPECT_EQ(after[i].macro_type, before[i].macro_type);
+        EXPECT_EQ(after[i].macro_value, before[i].macro_value);
+        EXPECT_EQ(after[i].macro_value2, before[i].macro_value2);
+        EXPECT_EQ(after[i].macro_value3, before[i].macro_value3);
+        EXPECT_EQ(after[i].macro_desc, before[i].macro_desc);
+    }
+}
+
+TEST_F(ExchangeTest, ImportIntoAnotherDatabaseRecreatesMacrosUnderNewIds) {
+    const WideString file = File("Shared.xml");
+    ASSERT_TRUE(ExportProfile(source, profileId, L"Profile 1", file));
+
+    DeviceDatabase target;
+    ASSERT_TRUE(target.OpenForDevice(folder.WidePath(), L"Target"));
+    target.AddMacro(L"Burst");     // same name, but id 1 there is not the file's macro…
+    target.AddMacro(L"Occupied");  // …and this one takes the id the second macro had
+    ProfileData profile;
+    const int targetProfile = target.AddProfile(profile);
+    AddKey(target, targetProfile, 99, 1, 1);  // replaced by the import
+
+    const ProfileImportResult result = ImportProfile(target, targetProfile, file);
+    ASSERT_TRUE(result.imported);
+    ASSERT_EQ(result.newMacroIds.size(), 2u);
+    const std::vector<KeyMacroData> keys = Keys(target, targetProfile);
+    ASSERT_EQ(keys.size(), 4u);
+    EXPECT_EQ(keys[1].macro_value, result.newMacroIds[0]);
+    EXPECT_EQ(keys[2].macro_value, result.newMacroIds[1]);
+    EXPECT_EQ(keys[0].macro_value, 0x1E);  // not a macro key: never remapped
+    EXPECT_EQ(keys[3].macro_value2, 9);
+
+    MacroData macro;
+    ASSERT_TRUE(target.GetMacro(result.newMacroIds[1], macro));
+    EXPECT_EQ(macro.name, kOddName);
+    EXPECT_EQ(macro.play_times, 4);
+    EXPECT_EQ(macro.delay_type, 2);
+    EXPECT_EQ(macro.delay_time, 25);
+    EXPECT_EQ(macro.link_count, 0);
+    std::vector<MacroRecord> records;
+    ASSERT_EQ(target.LoadMacroRecords(result.newMacroIds[0], records), 5);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(records[i].record_index, i);
+        EXPECT_EQ(records[i].value, 1000 + i);
+        EXPECT_EQ(records[i].delay_time, 10 + i);
+        EXPECT_EQ(records[i].desc, L"step 1");
+    }
+}
+
+TEST_F(ExchangeTest, MacroUsedByTwoKeysIsWrittenTwiceAndBothKeysFollowTheSecond) {
+    AddKey(source, profileId, 8, 3, macroA, L"Burst");
+    const WideString file = File("Twice.xml");
+    ASSERT_TRUE(ExportProfile(source, profileId, L"P", file));
+    EXPECT_EQ(Xpath(file, "count(/profile/macroinfo[@name=\"Burst\"])"), 2);
+
+    DeviceDatabase target;
+    ASSERT_TRUE(target.OpenForDevice(folder.WidePath(), L"Target"));
+    const int targetProfile = target.AddProfile(ProfileData{});
+    const ProfileImportResult result = ImportProfile(target, targetProfile, file);
+    ASSERT_TRUE(result.imported);
+    ASSERT_EQ(result.newMacroIds.size(), 3u);
+    const std::vector<KeyMacroData> keys = Keys(target, targetProfile);
+    EXPECT_EQ(keys[1].macro_value, result.newMacroIds[2]);
+    EXPECT_EQ(keys[4].macro_value, result.newMacroIds[2]);
+}
+
+TEST_F(ExchangeTest, MacroFileRoundTripAddsASecondMacroOfTheName) {
+    const WideString file = File("Combo.v2.xml");
+    ASSERT_TRUE(ExportMacro(source, macroB, file));
+    int status = 0;
+    RunCommand("xmllint --noout '" + ToUtf8(file) + "' 2>&1", status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Xpath(file, "count(/macro/macroinfo[@name and @times and @type and @delaytime])"), 1);
+    EXPECT_EQ(Xpath(file, "count(/macro/macroitems/item)"), 3);
+    EXPECT_FALSE(ExportMacro(source, 999, File("none.xml")));
+
+    const int imported = ImportMacro(source, file);
+    ASSERT_GT(imported, 0);
+    MacroData macro;
+    source.GetMacro(imported, macro);
+    EXPECT_EQ(macro.name, L"Combo");  // the file's name, not the name inside it
+    EXPECT_EQ(macro.play_times, 4);
+    std::vector<MacroRecord> records;
+    EXPECT_EQ(source.LoadMacroRecords(imported, records), 3);
+
+    std::filesystem::copy_file(ToUtf8(file), ToUtf8(File("Combo.xml")));
+    const int again = ImportMacro(source, File("Combo.xml"));
+    ASSERT_GT(again, imported);
+    source.GetMacro(again, macro);
+    EXPECT_EQ(macro.name, L"Combo");
+}
+
+TEST(ExchangeFileName, NameIsTheFileNameUpToItsFirstDot) {
+    const std::pair<WideString, WideString> kPaths[] = {
+        {L"/home/u/Gaming.old.xml", L"Gaming"},
+        {L"C:\\Users\\u\\Work.xml", L"Work"},
+        {L"plain", L"plain"},
+        {L"/x/.hidden.xml", L""},
+        {L"/dots.in/folder/Name.xml", L"Name"},
+    };
+    for (const auto& [path, name] : kPaths) EXPECT_EQ(NameFromExchangeFile(path), name) << ToUtf8(path);
+}
+
+TEST_F(ExchangeTest, UnusableFilesChangeNothing) {
+    const std::filesystem::path big = ToUtf8(File("Huge.xml"));
+    {
+        std::ofstream out(big, std::ios::binary);
+        out << "<profile><keyitems>";
+    }
+    std::filesystem::resize_file(big, 50u * 1024 * 1024);  // 50 MB, mostly a hole
+
+    // Every row: file name, content (null: do not create the file).
+    const std::pair<const char*, const char*> kFiles[] = {
+        {"Missing.xml", nullptr},
+        {"Empty.xml", ""},
+        {"Text.xml", "just some text, no markup"},
+        {"Broken.xml", "<profile><keyitems><item key_code=\"4\" macro_value=\"1\"></profile>"},
+        {"WrongRoot.xml", "<macro><macroinfo name=\"m\"/></macro>"},
+        {"TwoRoots.xml", "<profile><keyitems/></profile><profile/>"},
+        {"Huge.xml", nullptr},
+    };
+    const std::string before = DumpTables(source);
+    for (const auto& [name, content] : kFiles) {
+        if (content != nullptr) std::ofstream(ToUtf8(File(name)), std::ios::binary) << content;
+        EXPECT_FALSE(ImportProfile(source, profileId, File(name)).imported) << name;
+        EXPECT_EQ(ImportMacro(source, File(name)), 0) << name;
+        EXPECT_EQ(DumpTables(source), before) << name;
+    }
+    // A directory is no file either.
+    EXPECT_FALSE(ImportProfile(source, profileId, folder.WidePath()).imported);
+
+    // A good file into a profile that does not exist, or into a database that cannot write.
+    const WideString good = File("Good.xml");
+    ASSERT_TRUE(ExportProfile(source, profileId, L"P", good));
+    EXPECT_FALSE(ImportProfile(source, 4242, good).imported);
+    EXPECT_FALSE(ImportProfile(source, 0, good).imported);
+    EXPECT_EQ(DumpTables(source), before);
+    const std::string path = source.Path();
+    source.CloseForDevice();
+    ASSERT_TRUE(source.Open(path, "", SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX));
+    EXPECT_FALSE(ImportProfile(source, profileId, good).imported);
+    EXPECT_EQ(ImportMacro(source, good), 0);
+    EXPECT_EQ(DumpTables(source), before);
+}
+
+TEST_F(ExchangeTest, MissingAttributesReadAsZeroAndEmpty) {
+    const WideString file = File("Sparse.xml");
+    std::ofstream(ToUtf8(file), std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<profile>\r\n<keyitems>\r\n"
+           "<item key_code=\"4\" macro_type=\"3\" macro_value=\"77\"/>\r\n"
+           "<item macro_value=\"5\"/>\r\n"  // key code 0: dropped
+           "<item key_code=\"6\"/>\r\n"     // both values 0: the key keeps its default
+           "</keyitems>\r\n<macroitems><item value=\"1\"/></macroitems>\r\n"  // no header: ignored
+           "<macroinfo macro_id=\"77\"/>\r\n<macroitems><item/><item type=\"2\"/></macroitems>\r\n"
+           "</profile>\r\n";
+    const ProfileImportResult result = ImportProfile(source, profileId, file);
+    ASSERT_TRUE(result.imported);
+    ASSERT_EQ(result.newMacroIds.size(), 1u);
+    const std::vector<KeyMacroData> keys = Keys(source, profileId);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].key_code, 4);
+    EXPECT_EQ(keys[0].macro_value, result.newMacroIds[0]);
+    EXPECT_EQ(keys[0].layout_desc, L"");
+    MacroData macro;
+    ASSERT_TRUE(source.GetMacro(result.newMacroIds[0], macro));
+    EXPECT_EQ(macro.name, L"");
+    EXPECT_EQ(macro.play_times, 0);
+    std::vector<MacroRecord> records;
+    ASSERT_EQ(source.LoadMacroRecords(macro.macro_id, records), 2);
+    EXPECT_EQ(records[1].type, 2);
+    EXPECT_EQ(records[1].record_index, 1);
+}
+
+}  // namespace
