@@ -89,8 +89,10 @@ void DeviceCommands::ClearKeysOfMacro(int macroId) {
       // shortcut key must keep its function when a macro with the same number is deleted.
       if (row.macro_type != kFunctionRecordedMacro || row.macro_value != macroId) continue;
       clock_.Wait(kBeforeClearedKey);
-      // The row's own profile number goes out: these keys may live in any profile.
-      Send(MakeSetKey(LowByte(row.profile), LowByte(row.key_code), 0));
+      // These keys may live in any profile, so the row's own profile chooses the slot. Profiles
+      // above 3 share the last slot, as SelectProfile sends them: a raw profile number beyond the
+      // keyboard's four slots would be refused and leave the key playing a deleted macro.
+      Send(MakeSetKey(ProfileSlot(row.profile), LowByte(row.key_code), 0));
     }
   }
   data_.DeleteMacroFromKeys(macroId);

@@ -1,0 +1,22 @@
+// DeviceScan.h — the device part of a scan: refresh the manager, find which catalogue lines are
+// present, and bind commands to the keyboard when one was found.
+#pragma once
+
+#include <vector>
+
+#include "device/DeviceManager.h"
+#include "device/WorkerHost.h"
+
+namespace Tessarin {
+
+struct CatalogueScan {
+  ScanOutcome outcome;
+  std::vector<bool> connected;  // per catalogue line
+  int connection_mode = -1;     // ConnectionMode() after binding, -1 when nothing is present
+};
+
+/// Refresh, FindEntry for each line, then (when anything is present) commands go to type 301.
+/// Worker thread.
+CatalogueScan ScanCatalogue(DeviceManager& manager, const std::vector<DeviceMatch>& lines);
+
+}  // namespace Tessarin
