@@ -1,0 +1,213 @@
+// MarkupFile.cpp — reading a file into a document and writing a document to a file, with the
+// encoding conversions and what they record in the result log.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/FilePath.h"
+#include "base/TextConvert.h"
+#include "markup/MarkupDocumentImpl.h"
+#include "markup/MarkupEncoding.h"
+
+namespace {
+
+// Far beyond any file the program reads; a larger one is refused instead of filling memory
+// (the wide text takes four bytes per character).
+constexpr off_t kMaxFileBytes = 256 * 1024 * 1024;
+
+WideString SystemMessage(int error) {
+    return FromUtf8(std::strerror(error));
+}
+
+MarkupEncoding EncodingOfFlags(int flags) {
+    if (flags & MarkupDocument::kUtf8) return MarkupEncoding::kUtf8;
+    if (flags & MarkupDocument::kUtf16LE) return MarkupEncoding::kUtf16LE;
+    if (flags & MarkupDocument::kUtf16BE) return MarkupEncoding::kUtf16BE;
+    if (flags & MarkupDocument::kUtf32) return MarkupEncoding::kUtf32LE;
+    if (flags & MarkupDocument::kAnsi) return MarkupEncoding::kAnsi;
+    return MarkupEncoding::kUnknown;
+}
+
+// Reads the whole of a regular file. Returns 0 on success, else an errno value.
+int ReadWholeFile(const std::string& path, std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    struct stat info {};
+    int error = 0;
+    if (::fstat(fd, &info) != 0) error = errno;
+    else if (S_ISDIR(info.st_mode)) error = EISDIR;
+    else if (!S_ISREG(info.st_mode)) error = EINVAL;  // a device or pipe might never end
+    else if (info.st_size > kMaxFileBytes) error = EFBIG;
+    if (error == 0) {
+        bytes.resize(static_cast<size_t>(info.st_size));
+        size_t done = 0;
+        for (;;) {
+            if (done == bytes.size()) {
+                if (bytes.size() >= static_cast<size_t>(kMaxFileBytes)) break;
+                bytes.resize(bytes.size() + 4096);  // the file grew while we read it
+            }
+            const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) {
+                error = errno;
+                break;
+            }
+            if (got == 0) break;
+            done += static_cast<size_t>(got);
+        }
+        bytes.resize(done);
+    }
+    ::close(fd);
+    return error;
+}
+
+int WriteAll(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote < 0) return errno;
+        done += static_cast<size_t>(wrote);
+    }
+    return 0;
+}
+
+// Appends `bytes` to `path` (creating it); the mark goes first only into an empty file.
+int AppendToFile(const std::string& path, const std::string& mark, const std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return errno;
+    struct stat info {};
+    int error = ::fstat(fd, &info) == 0 ? 0 : errno;
+    if (error == 0 && info.st_size == 0) error = WriteAll(fd, mark);
+    if (error == 0) error = WriteAll(fd, bytes);
+    if (::close(fd) != 0 && error == 0) error = errno;
+    return error;
+}
+
+// Writes `bytes` to a new file beside `path` and renames it over `path` only when all of it is
+// written, so that a full disk or a failing device never leaves a cut-off file in place of a
+// good one. A symbolic link is followed and its target replaced.
+int ReplaceFile(const std::string& path, const std::string& bytes) {
+    std::string target = path;
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+            target = resolved;
+            std::free(resolved);
+        }
+    }
+    const bool exists = ::stat(target.c_str(), &info) == 0;
+    if (exists && S_ISDIR(info.st_mode)) return EISDIR;
+
+    static std::atomic<unsigned> counter{0};
+    const std::string temporary =
+        target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return errno;
+    int error = WriteAll(fd, bytes);
+    if (error == 0 && exists) ::fchmod(fd, info.st_mode & 07777);  // keep the old file's permissions
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+    if (error != 0) ::unlink(temporary.c_str());
+    return error;
+}
+
+}  // namespace
+
+bool MarkupDocument::LoadFile(const WideString& path, int flags) {
+    if (!impl_) impl_ = std::make_unique<Impl>();
+    Impl& d = *impl_;
+    d.log.clear();
+    d.Clear();
+
+    std::string bytes;
+    if (const int error = ReadWholeFile(ToFileSystemPath(path), bytes); error != 0) {
+        d.Log(L"file_error", {{L"msg", SystemMessage(error)}, {L"filename", path}});
+        return false;
+    }
+
+    size_t markLength = 0;
+    MarkupEncoding encoding = DetectByteOrderMark(bytes, markLength);
+    if (encoding != MarkupEncoding::kUnknown) {
+        d.Log(L"bom", {{L"encoding", EncodingName(encoding)}});
+    } else if ((encoding = DetectUnmarkedUtf16(bytes)) != MarkupEncoding::kUnknown) {
+        d.Log(L"utf8_detection", {{L"encoding", EncodingName(encoding)}, {L"msg", L"UTF-16 without a mark"}});
+    } else if ((encoding = EncodingOfFlags(flags)) == MarkupEncoding::kUnknown) {
+        const WideString declared = FindDeclaredEncoding(std::string_view(bytes));
+        encoding = EncodingFromName(declared);
+        // The declaration was read as single bytes, so a file that declares a wider encoding
+        // without a mark is really written in single bytes; it is read as UTF-8 or ANSI below.
+        const bool wide = encoding == MarkupEncoding::kUtf16LE || encoding == MarkupEncoding::kUtf16BE ||
+                          encoding == MarkupEncoding::kUtf32LE || encoding == MarkupEncoding::kUtf32BE;
+        if (wide) encoding = MarkupEncoding::kUnknown;
+        if (encoding == MarkupEncoding::kUnknown) {
+            encoding = IsValidUtf8(bytes) ? MarkupEncoding::kUtf8 : MarkupEncoding::kAnsi;
+            std::vector<std::pair<WideString, WideString>> attributes{{L"encoding", EncodingName(encoding)}};
+            if (!declared.empty()) attributes.emplace_back(L"msg", L"declared encoding not used: " + declared);
+            d.Log(L"utf8_detection", std::move(attributes));
+        }
+    }
+
+    const std::string_view content = std::string_view(bytes).substr(markLength);
+    DecodedText decoded = DecodeText(content, encoding);
+    d.Log(L"read", {{L"encoding", EncodingName(encoding)}, {L"length", std::to_wstring(bytes.size())}});
+    if (encoding == MarkupEncoding::kUtf16BE || encoding == MarkupEncoding::kUtf32BE)
+        d.Log(L"endian_swap", {{L"encoding", EncodingName(encoding)}});
+    d.Log(L"converted_from", {{L"encoding", EncodingName(encoding)}, {L"length", std::to_wstring(decoded.text.size())}});
+    if (decoded.truncated) d.Log(L"truncation_error", {{L"encoding", EncodingName(encoding)}});
+    if (decoded.invalid != 0) d.Log(L"conversion_loss", {{L"count", std::to_wstring(decoded.invalid)}});
+
+    const size_t before = decoded.text.size();
+    std::erase(decoded.text, L'\0');
+    if (decoded.text.size() != before)
+        d.Log(L"nulls_removed", {{L"count", std::to_wstring(before - decoded.text.size())}});
+
+    d.source = std::move(decoded.text);
+    d.Parse();
+    return d.wellFormed;
+}
+
+bool MarkupDocument::SaveFile(const WideString& path, int flags) {
+    if (!impl_) impl_ = std::make_unique<Impl>();
+    Impl& d = *impl_;
+    d.log.clear();
+
+    const WideString text = d.Render();
+    MarkupEncoding encoding = EncodingOfFlags(flags);
+    if (encoding == MarkupEncoding::kUnknown) {
+        const WideString declared = FindDeclaredEncoding(std::wstring_view(text));
+        encoding = EncodingFromName(declared);
+        if (encoding == MarkupEncoding::kUnknown && !declared.empty())
+            d.Log(L"converted_to", {{L"encoding", L"UTF-8"}, {L"msg", L"declared encoding unknown: " + declared}});
+    }
+    if (encoding == MarkupEncoding::kUnknown) encoding = MarkupEncoding::kUtf8;
+
+    // UTF-16 and UTF-32 files always start with their mark, or no reader could tell their order.
+    const bool wide = encoding != MarkupEncoding::kUtf8 && encoding != MarkupEncoding::kAnsi &&
+                      encoding != MarkupEncoding::kLatin1;
+    const bool mark = wide || (encoding == MarkupEncoding::kUtf8 && (flags & kWriteBom));
+    EncodedText encoded = EncodeText(text, encoding, false);
+    const std::string markBytes = mark ? EncodeText(L"\uFEFF", encoding, false).bytes : std::string();
+    d.Log(L"converted_to", {{L"encoding", EncodingName(encoding)}, {L"length", std::to_wstring(encoded.bytes.size())}});
+    if (encoding == MarkupEncoding::kUtf16BE || encoding == MarkupEncoding::kUtf32BE)
+        d.Log(L"endian_swap", {{L"encoding", EncodingName(encoding)}});
+    if (encoded.lost != 0) d.Log(L"conversion_loss", {{L"count", std::to_wstring(encoded.lost)}});
+
+    const std::string fsPath = ToFileSystemPath(path);
+    const int error = (flags & kAppend) ? AppendToFile(fsPath, markBytes, encoded.bytes)
+                                        : ReplaceFile(fsPath, markBytes + encoded.bytes);
+    if (error != 0) {
+        d.Log(L"file_error", {{L"msg", SystemMessage(error)}, {L"filename", path}});
+        return false;
+    }
+    if (mark) d.Log(L"bom", {{L"encoding", EncodingName(encoding)}});
+    d.Log(L"write", {{L"encoding", EncodingName(encoding)},
+                     {L"length", std::to_wstring(markBytes.size() + encoded.bytes.size())}});
+    return true;
+}
