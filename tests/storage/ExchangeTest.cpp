@@ -128,8 +128,10 @@ TEST_F(ExchangeTest, ImportIntoAnotherDatabaseRecreatesMacrosUnderNewIds) {
 
     DeviceDatabase target;
     ASSERT_TRUE(target.OpenForDevice(folder.WidePath(), L"Target"));
-    target.AddMacro(L"Burst");     // same name, but id 1 there is not the file's macro…
-    target.AddMacro(L"Occupied");  // …and this one takes the id the second macro had
+    // Matching needs the same name and the same id: id 1 here has another name, and the name
+    // "Burst" here has another id, so both macros of the file are new to this database.
+    target.AddMacro(L"Other");
+    target.AddMacro(L"Burst");
     ProfileData profile;
     const int targetProfile = target.AddProfile(profile);
     AddKey(target, targetProfile, 99, 1, 1);  // replaced by the import
@@ -229,7 +231,7 @@ TEST_F(ExchangeTest, UnusableFilesChangeNothing) {
         {"Empty.xml", ""},
         {"Text.xml", "just some text, no markup"},
         {"Broken.xml", "<profile><keyitems><item key_code=\"4\" macro_value=\"1\"></profile>"},
-        {"WrongRoot.xml", "<macro><macroinfo name=\"m\"/></macro>"},
+        {"WrongRoot.xml", "<keyboard><macroinfo name=\"m\"/><keyitems/></keyboard>"},
         {"TwoRoots.xml", "<profile><keyitems/></profile><profile/>"},
         {"Huge.xml", nullptr},
     };
@@ -240,8 +242,13 @@ TEST_F(ExchangeTest, UnusableFilesChangeNothing) {
         EXPECT_EQ(ImportMacro(source, File(name)), 0) << name;
         EXPECT_EQ(DumpTables(source), before) << name;
     }
-    // A directory is no file either.
+    // A directory is no file either, and each kind of file is refused by the other import.
     EXPECT_FALSE(ImportProfile(source, profileId, folder.WidePath()).imported);
+    ASSERT_TRUE(ExportMacro(source, macroA, File("AMacro.xml")));
+    EXPECT_FALSE(ImportProfile(source, profileId, File("AMacro.xml")).imported);
+    ASSERT_TRUE(ExportProfile(source, profileId, L"P", File("AProfile.xml")));
+    EXPECT_EQ(ImportMacro(source, File("AProfile.xml")), 0);
+    EXPECT_EQ(DumpTables(source), before);
 
     // A good file into a profile that does not exist, or into a database that cannot write.
     const WideString good = File("Good.xml");

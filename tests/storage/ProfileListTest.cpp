@@ -243,3 +243,44 @@ TEST(ProfileListFailure, UnusableFileGivesAnEmptyListWithoutCrashing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProfileListTest, ExportAndImportThroughTheList) {
+    ProfileList list(database, language.Texts());
+    list.Load();
+    bool ok = true;
+    list.Select(-1);
+    const ProfileAction refused = list.ExportSelected(folder.WidePath() + L"/x.xml", ok);
+    EXPECT_EQ(refused.message, 151);
+    EXPECT_EQ(refused.caption, 152);
+    EXPECT_FALSE(ok);
+
+    list.Select(0);
+    KeyMacroData key;
+    key.profile = list.CurrentProfile();
+    key.key_code = 4;
+    key.macro_value = 30;
+    database.SaveKeyMacro(key);
+    const WideString file = folder.WidePath() + L"/Gaming.old.xml";
+    EXPECT_EQ(list.ExportSelected(file, ok).message, 0);
+    EXPECT_TRUE(ok);
+
+    list.Select(2);
+    std::vector<int> newMacros{42};
+    const ProfileAction action = list.ImportSelected(file, newMacros);
+    EXPECT_TRUE(action.applyToKeyboard);
+    EXPECT_TRUE(newMacros.empty());
+    EXPECT_EQ(list.Items()[2].shownName, L"Gaming");
+    EXPECT_EQ(list.CurrentProfile(), list.Items()[2].id);
+    EXPECT_EQ(database.GetActiveProfile(), list.Items()[2].id);
+    KeyMacroData imported;
+    EXPECT_TRUE(database.GetKeyMacro(list.Items()[2].id, 0, 4, imported));
+    EXPECT_EQ(imported.macro_value, 30);
+
+    // A file that cannot be used changes neither the list nor the file.
+    EXPECT_FALSE(list.ImportSelected(folder.WidePath() + L"/missing.xml", newMacros).changed);
+    EXPECT_EQ(list.Items()[2].shownName, L"Gaming");
+}
+
+}  // namespace
