@@ -1,6 +1,7 @@
 // VirtualKeyboard.cpp — interfaces, connections, recording, plug and unplug.
 #include "device/virtual/VirtualKeyboard.h"
 
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -31,6 +32,8 @@ struct VirtualKeyboard::Core {
   HotplugEventSink* sink = nullptr;
   FILE* log = nullptr;
   int64_t lastStateWriteUs = -1;
+  std::condition_variable stopWatching;
+  bool stopping = false;
 
   std::string Path(int number) const {
     char text[64];
@@ -153,9 +156,37 @@ VirtualKeyboard::VirtualKeyboard(const VirtualKeyboardOptions& options)
     std::lock_guard guard(core_->lock);
     core_->WriteStateLocked();
   }
+  if (!options.folder.empty() && options.watch_unplug_file) {
+    watcher_ = std::thread([this] { WatchUnplugFile(); });
+  }
+}
+
+void VirtualKeyboard::WatchUnplugFile() {
+  const std::filesystem::path marker = std::filesystem::path(core_->options.folder) / "unplugged";
+  std::unique_lock guard(core_->lock);
+  while (!core_->stopping) {
+    std::error_code error;
+    const bool wantUnplugged = std::filesystem::exists(marker, error);
+    if (wantUnplugged == core_->plugged) {
+      guard.unlock();
+      if (wantUnplugged) {
+        Unplug();
+      } else {
+        Plug();
+      }
+      guard.lock();
+    }
+    core_->stopWatching.wait_for(guard, std::chrono::milliseconds(100));
+  }
 }
 
 VirtualKeyboard::~VirtualKeyboard() {
+  {
+    std::lock_guard guard(core_->lock);
+    core_->stopping = true;
+  }
+  core_->stopWatching.notify_all();
+  if (watcher_.joinable()) watcher_.join();
   std::lock_guard guard(core_->lock);
   core_->WriteStateLocked();
   if (core_->log) std::fclose(core_->log);

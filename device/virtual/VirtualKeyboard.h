@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "device/DeviceClock.h"
@@ -28,6 +29,9 @@ struct VirtualKeyboardOptions {
   std::string folder;          // where the log and the state file go; empty: memory only
   DeviceClock* clock = nullptr;  // time stamps; the real clock when null
   size_t history_limit = 100000;  // received reports kept in memory
+  /// Watch the folder for a file named "unplugged": while it exists the keyboard is unplugged,
+  /// so a person or a test script can pull the keyboard with touch and plug it in with rm.
+  bool watch_unplug_file = false;
 };
 
 /// Fills vid and pid from the first catalogue line of `deviceType` in connection `mode`.
@@ -79,7 +83,10 @@ class VirtualKeyboard final : public HidTransport {
   struct Core;
 
  private:
+  void WatchUnplugFile();
+
   std::shared_ptr<Core> core_;
+  std::thread watcher_;
 };
 
 }  // namespace Tessarin

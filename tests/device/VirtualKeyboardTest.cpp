@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <mutex>
+#include <thread>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -191,6 +193,57 @@ TEST(VirtualKeyboard, UnplugFailsWritesUntilARefreshFindsItAgain) {
   rig.manager.SetCurrentType(kCommandDeviceType);
   EXPECT_TRUE(rig.manager.SendPacket(MakeSelectProfile(2), std::chrono::milliseconds(10)));
   EXPECT_EQ(rig.keyboard->State().selected_slot, 2);
+}
+
+class RecordingSink : public HotplugEventSink {
+ public:
+  void OnHotplugEvent(const HotplugEvent& event) override {
+    std::lock_guard guard(lock);
+    events.push_back(event);
+  }
+  size_t Count(HotplugAction action) {
+    std::lock_guard guard(lock);
+    return std::count_if(events.begin(), events.end(),
+                         [&](const HotplugEvent& e) { return e.action == action; });
+  }
+  std::mutex lock;
+  std::vector<HotplugEvent> events;
+};
+
+template <typename Condition>
+bool WaitUntil(Condition condition) {
+  for (int i = 0; i < 300; ++i) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return condition();
+}
+
+TEST(VirtualKeyboard, UnpluggedFileInItsFolderPullsAndPlugsTheKeyboard) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("tessarin-virtual-plug-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  RecordingSink sink;
+  {
+    VirtualKeyboardOptions options;
+    options.vid = kRigVid;
+    options.pid = kRigPid;
+    options.folder = folder.string();
+    options.watch_unplug_file = true;
+    VirtualKeyboard keyboard(options);
+    keyboard.SetHotplugSink(&sink);
+    std::ofstream(folder / "unplugged").close();
+    EXPECT_TRUE(WaitUntil([&] { return !keyboard.IsPlugged(); }));
+    EXPECT_TRUE(WaitUntil([&] { return sink.Count(HotplugAction::Removal) == 3; }));
+    EXPECT_TRUE(keyboard.Enumerate().empty());
+    std::filesystem::remove(folder / "unplugged");
+    EXPECT_TRUE(WaitUntil([&] { return keyboard.IsPlugged(); }));
+    EXPECT_TRUE(WaitUntil([&] { return sink.Count(HotplugAction::Arrival) == 3; }));
+    std::lock_guard guard(sink.lock);
+    EXPECT_EQ(sink.events.back().interface_name,
+              L"\\\\?\\HID#VID_1A2B&PID_3C4D&MI_03#VIRTUAL3#{4D1E55B2-F16F-11CF-88CB-001111000030}");
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
