@@ -56,13 +56,18 @@ std::span<const wchar_t* const> MacroDefaultWords() { return kMacroWords; }
 
 WideString LocaliseDefaultName(const WideString& name, std::span<const wchar_t* const> defaultWords,
                                const WideString& currentWord) {
-    if (StartsWith(name, currentWord)) return name;
+    // Without a word of its own (no language file) the language shows every name as stored.
+    if (currentWord.empty()) return name;
     std::vector<WideString> words(defaultWords.begin(), defaultWords.end());
-    // Longer first, so that a word is never taken for its own beginning ("Profile"/"Profil").
+    words.push_back(currentWord);
+    // Longer first, so that a word is never taken for its own beginning: "Profile 2" under a
+    // language whose word is "Profil" is an English name, not a Czech one.
     std::stable_sort(words.begin(), words.end(),
                      [](const WideString& a, const WideString& b) { return a.size() > b.size(); });
     for (const WideString& word : words) {
-        if (!word.empty() && StartsWith(name, word)) return FormatWide(L"%s%s", currentWord, name.substr(word.size()));
+        if (word.empty() || !StartsWith(name, word)) continue;
+        if (word == currentWord) return name;
+        return FormatWide(L"%s%s", currentWord, name.substr(word.size()));
     }
     return name;
 }

@@ -43,9 +43,10 @@ bool IsOfferedLanguage(int language);
 std::span<const wchar_t* const> ProfileDefaultWords();
 std::span<const wchar_t* const> MacroDefaultWords();
 
-/// `name` as shown in the current language: a name that begins with one of `defaultWords`
-/// (longer words tried before their shorter beginnings, so "Profile" before "Profil") gets
-/// `currentWord` in place of that word; a name that already begins with `currentWord`, or with
-/// none of the words, is returned as it is. Any thread.
+/// `name` as shown in the current language: the longest of `defaultWords` and `currentWord` that
+/// the name begins with is found ("Profile" is tried before "Profil"); when it is a default word,
+/// `currentWord` takes its place, the rest of the name staying as it is. A name that begins with
+/// `currentWord` itself or with none of the words, and every name when `currentWord` is empty,
+/// is returned unchanged. Any thread.
 WideString LocaliseDefaultName(const WideString& name, std::span<const wchar_t* const> defaultWords,
                                const WideString& currentWord);
