@@ -158,8 +158,10 @@ public:
 
 private:
     int InsertRow(class SQLiteStatement& statement);
-    bool InsertMacroRecordLocked(const MacroRecord& record, int macroId);
-    bool SaveKeyMacroLocked(const KeyMacroData& record, int& keyId);
+    // Inserts the records under `macroId` (each under its own macro_id when it is 0).
+    bool InsertMacroRecordsLocked(const std::vector<MacroRecord>& records, int macroId);
+    // Saves each record as SaveKeyMacro does; `lastKeyId` is the id of the last row inserted.
+    bool SaveKeyMacrosLocked(const std::vector<KeyMacroData>& records, int& lastKeyId);
 
     mutable std::recursive_mutex lock_;  // guards the connection, path_ and open_
     std::string path_;

@@ -25,41 +25,50 @@ void ReadKeyMacro(const SQLiteStatement& statement, KeyMacroData& row) {
 
 }  // namespace
 
-bool DeviceDatabase::SaveKeyMacroLocked(const KeyMacroData& record, int& keyId) {
-    keyId = 0;
-    SQLiteStatement statement;
-    Prepare(statement, "DELETE FROM t_key_macro_data WHERE profile = ? and fn_layer = ? and key_code = ?");
-    statement.BindInt(1, record.profile);
-    statement.BindInt(2, record.fn_layer);
-    statement.BindInt(3, record.key_code);
-    if (!IsStepSuccess(statement.Step())) return false;
-    // No stored row means the key keeps its default function.
-    if (record.macro_value == 0 && record.macro_value2 == 0) return true;
+bool DeviceDatabase::SaveKeyMacrosLocked(const std::vector<KeyMacroData>& records, int& lastKeyId) {
+    lastKeyId = 0;
+    SQLiteStatement remove;
+    SQLiteStatement insert;
+    if (Prepare(remove, "DELETE FROM t_key_macro_data WHERE profile = ? and fn_layer = ? and key_code = ?") != SQLITE_OK ||
+        Prepare(insert,
+                "INSERT INTO t_key_macro_data(profile, fn_layer, key_code, layout_value, layout_desc, "
+                "macro_type, macro_value, macro_value2, macro_value3, macro_desc) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?);") != SQLITE_OK) {
+        return false;
+    }
+    for (const KeyMacroData& record : records) {
+        if (record.key_code == 0) continue;
+        remove.Reset();
+        remove.BindInt(1, record.profile);
+        remove.BindInt(2, record.fn_layer);
+        remove.BindInt(3, record.key_code);
+        if (!IsStepSuccess(remove.Step())) return false;
+        // No stored row means the key keeps its default function.
+        if (record.macro_value == 0 && record.macro_value2 == 0) continue;
 
-    Prepare(statement,
-            "INSERT INTO t_key_macro_data(profile, fn_layer, key_code, layout_value, layout_desc, "
-            "macro_type, macro_value, macro_value2, macro_value3, macro_desc) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?);");
-    statement.BindInt(1, record.profile);
-    statement.BindInt(2, record.fn_layer);
-    statement.BindInt(3, record.key_code);
-    statement.BindInt(4, record.layout_value);
-    statement.BindWide(5, record.layout_desc);
-    statement.BindInt(6, record.macro_type);
-    statement.BindInt(7, record.macro_value);
-    statement.BindInt(8, record.macro_value2);
-    statement.BindInt(9, record.macro_value3);
-    statement.BindWide(10, record.macro_desc);
-    keyId = InsertRow(statement);
-    return keyId > 0;
+        insert.Reset();
+        insert.BindInt(1, record.profile);
+        insert.BindInt(2, record.fn_layer);
+        insert.BindInt(3, record.key_code);
+        insert.BindInt(4, record.layout_value);
+        insert.BindWide(5, record.layout_desc);
+        insert.BindInt(6, record.macro_type);
+        insert.BindInt(7, record.macro_value);
+        insert.BindInt(8, record.macro_value2);
+        insert.BindInt(9, record.macro_value3);
+        insert.BindWide(10, record.macro_desc);
+        if (!IsStepSuccess(insert.Step())) return false;
+        lastKeyId = static_cast<int>(LastInsertRowId());
+    }
+    return true;
 }
 
 int DeviceDatabase::SaveKeyMacro(const KeyMacroData& record) {
     if (record.key_code == 0) return 0;
     int keyId = 0;
     // Delete and insert together: a failed insert must not leave the key without its old row.
-    RunInTransaction([&] { return SaveKeyMacroLocked(record, keyId); });
-    return keyId;
+    const bool committed = RunInTransaction([&] { return SaveKeyMacrosLocked({record}, keyId); });
+    return committed ? keyId : 0;
 }
 
 bool DeviceDatabase::ReplaceProfileKeys(int profile, const std::vector<KeyMacroData>& keys) {
@@ -68,13 +77,10 @@ bool DeviceDatabase::ReplaceProfileKeys(int profile, const std::vector<KeyMacroD
         Prepare(statement, "DELETE FROM t_key_macro_data WHERE profile = ?");
         statement.BindInt(1, profile);
         if (!IsStepSuccess(statement.Step())) return false;
-        for (KeyMacroData key : keys) {
-            if (key.key_code == 0) continue;
-            key.profile = profile;
-            int keyId = 0;
-            if (!SaveKeyMacroLocked(key, keyId)) return false;
-        }
-        return true;
+        std::vector<KeyMacroData> owned = keys;
+        for (KeyMacroData& key : owned) key.profile = profile;
+        int lastKeyId = 0;
+        return SaveKeyMacrosLocked(owned, lastKeyId);
     });
 }
 

@@ -134,10 +134,14 @@ int DeviceDatabase::LoadLights(int profile, std::vector<LightData>& list) {
 
 int DeviceDatabase::AddKeyLights(const std::vector<KeyLightData>& records) {
     const bool committed = RunInTransaction([&] {
+        if (records.empty()) return true;
         SQLiteStatement statement;
+        if (Prepare(statement, "INSERT INTO t_key_light_data(profile, light_id, key_code, key_rgb) VALUES (?, ?, ?, ?);") !=
+            SQLITE_OK) {
+            return false;
+        }
         for (const KeyLightData& record : records) {
-            Prepare(statement,
-                    "INSERT INTO t_key_light_data(profile, light_id, key_code, key_rgb) VALUES (?, ?, ?, ?);");
+            statement.Reset();
             statement.BindInt(1, record.profile);
             statement.BindInt(2, record.light_id);
             statement.BindInt(3, record.key_code);

@@ -120,31 +120,32 @@ int DeviceDatabase::LoadMacros(std::vector<MacroData>& list) {
     return static_cast<int>(list.size());
 }
 
-bool DeviceDatabase::InsertMacroRecordLocked(const MacroRecord& record, int macroId) {
+bool DeviceDatabase::InsertMacroRecordsLocked(const std::vector<MacroRecord>& records, int macroId) {
+    if (records.empty()) return true;
+    // One prepared insert for every row: the rows go in one transaction, so this is one write.
     SQLiteStatement statement;
-    Prepare(statement, kInsertRecord);
-    statement.BindInt(1, macroId);
-    statement.BindInt(2, record.type);
-    statement.BindInt(3, record.record_index);
-    statement.BindWide(4, record.desc);
-    statement.BindInt(5, record.value);
-    statement.BindInt(6, record.delay_time);
-    return IsStepSuccess(statement.Step());
+    if (Prepare(statement, kInsertRecord) != SQLITE_OK) return false;
+    for (const MacroRecord& record : records) {
+        statement.Reset();
+        statement.BindInt(1, macroId != 0 ? macroId : record.macro_id);
+        statement.BindInt(2, record.type);
+        statement.BindInt(3, record.record_index);
+        statement.BindWide(4, record.desc);
+        statement.BindInt(5, record.value);
+        statement.BindInt(6, record.delay_time);
+        if (!IsStepSuccess(statement.Step())) return false;
+    }
+    return true;
 }
 
 int DeviceDatabase::AddMacroRecord(const MacroRecord& record) {
     std::lock_guard guard(lock_);
-    if (!InsertMacroRecordLocked(record, record.macro_id)) return 0;
+    if (!InsertMacroRecordsLocked({record}, record.macro_id)) return 0;
     return static_cast<int>(LastInsertRowId());
 }
 
 bool DeviceDatabase::AddMacroRecords(const std::vector<MacroRecord>& records) {
-    return RunInTransaction([&] {
-        for (const MacroRecord& record : records) {
-            if (!InsertMacroRecordLocked(record, record.macro_id)) return false;
-        }
-        return true;
-    });
+    return RunInTransaction([&] { return InsertMacroRecordsLocked(records, 0); });
 }
 
 int DeviceDatabase::LoadMacroRecords(int macroId, std::vector<MacroRecord>& list) {
@@ -183,11 +184,7 @@ int DeviceDatabase::CountMacroKeyRecords(int macroId) {
 
 bool DeviceDatabase::ReplaceMacroRecords(int macroId, const std::vector<MacroRecord>& records) {
     return RunInTransaction([&] {
-        if (!DeleteMacroRecords(macroId)) return false;
-        for (const MacroRecord& record : records) {
-            if (!InsertMacroRecordLocked(record, macroId)) return false;
-        }
-        return true;
+        return DeleteMacroRecords(macroId) && InsertMacroRecordsLocked(records, macroId);
     });
 }
 
@@ -195,11 +192,7 @@ int DeviceDatabase::InsertMacroWithRecords(const MacroData& header, const std::v
     int macroId = 0;
     const bool committed = RunInTransaction([&] {
         macroId = InsertMacro(header);
-        if (macroId <= 0) return false;
-        for (const MacroRecord& record : records) {
-            if (!InsertMacroRecordLocked(record, macroId)) return false;
-        }
-        return true;
+        return macroId > 0 && InsertMacroRecordsLocked(records, macroId);
     });
     return committed ? macroId : 0;
 }

@@ -11,18 +11,6 @@
 
 namespace {
 
-// One macro of a profile file: its header as the file names it, and its records.
-struct FileMacro {
-    int oldId = 0;
-    MacroData header;
-    std::vector<MacroRecord> records;
-};
-
-struct ProfileFile {
-    std::vector<KeyMacroData> keys;
-    std::vector<FileMacro> macros;
-};
-
 KeyMacroData ReadKeyItem(const MarkupDocument& document) {
     KeyMacroData key;
     key.fn_layer = ParseDecimal(document.GetAttribute(L"fn_layer"));
@@ -37,9 +25,12 @@ KeyMacroData ReadKeyItem(const MarkupDocument& document) {
     return key;
 }
 
-// Reads the children of `profile` in document order. A `macroitems` belongs to the `macroinfo`
-// right before it; one without such a header is ignored.
-bool ReadProfileFile(const WideString& path, ProfileFile& file) {
+}  // namespace
+
+// The children of `profile` are read in document order. A `macroitems` belongs to the
+// `macroinfo` right before it; one without such a header is ignored.
+bool ReadProfileFile(const WideString& path, ProfileFileContent& file) {
+    file = {};
     MarkupDocument document;
     if (!LoadExchangeFile(document, path, L"profile")) return false;
     bool itemsExpected = false;
@@ -51,7 +42,7 @@ bool ReadProfileFile(const WideString& path, ProfileFile& file) {
             document.LeaveElement();
             itemsExpected = false;
         } else if (tag == L"macroinfo") {
-            FileMacro macro;
+            ProfileFileMacro macro;
             macro.oldId = ParseDecimal(document.GetAttribute(L"macro_id"));
             macro.header.name = document.GetAttribute(L"name");
             macro.header.play_times = ParseDecimal(document.GetAttribute(L"times"));
@@ -68,8 +59,6 @@ bool ReadProfileFile(const WideString& path, ProfileFile& file) {
     }
     return true;
 }
-
-}  // namespace
 
 bool ExportProfile(DeviceDatabase& database, int profile, const WideString& shownName, const WideString& path) {
     std::vector<KeyMacroData> keys;
@@ -119,23 +108,26 @@ bool ExportProfile(DeviceDatabase& database, int profile, const WideString& show
 }
 
 ProfileImportResult ImportProfile(DeviceDatabase& database, int profile, const WideString& path) {
+    ProfileFileContent content;
+    if (profile <= 0 || !ReadProfileFile(path, content)) return {};
+    return ImportProfileContent(database, profile, content, NameFromExchangeFile(path));
+}
+
+ProfileImportResult ImportProfileContent(DeviceDatabase& database, int profile, const ProfileFileContent& file,
+                                         const WideString& fileName) {
     ProfileImportResult result;
     if (profile <= 0) return result;
-    ProfileFile file;
-    if (!ReadProfileFile(path, file)) return result;
-
     // Keys are never written for a profile that is not (or no longer) in the file.
     WideString storedName;
     if (!database.GetProfileName(profile, storedName)) return result;
-    WideString name = NameFromExchangeFile(path);
-    if (name.empty()) name = storedName;
+    const WideString name = fileName.empty() ? storedName : fileName;
 
     std::vector<int> created;
     result.imported = database.RunInTransaction([&] {
         std::vector<MacroData> existing;
         database.LoadMacros(existing);
         std::map<int, int> newIds;
-        for (const FileMacro& macro : file.macros) {
+        for (const ProfileFileMacro& macro : file.macros) {
             bool present = false;
             for (const MacroData& have : existing) {
                 if (have.macro_id == macro.oldId && have.name == macro.header.name) present = true;

@@ -5,12 +5,32 @@
 #include <vector>
 
 #include "base/WideString.h"
+#include "storage/TableRecords.h"
 
 class DeviceDatabase;
 
 /// Writes the key rows of `profile` (Fn layer 0) and every macro they play to `path`, under the
 /// name `shownName`. True when the file was written. Any thread.
 bool ExportProfile(DeviceDatabase& database, int profile, const WideString& shownName, const WideString& path);
+
+/// One macro as a profile file carries it: the id it had where it was exported, its header and
+/// its records (record_index 0, 1, 2 … in file order).
+struct ProfileFileMacro {
+    int oldId = 0;
+    MacroData header;
+    std::vector<MacroRecord> records;
+};
+
+/// What a profile file holds: its key rows (Fn layer as written, no profile yet) and its macros,
+/// in file order.
+struct ProfileFileContent {
+    std::vector<KeyMacroData> keys;
+    std::vector<ProfileFileMacro> macros;
+};
+
+/// Reads the profile file at `path`. False when it does not exist, is too large, does not parse
+/// or its root is not `profile`; missing attributes read as 0 or empty text. Any thread.
+bool ReadProfileFile(const WideString& path, ProfileFileContent& content);
 
 struct ProfileImportResult {
     bool imported = false;
@@ -24,3 +44,8 @@ struct ProfileImportResult {
 /// name is kept when the file name gives none) and becomes the active one. Everything happens in
 /// one transaction: a file that cannot be read or any failed write changes nothing. Any thread.
 ProfileImportResult ImportProfile(DeviceDatabase& database, int profile, const WideString& path);
+
+/// The database half of ImportProfile: writes `content` into `profile` and names it `name` (an
+/// empty name keeps the stored one).
+ProfileImportResult ImportProfileContent(DeviceDatabase& database, int profile, const ProfileFileContent& content,
+                                         const WideString& name);

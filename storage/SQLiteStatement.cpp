@@ -17,6 +17,12 @@ int SQLiteStatement::Finalize() {
     return result;
 }
 
+int SQLiteStatement::Reset() {
+    if (handle_ == nullptr) return SQLITE_MISUSE;
+    sqlite3_clear_bindings(handle_);
+    return sqlite3_reset(handle_);
+}
+
 int SQLiteStatement::BindInt(int index, int value) {
     if (handle_ == nullptr) return SQLITE_MISUSE;
     return sqlite3_bind_int(handle_, index, value);

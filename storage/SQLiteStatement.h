@@ -35,6 +35,10 @@ public:
     const char* GetText(int column) const;
     WideString GetWide(int column) const;
 
+    /// Makes the statement ready to step again with new parameters (bulk writes bind and step
+    /// one prepared insert per row). Returns the SQLite result, 21 with no statement.
+    int Reset();
+
     /// Finalizes the held statement; the handle is cleared when SQLite accepts. Returns its result.
     int Finalize();
 
