@@ -1,0 +1,484 @@
+// MControl.cpp — base control: input dispatch, image cache, repaint requests.
+#include "vornui/MControl.h"
+
+#include <algorithm>
+#include <cwchar>
+
+#include "vornui/MRender.h"
+#include "vornui/Notifications.h"
+#include "vornui/PaintManager.h"
+#include "vornui/WindowMessages.h"
+
+namespace VornUI {
+
+MControl::MControl(MObject* parent, UINT id, CRect rect, int visible, int enabled, int response)
+    : m_parent(parent), m_id(id), m_rect(rect), m_visible(visible), m_enabled(enabled), m_response(response) {}
+
+MControl::~MControl() {
+    RemoveAllControl();
+    FreeImage();
+}
+
+void MControl::FreeImage() {
+    if (m_image) cairo_surface_destroy(m_image);
+    m_image = nullptr;
+    m_valid = 0;
+}
+
+MControl* MControl::GetParentControl() const { return dynamic_cast<MControl*>(m_parent); }
+
+HWND MControl::GetWindow() const { return m_manager ? m_manager->GetPaintWnd() : nullptr; }
+
+void MControl::SetManager(PaintManager* manager) {
+    m_manager = manager;
+    InitControl(manager);
+}
+
+LONG MControl::OnBaseMessage(UINT id, UINT code, UINT wParam, LPARAM lParam) { return OnMessage(id, code, wParam, lParam); }
+
+LONG MControl::OnMessage(UINT, UINT, UINT, LPARAM) { return 0; }
+
+LONG MControl::OnWindowMessage(UINT, WPARAM, LPARAM) { return 0; }
+
+LONG MControl::OnControlUpdate(CRect rect, int stale, MControl* control) {
+    if (stale && control) control->SetUpdate(0);
+    CRect dirty = rect;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_childLock);
+        auto it = std::find(m_children.begin(), m_children.end(), control);
+        if (it != m_children.end()) {
+            for (++it; it != m_children.end(); ++it) {
+                MControl* later = *it;
+                if (later->IsVisible() && later->GetRect().Intersects(rect)) {
+                    later->SetUpdate(0);
+                    dirty = CRect::Union(dirty, later->GetRect());
+                }
+            }
+        }
+    }
+    if (!m_parent) return 0;
+    // Pass on in window coordinates, cut to where this control shows.
+    CPoint off = GetScrollOffset();
+    if (control && (control->GetControlID() == 1 || control->GetControlID() == 2)) off = {};
+    dirty.OffsetRect(-off.x, -off.y);
+    CRect paint = GetPaintRect();
+    dirty = CRect::Intersection(dirty, paint);
+    if (dirty.IsRectEmpty()) return 0;
+    return m_parent->OnControlUpdate(dirty, 0, this);
+}
+
+int MControl::PtInRect(CPoint point) { return m_visible && m_rect.PtInRect(point) ? 1 : 0; }
+
+int MControl::OnCheckMouseResponse(UINT, CPoint) { return 1; }
+
+CRect MControl::GetPaintRect() const {
+    CRect r = m_rect;
+    const MControl* child = this;
+    for (MControl* p = GetParentControl(); p; child = p, p = p->GetParentControl()) {
+        if (child->m_id == 1 || child->m_id == 2) continue;
+        CPoint off = p->GetScrollOffset();
+        r.OffsetRect(-off.x, -off.y);
+    }
+    return r;
+}
+
+CPoint MControl::ChildPoint(const MControl* child, CPoint outer, CPoint inner) const {
+    return child->m_id == 1 || child->m_id == 2 ? outer : inner;
+}
+
+void MControl::Draw(cairo_t* canvas, const CRect& clip) {
+    if (!m_visible) return;
+    CRect paint = GetPaintRect();
+    CRect inside = CRect::Intersection(clip, paint);
+    if (inside.IsRectEmpty()) return;
+    DrawControl(canvas, clip);
+    DrawSubControls(canvas, inside);
+}
+
+void MControl::RebuildImage(cairo_t* canvas) {
+    CRect paint = GetPaintRect();
+    int w = std::max(1, paint.Width()), h = std::max(1, paint.Height());
+    int slices = std::max(1, GetSliceCount());
+    if (!m_image || m_imageWidth != w || m_imageHeight != h || m_imageSlices != slices) {
+        if (m_image) cairo_surface_destroy(m_image);
+        m_image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w * slices, h);
+        m_imageWidth = w;
+        m_imageHeight = h;
+        m_imageSlices = slices;
+    }
+    cairo_surface_t* window = cairo_get_target(canvas);
+    cairo_surface_flush(window);
+    cairo_t* cr = cairo_create(m_image);
+    for (int i = 0; i < slices; ++i) {
+        cairo_save(cr);
+        cairo_rectangle(cr, i * w, 0, w, h);
+        cairo_clip(cr);
+        // The image holds whatever lies below the control, so copying it back is a plain blit.
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, window, i * w - paint.left, -paint.top);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_translate(cr, i * w, 0);
+        Render(cr, i);
+        cairo_restore(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(m_image);
+    m_valid = 1;
+}
+
+void MControl::DrawControl(cairo_t* canvas, const CRect& clip) {
+    CRect paint = GetPaintRect();
+    if (!m_valid || !m_image) RebuildImage(canvas);
+    int slice = std::clamp(GetCurrentSlice(), 0, m_imageSlices - 1);
+    CRect area = CRect::Intersection(clip, paint);
+    if (area.IsRectEmpty()) return;
+    cairo_save(canvas);
+    cairo_rectangle(canvas, area.left, area.top, area.Width(), area.Height());
+    cairo_clip(canvas);
+    cairo_set_operator(canvas, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(canvas, m_image, paint.left - slice * m_imageWidth, paint.top);
+    cairo_paint(canvas);
+    cairo_restore(canvas);
+}
+
+int MControl::DrawSubControls(cairo_t* canvas, const CRect& clip) {
+    std::lock_guard<std::recursive_mutex> lock(m_childLock);
+    for (MControl* child : m_children)
+        if (child->IsVisible()) child->Draw(canvas, clip);
+    return 1;
+}
+
+void MControl::SetUpdate(int valid, DWORD) {
+    m_valid = valid;
+    if (valid) return;
+    std::lock_guard<std::recursive_mutex> lock(m_childLock);
+    for (MControl* child : m_children)
+        if (child->GetPaintRect().Intersects(GetPaintRect())) child->SetUpdate(0);
+}
+
+int MControl::SetControlFocus(int focus) {
+    m_focused = focus;
+    if (!focus) {
+        std::lock_guard<std::recursive_mutex> lock(m_childLock);
+        for (MControl* child : m_children)
+            if (child->IsFocused()) child->SetControlFocus(0);
+    }
+    return 0;
+}
+
+int MControl::OnControlSetCursor(UINT, CPoint point) {
+    if (!m_hasCursor || !m_rect.PtInRect(point)) return 0;
+    if (HWND hwnd = GetWindow()) hwnd->SetCursor(m_cursor);
+    return 1;
+}
+
+int MControl::OnControlKeyDown(UINT key, UINT, UINT modifiers) {
+    return m_accelKey != 0 && key == m_accelKey && modifiers == m_accelModifiers ? 1 : 0;
+}
+
+void MControl::InvalidateRect(const CRect* rect, int stale) {
+    if (m_parent) m_parent->OnControlUpdate(rect ? *rect : m_rect, stale, this);
+}
+
+// --- input dispatch -------------------------------------------------------------------------
+
+int MControl::OnMouseMove(UINT flags, CPoint point) {
+    if (!m_visible || !m_response) return 0;
+    CPoint inner = point;
+    OnMousePointChange(inner);
+    std::lock_guard<std::recursive_mutex> lock(m_childLock);
+    if (m_hover) {
+        CPoint cp = ChildPoint(m_hover, point, inner);
+        bool stillIn = m_hover->PtInRect(cp) && m_hover->GetRresponse();
+        if (stillIn || m_pressedInside) {
+            m_hover->OnMouseMove(flags, cp);
+            return 1;
+        }
+    }
+    bool hadHover = m_hover != nullptr;
+    m_hover = nullptr;
+    if (!m_tooltip.empty() && PtInRect(point) && m_manager) m_manager->ShowControlTooltip(this);
+    OnControlSetCursor(flags, point);
+    int result = OnControlMouseMove(flags, point);
+    if (!(flags & MK_LBUTTON)) {
+        for (MControl* child : m_children) {
+            CPoint cp = ChildPoint(child, point, inner);
+            if (int r = child->OnMouseMove(flags, cp)) result = r;
+            if (child->IsVisible() && child->GetRresponse() && child->PtInRect(cp)) m_hover = child;
+        }
+    }
+    return m_hover || hadHover ? 1 : result;
+}
+
+int MControl::OnLButtonDown(UINT flags, CPoint point) {
+    if (!m_visible || !m_response) return 0;
+    m_pressedInside = PtInRect(point);
+    CPoint inner = point;
+    OnMousePointChange(inner);
+    MControl* target = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_childLock);
+        for (MControl* child : m_children) {
+            CPoint cp = ChildPoint(child, point, inner);
+            if (child->IsVisible() && child->IsEnabled() && child->GetRresponse() && child->PtInRect(cp)) target = child;
+        }
+        if (target) {
+            m_hover = target;
+            return target->OnLButtonDown(flags, ChildPoint(target, point, inner));
+        }
+    }
+    if (m_manager) m_manager->SetFocusControl(this);
+    return OnControlLButtonDown(flags, point);
+}
+
+int MControl::OnLButtonUp(UINT flags, CPoint point) {
+    if (!m_visible || !m_response) return 0;
+    m_pressedInside = 0;
+    if (m_hover) {
+        CPoint inner = point;
+        OnMousePointChange(inner);
+        return m_hover->OnLButtonUp(flags, ChildPoint(m_hover, point, inner));
+    }
+    return OnControlLButtonUp(flags, point);
+}
+
+int MControl::OnLButtonDblClk(UINT flags, CPoint point) {
+    if (!m_visible || !m_response) return 0;
+    if (m_hover) {
+        CPoint inner = point;
+        OnMousePointChange(inner);
+        CPoint cp = ChildPoint(m_hover, point, inner);
+        if (m_hover->OnLButtonDblClk(flags, cp)) return 1;
+        if (!m_dblClk) return OnLButtonDown(flags, point);
+        return 0;
+    }
+    if (!m_dblClk) return OnLButtonDown(flags, point);
+    if (!PtInRect(point)) return 0;
+    CPoint at = point;
+    SendMessageW(VN_DBLCLK, flags, reinterpret_cast<LPARAM>(&at));
+    return OnControlLButtonDblClk(flags, point);
+}
+
+int MControl::OnRButtonDown(UINT flags, CPoint point) {
+    if (!m_visible || !m_response) return 0;
+    CPoint inner = point;
+    OnMousePointChange(inner);
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_childLock);
+        MControl* target = nullptr;
+        for (MControl* child : m_children) {
+            CPoint cp = ChildPoint(child, point, inner);
+            if (child->IsVisible() && child->IsEnabled() && child->GetRresponse() && child->PtInRect(cp)) target = child;
+        }
+        if (target) {
+            m_hover = target;
+            return target->OnRButtonDown(flags, ChildPoint(target, point, inner));
+        }
+    }
+    return OnControlRButtonDown(flags, point);
+}
+
+int MControl::OnRButtonUp(UINT flags, CPoint point) {
+    if (!m_visible || !m_response) return 0;
+    if (m_hover) {
+        CPoint inner = point;
+        OnMousePointChange(inner);
+        return m_hover->OnRButtonUp(flags, ChildPoint(m_hover, point, inner));
+    }
+    return OnControlRButtonUp(flags, point);
+}
+
+int MControl::OnRButtonDblClk(UINT flags, CPoint point) {
+    if (!m_visible || !m_response) return 0;
+    if (m_hover) {
+        CPoint inner = point;
+        OnMousePointChange(inner);
+        return m_hover->OnRButtonDblClk(flags, ChildPoint(m_hover, point, inner));
+    }
+    return OnControlRButtonDblClk(flags, point);
+}
+
+int MControl::OnScroll(int bar, UINT direction, CPoint point) {
+    if (!m_visible || !m_response) return 0;
+    CPoint inner = point;
+    OnMousePointChange(inner);
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_childLock);
+        // The innermost control under the mouse scrolls first (a list inside a page).
+        for (auto it = m_children.rbegin(); it != m_children.rend(); ++it) {
+            MControl* child = *it;
+            CPoint cp = ChildPoint(child, point, inner);
+            if (child->IsVisible() && child->PtInRect(cp) && child->OnScroll(bar, direction, cp)) return 1;
+        }
+    }
+    return OnControlScroll(bar, direction, point);
+}
+
+int MControl::OnKeyDown(UINT key, UINT repeat, UINT modifiers) {
+    if (!m_visible || !m_response) return 0;
+    std::lock_guard<std::recursive_mutex> lock(m_childLock);
+    MControl* focused = nullptr;
+    for (MControl* child : m_children)
+        if (child->IsFocused()) focused = child;
+    MControl* first = focused ? focused : m_hover;
+    if (first && first->OnKeyDown(key, repeat, modifiers)) return 1;
+    if (OnControlKeyDown(key, repeat, modifiers)) return 1;
+    for (MControl* child : m_children)
+        if (child != first && child->OnKeyDown(key, repeat, modifiers)) return 1;
+    return 0;
+}
+
+int MControl::OnKeyUp(UINT key, UINT repeat, UINT modifiers) {
+    if (!m_visible || !m_response) return 0;
+    std::lock_guard<std::recursive_mutex> lock(m_childLock);
+    for (MControl* child : m_children)
+        if (child->IsFocused() && child->OnKeyUp(key, repeat, modifiers)) return 1;
+    return OnControlKeyUp(key, repeat, modifiers);
+}
+
+int MControl::OnChar(UINT ch) {
+    if (!m_visible || !m_enabled) return 0;
+    std::lock_guard<std::recursive_mutex> lock(m_childLock);
+    for (MControl* child : m_children)
+        if (child->IsFocused() && child->OnChar(ch)) return 1;
+    return OnControlChar(ch);
+}
+
+int MControl::OnTimer() {
+    int result = OnControlTimer();
+    std::lock_guard<std::recursive_mutex> lock(m_childLock);
+    for (MControl* child : m_children)
+        if (child->IsVisible() && child->IsRunTimer()) child->OnTimer();
+    return result;
+}
+
+// --- operations -----------------------------------------------------------------------------
+
+void MControl::SetVisible(int visible) { SetVisible(visible, 1); }
+
+void MControl::SetVisible(int visible, int request) {
+    visible = visible ? 1 : 0;
+    if (visible == m_visible) return;
+    if (!visible && m_manager) m_manager->OnControlHidden(this);
+    SetControlVisible(visible);
+    SetControlWndVisible(visible);
+    // Also when hidden, so that what lay under the control is drawn again.
+    if (request && m_parent) m_parent->OnControlUpdate(m_rect, 1, this);
+    if (m_manager && m_runTimer) m_manager->UpdateAnimation();
+}
+
+void MControl::SetEnabled(int enabled) {
+    enabled = enabled ? 1 : 0;
+    if (enabled == m_enabled) return;
+    SetControlEnabled(enabled);
+    if (m_visible) UpdateControl(1);
+}
+
+void MControl::SetRect(CRect rect) {
+    CRect old = m_rect;
+    if (old == rect) return;
+    SetControlRect(rect);
+    OnPositionChange();
+    if (m_visible && m_parent) m_parent->OnControlUpdate(CRect::Union(old, rect), 1, this);
+}
+
+int MControl::IsParentVisible() const {
+    for (MControl* p = GetParentControl(); p; p = p->GetParentControl())
+        if (!p->IsVisible()) return 0;
+    return 1;
+}
+
+void MControl::UpdateControl(int stale, int force) {
+    if ((m_visible || force) && m_parent) m_parent->OnControlUpdate(m_rect, stale, this);
+}
+
+void MControl::UpdateControl(CRect rect, int force, int stale) {
+    if ((m_visible || force) && m_parent) m_parent->OnControlUpdate(rect, stale, this);
+}
+
+void MControl::UpdateAControl(int stale, int force) { UpdateControl(stale, force); }
+
+void MControl::SetTooltip(const wchar_t* text) { m_tooltip = text ? text : L""; }
+
+void MControl::SetTooltip(WideString text, CRect) { m_tooltip = std::move(text); }
+
+void MControl::ClearTooltip() { m_tooltip.clear(); }
+
+int MControl::SetCursorEx(const wchar_t* name) {
+    static const struct {
+        const wchar_t* name;
+        native::SystemCursor cursor;
+    } kCursors[] = {{L"arrow", native::SystemCursor::Arrow}, {L"wait", native::SystemCursor::Wait},
+                    {L"cross", native::SystemCursor::Cross}, {L"sizewe", native::SystemCursor::SizeWE},
+                    {L"sizens", native::SystemCursor::SizeNS}, {L"hand", native::SystemCursor::Hand},
+                    {L"help", native::SystemCursor::Help}};
+    if (!name) return 0;
+    for (const auto& c : kCursors) {
+        if (std::wcscmp(c.name, name) == 0) {
+            m_cursor = c.cursor;
+            m_hasCursor = 1;
+        }
+    }
+    return 0;
+}
+
+void MControl::AddMTimer() {
+    if (m_manager) m_manager->AddMTimer(this);
+}
+
+void MControl::SetRunTimer(int run) {
+    run = run ? 1 : 0;
+    if (run == m_runTimer) return;
+    m_runTimer = run;
+    if (m_manager) m_manager->UpdateAnimation();
+}
+
+MControl* MControl::GetControl(UINT id) {
+    std::lock_guard<std::recursive_mutex> lock(m_childLock);
+    for (MControl* child : m_children) {
+        if (child->GetControlID() == id) return child;
+        if (MControl* found = child->GetControl(id)) return found;
+    }
+    return nullptr;
+}
+
+void MControl::AddChild(MControl* child) {
+    if (!child) return;
+    std::lock_guard<std::recursive_mutex> lock(m_childLock);
+    m_children.push_back(child);
+}
+
+void MControl::ForgetChild(MControl* child) {
+    if (m_hover == child) m_hover = nullptr;
+}
+
+int MControl::RemoveControl(MControl* child) {
+    std::lock_guard<std::recursive_mutex> lock(m_childLock);
+    auto it = std::find(m_children.begin(), m_children.end(), child);
+    if (it == m_children.end()) return 0;
+    m_children.erase(it);
+    ForgetChild(child);
+    if (m_manager) m_manager->ForgetControl(child);
+    delete child;
+    return 1;
+}
+
+void MControl::RemoveAllControl() {
+    std::vector<MControl*> children;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_childLock);
+        children.swap(m_children);
+        m_hover = nullptr;
+    }
+    for (MControl* child : children) {
+        if (m_manager) m_manager->ForgetControl(child);
+        delete child;
+    }
+}
+
+LONG MControl::SendMessageW(UINT code, UINT wParam, LPARAM lParam) {
+    return m_parent ? m_parent->OnBaseMessage(m_id, code, wParam, lParam) : 0;
+}
+
+}  // namespace VornUI

@@ -1,0 +1,207 @@
+// MControl.h — the base of every control: identity, geometry, visibility, enabling, tooltip,
+// child controls, the input dispatch every control inherits, the cached rendered image, and
+// repaint requests to the parent. UI thread only (animation ticks are posted to it too).
+#pragma once
+
+#include <cairo.h>
+
+#include <mutex>
+#include <vector>
+
+#include "base/WideString.h"
+#include "vornui/MObject.h"
+#include "vornui/Types.h"
+#include "vornui/native/NativeWindow.h"
+
+namespace VornUI {
+
+class PaintManager;
+
+class MControl : public MObject {
+public:
+    MControl(MObject* parent, UINT id, CRect rect, int visible, int enabled, int response = 1);
+    /// Deletes the children.
+    ~MControl() override;
+    MControl(const MControl&) = delete;
+    MControl& operator=(const MControl&) = delete;
+
+    // --- MObject ---
+    const wchar_t* GetClassNameW() const override { return L"MControl"; }
+    /// A child's notification goes to OnMessage (a panel passes it on to its own parent).
+    LONG OnBaseMessage(UINT id, UINT code, UINT wParam, LPARAM lParam) override;
+    /// A child's repaint request: later overlapping children go stale, then the parent repaints.
+    LONG OnControlUpdate(CRect rect, int stale, MControl* control) override;
+
+    // --- overridable behaviour ---
+    virtual void InitControl(PaintManager*) {}
+    /// Visible and the point (in this control's coordinates) lies in the rectangle.
+    virtual int PtInRect(CPoint point);
+    /// Draws the control into the window canvas. The base renders through the image cache:
+    /// Render() once per state slice when stale, then copies the current slice.
+    virtual void DrawControl(cairo_t* canvas, const CRect& clip);
+    virtual int DrawSubControls(cairo_t* canvas, const CRect& clip);
+    virtual int IsDraw(CPoint) { return 0; }
+    /// Sets the image-valid flag of this control and of the children that overlap it.
+    virtual void SetUpdate(int valid, DWORD colour = 0);
+    virtual int SetControlFocus(int focus);
+    virtual void InitUI(CRect) {}
+    /// Turns a point of the parent's coordinates into the children's (panels add their scroll).
+    virtual int OnMousePointChange(CPoint&) { return 0; }
+    virtual int OnCheckMouseResponse(UINT flags, CPoint point);
+    virtual LONG OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    virtual LONG OnMessage(UINT id, UINT code, UINT wParam, LPARAM lParam);
+    virtual void SetControlRect(CRect rect) { m_rect = rect; }
+    virtual void SetControlVisible(int visible) { m_visible = visible; }
+    virtual void SetControlWndVisible(int) {}
+    virtual void SetControlEnabled(int enabled) { m_enabled = enabled; }
+    /// The animation tick (controls registered with AddMTimer and run-timer flag set).
+    virtual int OnControlTimer() { return 0; }
+    /// A per-control timer started with PaintManager::SetTimer(this, key, ms) fired.
+    virtual int OnControlWindowTimer(UINT key) { (void)key; return OnControlTimer(); }
+    virtual int OnControlMouseMove(UINT, CPoint) { return 0; }
+    virtual int OnControlSetCursor(UINT flags, CPoint point);
+    virtual int OnControlLButtonDown(UINT, CPoint) { return 0; }
+    virtual int OnControlLButtonUp(UINT, CPoint) { return 0; }
+    virtual int OnControlLButtonDblClk(UINT, CPoint) { return 0; }
+    /// A wheel notch: bar 1 vertical; direction 1 towards the user (down), 0 away.
+    virtual int OnControlScroll(int, UINT, CPoint) { return 0; }
+    virtual int OnControlRButtonDown(UINT, CPoint) { return 0; }
+    virtual int OnControlRButtonUp(UINT, CPoint) { return 0; }
+    virtual int OnControlRButtonDblClk(UINT, CPoint) { return 0; }
+    /// 1 when the key and modifier mask equal the control's accelerator.
+    virtual int OnControlKeyDown(UINT key, UINT repeat, UINT modifiers);
+    virtual int OnControlKeyUp(UINT, UINT, UINT) { return 0; }
+    /// A character typed while this control has the keyboard focus (WM_CHAR, UTF-16 unit).
+    virtual int OnControlChar(UINT) { return 0; }
+    virtual void OnPositionChange() {}
+    /// Asks the parent to repaint `rect` (the control's rectangle when null).
+    virtual void InvalidateRect(const CRect* rect, int stale);
+    /// Offset of the children's coordinates against the window (panels: their scroll position).
+    virtual CPoint GetScrollOffset() const { return {}; }
+
+    // --- image cache for Render ---
+    /// Number of state images rendered side by side (four-state buttons 4, check boxes 8).
+    virtual int GetSliceCount() const { return 1; }
+    /// Which slice shows now.
+    virtual int GetCurrentSlice() const { return 0; }
+    /// Draws slice `slice` over the background already copied in; (0,0) is the control's
+    /// top-left corner, the size is the control's.
+    virtual void Render(cairo_t*, int slice) { (void)slice; }
+
+    // --- input entry points (called by the painting manager and by parents) ---
+    int OnMouseMove(UINT flags, CPoint point);
+    int OnLButtonDown(UINT flags, CPoint point);
+    int OnLButtonUp(UINT flags, CPoint point);
+    int OnLButtonDblClk(UINT flags, CPoint point);
+    int OnRButtonDown(UINT flags, CPoint point);
+    int OnRButtonUp(UINT flags, CPoint point);
+    int OnRButtonDblClk(UINT flags, CPoint point);
+    int OnScroll(int bar, UINT direction, CPoint point);
+    int OnKeyDown(UINT key, UINT repeat, UINT modifiers);
+    int OnKeyUp(UINT key, UINT repeat, UINT modifiers);
+    int OnChar(UINT ch);
+    /// Animation tick: OnControlTimer, then each visible child with the run-timer flag.
+    int OnTimer();
+    int OnFocus(int focus) { return SetControlFocus(focus); }
+    /// Draws the control and its children when visible and inside `clip`.
+    void Draw(cairo_t* canvas, const CRect& clip);
+
+    // --- public operations ---
+    void SetVisible(int visible);
+    void SetVisible(int visible, int request);
+    void SetEnabled(int enabled);
+    void SetRect(CRect rect);
+    void SetRect(int x, int y, int w, int h) { SetRect(CRect(x, y, x + w, y + h)); }
+    CRect GetRect() const { return m_rect; }
+    /// The rectangle where the control shows in the window (its rectangle less the scroll of its
+    /// panels).
+    CRect GetPaintRect() const;
+    UINT GetControlID() const { return m_id; }
+    MObject* GetParantObject() const { return m_parent; }
+    /// The parent when it is a control (a panel), else null.
+    MControl* GetParentControl() const;
+    void SetParent(MObject* parent) { m_parent = parent; }
+    PaintManager* GetManager() const { return m_manager; }
+    void SetManager(PaintManager* manager);
+    int IsVisible() const { return m_visible; }
+    int IsParentVisible() const;
+    int IsEnabled() const { return m_enabled; }
+    void UpdateControl(int stale = 1, int force = 0);
+    void UpdateControl(CRect rect, int force, int stale);
+    void UpdateAControl(int stale, int force);
+    void SetTooltip(const wchar_t* text);
+    void SetTooltip(WideString text, CRect rect);
+    void ClearTooltip();
+    const WideString& GetTooltip() const { return m_tooltip; }
+    void SetTooltipCtrlID(int id) { m_tooltipId = id; }
+    int GetTooltipCtrlID() const { return m_tooltipId; }
+    /// "arrow", "wait", "cross", "sizewe", "sizens", "hand", "help"; other names change nothing.
+    int SetCursorEx(const wchar_t* name);
+    void AddMTimer();
+    void SetRunTimer(int run);
+    int IsRunTimer() const { return m_runTimer; }
+    void SetTabStop(int on) { m_tabStop = on; }
+    int IsTabStop() const { return m_tabStop; }
+    void SetDragDrop(int on) { m_dragDrop = on; }
+    int IsDragDrop() const { return m_dragDrop; }
+    void SetRresponse(int on) { m_response = on; }
+    int GetRresponse() const { return m_response; }
+    void SetDblClk(int on) { m_dblClk = on; }
+    int GetDblClk() const { return m_dblClk; }
+    int IsFocused() const { return m_focused; }
+    int GetUpdate() const { return m_valid; }
+    /// The key (virtual-key code) and modifier mask that act on this control.
+    void SetAccelerator(UINT key, UINT modifiers) { m_accelKey = key; m_accelModifiers = modifiers; }
+    /// First descendant with this identifier, depth first in child order.
+    MControl* GetControl(UINT id);
+    std::vector<MControl*>& GetControls() { return m_children; }
+    std::recursive_mutex& ChildLock() { return m_childLock; }
+    MControl* GetHoverChild() const { return m_hover; }
+    /// Adopts `child` (created with this control as parent) as the last child.
+    void AddChild(MControl* child);
+    int RemoveControl(MControl* child);
+    void RemoveAllControl();
+    /// OnBaseMessage(id, code, wParam, lParam) on the parent.
+    LONG SendMessageW(UINT code, UINT wParam = 0, LPARAM lParam = 0);
+    /// The window this control is drawn in (null before the manager is set).
+    HWND GetWindow() const;
+    /// Forgets a child that is being deleted (hover pointer).
+    void ForgetChild(MControl* child);
+
+protected:
+    /// Copies the background under the control into every slice and renders the slices.
+    void RebuildImage(cairo_t* canvas);
+    void FreeImage();
+    /// Point for a child: children 1 and 2 (a panel's scroll bars) get it unshifted.
+    CPoint ChildPoint(const MControl* child, CPoint outer, CPoint inner) const;
+
+    MObject* m_parent;
+    PaintManager* m_manager = nullptr;
+    UINT m_id;
+    CRect m_rect;
+    int m_visible;
+    int m_enabled;
+    int m_dragDrop = 0;
+    int m_response;
+    int m_tabStop = 0;
+    int m_dblClk = 0;
+    int m_pressedInside = 0;
+    int m_focused = 0;
+    UINT m_accelKey = 0;
+    UINT m_accelModifiers = 0;
+    int m_valid = 0;
+    int m_runTimer = 0;
+    std::recursive_mutex m_childLock;  // guards m_children
+    std::vector<MControl*> m_children;
+    MControl* m_hover = nullptr;
+    cairo_surface_t* m_image = nullptr;
+    int m_imageWidth = 0;
+    int m_imageHeight = 0;
+    int m_imageSlices = 0;
+    WideString m_tooltip;
+    int m_tooltipId = -1;
+    int m_hasCursor = 0;
+    native::SystemCursor m_cursor = native::SystemCursor::Arrow;
+};
+
+}  // namespace VornUI

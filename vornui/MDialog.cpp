@@ -1,0 +1,145 @@
+// MDialog.cpp — dialog dispatch, control factory entry points, closing with a result.
+#include "vornui/MDialog.h"
+
+#include "vornui/MControl.h"
+#include "vornui/native/MessageLoop.h"
+
+namespace VornUI {
+
+MDialog::MDialog() = default;
+
+MDialog::~MDialog() {
+    // The window must go while the dialog is still whole: its last messages reach our overrides.
+    if (HasWindow()) DestroyWindow();
+    m_pm.DestroyData();
+}
+
+LONG MDialog::OnBaseMessage(UINT id, UINT code, UINT wParam, LPARAM lParam) { return OnMessage(id, code, wParam, lParam); }
+
+LONG MDialog::OnControlUpdate(CRect rect, int stale, MControl* control) { return m_pm.OnControlUpdate(rect, stale, control); }
+
+LONG MDialog::OnMessage(UINT, UINT, UINT, LPARAM) { return 0; }
+
+LRESULT MDialog::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_ERASEBKGND) return 1;
+    if (msg == UM_CLOSEWINDOW) return OnUserCloseWindow(wParam, lParam);
+    CPoint point = PointFromLParam(lParam);
+    UINT flags = UINT(wParam);
+    switch (msg) {
+        case WM_CREATE: OnCreate(); break;
+        case WM_DESTROY: OnDestroy(); break;
+        case WM_SIZE: OnSize(UINT(wParam), int(lParam & 0xFFFF), int((lParam >> 16) & 0xFFFF)); break;
+        case WM_PAINT: OnPaint(); break;
+        case WM_CLOSE: OnClose(); break;
+        case WM_NCACTIVATE: OnNcActivate(int(wParam)); break;
+        case WM_TIMER: OnTimer(UINT(wParam)); break;
+        case WM_MOUSEMOVE: OnMouseMove(flags, point); break;
+        case WM_LBUTTONDOWN: OnLButtonDown(flags, point); break;
+        case WM_LBUTTONUP: OnLButtonUp(flags, point); break;
+        case WM_LBUTTONDBLCLK: OnLButtonDblClk(flags, point); break;
+        case WM_RBUTTONDOWN: OnRButtonDown(flags, point); break;
+        case WM_RBUTTONUP: OnRButtonUp(flags, point); break;
+        case WM_RBUTTONDBLCLK: OnRButtonDblClk(flags, point); break;
+        case WM_MOUSEHOVER: OnMouseHover(flags, point); break;
+        case WM_MOUSELEAVE: OnMouseLeave(); break;
+        case WM_MOUSEWHEEL: OnMouseWheel(flags & 0xFFFF, short((wParam >> 16) & 0xFFFF), point); break;
+        case WM_KEYDOWN: OnKeyDown(UINT(wParam), 1, 0); break;
+        default: break;
+    }
+    if (LRESULT handled = m_pm.OnWindowMessage(msg, wParam, lParam)) return handled;
+    return DefWindowProc(m_hWnd, msg, wParam, lParam);
+}
+
+int MDialog::PreTranslateMessage(MSG* msg) { return m_pm.PreTranslateMessage(msg); }
+
+int MDialog::OnInitDialog() {
+    m_pm.Init(m_hWnd, this, static_cast<MObject*>(this));
+    GetClientRect(&m_rcClient);
+    InitUI(m_rcClient);
+    return 1;
+}
+
+void MDialog::OnDestroyMessage(HWND hwnd) {
+    m_pm.OnDestroyMessage(hwnd);
+    PostNcDestroy();
+}
+
+CPoint MDialog::GetAirBladderPoint(MControl* control, UINT where) {
+    if (!control) return {};
+    CRect r = control->GetPaintRect();
+    CPoint p(where == 1 ? (r.left + r.right) / 2 : where == 2 ? r.right : r.left, r.bottom);
+    ClientToScreen(&p);
+    return p;
+}
+
+void MDialog::OnMinimize() { ShowWindow(SW_MINIMIZE); }
+
+void MDialog::OnMaximize() { ShowWindow(IsZoomed() ? SW_RESTORE : SW_MAXIMIZE); }
+
+void MDialog::InitUI(CRect) {}
+
+void MDialog::UISize(CRect) {}
+
+LONG MDialog::OnUserCloseWindow(WPARAM wParam, LPARAM lParam) {
+    PostMessageW(WM_CLOSE, wParam, lParam);
+    return 1;
+}
+
+int MDialog::OnCreate() {
+    ModifyStyle(WS_CAPTION | WS_THICKFRAME, WS_CLIPCHILDREN | WS_CLIPSIBLINGS | 0x8);
+    return 1;
+}
+
+int MDialog::OnSize(UINT type, int, int) {
+    if (type != SIZE_MINIMIZED) SetupBackTranslucent();
+    GetClientRect(&m_rcClient);
+    if (m_rcClient.Width() > 1 && m_rcClient.Height() > 1) UISize(m_rcClient);
+    Invalidate();
+    return 0;
+}
+
+MControl* MDialog::CreateControl(const wchar_t* className, UINT id, CRect rect, const wchar_t* title, int visible,
+                                 int enabled) {
+    return m_pm.CreateControl(static_cast<MObject*>(this), className, id, rect, title, visible, enabled);
+}
+
+MControl* MDialog::CreateArea(const wchar_t* className, UINT id, CRect rect, const wchar_t* title, int visible,
+                              int enabled) {
+    return m_pm.CreateArea(static_cast<MObject*>(this), className, id, rect, title, visible, enabled);
+}
+
+void MDialog::SetupBackTranslucent() {
+    if (!HasWindow()) return;
+    if (m_alpha != 255) {
+        ModifyExStyle(0, WS_EX_LAYERED);
+        m_hWnd->SetOpacity(m_alpha);
+    }
+}
+
+bool MDialog::SetRoundedCorners(int radius) { return HasWindow() && m_hWnd->SetRoundedShape(radius); }
+
+int MDialog::SetShadowSize(int size) {
+    if (size < -35 || size > 35) return 0;
+    m_shadowSize = size;
+    return 1;
+}
+
+int MDialog::SetSharpness(UINT sharpness) {
+    if (sharpness > 35) return 0;
+    m_shadowSharpness = sharpness;
+    return 1;
+}
+
+int MDialog::SetDarkness(UINT darkness) {
+    if (darkness >= 256) return 0;
+    m_shadowDarkness = darkness;
+    return 1;
+}
+
+int MDialog::SetPosition(int x, int y) {
+    if (x < -35 || x > 35 || y < -35 || y > 35) return 0;
+    m_shadowOffset = {x, y};
+    return 1;
+}
+
+}  // namespace VornUI

@@ -1,0 +1,335 @@
+// MRender.cpp — cairo and pango drawing helpers.
+#include "vornui/MRender.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/FilePath.h"
+#include "base/TextConvert.h"
+#include "vornui/Fonts.h"
+#include "vornui/Manager.h"
+
+namespace VornUI {
+namespace {
+
+/// Premultiplied cairo surface of a gdk-pixbuf image.
+cairo_surface_t* SurfaceFromPixbuf(GdkPixbuf* pixbuf) {
+    int w = gdk_pixbuf_get_width(pixbuf), h = gdk_pixbuf_get_height(pixbuf);
+    int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    int srcStride = gdk_pixbuf_get_rowstride(pixbuf);
+    const guchar* src = gdk_pixbuf_read_pixels(pixbuf);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_surface_flush(surface);
+    unsigned char* dst = cairo_image_surface_get_data(surface);
+    int dstStride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(dst + y * dstStride);
+        for (int x = 0; x < w; ++x) {
+            const guchar* p = src + y * srcStride + x * channels;
+            unsigned a = channels == 4 ? p[3] : 255;
+            row[x] = (a << 24) | ((p[0] * a / 255) << 16) | ((p[1] * a / 255) << 8) | (p[2] * a / 255);
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    return surface;
+}
+
+PangoLayout* MakeLayout(cairo_t* cr, const WideString& text, const TextStyle& style, UINT format, int width) {
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    pango_cairo_context_set_font_options(pango_layout_get_context(layout), options);
+    pango_layout_context_changed(layout);
+    cairo_font_options_destroy(options);
+
+    PangoFontDescription* desc = pango_font_description_new();
+    // Text is always drawn with the default face; a face set on a control is only remembered.
+    pango_font_description_set_family(desc, Fonts::ResolveFamily(style.face.empty() ? Manager::GetFontName() : style.face).c_str());
+    pango_font_description_set_absolute_size(desc, std::max(1, style.sizePx) * PANGO_SCALE);
+    if (style.style & FontStyleBold) pango_font_description_set_weight(desc, PANGO_WEIGHT_BOLD);
+    if (style.style & FontStyleItalic) pango_font_description_set_style(desc, PANGO_STYLE_ITALIC);
+    pango_layout_set_font_description(layout, desc);
+    pango_font_description_free(desc);
+
+    if (style.style & (FontStyleUnderline | FontStyleStrikeout)) {
+        PangoAttrList* attrs = pango_attr_list_new();
+        if (style.style & FontStyleUnderline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+        if (style.style & FontStyleStrikeout) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
+        pango_layout_set_attributes(layout, attrs);
+        pango_attr_list_unref(attrs);
+    }
+    std::string utf8 = ToUtf8(text);
+    pango_layout_set_text(layout, utf8.c_str(), int(utf8.size()));
+    bool wrap = (format & DT_WORDBREAK) && !(format & DT_SINGLELINE);
+    if (wrap && width > 0) {
+        pango_layout_set_width(layout, width * PANGO_SCALE);
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    } else if ((format & DT_END_ELLIPSIS) && width > 0) {
+        pango_layout_set_width(layout, width * PANGO_SCALE);
+        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+    }
+    if (format & DT_SINGLELINE) pango_layout_set_single_paragraph_mode(layout, TRUE);
+    PangoAlignment align = (format & DT_CENTER) ? PANGO_ALIGN_CENTER : (format & DT_RIGHT) ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT;
+    pango_layout_set_alignment(layout, align);
+    return layout;
+}
+
+cairo_t* MeasureContext() {
+    static cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    static cairo_t* cr = cairo_create(surface);
+    return cr;
+}
+
+void Transition(cairo_t* cr, const CRect& rect, DWORD colour, int startAlpha, int endAlpha, bool vertical) {
+    int lines = vertical ? rect.Height() : rect.Width();
+    if (lines <= 0) return;
+    for (int i = 0; i < lines; ++i) {
+        int alpha = lines == 1 ? startAlpha : startAlpha + (endAlpha - startAlpha) * i / (lines - 1);
+        alpha = std::clamp(alpha, 0, 255);
+        CRect line = vertical ? CRect(rect.left, rect.top + i, rect.right, rect.top + i + 1)
+                              : CRect(rect.left + i, rect.top, rect.left + i + 1, rect.bottom);
+        MRender::FillSolidRect(cr, line, ArgbFromColorRef(colour, BYTE(alpha)));
+    }
+}
+
+}  // namespace
+
+void MRender::SetSourceArgb(cairo_t* cr, Color argb) {
+    cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
+                          ((argb >> 24) & 0xFF) / 255.0);
+}
+
+cairo_surface_t* MRender::LoadImageFromFile(const std::string& path) {
+    cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
+    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) return surface;
+    cairo_surface_destroy(surface);
+    // Not a PNG: let gdk-pixbuf try (GIF, JPEG, BMP …).
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(path.c_str(), nullptr);
+    if (!pixbuf) return nullptr;
+    surface = SurfaceFromPixbuf(pixbuf);
+    g_object_unref(pixbuf);
+    return surface;
+}
+
+cairo_surface_t* MRender::LoadImageFromFile(const WideString& path) { return LoadImageFromFile(ToFileSystemPath(path)); }
+
+std::vector<cairo_surface_t*> MRender::LoadAnimationFrames(const std::string& path, std::vector<int>* delaysMs) {
+    std::vector<cairo_surface_t*> frames;
+    GdkPixbufAnimation* animation = gdk_pixbuf_animation_new_from_file(path.c_str(), nullptr);
+    if (!animation) return frames;
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    GTimeVal clock{1, 0};
+    GdkPixbufAnimationIter* iter = gdk_pixbuf_animation_get_iter(animation, &clock);
+    auto samePixels = [](cairo_surface_t* a, cairo_surface_t* b) {
+        int h = cairo_image_surface_get_height(a);
+        return cairo_image_surface_get_height(b) == h && cairo_image_surface_get_width(a) == cairo_image_surface_get_width(b) &&
+               std::equal(cairo_image_surface_get_data(a), cairo_image_surface_get_data(a) + h * cairo_image_surface_get_stride(a),
+                          cairo_image_surface_get_data(b));
+    };
+    // The iterator loops for ever; the animation has come round when frame 0 shows again.
+    while (frames.size() < 256) {
+        cairo_surface_t* frame = SurfaceFromPixbuf(gdk_pixbuf_animation_iter_get_pixbuf(iter));
+        if (!frames.empty() && samePixels(frame, frames.front())) {
+            cairo_surface_destroy(frame);
+            break;
+        }
+        frames.push_back(frame);
+        int delay = gdk_pixbuf_animation_iter_get_delay_time(iter);
+        if (delaysMs) delaysMs->push_back(delay < 0 ? 100 : delay);
+        if (delay < 0 || gdk_pixbuf_animation_is_static_image(animation)) break;
+        g_time_val_add(&clock, glong(delay) * 1000);
+        gdk_pixbuf_animation_iter_advance(iter, &clock);
+    }
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    g_object_unref(iter);
+    g_object_unref(animation);
+    return frames;
+}
+
+void MRender::DrawImage(cairo_t* cr, cairo_surface_t* image, const CRect& dst, const CRect& src) {
+    if (!image || dst.IsRectEmpty() || src.IsRectEmpty()) return;
+    cairo_save(cr);
+    cairo_rectangle(cr, dst.left, dst.top, dst.Width(), dst.Height());
+    cairo_clip(cr);
+    cairo_translate(cr, dst.left, dst.top);
+    cairo_scale(cr, double(dst.Width()) / src.Width(), double(dst.Height()) / src.Height());
+    cairo_set_source_surface(cr, image, -src.left, -src.top);
+    cairo_pattern_t* pattern = cairo_get_source(cr);
+    bool scaled = dst.Width() != src.Width() || dst.Height() != src.Height();
+    cairo_pattern_set_filter(pattern, scaled ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
+    // Sample only inside the source part, so stretched edges do not bleed in their neighbours.
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_rectangle(cr, src.left, src.top, src.Width(), src.Height());
+    cairo_clip(cr);
+    if (scaled) {
+        cairo_surface_t* part = cairo_surface_create_for_rectangle(image, src.left, src.top, src.Width(), src.Height());
+        cairo_set_source_surface(cr, part, src.left, src.top);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+        cairo_paint(cr);
+        cairo_surface_destroy(part);
+    } else {
+        cairo_paint(cr);
+    }
+    cairo_restore(cr);
+}
+
+void MRender::DrawImageFrameMID(cairo_t* cr, cairo_surface_t* image, const CRect& d, int sx, int sy, int sw, int sh,
+                                int l, int t, int r, int b) {
+    if (!image) return;
+    // Corners never exceed half of either rectangle.
+    l = std::min({l, sw / 2, d.Width() / 2});
+    r = std::min({r, sw / 2, d.Width() / 2});
+    t = std::min({t, sh / 2, d.Height() / 2});
+    b = std::min({b, sh / 2, d.Height() / 2});
+    int sx2 = sx + sw, sy2 = sy + sh;
+    auto part = [&](int dl, int dt, int dr, int db, int ssl, int sst, int ssr, int ssb) {
+        DrawImage(cr, image, CRect(dl, dt, dr, db), CRect(ssl, sst, ssr, ssb));
+    };
+    // Order: top-left, left, bottom-left, top, top-right, right, bottom-right, bottom, middle.
+    part(d.left, d.top, d.left + l, d.top + t, sx, sy, sx + l, sy + t);
+    part(d.left, d.top + t, d.left + l, d.bottom - b, sx, sy + t, sx + l, sy2 - b);
+    part(d.left, d.bottom - b, d.left + l, d.bottom, sx, sy2 - b, sx + l, sy2);
+    part(d.left + l, d.top, d.right - r, d.top + t, sx + l, sy, sx2 - r, sy + t);
+    part(d.right - r, d.top, d.right, d.top + t, sx2 - r, sy, sx2, sy + t);
+    part(d.right - r, d.top + t, d.right, d.bottom - b, sx2 - r, sy + t, sx2, sy2 - b);
+    part(d.right - r, d.bottom - b, d.right, d.bottom, sx2 - r, sy2 - b, sx2, sy2);
+    part(d.left + l, d.bottom - b, d.right - r, d.bottom, sx + l, sy2 - b, sx2 - r, sy2);
+    part(d.left + l, d.top + t, d.right - r, d.bottom - b, sx + l, sy + t, sx2 - r, sy2 - b);
+}
+
+void MRender::DrawImageFrame(cairo_t* cr, cairo_surface_t* image, const CRect& dst, int sx, int sy, int sw, int sh,
+                             int corner) {
+    DrawImageFrameMID(cr, image, dst, sx, sy, sw, sh, corner, corner, corner, corner);
+}
+
+void MRender::FillSolidRect(cairo_t* cr, const CRect& rect, Color argb) {
+    cairo_save(cr);
+    SetSourceArgb(cr, argb);
+    cairo_rectangle(cr, rect.left, rect.top, rect.Width(), rect.Height());
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+void MRender::DrawGradient(cairo_t* cr, const CRect& rect, Color from, Color to, bool vertical) {
+    cairo_save(cr);
+    cairo_pattern_t* pattern = vertical ? cairo_pattern_create_linear(0, rect.top, 0, rect.bottom)
+                                        : cairo_pattern_create_linear(rect.left, 0, rect.right, 0);
+    auto stop = [&](double at, Color c) {
+        cairo_pattern_add_color_stop_rgba(pattern, at, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
+                                          (c & 0xFF) / 255.0, ((c >> 24) & 0xFF) / 255.0);
+    };
+    stop(0, from);
+    stop(1, to);
+    cairo_set_source(cr, pattern);
+    cairo_rectangle(cr, rect.left, rect.top, rect.Width(), rect.Height());
+    cairo_fill(cr);
+    cairo_pattern_destroy(pattern);
+    cairo_restore(cr);
+}
+
+void MRender::DrawVerticalTransition(cairo_t* cr, const CRect& rect, DWORD colour, int a0, int a1) {
+    Transition(cr, rect, colour, a0, a1, true);
+}
+
+void MRender::DrawHorizontalTransition(cairo_t* cr, const CRect& rect, DWORD colour, int a0, int a1) {
+    Transition(cr, rect, colour, a0, a1, false);
+}
+
+void MRender::DrawRightBottomTransition(cairo_t* cr, const CRect& rect, DWORD colour, int a0, int a1) {
+    // Fades towards the bottom-right corner: each pixel's alpha follows its distance along the diagonal.
+    int span = rect.Width() + rect.Height() - 2;
+    for (int y = 0; y < rect.Height(); ++y)
+        for (int x = 0; x < rect.Width(); ++x) {
+            int alpha = span <= 0 ? a0 : a0 + (a1 - a0) * (x + y) / span;
+            FillSolidRect(cr, CRect(rect.left + x, rect.top + y, rect.left + x + 1, rect.top + y + 1),
+                          ArgbFromColorRef(colour, BYTE(std::clamp(alpha, 0, 255))));
+        }
+}
+
+void MRender::DrawRoundRectange(cairo_t* cr, const CRect& rect, int radius, Color argb, bool fill, double lineWidth) {
+    cairo_save(cr);
+    double inset = fill ? 0 : lineWidth / 2;
+    double x = rect.left + inset, y = rect.top + inset, w = rect.Width() - 2 * inset, h = rect.Height() - 2 * inset;
+    double r = std::min<double>({double(radius), w / 2, h / 2});
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+    SetSourceArgb(cr, argb);
+    if (fill) {
+        cairo_fill(cr);
+    } else {
+        cairo_set_line_width(cr, lineWidth);
+        cairo_stroke(cr);
+    }
+    cairo_restore(cr);
+}
+
+void MRender::DrawRectangle(cairo_t* cr, const CRect& rect, Color argb, double lineWidth) {
+    cairo_save(cr);
+    SetSourceArgb(cr, argb);
+    cairo_set_line_width(cr, lineWidth);
+    cairo_rectangle(cr, rect.left + lineWidth / 2, rect.top + lineWidth / 2, rect.Width() - lineWidth,
+                    rect.Height() - lineWidth);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+void MRender::DrawTextW(cairo_t* cr, const CRect& rect, const WideString& text, Color argb, const TextStyle& style,
+                        UINT format) {
+    if (text.empty() || rect.IsRectEmpty()) return;
+    PangoLayout* layout = MakeLayout(cr, text, style, format, rect.Width());
+    int w = 0, h = 0;
+    pango_layout_get_pixel_size(layout, &w, &h);
+    bool boxed = pango_layout_get_width(layout) > 0;
+    int x = rect.left;
+    if (!boxed) {
+        if (format & DT_CENTER) x = rect.left + (rect.Width() - w) / 2;
+        else if (format & DT_RIGHT) x = rect.right - w;
+    }
+    int y = rect.top;
+    if (format & DT_VCENTER) y = rect.top + (rect.Height() - h) / 2;
+    else if (format & DT_BOTTOM) y = rect.bottom - h;
+    cairo_save(cr);
+    SetSourceArgb(cr, argb);
+    cairo_move_to(cr, x, y);
+    pango_cairo_show_layout(cr, layout);
+    cairo_restore(cr);
+    g_object_unref(layout);
+}
+
+CSize MRender::GetTextBounds(const WideString& text, const TextStyle& style, UINT format, int maxWidth) {
+    if (text.empty()) return {};
+    PangoLayout* layout = MakeLayout(MeasureContext(), text, style, format, maxWidth);
+    int w = 0, h = 0;
+    pango_layout_get_pixel_size(layout, &w, &h);
+    g_object_unref(layout);
+    return {w, h};
+}
+
+CPoint MRender::GetOriginPoint(const CRect& rect, CSize size, UINT hAlign, UINT vAlign) {
+    int x = rect.left, y = rect.top;
+    if (hAlign == 1) x = rect.left + (rect.Width() - size.cx) / 2;
+    else if (hAlign == 2) x = rect.right - size.cx;
+    if (vAlign == 4) y = rect.top + (rect.Height() - size.cy) / 2;
+    else if (vAlign == 8) y = rect.bottom - size.cy;
+    return {x, y};
+}
+
+void MRender::CheckAlphaColor(DWORD& colour) {
+    if ((colour & 0xFFFFFF) == 0) colour |= 1;
+}
+
+bool MRender::SaveBitmapToFile(cairo_surface_t* surface, const std::string& path) {
+    return surface && cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace VornUI

@@ -1,0 +1,406 @@
+// MessageLoop.cpp — the queue, the SDL event translation and the paint pacing.
+#include "vornui/native/MessageLoop.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <unordered_map>
+
+#include "base/TextConvert.h"
+#include "vornui/VirtualKeys.h"
+#include "vornui/native/KeyMap.h"
+#include "vornui/native/NativeWindow.h"
+
+namespace VornUI::native {
+namespace {
+
+/// A posted function travels as this message number with the task's slot in wParam.
+constexpr UINT kTaskMessage = 0x7FF0;
+
+struct Entry {
+    MSG msg;
+    std::function<void()> task;
+};
+
+struct LoopState {
+    std::mutex mutex;  // guards queue
+    std::deque<Entry> queue;
+    std::atomic<bool> initialized{false};
+    std::thread::id uiThread;
+    std::uint32_t wakeEvent = 0;
+    std::string lastError;
+    // UI thread only:
+    std::set<HWND> windows;
+    std::unordered_map<std::uint32_t, HWND> byId;
+    HWND capture = nullptr;
+    bool keyDown[256] = {};
+    int frameMs = 16;
+};
+
+LoopState& State() {
+    static LoopState* state = new LoopState;  // lives to process end: timers may post late
+    return *state;
+}
+
+void Wake() {
+    LoopState& s = State();
+    if (!s.initialized) return;
+    SDL_Event ev{};
+    ev.type = s.wakeEvent;
+    SDL_PushEvent(&ev);
+}
+
+void Enqueue(Entry entry) {
+    {
+        std::lock_guard<std::mutex> lock(State().mutex);
+        State().queue.push_back(std::move(entry));
+    }
+    Wake();
+}
+
+void Post(HWND hwnd, UINT msg, WPARAM w, LPARAM l) { Enqueue(Entry{MSG{hwnd, msg, w, l}, nullptr}); }
+
+UINT MouseFlags(std::uint32_t buttons) {
+    UINT flags = 0;
+    if (buttons & SDL_BUTTON_LMASK) flags |= MK_LBUTTON;
+    if (buttons & SDL_BUTTON_RMASK) flags |= MK_RBUTTON;
+    if (buttons & SDL_BUTTON_MMASK) flags |= MK_MBUTTON;
+    if (State().keyDown[VK_SHIFT]) flags |= MK_SHIFT;
+    if (State().keyDown[VK_CONTROL]) flags |= MK_CONTROL;
+    return flags;
+}
+
+/// Mouse events go to the capturing window while there is one, in its client coordinates.
+HWND MouseTarget(std::uint32_t windowId, int& x, int& y) {
+    HWND hwnd = WindowFromId(windowId);
+    HWND capture = State().capture;
+    if (capture && capture != hwnd && IsWindow(capture)) {
+        if (hwnd) {
+            CRect from = hwnd->ScreenRect();
+            CRect to = capture->ScreenRect();
+            x += from.left - to.left;
+            y += from.top - to.top;
+        }
+        return capture;
+    }
+    return hwnd;
+}
+
+bool AcceptsInput(HWND hwnd) { return hwnd && IsWindow(hwnd) && hwnd->IsEnabled(); }
+
+void SetKey(UINT vk, bool down) {
+    if (vk < 256) State().keyDown[vk] = down;
+}
+
+void TranslateKey(const SDL_KeyboardEvent& key) {
+    HWND hwnd = WindowFromId(key.windowID);
+    if (!hwnd) hwnd = GetFocusWindow();
+    bool down = key.type == SDL_KEYDOWN;
+    KeyTranslation t = TranslateScancode(key.keysym.scancode, key.keysym.sym, (key.keysym.mod & KMOD_NUM) != 0);
+    if (t.virtualKey == 0) return;
+    bool wasDown = t.virtualKey < 256 && State().keyDown[t.virtualKey];
+    SetKey(t.virtualKey, down);
+    // Modifiers keep both their generic and their sided state, as GetKeyState does.
+    switch (t.virtualKey) {
+        case VK_SHIFT: SetKey(t.scanCode == 0x36 ? VK_RSHIFT : VK_LSHIFT, down); break;
+        case VK_CONTROL: SetKey(t.extended ? VK_RCONTROL : VK_LCONTROL, down); break;
+        case VK_MENU: SetKey(t.extended ? VK_RMENU : VK_LMENU, down); break;
+        default: break;
+    }
+    if (!AcceptsInput(hwnd)) return;
+    bool alt = State().keyDown[VK_MENU];
+    UINT msg = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt || t.virtualKey == VK_MENU ? WM_SYSKEYUP : WM_KEYUP);
+    LPARAM l = 1 | (LPARAM(t.scanCode & 0xFF) << 16);
+    if (t.extended) l |= kKeyExtendedBit;
+    if (down ? (key.repeat || wasDown) : true) l |= kKeyPreviousDownBit;
+    if (!down) l |= LPARAM(1) << 31;
+    Post(hwnd, msg, t.virtualKey, l);
+}
+
+void TranslateWindowEvent(const SDL_WindowEvent& we) {
+    HWND hwnd = WindowFromId(we.windowID);
+    if (!hwnd) return;
+    switch (we.event) {
+        case SDL_WINDOWEVENT_EXPOSED: hwnd->InvalidateAll(); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            Post(hwnd, WM_SIZE, hwnd->IsMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED, MakeLParam(we.data1, we.data2));
+            hwnd->InvalidateAll();
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED: Post(hwnd, WM_SIZE, SIZE_MINIMIZED, 0); break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED: {
+            CSize size = hwnd->ClientSize();
+            Post(hwnd, WM_SIZE, we.event == SDL_WINDOWEVENT_MAXIMIZED ? SIZE_MAXIMIZED : SIZE_RESTORED,
+                 MakeLParam(size.cx, size.cy));
+            hwnd->InvalidateAll();
+            break;
+        }
+        case SDL_WINDOWEVENT_MOVED: Post(hwnd, WM_MOVE, 0, MakeLParam(we.data1, we.data2)); break;
+        case SDL_WINDOWEVENT_LEAVE:
+            if (AcceptsInput(hwnd)) Post(hwnd, WM_MOUSELEAVE, 0, 0);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: Post(hwnd, WM_NCACTIVATE, 1, 0); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: Post(hwnd, WM_NCACTIVATE, 0, 0); break;
+        case SDL_WINDOWEVENT_CLOSE: Post(hwnd, WM_CLOSE, 0, 0); break;
+        default: break;
+    }
+}
+
+void TranslateEvent(const SDL_Event& ev) {
+    LoopState& s = State();
+    switch (ev.type) {
+        case SDL_MOUSEMOTION: {
+            int x = ev.motion.x, y = ev.motion.y;
+            HWND hwnd = MouseTarget(ev.motion.windowID, x, y);
+            if (!AcceptsInput(hwnd)) return;
+            if (hwnd->IsDragging()) {
+                hwnd->DragTo({x, y});
+                return;
+            }
+            Post(hwnd, WM_MOUSEMOVE, MouseFlags(ev.motion.state), MakeLParam(x, y));
+            return;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            int x = ev.button.x, y = ev.button.y;
+            HWND hwnd = MouseTarget(ev.button.windowID, x, y);
+            if (!AcceptsInput(hwnd)) return;
+            bool down = ev.type == SDL_MOUSEBUTTONDOWN;
+            if (hwnd->IsDragging()) {
+                if (!down && ev.button.button == SDL_BUTTON_LEFT) {
+                    hwnd->EndDrag();
+                    ReleaseCapture();
+                }
+                return;
+            }
+            UINT msg = 0;
+            switch (ev.button.button) {
+                case SDL_BUTTON_LEFT: msg = down ? (ev.button.clicks == 2 ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN) : WM_LBUTTONUP; break;
+                case SDL_BUTTON_RIGHT: msg = down ? (ev.button.clicks == 2 ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN) : WM_RBUTTONUP; break;
+                case SDL_BUTTON_MIDDLE: msg = down ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
+                default: return;
+            }
+            std::uint32_t buttons = SDL_GetMouseState(nullptr, nullptr);
+            std::uint32_t mask = SDL_BUTTON(ev.button.button);
+            buttons = down ? (buttons | mask) : (buttons & ~mask);
+            Post(hwnd, msg, MouseFlags(buttons), MakeLParam(x, y));
+            return;
+        }
+        case SDL_MOUSEWHEEL: {
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            HWND hwnd = MouseTarget(ev.wheel.windowID, x, y);
+            if (!AcceptsInput(hwnd)) return;
+            int notches = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
+            CRect r = hwnd->ScreenRect();
+            int delta = notches * 120;
+            Post(hwnd, WM_MOUSEWHEEL, MakeWParam(MouseFlags(SDL_GetMouseState(nullptr, nullptr)), unsigned(delta)),
+                 MakeLParam(r.left + x, r.top + y));
+            return;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: TranslateKey(ev.key); return;
+        case SDL_TEXTINPUT: {
+            HWND hwnd = WindowFromId(ev.text.windowID);
+            if (!AcceptsInput(hwnd)) return;
+            for (char16_t unit : ToUtf16(FromUtf8(ev.text.text))) Post(hwnd, WM_CHAR, unit, 1);
+            return;
+        }
+        case SDL_WINDOWEVENT: TranslateWindowEvent(ev.window); return;
+        default:
+            (void)s;
+            return;
+    }
+}
+
+void PumpSdl() {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) TranslateEvent(ev);
+}
+
+bool PopQueued(MSG& msg, std::function<void()>& task) {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    if (State().queue.empty()) return false;
+    Entry& e = State().queue.front();
+    msg = e.msg;
+    task = std::move(e.task);
+    State().queue.pop_front();
+    return true;
+}
+
+std::deque<std::function<void()>>& PendingTasks() {
+    static std::deque<std::function<void()>> tasks;  // UI thread only
+    return tasks;
+}
+
+/// The dirty visible window whose frame time has come; with `force` any dirty visible window.
+HWND DuePaint(bool force, int& waitMs) {
+    auto now = std::chrono::steady_clock::now();
+    waitMs = -1;
+    for (HWND hwnd : State().windows) {
+        if (!hwnd->HasDirty() || !hwnd->IsVisible() || hwnd->IsMinimized()) continue;
+        auto due = hwnd->lastPaint() + std::chrono::milliseconds(State().frameMs);
+        if (force || now >= due) return hwnd;
+        int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count()) + 1;
+        waitMs = waitMs < 0 ? left : std::min(waitMs, left);
+    }
+    return nullptr;
+}
+
+bool NextMessage(MSG& msg, bool wait, bool forcePaint) {
+    for (;;) {
+        PumpSdl();
+        std::function<void()> task;
+        if (PopQueued(msg, task)) {
+            if (task) {
+                PendingTasks().push_back(std::move(task));
+                msg.message = kTaskMessage;
+                msg.hwnd = nullptr;
+            }
+            return true;
+        }
+        int waitMs = -1;
+        if (HWND hwnd = DuePaint(forcePaint, waitMs)) {
+            msg = MSG{hwnd, WM_PAINT, 0, 0};
+            return true;
+        }
+        if (!wait) return false;
+        SDL_Event ev;
+        int got = waitMs < 0 ? SDL_WaitEvent(&ev) : SDL_WaitEventTimeout(&ev, waitMs);
+        if (got) TranslateEvent(ev);
+    }
+}
+
+}  // namespace
+
+bool Initialize() {
+    LoopState& s = State();
+    if (s.initialized) return true;
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        s.lastError = SDL_GetError();
+        std::fprintf(stderr, "VornUI: no video: %s\n", s.lastError.c_str());
+        return false;
+    }
+    s.wakeEvent = SDL_RegisterEvents(1);
+    s.uiThread = std::this_thread::get_id();
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) s.frameMs = std::max(1, 1000 / mode.refresh_rate);
+    SDL_StopTextInput();  // text input only while an editor has focus
+    s.initialized = true;
+    return true;
+}
+
+bool IsInitialized() { return State().initialized; }
+std::string LastError() { return State().lastError; }
+bool IsUiThread() { return State().initialized && std::this_thread::get_id() == State().uiThread; }
+int FrameIntervalMs() { return State().frameMs; }
+
+bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    Post(hwnd, msg, wParam, lParam);
+    return true;
+}
+
+void PostTask(std::function<void()> task) { Enqueue(Entry{MSG{}, std::move(task)}); }
+
+void PostQuitMessage(int exitCode) { Post(nullptr, WM_QUIT, WPARAM(exitCode), 0); }
+
+LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (IsUiThread()) {
+        if (!IsWindow(hwnd) || !hwnd->target()) return 0;
+        return hwnd->target()->HandleMessage(hwnd, msg, wParam, lParam);
+    }
+    auto result = std::make_shared<std::promise<LRESULT>>();
+    std::future<LRESULT> done = result->get_future();
+    PostTask([=] { result->set_value(SendMessage(hwnd, msg, wParam, lParam)); });
+    return done.get();
+}
+
+bool GetMessage(MSG& msg) {
+    NextMessage(msg, true, false);
+    return msg.message != WM_QUIT;
+}
+
+bool PeekMessage(MSG& msg) { return NextMessage(msg, false, false); }
+
+LRESULT DispatchMessage(const MSG& msg) {
+    if (msg.message == kTaskMessage && !msg.hwnd) {
+        if (PendingTasks().empty()) return 0;
+        std::function<void()> task = std::move(PendingTasks().front());
+        PendingTasks().pop_front();
+        if (task) task();
+        return 0;
+    }
+    if (!IsWindow(msg.hwnd) || !msg.hwnd->target()) return 0;
+    return msg.hwnd->target()->HandleMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+}
+
+bool ProcessPending() {
+    MSG msg;
+    while (NextMessage(msg, false, true)) {
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(int(msg.wParam));
+            return false;
+        }
+        DispatchMessage(msg);
+    }
+    return true;
+}
+
+bool IsWindow(HWND hwnd) {
+    if (!hwnd) return false;
+    return State().windows.count(hwnd) != 0;
+}
+
+HWND WindowFromId(std::uint32_t id) {
+    auto it = State().byId.find(id);
+    return it == State().byId.end() ? nullptr : it->second;
+}
+
+void RegisterWindow(HWND hwnd) {
+    State().windows.insert(hwnd);
+    State().byId[hwnd->id()] = hwnd;
+}
+
+void UnregisterWindow(HWND hwnd) {
+    LoopState& s = State();
+    s.windows.erase(hwnd);
+    s.byId.erase(hwnd->id());
+    if (s.capture == hwnd) ReleaseCapture();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    std::erase_if(s.queue, [hwnd](const Entry& e) { return !e.task && e.msg.hwnd == hwnd; });
+}
+
+void SetCapture(HWND hwnd) {
+    if (!IsWindow(hwnd)) return;
+    State().capture = hwnd;
+    SDL_CaptureMouse(SDL_TRUE);
+}
+
+void ReleaseCapture() {
+    if (!State().capture) return;
+    State().capture = nullptr;
+    SDL_CaptureMouse(SDL_FALSE);
+}
+
+HWND GetCapture() { return State().capture; }
+
+HWND GetFocusWindow() {
+    SDL_Window* focus = SDL_GetKeyboardFocus();
+    return focus ? WindowFromId(SDL_GetWindowID(focus)) : nullptr;
+}
+
+bool IsKeyDown(UINT vk) { return vk < 256 && State().keyDown[vk]; }
+
+}  // namespace VornUI::native

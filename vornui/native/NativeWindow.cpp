@@ -1,0 +1,277 @@
+// NativeWindow.cpp — SDL windows in the toolkit's styles.
+#include "vornui/native/NativeWindow.h"
+
+#include <SDL.h>
+#include <SDL_shape.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "base/TextConvert.h"
+#include "vornui/native/MessageLoop.h"
+#include "vornui/native/TimerService.h"
+
+namespace VornUI::native {
+
+HWND NativeWindow::Create(const WindowParams& params, MessageTarget* target) {
+    if (!Initialize()) return nullptr;
+    Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
+    if (params.exStyle & WS_EX_TOOLWINDOW) flags |= SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_UTILITY;
+    if (params.exStyle & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    if (params.exStyle & WS_EX_VORN_POPUPMENU) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
+    if (params.exStyle & WS_EX_VORN_TOOLTIP) flags |= SDL_WINDOW_TOOLTIP | SDL_WINDOW_SKIP_TASKBAR;
+    std::string title = ToUtf8(params.title);
+    int w = std::max(1, params.rect.Width()), h = std::max(1, params.rect.Height());
+    SDL_Window* window = nullptr;
+    bool shaped = false;
+    if (params.shaped) {
+        window = SDL_CreateShapedWindow(title.c_str(), params.rect.left, params.rect.top, w, h, flags);
+        shaped = window != nullptr;
+    }
+    if (!window) window = SDL_CreateWindow(title.c_str(), params.rect.left, params.rect.top, w, h, flags);
+    if (!window) {
+        std::fprintf(stderr, "VornUI: cannot create a window: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    auto* self = new NativeWindow;
+    self->window_ = window;
+    self->id_ = SDL_GetWindowID(window);
+    self->target_ = target;
+    self->owner_ = params.owner;
+    self->style_ = params.style & ~WS_VISIBLE;
+    self->exStyle_ = params.exStyle;
+    self->shaped_ = shaped;
+    RegisterWindow(self);
+    if (target) {
+        target->HandleMessage(self, WM_NCCREATE, 0, 0);
+        target->HandleMessage(self, WM_CREATE, 0, 0);
+    }
+    if (IsWindow(self) && (params.style & WS_DISABLED)) self->Enable(false);
+    if (IsWindow(self) && (params.style & WS_VISIBLE)) self->Show(5);
+    return IsWindow(self) ? self : nullptr;
+}
+
+bool NativeWindow::Destroy(HWND hwnd) {
+    if (!IsWindow(hwnd)) return false;
+    MessageTarget* target = hwnd->target_;
+    if (target) target->HandleMessage(hwnd, WM_DESTROY, 0, 0);
+    if (!IsWindow(hwnd)) return true;  // destroyed again from inside WM_DESTROY
+    UnregisterWindow(hwnd);
+    for (auto& [id, timer] : hwnd->timers_) StopTimer(timer);
+    hwnd->timers_.clear();
+    if (target) target->HandleMessage(hwnd, WM_NCDESTROY, 0, 0);
+    delete hwnd;
+    return true;
+}
+
+NativeWindow::~NativeWindow() {
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+bool NativeWindow::Show(int cmdShow) {
+    bool wasVisible = IsVisible();
+    switch (cmdShow) {
+        case SW_HIDE: SDL_HideWindow(window_); break;
+        case SW_MINIMIZE:
+        case SW_SHOWMINIMIZED: SDL_MinimizeWindow(window_); break;
+        case SW_MAXIMIZE: SDL_ShowWindow(window_); SDL_MaximizeWindow(window_); break;
+        case SW_RESTORE: SDL_ShowWindow(window_); SDL_RestoreWindow(window_); break;
+        case SW_SHOWNOACTIVATE: SDL_ShowWindow(window_); break;
+        default:
+            SDL_ShowWindow(window_);
+            if (!(exStyle_ & (DWORD(WS_EX_NOACTIVATE) | DWORD(WS_EX_VORN_TOOLTIP)))) SDL_RaiseWindow(window_);
+            break;
+    }
+    if (cmdShow == SW_HIDE) style_ &= ~WS_VISIBLE; else style_ |= WS_VISIBLE;
+    if (!wasVisible && IsVisible()) InvalidateAll();
+    return wasVisible;
+}
+
+bool NativeWindow::IsVisible() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0; }
+bool NativeWindow::IsMinimized() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
+bool NativeWindow::IsMaximized() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0; }
+
+bool NativeWindow::Move(int x, int y, int width, int height) {
+    SDL_SetWindowPosition(window_, x, y);
+    CSize old = ClientSize();
+    if (width > 0 && height > 0 && (old.cx != width || old.cy != height)) {
+        SDL_SetWindowSize(window_, width, height);
+        // Some drivers report the change later or never; the window procedure hears it now.
+        if (target_) target_->HandleMessage(this, WM_SIZE, SIZE_RESTORED, MakeLParam(width, height));
+        InvalidateAll();
+    }
+    return true;
+}
+
+CRect NativeWindow::ScreenRect() const {
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &w, &h);
+    return {x, y, x + w, y + h};
+}
+
+CSize NativeWindow::ClientSize() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {w, h};
+}
+
+CRect NativeWindow::WorkArea() const {
+    int display = SDL_GetWindowDisplayIndex(window_);
+    SDL_Rect usable{0, 0, 1920, 1080};
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+    return {usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
+}
+
+bool NativeWindow::SetIcon(const std::uint8_t* pixels, int width, int height, int stride) {
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels), width, height, 32, stride,
+                                                           SDL_PIXELFORMAT_ARGB8888);
+    if (!icon) return false;
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+    return true;
+}
+
+void NativeWindow::Raise() { SDL_RaiseWindow(window_); }
+
+void NativeWindow::Focus() { SDL_SetWindowInputFocus(window_); }
+
+void NativeWindow::Enable(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (on) style_ &= ~WS_DISABLED; else style_ |= WS_DISABLED;
+    if (!on && GetCapture() == this) ReleaseCapture();
+    if (target_) target_->HandleMessage(this, WM_ENABLE, on ? 1 : 0, 0);
+}
+
+bool NativeWindow::SetOpacity(BYTE alpha) { return SDL_SetWindowOpacity(window_, alpha / 255.0f) == 0; }
+
+bool NativeWindow::SetRoundedShape(int radius) {
+    if (!shaped_) return false;
+    CSize size = ClientSize();
+    SDL_Surface* mask = SDL_CreateRGBSurfaceWithFormat(0, size.cx, size.cy, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!mask) return false;
+    auto* px = static_cast<Uint32*>(mask->pixels);
+    int pitch = mask->pitch / 4;
+    for (int y = 0; y < size.cy; ++y) {
+        for (int x = 0; x < size.cx; ++x) {
+            int cx = x < radius ? radius - x : (x >= size.cx - radius ? x - (size.cx - radius - 1) : 0);
+            int cy = y < radius ? radius - y : (y >= size.cy - radius ? y - (size.cy - radius - 1) : 0);
+            bool inside = cx * cx + cy * cy <= radius * radius;
+            px[y * pitch + x] = inside ? 0xFF000000u : 0;
+        }
+    }
+    SDL_WindowShapeMode mode;
+    mode.mode = ShapeModeBinarizeAlpha;
+    mode.parameters.binarizationCutoff = 128;
+    bool ok = SDL_SetWindowShape(window_, mask, &mode) == 0;
+    SDL_FreeSurface(mask);
+    return ok;
+}
+
+void NativeWindow::SetTitle(const std::wstring& title) { SDL_SetWindowTitle(window_, ToUtf8(title).c_str()); }
+
+std::wstring NativeWindow::Title() const { return FromUtf8(SDL_GetWindowTitle(window_)); }
+
+void NativeWindow::SetExStyle(DWORD exStyle) {
+    if ((exStyle ^ exStyle_) & WS_EX_TOPMOST) SDL_SetWindowAlwaysOnTop(window_, (exStyle & WS_EX_TOPMOST) ? SDL_TRUE : SDL_FALSE);
+    exStyle_ = exStyle;
+}
+
+void NativeWindow::SetCursor(SystemCursor cursor) {
+    static SDL_Cursor* cursors[7] = {};
+    static const SDL_SystemCursor ids[7] = {SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_WAIT,   SDL_SYSTEM_CURSOR_CROSSHAIR,
+                                            SDL_SYSTEM_CURSOR_SIZEWE, SDL_SYSTEM_CURSOR_SIZENS, SDL_SYSTEM_CURSOR_HAND,
+                                            SDL_SYSTEM_CURSOR_ARROW};
+    int i = static_cast<int>(cursor);
+    if (!cursors[i]) cursors[i] = SDL_CreateSystemCursor(ids[i]);
+    if (cursors[i] && SDL_GetCursor() != cursors[i]) SDL_SetCursor(cursors[i]);
+}
+
+void NativeWindow::StartTextInput(const CRect& rect) {
+    SDL_Rect r{rect.left, rect.top, rect.Width(), rect.Height()};
+    SDL_SetTextInputRect(&r);
+    SDL_StartTextInput();
+}
+
+void NativeWindow::StopTextInput() { SDL_StopTextInput(); }
+
+void NativeWindow::BeginDrag(CPoint clientPoint) {
+    CRect r = ScreenRect();
+    dragging_ = true;
+    dragWindowOrigin_ = {r.left, r.top};
+    dragPressScreen_ = {r.left + clientPoint.x, r.top + clientPoint.y};
+    SetCapture(this);
+}
+
+void NativeWindow::DragTo(CPoint clientPoint) {
+    CRect r = ScreenRect();
+    int sx = r.left + clientPoint.x, sy = r.top + clientPoint.y;
+    SDL_SetWindowPosition(window_, dragWindowOrigin_.x + sx - dragPressScreen_.x, dragWindowOrigin_.y + sy - dragPressScreen_.y);
+}
+
+void NativeWindow::Invalidate(const CRect& rect) {
+    CSize size = ClientSize();
+    CRect clipped = CRect::Intersection(rect, CRect(0, 0, size.cx, size.cy));
+    dirty_ = CRect::Union(dirty_, clipped);
+}
+
+void NativeWindow::InvalidateAll() {
+    CSize size = ClientSize();
+    dirty_ = CRect(0, 0, size.cx, size.cy);
+}
+
+CRect NativeWindow::TakeDirty() {
+    CRect r = dirty_;
+    dirty_ = CRect();
+    lastPaint_ = std::chrono::steady_clock::now();
+    return r;
+}
+
+void NativeWindow::Present(const std::uint8_t* pixels, int stride, const CRect& rect) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return;
+    CRect r = CRect::Intersection(rect, CRect(0, 0, surface->w, surface->h));
+    if (r.IsRectEmpty()) return;
+    const std::uint8_t* src = pixels + r.top * stride + r.left * 4;
+    SDL_LockSurface(surface);
+    auto* dst = static_cast<std::uint8_t*>(surface->pixels) + r.top * surface->pitch + r.left * surface->format->BytesPerPixel;
+    SDL_ConvertPixels(r.Width(), r.Height(), SDL_PIXELFORMAT_ARGB8888, src, stride, surface->format->format, dst,
+                      surface->pitch);
+    SDL_UnlockSurface(surface);
+    SDL_Rect sr{r.left, r.top, r.Width(), r.Height()};
+    SDL_UpdateWindowSurfaceRects(window_, &sr, 1);
+}
+
+Color NativeWindow::ReadPixel(int x, int y) const {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface || x < 0 || y < 0 || x >= surface->w || y >= surface->h) return 0;
+    SDL_LockSurface(surface);
+    Uint32 value = 0;
+    std::memcpy(&value, static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch + x * surface->format->BytesPerPixel,
+                surface->format->BytesPerPixel);
+    SDL_UnlockSurface(surface);
+    Uint8 r = 0, g = 0, b = 0;
+    SDL_GetRGB(value, surface->format, &r, &g, &b);
+    return 0xFF000000u | (Color(r) << 16) | (Color(g) << 8) | b;
+}
+
+bool NativeWindow::SetTimer(UINT timerId, UINT ms) {
+    KillTimer(timerId);
+    HWND self = this;
+    timers_[timerId] = StartTimer(ms, [self, timerId] {
+        if (IsWindow(self) && self->target_) self->target_->HandleMessage(self, WM_TIMER, timerId, 0);
+    });
+    return true;
+}
+
+bool NativeWindow::KillTimer(UINT timerId) {
+    auto it = timers_.find(timerId);
+    if (it == timers_.end()) return false;
+    StopTimer(it->second);
+    timers_.erase(it);
+    return true;
+}
+
+}  // namespace VornUI::native

@@ -1,0 +1,126 @@
+// NativeWindow.h — one top-level native window of the toolkit (an SDL window): creation in the
+// styles the program uses, show state, geometry, enabling, opacity and shape, capture, cursors,
+// text input, window dragging, the dirty region, and presenting painted pixels. UI thread only.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "vornui/Types.h"
+#include "vornui/WindowMessages.h"
+
+struct SDL_Window;
+
+namespace VornUI::native {
+
+/// Receives the messages of a window (the toolkit's window procedure). UI thread.
+class MessageTarget {
+public:
+    virtual ~MessageTarget() = default;
+    virtual LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) = 0;
+};
+
+/// The system cursors a control may ask for by name.
+enum class SystemCursor { Arrow, Wait, Cross, SizeWE, SizeNS, Hand, Help };
+
+struct WindowParams {
+    HWND owner = nullptr;
+    std::wstring title;
+    DWORD style = WS_POPUP;
+    DWORD exStyle = 0;
+    CRect rect{0, 0, 800, 600};  // screen coordinates
+    bool shaped = false;          // a window whose outline SetRoundedShape may cut
+};
+
+class NativeWindow {
+public:
+    /// Makes the window; WM_NCCREATE and WM_CREATE reach `target` before it returns. Null when SDL
+    /// cannot make it (the reason is printed to stderr). UI thread.
+    static HWND Create(const WindowParams& params, MessageTarget* target);
+    /// Sends WM_DESTROY and WM_NCDESTROY, then frees the window; its queued messages are dropped.
+    static bool Destroy(HWND hwnd);
+
+    SDL_Window* sdl() const { return window_; }
+    std::uint32_t id() const { return id_; }
+    MessageTarget* target() const { return target_; }
+    HWND owner() const { return owner_; }
+
+    bool Show(int cmdShow);
+    bool IsVisible() const;
+    bool IsMinimized() const;
+    bool IsMaximized() const;
+    bool Move(int x, int y, int width, int height);
+    CRect ScreenRect() const;
+    CSize ClientSize() const;
+    /// The usable area of the monitor the window is on (screen coordinates).
+    CRect WorkArea() const;
+    /// Sets the window icon from premultiplied ARGB32 pixels.
+    bool SetIcon(const std::uint8_t* pixels, int width, int height, int stride);
+    void Raise();
+    void Focus();
+    /// A disabled window drops mouse and key input.
+    void Enable(bool on);
+    bool IsEnabled() const { return enabled_; }
+    bool SetOpacity(BYTE alpha);
+    /// Cuts the outline to a rectangle with rounded corners (shaped windows only; false otherwise).
+    bool SetRoundedShape(int radius);
+    void SetTitle(const std::wstring& title);
+    std::wstring Title() const;
+    DWORD style() const { return style_; }
+    DWORD exStyle() const { return exStyle_; }
+    void SetStyle(DWORD style) { style_ = style; }
+    void SetExStyle(DWORD exStyle);
+
+    void SetCursor(SystemCursor cursor);
+    /// Starts text input with the IME composition placed at `rect` (client coordinates).
+    void StartTextInput(const CRect& rect);
+    void StopTextInput();
+
+    /// Moves the window with the mouse from the press at `clientPoint` until the button goes up.
+    void BeginDrag(CPoint clientPoint);
+    bool IsDragging() const { return dragging_; }
+    void DragTo(CPoint clientPoint);
+    void EndDrag() { dragging_ = false; }
+
+    /// Adds `rect` (client coordinates) to the region to paint; the loop sends WM_PAINT at most
+    /// once per display frame.
+    void Invalidate(const CRect& rect);
+    void InvalidateAll();
+    bool HasDirty() const { return !dirty_.IsRectEmpty(); }
+    /// The dirty rectangle, now cleared (what BeginPaint hands out).
+    CRect TakeDirty();
+    std::chrono::steady_clock::time_point lastPaint() const { return lastPaint_; }
+
+    /// Copies premultiplied ARGB32 pixels of `rect` to the screen. `pixels` covers the client area
+    /// with `stride` bytes per row.
+    void Present(const std::uint8_t* pixels, int stride, const CRect& rect);
+    /// The colour on screen at a client point as 0xFFRRGGBB (0 outside). For tests and screenshots.
+    Color ReadPixel(int x, int y) const;
+
+    /// Native window timers: WM_TIMER with `timerId` every `ms` (ticks coalesce).
+    bool SetTimer(UINT timerId, UINT ms);
+    bool KillTimer(UINT timerId);
+
+private:
+    NativeWindow() = default;
+    ~NativeWindow();
+
+    SDL_Window* window_ = nullptr;
+    std::uint32_t id_ = 0;
+    MessageTarget* target_ = nullptr;
+    HWND owner_ = nullptr;
+    DWORD style_ = 0;
+    DWORD exStyle_ = 0;
+    bool enabled_ = true;
+    bool shaped_ = false;
+    CRect dirty_;
+    std::chrono::steady_clock::time_point lastPaint_{};
+    bool dragging_ = false;
+    CPoint dragWindowOrigin_;
+    CPoint dragPressScreen_;
+    std::map<UINT, unsigned> timers_;  // window timer id → timer service id
+};
+
+}  // namespace VornUI::native
