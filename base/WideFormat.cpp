@@ -11,17 +11,17 @@ FormatArg::FormatArg(const std::string& v) : value_(FromUtf8(v)) {}
 
 namespace {
 
-struct Spec {
+struct Directive {
     bool left = false, zero = false, plus = false, space = false, alternate = false;
     int width = 0;
     int precision = -1;
 };
 
-WideString Pad(WideString body, const Spec& spec, bool numeric) {
-    if (static_cast<int>(body.size()) >= spec.width) return body;
-    const size_t fill = spec.width - body.size();
-    if (spec.left) return body + WideString(fill, L' ');
-    if (spec.zero && numeric) {
+WideString Pad(WideString body, const Directive& directive, bool numeric) {
+    if (static_cast<int>(body.size()) >= directive.width) return body;
+    const size_t fill = directive.width - body.size();
+    if (directive.left) return body + WideString(fill, L' ');
+    if (directive.zero && numeric) {
         size_t at = 0;
         if (!body.empty() && (body[0] == L'-' || body[0] == L'+' || body[0] == L' ')) at = 1;
         if (body.size() > at + 1 && body[at] == L'0' && (body[at + 1] == L'x' || body[at + 1] == L'X'))
@@ -31,7 +31,7 @@ WideString Pad(WideString body, const Spec& spec, bool numeric) {
     return WideString(fill, L' ') + body;
 }
 
-WideString FormatInteger(long long value, wchar_t conversion, const Spec& spec) {
+WideString FormatInteger(long long value, wchar_t conversion, const Directive& directive) {
     const bool isSigned = conversion == L'd' || conversion == L'i';
     unsigned long long magnitude;
     bool negative = false;
@@ -50,28 +50,28 @@ WideString FormatInteger(long long value, wchar_t conversion, const Spec& spec) 
         body.insert(body.begin(), digits[magnitude % base]);
         magnitude /= base;
     } while (magnitude != 0);
-    if (spec.precision >= 0 && static_cast<int>(body.size()) < spec.precision)
-        body.insert(0, spec.precision - body.size(), L'0');
-    if (spec.precision == 0 && body == L"0") body.clear();
-    if (spec.alternate && base == 16 && value != 0) body.insert(0, conversion == L'X' ? L"0X" : L"0x");
+    if (directive.precision >= 0 && static_cast<int>(body.size()) < directive.precision)
+        body.insert(0, directive.precision - body.size(), L'0');
+    if (directive.precision == 0 && body == L"0") body.clear();
+    if (directive.alternate && base == 16 && value != 0) body.insert(0, conversion == L'X' ? L"0X" : L"0x");
     if (negative) body.insert(body.begin(), L'-');
-    else if (isSigned && spec.plus) body.insert(body.begin(), L'+');
-    else if (isSigned && spec.space) body.insert(body.begin(), L' ');
-    Spec padding = spec;
-    if (spec.precision >= 0) padding.zero = false;
+    else if (isSigned && directive.plus) body.insert(body.begin(), L'+');
+    else if (isSigned && directive.space) body.insert(body.begin(), L' ');
+    Directive padding = directive;
+    if (directive.precision >= 0) padding.zero = false;
     return Pad(body, padding, true);
 }
 
-WideString FormatFloat(double value, wchar_t conversion, const Spec& spec) {
+WideString FormatFloat(double value, wchar_t conversion, const Directive& directive) {
     std::string format = "%";
-    if (spec.plus) format += '+';
-    if (spec.space) format += ' ';
-    if (spec.alternate) format += '#';
-    if (spec.precision >= 0) format += "." + std::to_string(spec.precision);
+    if (directive.plus) format += '+';
+    if (directive.space) format += ' ';
+    if (directive.alternate) format += '#';
+    if (directive.precision >= 0) format += "." + std::to_string(directive.precision);
     format += static_cast<char>(conversion);
     char buffer[512];
     std::snprintf(buffer, sizeof buffer, format.c_str(), value);
-    return Pad(FromUtf8(buffer), spec, true);
+    return Pad(FromUtf8(buffer), directive, true);
 }
 
 }  // namespace
@@ -90,14 +90,14 @@ WideString FormatWideArgs(const WideString& format, const std::vector<FormatArg>
             continue;
         }
         const size_t start = i++;
-        Spec spec;
+        Directive directive;
         for (; i < format.size(); ++i) {
             const wchar_t f = format[i];
-            if (f == L'-') spec.left = true;
-            else if (f == L'0') spec.zero = true;
-            else if (f == L'+') spec.plus = true;
-            else if (f == L' ') spec.space = true;
-            else if (f == L'#') spec.alternate = true;
+            if (f == L'-') directive.left = true;
+            else if (f == L'0') directive.zero = true;
+            else if (f == L'+') directive.plus = true;
+            else if (f == L' ') directive.space = true;
+            else if (f == L'#') directive.alternate = true;
             else break;
         }
         const auto readNumber = [&](int& target) {
@@ -117,15 +117,15 @@ WideString FormatWideArgs(const WideString& format, const std::vector<FormatArg>
             }
             if (any) target = value;
         };
-        readNumber(spec.width);
-        if (spec.width < 0) {
-            spec.left = true;
-            spec.width = -spec.width;
+        readNumber(directive.width);
+        if (directive.width < 0) {
+            directive.left = true;
+            directive.width = -directive.width;
         }
         if (i < format.size() && format[i] == L'.') {
             ++i;
-            spec.precision = 0;
-            readNumber(spec.precision);
+            directive.precision = 0;
+            readNumber(directive.precision);
         }
         while (i < format.size() && (format[i] == L'h' || format[i] == L'l' || format[i] == L'L' ||
                                      format[i] == L'z' || format[i] == L'j' || format[i] == L't'))
@@ -142,21 +142,21 @@ WideString FormatWideArgs(const WideString& format, const std::vector<FormatArg>
         const auto* text = arg ? std::get_if<WideString>(&arg->value()) : nullptr;
         switch (conversion) {
             case L'd': case L'i': case L'u': case L'x': case L'X': case L'o':
-                if (number) out += FormatInteger(*number, conversion, spec);
-                else if (real) out += FormatInteger(static_cast<long long>(*real), conversion, spec);
+                if (number) out += FormatInteger(*number, conversion, directive);
+                else if (real) out += FormatInteger(static_cast<long long>(*real), conversion, directive);
                 break;
             case L'c':
-                if (number) out += Pad(WideString(1, static_cast<wchar_t>(*number)), spec, false);
+                if (number) out += Pad(WideString(1, static_cast<wchar_t>(*number)), directive, false);
                 break;
             case L's': case L'S':
                 if (text) {
-                    WideString body = spec.precision >= 0 ? text->substr(0, spec.precision) : *text;
-                    out += Pad(body, spec, false);
+                    WideString body = directive.precision >= 0 ? text->substr(0, directive.precision) : *text;
+                    out += Pad(body, directive, false);
                 }
                 break;
             case L'f': case L'F': case L'g': case L'G': case L'e': case L'E':
-                if (real) out += FormatFloat(*real, conversion, spec);
-                else if (number) out += FormatFloat(static_cast<double>(*number), conversion, spec);
+                if (real) out += FormatFloat(*real, conversion, directive);
+                else if (number) out += FormatFloat(static_cast<double>(*number), conversion, directive);
                 break;
             default:
                 // Not a conversion we know: keep the text as written.
