@@ -79,6 +79,9 @@ inline constexpr int kTooManyFunctionKeysCaption = 368;
 inline constexpr int kMouseFunctionFirst = 220;       // 220 … 229: mouse function names
 inline constexpr int kMultimediaFunctionFirst = 230;  // 230 … 236: multimedia values 1 … 7
 inline constexpr int kShortcutFirst = 701;            // 701 … 715: shortcut values 1 … 15
+// 250 … 267: descriptions of the media and web keys, device codes 232 … 249, for the function
+// row of the key function list (text kMediaKeyFirst + code − 232).
+inline constexpr int kMediaKeyFirst = 250;
 
 // Macros.
 inline constexpr int kRecordLimitReached = 369;
@@ -139,13 +142,14 @@ inline constexpr auto kUsedTextNumbers = [] {
         370, 540, 541, 621,
     };
     constexpr int fixedCount = sizeof fixed / sizeof fixed[0];
-    std::array<int, fixedCount + 10 + 7 + 15 + 18 + 17> all {};
+    std::array<int, fixedCount + 10 + 7 + 15 + 18 + 18 + 17> all {};
     int n = 0;
     for (int number : fixed) all[n++] = number;
     for (int i = 0; i < 10; ++i) all[n++] = kMouseFunctionFirst + i;
     for (int i = 0; i < 7; ++i) all[n++] = kMultimediaFunctionFirst + i;
     for (int i = 0; i < 15; ++i) all[n++] = kShortcutFirst + i;
     for (int i = 0; i < 18; ++i) all[n++] = kMacroNew + i;
+    for (int i = 0; i < 18; ++i) all[n++] = kMediaKeyFirst + i;
     for (int i = 0; i < 17; ++i) all[n++] = kLightModeNameFirst + i;
     return all;
 }();
