@@ -106,10 +106,14 @@ int ReplaceFile(const std::string& path, const std::string& bytes) {
     if (exists && S_ISDIR(info.st_mode)) return EISDIR;
 
     static std::atomic<unsigned> counter{0};
-    const std::string temporary =
-        target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return errno;
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {  // a stale file may hold a name
+        temporary = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return errno;
+    }
+    if (fd < 0) return EEXIST;
     int error = WriteAll(fd, bytes);
     if (error == 0 && exists) ::fchmod(fd, info.st_mode & 07777);  // keep the old file's permissions
     if (::close(fd) != 0 && error == 0) error = errno;
@@ -157,6 +161,7 @@ bool MarkupDocument::LoadFile(const WideString& path, int flags) {
     const std::string_view content = std::string_view(bytes).substr(markLength);
     DecodedText decoded = DecodeText(content, encoding);
     d.Log(L"read", {{L"encoding", EncodingName(encoding)}, {L"length", std::to_wstring(bytes.size())}});
+    std::string().swap(bytes);  // a large file need not be held twice while it is parsed
     if (encoding == MarkupEncoding::kUtf16BE || encoding == MarkupEncoding::kUtf32BE)
         d.Log(L"endian_swap", {{L"encoding", EncodingName(encoding)}});
     d.Log(L"converted_from", {{L"encoding", EncodingName(encoding)}, {L"length", std::to_wstring(decoded.text.size())}});

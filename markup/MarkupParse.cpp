@@ -2,6 +2,7 @@
 // nesting may be as deep as the text allows) and in time linear in the text, whatever it holds.
 // A piece of markup that cannot be read is recorded as a parse error and kept as an unreadable
 // node; parsing goes on after it, so the rest of the document is still indexed.
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
 
@@ -94,6 +95,10 @@ void MarkupDocument::Impl::Parse() {
 
     const std::wstring_view text = source;
     const size_t n = text.size();
+    // Most markup gives one node and the text before it another; reserving about that many
+    // spares a large document the copies of a growing vector.
+    const size_t markup = static_cast<size_t>(std::count(text.begin(), text.end(), L'<'));
+    nodes.reserve(markup + markup / 2 + 2);
     std::vector<int32_t> open;  // open elements, innermost last
     // How many open elements carry each name, so that an end tag without a start is known at
     // once instead of by searching the whole stack.

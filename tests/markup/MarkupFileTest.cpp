@@ -240,6 +240,7 @@ TEST(MarkupFile, LargeFileAndPathWithBackslashes) {
     while (bytes.size() < 50u * 1024 * 1024) bytes += item;
     bytes += "</big>\n";
     folder.Write("big.xml", bytes);
+    std::string().swap(bytes);
     std::wstring path = folder.File("big.xml");
     std::replace(path.begin(), path.end(), L'/', L'\\');
     MarkupDocument doc;

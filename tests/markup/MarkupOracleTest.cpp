@@ -72,15 +72,20 @@ void CompareElement(xmlDoc* xml, const xmlNode* expected, MarkupDocument& doc, c
     ASSERT_TRUE(doc.LeaveElement()) << path;
 }
 
-// Both read `bytes` (a whole file) the same way, and libxml2 accepts it.
-void ExpectSameTree(const std::string& bytes, const std::string& label) {
+// Both read `bytes` (a whole file) the same way, and libxml2 accepts it. With a folder the bytes
+// go through a file and LoadFile; without one (UTF-8 only) through SetText, which spares the many
+// generated documents the file system.
+void ExpectSameTree(const MarkupTempFolder* folder, const std::string& bytes, const std::string& label) {
     SCOPED_TRACE(label);
     XmlDoc xml(xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), "oracle.xml", nullptr, kOracleOptions));
     ASSERT_TRUE(xml) << "libxml2 refuses the test document";
-    MarkupTempFolder folder;
-    folder.Write("oracle.xml", bytes);
     MarkupDocument doc;
-    ASSERT_TRUE(doc.LoadFile(folder.File("oracle.xml"))) << doc.GetResult();
+    if (folder) {
+        folder->Write("oracle.xml", bytes);
+        ASSERT_TRUE(doc.LoadFile(folder->File("oracle.xml"))) << doc.GetResult();
+    } else {
+        ASSERT_TRUE(doc.SetText(FromUtf8(bytes))) << doc.GetResult();
+    }
     ASSERT_TRUE(doc.FindElement());
     CompareElement(xml.get(), xmlDocGetRootElement(xml.get()), doc, L"");
     EXPECT_FALSE(doc.FindElement());
@@ -175,14 +180,15 @@ private:
 
 TEST(MarkupOracle, FixturesReadAsLibxml2ReadsThem) {
     const std::filesystem::path folder = std::filesystem::path(TESSARIN_SOURCE_DIR) / "tests/markup/fixtures";
+    MarkupTempFolder temp;
     int count = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         const std::string bytes = ReadFixture(entry.path());
         const std::string name = entry.path().filename().string();
-        ExpectSameTree(bytes, name);
+        ExpectSameTree(&temp, bytes, name);
         const std::string body = bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes;
-        ExpectSameTree(Utf16WithMark(body, false), name + " as UTF-16LE");
-        ExpectSameTree(Utf16WithMark(body, true), name + " as UTF-16BE");
+        ExpectSameTree(&temp, Utf16WithMark(body, false), name + " as UTF-16LE");
+        ExpectSameTree(&temp, Utf16WithMark(body, true), name + " as UTF-16BE");
         ++count;
     }
     EXPECT_GE(count, 6);
@@ -192,9 +198,30 @@ TEST(MarkupOracle, GeneratedDocumentsReadAsLibxml2ReadsThem) {
     DocumentGenerator generator(2026);
     for (int k = 0; k < 300; ++k) {
         const std::string bytes = generator.Make();
-        ExpectSameTree(bytes, "generated #" + std::to_string(k) + ":\n" + bytes);
+        ExpectSameTree(nullptr, bytes, "generated #" + std::to_string(k) + ":\n" + bytes);
         if (HasFailure()) break;
     }
+}
+
+TEST(MarkupOracle, DamagedDocumentsThatLibxml2StillAcceptsReadTheSame) {
+    DocumentGenerator generator(7);
+    std::mt19937 random(99);
+    const char* const kInserts[] = {"<", ">", "&", "\"", "'", "]]>", "<!--", "-->", "/", " ", "=", "a", "<?", "?>",
+                                    "<![CDATA[", "</", "\xC3\xA9", "&amp;", "\r\n"};
+    int accepted = 0;
+    for (int k = 0; k < 3000 && !HasFailure(); ++k) {
+        std::string bytes = generator.Make();
+        for (int m = 1 + static_cast<int>(random() % 2); m > 0; --m) {
+            const size_t at = random() % (bytes.size() + 1);
+            if (random() % 2) bytes.insert(at, kInserts[random() % std::size(kInserts)]);
+            else bytes.erase(at, 1 + random() % 4);
+        }
+        XmlDoc xml(xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), "m.xml", nullptr, kOracleOptions));
+        if (!xml) continue;
+        ++accepted;
+        ExpectSameTree(nullptr, bytes, "mutation #" + std::to_string(k) + ":\n" + bytes);
+    }
+    EXPECT_GT(accepted, 300) << "too few damaged documents were still well formed to compare";
 }
 
 TEST(MarkupOracle, SavedDocumentsHoldWhatTheUserTyped) {
