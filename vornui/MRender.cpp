@@ -156,27 +156,17 @@ void MRender::DrawImage(cairo_t* cr, cairo_surface_t* image, const CRect& dst, c
     cairo_save(cr);
     cairo_rectangle(cr, dst.left, dst.top, dst.Width(), dst.Height());
     cairo_clip(cr);
+    // Sample only inside the source part, so stretched edges never bleed in their neighbours.
+    cairo_surface_t* part = cairo_surface_create_for_rectangle(image, src.left, src.top, src.Width(), src.Height());
     cairo_translate(cr, dst.left, dst.top);
-    cairo_scale(cr, double(dst.Width()) / src.Width(), double(dst.Height()) / src.Height());
-    cairo_set_source_surface(cr, image, -src.left, -src.top);
-    cairo_pattern_t* pattern = cairo_get_source(cr);
     bool scaled = dst.Width() != src.Width() || dst.Height() != src.Height();
-    cairo_pattern_set_filter(pattern, scaled ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
-    // Sample only inside the source part, so stretched edges do not bleed in their neighbours.
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-    cairo_rectangle(cr, src.left, src.top, src.Width(), src.Height());
-    cairo_clip(cr);
-    if (scaled) {
-        cairo_surface_t* part = cairo_surface_create_for_rectangle(image, src.left, src.top, src.Width(), src.Height());
-        cairo_set_source_surface(cr, part, src.left, src.top);
-        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
-        cairo_paint(cr);
-        cairo_surface_destroy(part);
-    } else {
-        cairo_paint(cr);
-    }
+    if (scaled) cairo_scale(cr, double(dst.Width()) / src.Width(), double(dst.Height()) / src.Height());
+    cairo_set_source_surface(cr, part, 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(cairo_get_source(cr), scaled ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
+    cairo_paint(cr);
     cairo_restore(cr);
+    cairo_surface_destroy(part);
 }
 
 void MRender::DrawImageFrameMID(cairo_t* cr, cairo_surface_t* image, const CRect& d, int sx, int sy, int sw, int sh,

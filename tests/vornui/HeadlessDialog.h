@@ -89,7 +89,9 @@ protected:
 
     HWND Hwnd() const { return dialog->GetSafeHwnd(); }
     /// Delivers everything queued and paints now.
-    void Pump() { native::ProcessPending(); }
+    void Pump() {
+        native::ProcessPending([this](MSG& msg) { return dialog && dialog->PreTranslateMessage(&msg) != 0; });
+    }
     void Move(int x, int y) { native::InjectMouseMove(Hwnd(), x, y); Pump(); }
     void Press(int x, int y) { native::InjectMouseButton(Hwnd(), native::MouseButton::Left, true, x, y); Pump(); }
     void Release(int x, int y) { native::InjectMouseButton(Hwnd(), native::MouseButton::Left, false, x, y); Pump(); }

@@ -41,7 +41,8 @@ struct LoopState {
     std::set<HWND> windows;
     std::unordered_map<std::uint32_t, HWND> byId;
     HWND capture = nullptr;
-    bool keyDown[256] = {};
+    bool keyDown[256] = {};       // as the dispatched key messages left it (GetKeyState)
+    bool asyncKeyDown[256] = {};  // as the translated events left it (GetAsyncKeyState)
     int frameMs = 16;
 };
 
@@ -73,8 +74,8 @@ UINT MouseFlags(std::uint32_t buttons) {
     if (buttons & SDL_BUTTON_LMASK) flags |= MK_LBUTTON;
     if (buttons & SDL_BUTTON_RMASK) flags |= MK_RBUTTON;
     if (buttons & SDL_BUTTON_MMASK) flags |= MK_MBUTTON;
-    if (State().keyDown[VK_SHIFT]) flags |= MK_SHIFT;
-    if (State().keyDown[VK_CONTROL]) flags |= MK_CONTROL;
+    if (State().asyncKeyDown[VK_SHIFT]) flags |= MK_SHIFT;
+    if (State().asyncKeyDown[VK_CONTROL]) flags |= MK_CONTROL;
     return flags;
 }
 
@@ -96,8 +97,21 @@ HWND MouseTarget(std::uint32_t windowId, int& x, int& y) {
 
 bool AcceptsInput(HWND hwnd) { return hwnd && IsWindow(hwnd) && hwnd->IsEnabled(); }
 
-void SetKey(UINT vk, bool down) {
-    if (vk < 256) State().keyDown[vk] = down;
+void SetKey(bool* table, UINT vk, bool down) {
+    if (vk < 256) table[vk] = down;
+}
+
+/// Sets a key and, for a modifier, its sided twin (Windows keeps both).
+void SetKeyState(bool* table, UINT vk, LPARAM lParam, bool down) {
+    SetKey(table, vk, down);
+    UINT scan = UINT((lParam >> 16) & 0xFF);
+    bool extended = (lParam & kKeyExtendedBit) != 0;
+    switch (vk) {
+        case VK_SHIFT: SetKey(table, scan == 0x36 ? VK_RSHIFT : VK_LSHIFT, down); break;
+        case VK_CONTROL: SetKey(table, extended ? VK_RCONTROL : VK_LCONTROL, down); break;
+        case VK_MENU: SetKey(table, extended ? VK_RMENU : VK_LMENU, down); break;
+        default: break;
+    }
 }
 
 void TranslateKey(const SDL_KeyboardEvent& key) {
@@ -106,20 +120,13 @@ void TranslateKey(const SDL_KeyboardEvent& key) {
     bool down = key.type == SDL_KEYDOWN;
     KeyTranslation t = TranslateScancode(key.keysym.scancode, key.keysym.sym, (key.keysym.mod & KMOD_NUM) != 0);
     if (t.virtualKey == 0) return;
-    bool wasDown = t.virtualKey < 256 && State().keyDown[t.virtualKey];
-    SetKey(t.virtualKey, down);
-    // Modifiers keep both their generic and their sided state, as GetKeyState does.
-    switch (t.virtualKey) {
-        case VK_SHIFT: SetKey(t.scanCode == 0x36 ? VK_RSHIFT : VK_LSHIFT, down); break;
-        case VK_CONTROL: SetKey(t.extended ? VK_RCONTROL : VK_LCONTROL, down); break;
-        case VK_MENU: SetKey(t.extended ? VK_RMENU : VK_LMENU, down); break;
-        default: break;
-    }
-    if (!AcceptsInput(hwnd)) return;
-    bool alt = State().keyDown[VK_MENU];
-    UINT msg = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt || t.virtualKey == VK_MENU ? WM_SYSKEYUP : WM_KEYUP);
+    bool wasDown = t.virtualKey < 256 && State().asyncKeyDown[t.virtualKey];
     LPARAM l = 1 | (LPARAM(t.scanCode & 0xFF) << 16);
     if (t.extended) l |= kKeyExtendedBit;
+    SetKeyState(State().asyncKeyDown, t.virtualKey, l, down);
+    if (!AcceptsInput(hwnd)) return;
+    bool alt = State().asyncKeyDown[VK_MENU];
+    UINT msg = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt || t.virtualKey == VK_MENU ? WM_SYSKEYUP : WM_KEYUP);
     if (down ? (key.repeat || wasDown) : true) l |= kKeyPreviousDownBit;
     if (!down) l |= LPARAM(1) << 31;
     Post(hwnd, msg, t.virtualKey, l);
@@ -335,6 +342,13 @@ bool GetMessage(MSG& msg) {
 bool PeekMessage(MSG& msg) { return NextMessage(msg, false, false); }
 
 LRESULT DispatchMessage(const MSG& msg) {
+    switch (msg.message) {
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN: SetKeyState(State().keyDown, UINT(msg.wParam), msg.lParam, true); break;
+        case WM_KEYUP:
+        case WM_SYSKEYUP: SetKeyState(State().keyDown, UINT(msg.wParam), msg.lParam, false); break;
+        default: break;
+    }
     if (msg.message == kTaskMessage && !msg.hwnd) {
         if (PendingTasks().empty()) return 0;
         std::function<void()> task = std::move(PendingTasks().front());
@@ -346,13 +360,14 @@ LRESULT DispatchMessage(const MSG& msg) {
     return msg.hwnd->target()->HandleMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam);
 }
 
-bool ProcessPending() {
+bool ProcessPending(const std::function<bool(MSG&)>& preTranslate) {
     MSG msg;
     while (NextMessage(msg, false, true)) {
         if (msg.message == WM_QUIT) {
             PostQuitMessage(int(msg.wParam));
             return false;
         }
+        if (preTranslate && preTranslate(msg)) continue;
         DispatchMessage(msg);
     }
     return true;

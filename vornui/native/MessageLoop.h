@@ -35,8 +35,10 @@ bool PeekMessage(MSG& msg);
 /// Hands `msg` to its window (posted tasks run here). UI thread.
 LRESULT DispatchMessage(const MSG& msg);
 /// Handles everything queued and paints every dirty window now, without waiting for the frame
-/// time. Returns false when a WM_QUIT was met (it stays queued). For tests and benchmarks.
-bool ProcessPending();
+/// time. Returns false when a WM_QUIT was met (it stays queued). `preTranslate` sees each message
+/// first, as a modal loop's PreTranslateMessage does (true consumes it). For tests, benchmarks
+/// and the gallery.
+bool ProcessPending(const std::function<bool(MSG&)>& preTranslate = nullptr);
 
 bool IsWindow(HWND hwnd);
 HWND WindowFromId(std::uint32_t sdlWindowId);
