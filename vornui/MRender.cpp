@@ -305,6 +305,14 @@ CSize MRender::GetTextBounds(const WideString& text, const TextStyle& style, UIN
     return {w, h};
 }
 
+int MRender::CountMissingGlyphs(const WideString& text, const TextStyle& style) {
+    if (text.empty()) return 0;
+    PangoLayout* layout = MakeLayout(MeasureContext(), text, style, DT_SINGLELINE, -1);
+    int missing = pango_layout_get_unknown_glyphs_count(layout);
+    g_object_unref(layout);
+    return missing;
+}
+
 CPoint MRender::GetOriginPoint(const CRect& rect, CSize size, UINT hAlign, UINT vAlign) {
     int x = rect.left, y = rect.top;
     if (hAlign == 1) x = rect.left + (rect.Width() - size.cx) / 2;

@@ -63,6 +63,8 @@ public:
     /// Size of `text` laid out as DrawTextW would (wrapped at `maxWidth` with DT_WORDBREAK).
     static CSize GetTextBounds(const WideString& text, const TextStyle& style, UINT format = DT_SINGLELINE,
                                int maxWidth = -1);
+    /// Characters of `text` no installed face can draw (shown as boxes); 0 when all render.
+    static int CountMissingGlyphs(const WideString& text, const TextStyle& style);
     /// Top-left of a box of `size` aligned in `rect` (horizontal 0/1/2, vertical 0/4/8).
     static CPoint GetOriginPoint(const CRect& rect, CSize size, UINT hAlign, UINT vAlign);
     /// A colour whose low 24 bits are 0 becomes 1, so black survives colour-key transparency.

@@ -1,11 +1,14 @@
 // WindowTest.cpp — windows, dialogs, the modal loop, messages and timers.
 #include "HeadlessDialog.h"
 
+#include <thread>
+
 #include "vornui/ControlFactory.h"
 #include "vornui/MControl.h"
 #include "vornui/Notifications.h"
 #include "vornui/controls/MButton.h"
 #include "vornui/controls/MPanel.h"
+#include "vornui/native/TimerService.h"
 
 namespace VornUI::testing {
 namespace {
@@ -18,7 +21,182 @@ TEST_F(WindowTest, CreateOnALiveWindowReturnsItAndMakesNothing) {
     HWND first = dlg.GetSafeHwnd();
     EXPECT_EQ(dlg.Create(nullptr, L"again", WS_POPUP, 0, CRect(0, 0, 10, 10)), first);
     EXPECT_EQ(builds, 1);
-    EXPECT_EQ(dlg.IsClass(L"MDialog"), 1);
+    EXPECT_EQ(static_cast<MObject&>(dlg).IsClass(L"MDialog"), 1);
+}
+
+TEST_F(WindowTest, ModalResultComesFromTheClosingMessage) {
+    // Every row: how the dialog is closed, the result ShowModal gives.
+    const std::pair<void (MDialog::*)(), UINT> cases[] = {
+        {&MDialog::DoOK, IDOK}, {&MDialog::DoCancel, IDCANCEL}, {&MDialog::DoClose, IDCANCEL},
+        {&MDialog::DoYes, IDYES}, {&MDialog::DoNo, IDNO},
+    };
+    RecordingDialog owner;
+    owner.Create(nullptr, L"owner", WS_POPUP | WS_VISIBLE, 0, CRect(0, 0, 300, 200));
+    for (auto [close, result] : cases) {
+        RecordingDialog modal;
+        modal.Create(owner.GetSafeHwnd(), L"modal", WS_POPUP, WS_EX_TOOLWINDOW, CRect(50, 50, 250, 150));
+        bool ownerDisabledMeanwhile = false;
+        native::PostTask([&, close = close] {
+            ownerDisabledMeanwhile = !owner.IsWindowEnabled();
+            (modal.*close)();
+        });
+        EXPECT_EQ(modal.ShowModal(SW_SHOW), result);
+        EXPECT_TRUE(ownerDisabledMeanwhile);
+        EXPECT_EQ(owner.IsWindowEnabled(), 1);
+        EXPECT_EQ(modal.GetSafeHwnd(), nullptr) << "the closing message destroyed the window";
+    }
+    RecordingDialog never;
+    EXPECT_EQ(never.ShowModal(SW_SHOW), UINT(-1));
+}
+
+TEST_F(WindowTest, QuitEndsTheModalLoopAndIsPostedAgain) {
+    RecordingDialog owner;
+    owner.Create(nullptr, L"owner", WS_POPUP | WS_VISIBLE, 0, CRect(0, 0, 300, 200));
+    RecordingDialog modal;
+    modal.Create(owner.GetSafeHwnd(), L"modal", WS_POPUP, 0, CRect(0, 0, 100, 100));
+    native::PostTask([] { native::PostQuitMessage(7); });
+    EXPECT_EQ(modal.ShowModal(SW_SHOW), 0u);
+    EXPECT_EQ(owner.IsWindowEnabled(), 1);
+    MSG msg;
+    EXPECT_FALSE(native::GetMessage(msg)) << "the outer loop sees the quit too";
+    EXPECT_EQ(msg.wParam, 7u);
+}
+
+TEST_F(WindowTest, MessagesPostedFromAnotherThreadArriveOnTheUiThread) {
+    RecordingDialog& dlg = Open(nullptr);
+    std::thread::id seenOn;
+    std::thread worker([&] {
+        native::PostTask([&] { seenOn = std::this_thread::get_id(); });
+        dlg.PostMessageW(UM_CLOSEWINDOW, IDOK, 0);
+    });
+    worker.join();
+    EXPECT_EQ(dlg.ShowModal(SW_SHOW), UINT(IDOK));
+    EXPECT_EQ(seenOn, std::this_thread::get_id());
+}
+
+TEST_F(WindowTest, PressOnEmptyBackgroundDragsTheWindowButNotOnAControl) {
+    Open([](RecordingDialog& d, CRect) { d.CreateControl(L"MButton", 1, CRect(0, 0, 100, 40), L"b"); },
+         CRect(100, 100, 500, 400));
+    CRect before;
+    dialog->GetWindowRect(&before);
+    Press(50, 20);
+    Move(80, 60);
+    Release(80, 60);
+    CRect after;
+    dialog->GetWindowRect(&after);
+    EXPECT_EQ(after, before) << "the button took the press";
+
+    Press(200, 200);
+    Move(230, 210);
+    Release(230, 210);
+    dialog->GetWindowRect(&after);
+    EXPECT_EQ(after.left - before.left, 30);
+    EXPECT_EQ(after.top - before.top, 10);
+
+    dialog->EnableWndDrag(0);
+    Press(200, 200);
+    Move(260, 260);
+    Release(260, 260);
+    CRect still;
+    dialog->GetWindowRect(&still);
+    EXPECT_EQ(still, after);
+}
+
+TEST_F(WindowTest, DisabledWindowIgnoresInput) {
+    RecordingDialog& dlg = Open([](RecordingDialog& d, CRect) { d.CreateControl(L"MButton", 1, CRect(0, 0, 100, 40), L"b"); });
+    dlg.EnableWindow(0);
+    Click(50, 20);
+    Key(VK_SPACE);
+    EXPECT_TRUE(dlg.notes.empty());
+    dlg.EnableWindow(1);
+    Click(50, 20);
+    EXPECT_EQ(dlg.Codes(1), (std::vector<UINT>{VN_PRESSED, VN_CLICKED}));
+}
+
+/// Counts the per-control timer ticks it gets, by key.
+class TickProbe : public MControl {
+public:
+    using MControl::MControl;
+    int OnControlWindowTimer(UINT key) override {
+        ticks.push_back(key);
+        return 1;
+    }
+    int OnControlTimer() override {
+        ++animationTicks;
+        return 1;
+    }
+    std::vector<UINT> ticks;
+    int animationTicks = 0;
+};
+
+TEST_F(WindowTest, PerControlTimersStartOnceAndTickOnTheUiThread) {
+    TickProbe* probe = nullptr;
+    RecordingDialog& dlg = Open([&](RecordingDialog& d, CRect) {
+        probe = new TickProbe(&d, 4, CRect(0, 0, 10, 10), 1, 1);
+        probe->SetManager(&d.m_pm);
+        d.m_pm.GetControls().push_back(probe);
+    });
+    PaintManager& pm = dlg.m_pm;
+    EXPECT_EQ(pm.SetTimer(probe, 5, 5), 1);
+    EXPECT_EQ(pm.SetTimer(probe, 5, 500), 0) << "already running: the old period stays";
+    while (probe->ticks.size() < 2) {
+        MSG msg;
+        native::GetMessage(msg);
+        native::DispatchMessage(msg);
+    }
+    EXPECT_EQ(probe->ticks[0], 5u);
+    EXPECT_EQ(pm.KillTimer(probe, 5), 1);
+    EXPECT_EQ(pm.KillTimer(probe, 5), 0);
+    EXPECT_EQ(pm.SetTimer(probe, 5, 5), 1) << "a stopped timer restarts";
+    pm.KillTimer(probe);
+}
+
+TEST_F(WindowTest, AnimationTimerTicksOnlyWhileAControlRuns) {
+    TickProbe* probe = nullptr;
+    RecordingDialog& dlg = Open([&](RecordingDialog& d, CRect) {
+        probe = new TickProbe(&d, 4, CRect(0, 0, 10, 10), 1, 1);
+        probe->SetManager(&d.m_pm);
+        d.m_pm.GetControls().push_back(probe);
+    });
+    int before = native::RunningTimerCount();
+    dlg.SetMTimer(2);
+    probe->AddMTimer();
+    EXPECT_FALSE(dlg.m_pm.IsAnimating());
+    EXPECT_EQ(native::RunningTimerCount(), before) << "nothing animates: the timer holds";
+    probe->SetRunTimer(1);
+    EXPECT_TRUE(dlg.m_pm.IsAnimating());
+    while (probe->animationTicks < 3) {
+        MSG msg;
+        native::GetMessage(msg);
+        native::DispatchMessage(msg);
+    }
+    probe->SetVisible(0);
+    EXPECT_FALSE(dlg.m_pm.IsAnimating()) << "a hidden control does not keep the timer running";
+    EXPECT_EQ(native::RunningTimerCount(), before);
+}
+
+TEST_F(WindowTest, FactoryTablesDecideWhereAClassMayBeCreated) {
+    RegisterControlClass(L"PanelOnlyProbe", [](MObject* p, UINT id, CRect r, const wchar_t*, int v, int e) -> MControl* {
+        return new TickProbe(p, id, r, v, e);
+    }, kPanelFactory);
+    MPanel* page = nullptr;
+    Open([&](RecordingDialog& d, CRect) { page = static_cast<MPanel*>(d.CreateControl(L"MPanel", 1, CRect(0, 0, 200, 200))); });
+    EXPECT_EQ(dialog->CreateControl(L"PanelOnlyProbe", 2, CRect(0, 0, 10, 10)), nullptr);
+    EXPECT_NE(page->CreateControl(L"PanelOnlyProbe", 2, CRect(0, 0, 10, 10)), nullptr);
+    EXPECT_EQ(dialog->CreateControl(L"", 3, CRect()), nullptr);
+    EXPECT_EQ(dialog->CreateControl(L"mbutton", 3, CRect()), nullptr) << "names are case-sensitive";
+    EXPECT_EQ(dialog->CreateControl(L"NoSuchControl", 3, CRect()), nullptr);
+}
+
+TEST_F(WindowTest, ShadowSettersRejectValuesOutOfRange) {
+    RecordingDialog& dlg = Open(nullptr);
+    EXPECT_EQ(dlg.SetDarkness(256), 0);
+    EXPECT_EQ(dlg.GetDarkness(), 150u);
+    EXPECT_EQ(dlg.SetDarkness(255), 1);
+    EXPECT_EQ(dlg.GetDarkness(), 255u);
+    EXPECT_EQ(dlg.SetShadowSize(36), 0);
+    EXPECT_EQ(dlg.SetPosition(-35, 35), 1);
+    EXPECT_EQ(dlg.SetSharpness(36), 0);
 }
 
 }  // namespace

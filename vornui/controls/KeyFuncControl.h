@@ -1,0 +1,64 @@
+// KeyFuncControl.h — the key function list: a row of 18 media, application and browser icons and
+// below it a clickable full-size keyboard of 104 keys. Every cell carries the code the program
+// turns into a key assignment; a press reports the cell, one cell may be marked as the current
+// assignment. UI thread only (the cell list has a lock of its own all the same).
+#pragma once
+
+#include <mutex>
+#include <vector>
+
+#include "base/WideString.h"
+#include "vornui/controls/MPanel.h"
+
+namespace VornUI {
+
+struct ImgResInfo;
+
+class KeyFuncControl : public MPanel {
+public:
+    struct Cell {
+        WideString text;
+        int code = 0;
+        int a = 0;
+        int b = 0;
+        ImgResInfo* icon = nullptr;
+        CRect rect;  // relative to the control
+    };
+
+    KeyFuncControl(MObject* parent, UINT id, CRect rect, int visible);
+    const wchar_t* GetClassNameW() const override { return L"KeyFuncControl"; }
+
+    /// Rebuilds the cells: the function row, then the keyboard row by row, left to right. Icons
+    /// come from the skin folder ("icon//icon_<name>.png"); a missing one leaves the cell bare.
+    void InitItemInfo();
+    void ClearItems();
+    /// Text of the first cell with `code` (shown as the tooltip of function cells).
+    void SetItemDesc(int code, const WideString& text);
+    /// Clears hover and press; checks the first cell matching (code, a, b) unless code is 0.
+    void SetItemCheckByItemData(int code, int a, int b);
+    /// The pressed cell's data; false before any press. `reserved` is left untouched.
+    bool GetCurItemData(int& reserved, int& code, int& a, int& b, WideString& text);
+
+    std::vector<Cell> GetCells();
+    int GetHoverIndex() const { return m_hover; }
+    int GetPressedIndex() const { return m_pressed; }
+    int GetCheckedIndex() const { return m_checked; }
+
+    void Render(cairo_t* cr, int slice) override;
+    int OnControlMouseMove(UINT flags, CPoint point) override;
+    int OnControlLButtonDown(UINT flags, CPoint point) override;
+
+private:
+    void AddCell(const WideString& text, int code, CRect rect, const wchar_t* iconName = nullptr);
+    /// The cell's rectangle in the parent's coordinates.
+    CRect CellRect(const Cell& cell) const;
+    void ClearOwnTooltip();
+
+    std::recursive_mutex m_cellLock;  // guards m_cells
+    std::vector<Cell> m_cells;
+    int m_hover = -1;
+    int m_pressed = -1;
+    int m_checked = -1;
+};
+
+}  // namespace VornUI

@@ -1,0 +1,582 @@
+// KeyboardCtrl.cpp — the keyboard view.
+#include "vornui/controls/KeyboardCtrl.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "vornui/ControlFactory.h"
+#include "vornui/MRender.h"
+#include "vornui/Manager.h"
+#include "vornui/Notifications.h"
+#include "vornui/PaintManager.h"
+#include "vornui/controls/CKeyboardTips.h"
+#include "vornui/native/MessageLoop.h"
+
+namespace VornUI {
+
+VORNUI_REGISTER_CONTROL(KeyboardCtrl, kBothFactories, new KeyboardCtrl(parent, id, rect, visible))
+
+namespace {
+constexpr Color kSelectFrame = 0xFF00FFFF;
+constexpr Color kLightFrame = 0x0000FFFF;  // alpha comes from the light frame
+constexpr Color kDragFrame = 0xFF4CFF29;
+constexpr Color kPlainKey = 0xFF007ACC;
+constexpr int kKeyCorner = 6;
+constexpr int kDragStep = 20;
+constexpr int kMinFrame = 6;
+
+void DrawKeyFrame(cairo_t* cr, const CRect& rect, Color argb) {
+    // Filled and outlined in the same colour, so a lit key reads as one shape.
+    MRender::DrawRoundRectange(cr, rect, kKeyCorner, argb, true);
+    MRender::DrawRoundRectange(cr, rect, kKeyCorner, argb, false, 2.0);
+}
+}  // namespace
+
+KeyboardCtrl::KeyboardCtrl(MObject* parent, UINT id, CRect rect, int visible)
+    : MPanel(parent, id, rect, visible),
+      m_self(std::make_shared<KeyboardCtrl*>(this)),
+      m_repaintPending(std::make_shared<std::atomic<bool>>(false)) {}
+
+KeyboardCtrl::~KeyboardCtrl() {
+    m_self.reset();
+    m_tips.reset();
+    ClearItem();
+    if (m_picture) cairo_surface_destroy(m_picture);
+}
+
+// --- set-up ---------------------------------------------------------------------------------
+
+void KeyboardCtrl::InitControl(PaintManager* manager) {
+    m_vbar->SetManager(manager);
+    m_hbar->SetManager(manager);
+    AddMTimer();
+    SetControlRect(m_rect);
+}
+
+void KeyboardCtrl::SetControlRect(CRect rect) {
+    MPanel::SetControlRect(rect);
+    if (m_picWidth > 0 && !m_rect.IsRectEmpty()) {
+        m_scale = 1.0;
+        m_offsetY = 0;
+        m_offsetX = (m_rect.Width() - m_picWidth) / 2;
+    }
+}
+
+bool KeyboardCtrl::SetKeyboardImage(const WideString& path) {
+    cairo_surface_t* image = MRender::LoadImageFromFile(Manager::SkinPath(path));
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_keyLock);
+        if (m_picture) cairo_surface_destroy(m_picture);
+        m_picture = image;
+    }
+    RepaintKeys();
+    return image != nullptr;
+}
+
+void KeyboardCtrl::SetWidthAndHeight(int width, int height) {
+    m_picWidth = width;
+    m_picHeight = height;
+    if (!m_rect.IsRectEmpty()) SetControlRect(m_rect);
+    RepaintKeys();
+}
+
+// --- key list -------------------------------------------------------------------------------
+
+int KeyboardCtrl::AddKeyItem(const WideString& name, const WideString& desc, DWORD code, CRect rect,
+                             const WideString& iconPath) {
+    auto key = std::make_unique<KEY_INFO>();
+    key->code = code;
+    key->name = name;
+    key->desc = desc;
+    key->rect = rect;
+    if (!iconPath.empty()) {
+        key->icon = MRender::LoadImageFromFile(Manager::SkinPath(iconPath));
+        if (key->icon) {
+            key->icon_width = cairo_image_surface_get_width(key->icon);
+            key->icon_height = cairo_image_surface_get_height(key->icon);
+        }
+    }
+    std::lock_guard<std::recursive_mutex> lock(m_keyLock);
+    key->index = int(m_keys.size());
+    m_keys.push_back(std::move(key));
+    return m_keys.back()->index;
+}
+
+void KeyboardCtrl::ClearItem() {
+    std::vector<std::unique_ptr<KEY_INFO>> keys;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_keyLock);
+        keys.swap(m_keys);
+        m_hover = m_select = -1;
+        m_lightData.clear();
+        m_lightFrames = m_lightFrame = 0;
+    }
+    for (auto& key : keys)
+        if (key->icon) cairo_surface_destroy(key->icon);
+}
+
+std::vector<KEY_INFO*> KeyboardCtrl::GetKeyItems() {
+    std::lock_guard<std::recursive_mutex> lock(m_keyLock);
+    std::vector<KEY_INFO*> items;
+    items.reserve(m_keys.size());
+    for (auto& key : m_keys) items.push_back(key.get());
+    return items;
+}
+
+std::vector<std::pair<DWORD, DWORD>> KeyboardCtrl::GetKeyColors() {
+    std::lock_guard<std::recursive_mutex> lock(m_keyLock);
+    std::vector<std::pair<DWORD, DWORD>> colours;
+    colours.reserve(m_keys.size());
+    for (auto& key : m_keys) colours.emplace_back(key->code, key->color);
+    return colours;
+}
+
+int KeyboardCtrl::GetKeyCount() {
+    std::lock_guard<std::recursive_mutex> lock(m_keyLock);
+    return int(m_keys.size());
+}
+
+KEY_INFO* KeyboardCtrl::FindKey(DWORD code) {
+    for (auto& key : m_keys)
+        if (key->code == code) return key.get();
+    return nullptr;
+}
+
+void KeyboardCtrl::SetKeyboardCtrlMode(int mode) {
+    m_mode = mode;
+    UpdateRunTimer();
+    RepaintKeys();
+}
+
+void KeyboardCtrl::SetSelectItem(int index) {
+    std::lock_guard<std::recursive_mutex> lock(m_keyLock);
+    m_select = index;
+}
+
+void KeyboardCtrl::SetKeyCheck(DWORD code, int value) {
+    std::lock_guard<std::recursive_mutex> lock(m_keyLock);
+    if (KEY_INFO* key = FindKey(code)) key->checked = value;
+}
+
+int KeyboardCtrl::GetKeyCheck(DWORD code) {
+    std::lock_guard<std::recursive_mutex> lock(m_keyLock);
+    KEY_INFO* key = FindKey(code);
+    return key ? key->checked : 0;
+}
+
+void KeyboardCtrl::ResetAllItemCheck(int value) {
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_keyLock);
+        for (auto& key : m_keys) key->checked = value;
+        m_select = -1;
+    }
+    RepaintKeys();
+}
+
+int KeyboardCtrl::GetCheckItemCount() {
+    std::lock_guard<std::recursive_mutex> lock(m_keyLock);
+    return int(std::count_if(m_keys.begin(), m_keys.end(), [](const auto& key) { return key->checked != 0; }));
+}
+
+void KeyboardCtrl::SetKeyColor(DWORD code, DWORD colour) {
+    std::lock_guard<std::recursive_mutex> lock(m_keyLock);
+    if (KEY_INFO* key = FindKey(code)) key->color = colour;
+}
+
+DWORD KeyboardCtrl::GetKeyColor(DWORD code) {
+    std::lock_guard<std::recursive_mutex> lock(m_keyLock);
+    KEY_INFO* key = FindKey(code);
+    return key ? key->color : 0;
+}
+
+void KeyboardCtrl::ResetAllItemsColor(DWORD colour) {
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_keyLock);
+        for (auto& key : m_keys) key->color = colour;
+    }
+    RepaintKeys();
+}
+
+void KeyboardCtrl::SetAllSelectColor(DWORD colour) {
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_keyLock);
+        for (auto& key : m_keys)
+            if (key->checked) key->color = colour;
+        if (m_select >= 0 && m_select < int(m_keys.size())) m_keys[size_t(m_select)]->color = colour;
+    }
+    RepaintKeys();
+}
+
+void KeyboardCtrl::SetLightModeColor(int multicolour, DWORD colour) { ResetAllItemsColor(multicolour ? 0xFFFFFF : colour); }
+
+void KeyboardCtrl::SetCustomColor(DWORD colour) { m_customColor = colour; }
+
+void KeyboardCtrl::SetMusicBrightness(int value) {
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_keyLock);
+        if (value == m_musicBrightness) return;
+        for (auto& key : m_keys) key->color = 0xFFFF00;
+        m_musicBrightness = value;
+    }
+    RepaintKeys();
+}
+
+void KeyboardCtrl::SetLightSpeed(int speed) {
+    static constexpr int kDivisors[] = {5, 4, 3, 2};
+    m_divisor = speed >= 0 && speed < 4 ? kDivisors[speed] : 1;
+}
+
+void KeyboardCtrl::SetLightModeData(const BYTE* bytes, int length) {
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_keyLock);
+        int keys = int(m_keys.size());
+        // Without keys there is nothing a frame could light (and nothing to divide by).
+        if (!bytes || length <= 0 || keys == 0) {
+            m_lightData.clear();
+            m_lightFrames = 0;
+        } else {
+            m_lightData.assign(bytes, bytes + length);
+            m_lightFrames = length / keys;
+        }
+        m_lightFrame = 0;
+        m_tick = 0;
+    }
+    UpdateRunTimer();
+    RepaintKeys();
+}
+
+int KeyboardCtrl::GetLightFrameCount() {
+    std::lock_guard<std::recursive_mutex> lock(m_keyLock);
+    return m_lightFrames;
+}
+
+int KeyboardCtrl::GetCurrentLightFrame() {
+    std::lock_guard<std::recursive_mutex> lock(m_keyLock);
+    return m_lightFrame;
+}
+
+void KeyboardCtrl::SetKeyDesc(DWORD code, const WideString& text) {
+    std::lock_guard<std::recursive_mutex> lock(m_keyLock);
+    if (KEY_INFO* key = FindKey(code)) key->name = key->desc = text;
+}
+
+void KeyboardCtrl::SetTipKey(DWORD code, const WideString& title, const WideString& text) {
+    std::lock_guard<std::recursive_mutex> lock(m_keyLock);
+    if (KEY_INFO* key = FindKey(code)) {
+        key->tip_title = title;
+        key->tip_text = text;
+    }
+}
+
+void KeyboardCtrl::ResetTipKey() {
+    std::lock_guard<std::recursive_mutex> lock(m_keyLock);
+    for (auto& key : m_keys) {
+        key->tip_title.clear();
+        key->tip_text.clear();
+    }
+}
+
+void KeyboardCtrl::RepaintKeys() {
+    if (native::IsUiThread()) {
+        UpdateControl(1);
+        return;
+    }
+    if (!native::IsInitialized() || m_repaintPending->exchange(true)) return;
+    std::weak_ptr<KeyboardCtrl*> self = m_self;
+    native::PostTask([self, pending = m_repaintPending] {
+        pending->store(false);
+        if (auto view = self.lock()) (*view)->UpdateControl(1);
+    });
+}
+
+void KeyboardCtrl::UpdateRunTimer() {
+    if (!native::IsUiThread()) {
+        std::weak_ptr<KeyboardCtrl*> self = m_self;
+        if (native::IsInitialized())
+            native::PostTask([self] {
+                if (auto view = self.lock()) (*view)->UpdateRunTimer();
+            });
+        return;
+    }
+    int frames = GetLightFrameCount();
+    SetRunTimer(m_mode == ModeLight && frames > 0 ? 1 : 0);
+}
+
+// --- geometry and hit tests -----------------------------------------------------------------
+
+CRect KeyboardCtrl::KeyRect(const KEY_INFO& key) const {
+    CRect r = key.rect;
+    r.OffsetRect(m_offsetX + m_rect.left, m_offsetY + m_rect.top);
+    return r;
+}
+
+int KeyboardCtrl::HitTest(CPoint point) {
+    std::lock_guard<std::recursive_mutex> lock(m_keyLock);
+    for (size_t i = 0; i < m_keys.size(); ++i)
+        if (KeyRect(*m_keys[i]).PtInRect(point)) return int(i);
+    return -1;
+}
+
+CRect KeyboardCtrl::GetFrameRect() const {
+    if (!m_dragging) return {};
+    return CRect(std::min(m_start.x, m_end.x), std::min(m_start.y, m_end.y), std::max(m_start.x, m_end.x),
+                 std::max(m_start.y, m_end.y));
+}
+
+void KeyboardCtrl::CalFrameSelect() {
+    CRect frame(std::min(m_start.x, m_end.x), std::min(m_start.y, m_end.y), std::max(m_start.x, m_end.x),
+                std::max(m_start.y, m_end.y));
+    bool empty = frame.Width() < kMinFrame || frame.Height() < kMinFrame;
+    std::lock_guard<std::recursive_mutex> lock(m_keyLock);
+    for (auto& key : m_keys) key->checked = !empty && KeyRect(*key).Intersects(frame) ? 1 : 0;
+}
+
+void KeyboardCtrl::ClearFrame() {
+    m_dragging = false;
+    m_hasFrame = false;
+    m_start = m_end = CPoint();
+}
+
+// --- tips -----------------------------------------------------------------------------------
+
+void KeyboardCtrl::ShowTip(int index) {
+    if (!m_tipsEnabled || !GetWindow()) return;
+    WideString title, first, second;
+    CRect r;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_keyLock);
+        if (index < 0 || index >= int(m_keys.size())) return;
+        const KEY_INFO& key = *m_keys[size_t(index)];
+        r = KeyRect(key);
+        title = key.desc;
+        if (!key.tip_title.empty() || !key.tip_text.empty()) {
+            first = key.tip_title;
+            second = key.tip_text;
+        } else {
+            first = L"Keyboard";
+            second = key.desc;
+        }
+    }
+    if (!m_tips) {
+        m_tips = std::make_unique<CKeyboardTips>();
+        m_tips->Create(GetWindow(), L"KeyboardTip Window", WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                       WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_VORN_TOOLTIP,
+                       CRect(0, 0, CKeyboardTips::kWidth, CKeyboardTips::kHeight));
+        m_tips->LoadBKImage(L"img_tip_bk.png");
+    }
+    if (!m_tips->GetSafeHwnd()) return;
+    // Middle of the key's top edge, in screen coordinates.
+    CRect paint = GetPaintRect();
+    CPoint anchor((r.left + r.right) / 2 + paint.left - m_rect.left, r.top + paint.top - m_rect.top);
+    CRect screen = GetWindow()->ScreenRect();
+    anchor.x += screen.left;
+    anchor.y += screen.top;
+    m_tips->SetAirBladderMsg(title, first, second, anchor);
+    if (!m_tips->IsShown()) m_tips->ShowWindow(SW_SHOWNOACTIVATE);
+}
+
+void KeyboardCtrl::HideTip() {
+    if (m_tips && m_tips->IsShown()) m_tips->ShowWindow(SW_HIDE);
+}
+
+// --- input ----------------------------------------------------------------------------------
+
+int KeyboardCtrl::OnControlMouseMove(UINT flags, CPoint point) {
+    if (!m_enabled) return 0;
+    bool inside = m_rect.PtInRect(point);
+    if (m_frameEnabled && (flags & (MK_LBUTTON | MK_RBUTTON))) {
+        if (inside && m_hasFrame &&
+            (std::abs(point.x - m_end.x) > kDragStep || std::abs(point.y - m_end.y) > kDragStep)) {
+            m_end = point;
+            m_dragging = true;
+            CalFrameSelect();
+            RepaintKeys();
+        }
+        return inside ? 1 : 0;
+    }
+    int old = m_hover;
+    if (inside) {
+        if (m_hover >= 0 && HitTest(point) == m_hover) {
+            ShowTip(m_hover);
+            return 1;
+        }
+        m_hover = -1;
+        HideTip();
+        m_hover = HitTest(point);
+    } else {
+        m_hover = -1;
+        HideTip();
+    }
+    // Hover frames show in mode 101 only, but a repaint is cheap and keeps every mode honest.
+    if (m_hover != old) RepaintKeys();
+    return inside ? 1 : 0;
+}
+
+int KeyboardCtrl::OnControlLButtonDown(UINT, CPoint point) {
+    if (!m_enabled) return 0;
+    bool repaint = false;
+    if (m_dragging) {
+        m_dragging = false;
+        repaint = true;
+    }
+    if (m_rect.PtInRect(point)) {
+        m_start = m_end = point;
+        m_hasFrame = true;
+        std::lock_guard<std::recursive_mutex> lock(m_keyLock);
+        if (m_select != m_hover) repaint = true;
+        m_select = m_hover;
+    } else {
+        ClearFrame();
+    }
+    if (repaint) RepaintKeys();
+    return m_rect.PtInRect(point) ? 1 : 0;
+}
+
+int KeyboardCtrl::OnControlLButtonUp(UINT, CPoint point) {
+    if (!m_enabled) return 0;
+    if (m_dragging) {
+        ClearFrame();
+        RepaintKeys();
+    }
+    m_hasFrame = false;
+    if (!m_rect.PtInRect(point)) return 0;
+    m_lastCode = 0;
+    int selected = -1;
+    DWORD code = 0;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_keyLock);
+        if (m_select >= 0 && m_select < int(m_keys.size())) {
+            KEY_INFO& key = *m_keys[size_t(m_select)];
+            if (m_mode == ModePaint) key.color = key.color != 0 ? 0 : DWORD(m_customColor);
+            selected = m_select;
+            code = key.code;
+        }
+    }
+    if (selected >= 0) {
+        if (m_mode == ModePaint) RepaintKeys();
+        m_lastCode = code;
+    }
+    SendMessageW(VN_CLICKED, UINT(selected), LPARAM(code));
+    return 1;
+}
+
+int KeyboardCtrl::OnControlRButtonDown(UINT, CPoint point) {
+    if (!m_enabled || !m_frameEnabled) return 0;
+    if (m_rect.PtInRect(point)) {
+        m_start = m_end = point;
+        m_hasFrame = true;
+        return 1;
+    }
+    ClearFrame();
+    return 0;
+}
+
+int KeyboardCtrl::OnControlRButtonUp(UINT, CPoint point) {
+    if (!m_enabled) return 0;
+    if (m_dragging) {
+        ClearFrame();
+        RepaintKeys();
+        SendMessageW(VN_KEYRCLICK, 0, 0);
+        return 1;
+    }
+    m_hasFrame = false;
+    if (!m_rect.PtInRect(point)) return 0;
+    int selected = -1;
+    DWORD code = 0;
+    bool changed = false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_keyLock);
+        changed = m_select != m_hover;
+        m_select = m_hover;
+        if (m_select >= 0 && m_select < int(m_keys.size())) {
+            selected = m_select;
+            code = m_keys[size_t(m_select)]->code;
+        }
+    }
+    m_lastCode = code;
+    if (changed) RepaintKeys();
+    SendMessageW(VN_RCLICK, UINT(selected), LPARAM(code));
+    return 1;
+}
+
+int KeyboardCtrl::OnControlTimer() {
+    if (m_mode != ModeLight) return 0;
+    bool advanced = false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_keyLock);
+        if (m_lightFrames <= 0) return 0;
+        if (++m_tick >= m_divisor) {
+            m_lightFrame = (m_lightFrame + 1) % m_lightFrames;
+            m_tick = 0;
+            advanced = true;
+        }
+    }
+    if (advanced) RepaintKeys();
+    return 1;
+}
+
+// --- drawing --------------------------------------------------------------------------------
+
+void KeyboardCtrl::Render(cairo_t* cr, int) {
+    std::lock_guard<std::recursive_mutex> lock(m_keyLock);
+    int mode = m_mode;
+    if (mode == ModeKeys) {
+        TextStyle style = GetTextStyle();
+        for (auto& key : m_keys) {
+            CRect r = key->rect;
+            r.OffsetRect(m_offsetX, m_offsetY);
+            CRect face = r;
+            face.DeflateRect(1, 1);
+            MRender::FillSolidRect(cr, face, kPlainKey);
+            if (key->icon) {
+                int x = r.left + (r.Width() - key->icon_width) / 2, y = r.top + (r.Height() - key->icon_height) / 2;
+                MRender::DrawImage(cr, key->icon, CRect(x, y, x + key->icon_width, y + key->icon_height),
+                                   CRect(0, 0, key->icon_width, key->icon_height));
+            }
+            MRender::DrawTextW(cr, r, key->name, m_textColor, style, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        }
+        return;
+    }
+    if (!m_picture) return;
+    int pw = cairo_image_surface_get_width(m_picture), ph = cairo_image_surface_get_height(m_picture);
+    MRender::DrawImage(cr, m_picture, CRect(m_offsetX, m_offsetY, m_offsetX + pw, m_offsetY + ph), CRect(0, 0, pw, ph));
+    RenderKeys(cr);
+}
+
+void KeyboardCtrl::RenderKeys(cairo_t* cr) {
+    int mode = m_mode;
+    size_t count = m_keys.size();
+    const BYTE* frame = nullptr;
+    // Keys added after the frames were given would read past them: such a view shows no frame.
+    if (m_lightFrames > 0 && size_t(m_lightFrame + 1) * count <= m_lightData.size())
+        frame = m_lightData.data() + size_t(m_lightFrame) * count;
+    for (size_t i = 0; i < count; ++i) {
+        const KEY_INFO& key = *m_keys[i];
+        CRect r = key.rect;
+        r.OffsetRect(m_offsetX, m_offsetY);
+        switch (mode) {
+            case ModeSelect:
+                if (key.checked || int(i) == m_hover || int(i) == m_select) DrawKeyFrame(cr, r, kSelectFrame);
+                break;
+            case ModeLight: {
+                BYTE alpha = frame ? frame[i] : 255;
+                if (alpha) DrawKeyFrame(cr, r, (Color(alpha) << 24) | kLightFrame);
+                break;
+            }
+            case ModePaint:
+            case ModeColours: DrawKeyFrame(cr, r, ArgbFromColorRef(key.color)); break;
+            default: break;
+        }
+    }
+    if (mode == ModeSelect && m_dragging) {
+        CRect f = GetFrameRect();
+        f.OffsetRect(-m_rect.left, -m_rect.top);
+        cairo_save(cr);
+        static const double kDash[] = {6.0, 4.0};
+        cairo_set_dash(cr, kDash, 2, 0);
+        MRender::DrawRectangle(cr, f, kDragFrame, 2.0);
+        cairo_restore(cr);
+    }
+}
+
+}  // namespace VornUI
