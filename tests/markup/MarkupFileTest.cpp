@@ -2,6 +2,9 @@
 // encoding without ever leaving a half-written file behind.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <random>
 
@@ -207,6 +210,31 @@ TEST(MarkupFile, SavesInEachEncodingAndReadsBack) {
     }
     // Only what the temporary files became is left in the folder.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), k);
+}
+
+TEST(MarkupFile, FailedSaveKeepsTheOldFile) {
+    MarkupTempFolder folder;
+    MarkupDocument small;
+    small.SetText(L"<profile name=\"kept\"/>");
+    ASSERT_TRUE(small.SaveFile(folder.File("p.xml")));
+
+    MarkupDocument large;
+    large.SetText(L"<profile>" + std::wstring(256 * 1024, L'x') + L"</profile>");
+    // A file size limit makes the write fail part way, as a full disk would.
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = old;
+    limited.rlim_cur = 64 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool saved = large.SaveFile(folder.File("p.xml"));
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(large.HasResult(L"file_error"));
+    EXPECT_EQ(folder.Read("p.xml"), "<profile name=\"kept\"/>");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);  // no leftovers
 }
 
 TEST(MarkupFile, AnsiSaveReportsWhatItCannotHold) {
