@@ -2,10 +2,7 @@
 // named like a system HID interface, to a hot-plug sink. Runs its own thread.
 #pragma once
 
-#include <map>
 #include <memory>
-#include <mutex>
-#include <string>
 #include <thread>
 
 #include "platform/HotplugEventSink.h"

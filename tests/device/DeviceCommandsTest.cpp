@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "DeviceFakes.h"
 
 namespace Tessarin {
@@ -229,6 +231,29 @@ TEST(DeviceCommands, RealWaitsLastAtLeastWhatTheyAsk) {
   EXPECT_GE(reports[1].time_us - reports[0].time_us, 20 * kMs);
   EXPECT_GE(reports[2].time_us - reports[1].time_us, 20 * kMs);
   EXPECT_GE(reports[3].time_us - reports[2].time_us, 110 * kMs);
+}
+
+TEST(DeviceCommands, SendsFromTwoThreadsWhileTheManagerRefreshesStayWhole) {
+  DeviceRig rig;
+  rig.session.viewKeys = {{0x04, 0x00FFFFFF}};
+  rig.session.ledPositions = {{0x04, 0}};
+  std::thread worker([&] {
+    for (int i = 0; i < 300; ++i) rig.commands.SendLiveFrame();
+  });
+  for (int i = 0; i < 50; ++i) {  // the UI thread applies light while scans reopen the keyboard
+    rig.commands.ApplyLight();
+    rig.manager.Refresh();
+    rig.manager.SetCurrentType(kCommandDeviceType);
+  }
+  worker.join();
+  const auto state = rig.keyboard->State();
+  EXPECT_EQ(state.rejected_reports, 0);
+  EXPECT_GT(state.live_frame.complete_frames, 0);
+  EXPECT_EQ(state.applies, 50);  // the UI thread's sends are never lost to the stream
+  // Every chunk that arrived belongs to a frame that either completed or was cut by a refresh.
+  int chunks = 0;
+  for (const ReceivedReport& report : rig.keyboard->Reports()) chunks += report.bytes[5] >= 0xF0;
+  EXPECT_LE(state.live_frame.complete_frames * 6, chunks);
 }
 
 }  // namespace
