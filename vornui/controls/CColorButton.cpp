@@ -1,0 +1,127 @@
+// CColorButton.cpp — colour swatches and their groups.
+#include "vornui/controls/CColorButton.h"
+
+#include "vornui/ControlFactory.h"
+#include "vornui/MRender.h"
+#include "vornui/Notifications.h"
+#include "vornui/PaintManager.h"
+
+namespace VornUI {
+
+VORNUI_REGISTER_CONTROL(CColorButton, kBothFactories, new CColorButton(parent, id, rect, visible, enabled))
+
+CColorButton::CColorButton(MObject* parent, UINT id, CRect rect, int visible, int enabled)
+    : MControlFont(parent, id, rect, L"", visible, enabled, 1) {
+    m_state = enabled ? Normal : Disabled;
+}
+
+void CColorButton::SetState(int state) {
+    if (state == m_state) return;
+    m_state = state;
+    UpdateControl(0);
+}
+
+void CColorButton::SetColor(DWORD colour) {
+    if (colour == m_colour) return;
+    m_colour = colour;
+    if (m_visible) UpdateControl(1);
+}
+
+int CColorButton::SetCheck(int check) {
+    if (!m_enabled) return m_check;
+    int old = m_check;
+    m_check = check;
+    m_state = check ? Pressed : Normal;
+    if (check != old) {
+        ResetGroupCheck();
+        UpdateControl(0);
+    }
+    return m_check;
+}
+
+void CColorButton::SetControlCheck(int check) {
+    m_check = check;
+    m_state = check ? Pressed : Normal;
+    UpdateControl(0);
+}
+
+int CColorButton::ResetGroupCheck() {
+    MControl* parent = GetParentControl();
+    if (!parent) return 0;
+    std::lock_guard<std::recursive_mutex> lock(parent->ChildLock());
+    for (MControl* child : parent->GetControls()) {
+        if (child == this || !child->IsClass(L"CColorButton") || !child->IsVisible() || !child->IsEnabled()) continue;
+        auto* swatch = static_cast<CColorButton*>(child);
+        if (swatch->m_group != m_group) continue;
+        swatch->m_check = 0;
+        swatch->m_state = Normal;
+        if (swatch->IsVisible()) swatch->UpdateControl(0);
+    }
+    return 1;
+}
+
+void CColorButton::SetControlEnabled(int enabled) {
+    MControlFont::SetControlEnabled(enabled);
+    m_state = enabled ? Normal : Disabled;
+}
+
+void CColorButton::Render(cairo_t* cr, int slice) {
+    CRect all(0, 0, m_rect.Width(), m_rect.Height());
+    if (m_border) {
+        MRender::FillSolidRect(cr, all, ArgbFromColorRef(0xEBEBEB));
+        CRect inner = all;
+        inner.DeflateRect(1, 1);
+        MRender::FillSolidRect(cr, inner, ArgbFromColorRef(0x050505));
+        inner.DeflateRect(2, 2);
+        MRender::FillSolidRect(cr, inner, ArgbFromColorRef(m_colour));
+        return;
+    }
+    if (m_imageInfo && m_imageInfo->image) {
+        // The whole picture, whatever frame count it was given.
+        cairo_surface_t* image = m_imageInfo->image;
+        MRender::DrawImage(cr, image, all, CRect(0, 0, cairo_image_surface_get_width(image), cairo_image_surface_get_height(image)));
+    } else {
+        CRect fill = all;
+        fill.DeflateRect(2, 2);
+        MRender::FillSolidRect(cr, fill, ArgbFromColorRef(m_colour));
+    }
+    if (slice == Hover || slice == Pressed || slice == Disabled) {
+        CRect outline = all;
+        outline.DeflateRect(1, 1);
+        MRender::DrawRectangle(cr, outline, slice == Disabled ? 0xFF808080 : 0xFFF5F5F5, 2.0);
+    }
+}
+
+int CColorButton::OnControlMouseMove(UINT, CPoint point) {
+    if (!m_enabled || m_state == Pressed) return 0;
+    bool inside = m_rect.PtInRect(point);
+    if (HWND hwnd = GetWindow()) hwnd->SetCursor(inside ? native::SystemCursor::Hand : native::SystemCursor::Arrow);
+    // The hover outline is one cached slice away: showing it costs a copy, not a render.
+    SetState(inside ? Hover : Normal);
+    return inside ? 1 : 0;
+}
+
+int CColorButton::OnControlLButtonDown(UINT, CPoint point) {
+    if (!m_enabled || !m_rect.PtInRect(point)) return 0;
+    if (HWND hwnd = GetWindow()) hwnd->SetCursor(native::SystemCursor::Hand);
+    m_state = Pressed;
+    m_check = 1;
+    ResetGroupCheck();
+    SendMessageW(VN_PRESSED, 0, 0);
+    UpdateControl(0);
+    return 1;
+}
+
+int CColorButton::OnControlLButtonUp(UINT, CPoint point) {
+    if (!m_enabled) return 0;
+    bool wasPressed = m_state == Pressed;
+    if (m_rect.PtInRect(point)) {
+        SetState(Hover);
+        if (wasPressed) SendMessageW(VN_CLICKED, 0, 0);
+        return 1;
+    }
+    SetState(Normal);
+    return 0;
+}
+
+}  // namespace VornUI

@@ -1,0 +1,53 @@
+// CColorButton.h — a colour swatch: shows one colour (or a picture) and belongs to a named group
+// in which only one swatch is checked. A group is the swatches of that name under one parent
+// panel. UI thread.
+#pragma once
+
+#include "base/WideString.h"
+#include "vornui/MControlFont.h"
+
+namespace VornUI {
+
+class CColorButton : public MControlFont {
+public:
+    enum State { Normal = 0, Hover = 1, Pressed = 2, Disabled = 3 };
+
+    CColorButton(MObject* parent, UINT id, CRect rect, int visible, int enabled);
+    const wchar_t* GetClassNameW() const override { return L"CColorButton"; }
+
+    /// A Windows colour 0x00BBGGRR; a change repaints a visible swatch.
+    void SetColor(DWORD colour);
+    DWORD GetColor() const { return m_colour; }
+    /// Ignored while disabled (the current check is returned). A change unchecks the rest of the
+    /// group and repaints.
+    int SetCheck(int check);
+    /// Sets the check without touching the group.
+    void SetControlCheck(int check);
+    int GetCheck() const { return m_check; }
+    /// Unchecks every other visible, enabled swatch of the same group under the same parent.
+    /// 1, or 0 when the swatch has no parent panel.
+    int ResetGroupCheck();
+    void SetGroupName(const wchar_t* name) { m_group = name ? name : L""; }
+    WideString GetGroupName() const { return m_group; }
+    void SetVisibleBorder(bool on) { m_border = on; }
+    int GetState() const { return m_state; }
+
+    int GetSliceCount() const override { return 4; }
+    int GetCurrentSlice() const override { return m_check ? int(Pressed) : m_state; }
+    void Render(cairo_t* cr, int slice) override;
+    void SetControlEnabled(int enabled) override;
+    int OnControlMouseMove(UINT flags, CPoint point) override;
+    int OnControlLButtonDown(UINT flags, CPoint point) override;
+    int OnControlLButtonUp(UINT flags, CPoint point) override;
+
+private:
+    void SetState(int state);
+
+    int m_state = Normal;
+    DWORD m_colour = 0xFFFFFF;
+    int m_check = 0;
+    bool m_border = false;
+    WideString m_group;
+};
+
+}  // namespace VornUI

@@ -1,0 +1,124 @@
+// CirclePalette.cpp — the colour wheel.
+#include "vornui/controls/CirclePalette.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "vornui/ControlFactory.h"
+#include "vornui/MRender.h"
+#include "vornui/Notifications.h"
+#include "vornui/PaintManager.h"
+
+namespace VornUI {
+
+VORNUI_REGISTER_CONTROL(CirclePalette, kBothFactories, new CirclePalette(parent, id, rect, visible, enabled))
+
+CirclePalette::CirclePalette(MObject* parent, UINT id, CRect rect, int visible, int enabled)
+    : MControlFont(parent, id, rect, L"", visible, enabled, 1) {
+    m_frameCount = 1;
+    ResetThumb();
+}
+
+void CirclePalette::ResetThumb() { m_thumb = CRect(m_rect.left + 100, m_rect.top + 30, m_rect.left + 110, m_rect.top + 40); }
+
+void CirclePalette::SetControlRect(CRect rect) {
+    MControlFont::SetControlRect(rect);
+    ResetThumb();
+    if (m_visible) UpdateControl(1);
+}
+
+int CirclePalette::SetImage(const wchar_t* file, int frames) {
+    if (!m_manager || !file) return 0;
+    ImgResInfo* info = m_manager->AddImgResInfo(file, frames);
+    if (!info) return 0;
+    m_imageInfo = info;
+    m_imagePath = file;
+    m_frameWidth = info->frameWidth;
+    m_frameHeight = info->height;
+    m_frameCount = info->frames;
+    return 1;
+}
+
+int CirclePalette::GetDistanse(CPoint point) const {
+    int cx = m_rect.left + m_rect.Width() / 2, cy = m_rect.top + m_rect.Height() / 2;
+    double dx = point.x - cx, dy = point.y - cy;
+    return int(std::sqrt(dx * dx + dy * dy));
+}
+
+DWORD CirclePalette::ReadShownColour(CPoint point) const {
+    // What the user sees is the window's own painted image: read the pixel there.
+    cairo_surface_t* canvas = m_manager ? m_manager->GetCanvas() : nullptr;
+    if (!canvas) return m_colour;
+    CRect paint = GetPaintRect();
+    int x = point.x + paint.left - m_rect.left, y = point.y + paint.top - m_rect.top;
+    if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(canvas) || y >= cairo_image_surface_get_height(canvas))
+        return m_colour;
+    cairo_surface_flush(canvas);
+    std::uint32_t argb = 0;
+    std::memcpy(&argb, cairo_image_surface_get_data(canvas) + y * cairo_image_surface_get_stride(canvas) + x * 4, 4);
+    unsigned a = argb >> 24, r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
+    if (a != 0 && a != 255) {
+        r = r * 255 / a;
+        g = g * 255 / a;
+        b = b * 255 / a;
+    }
+    return DWORD(r | (g << 8) | (b << 16));
+}
+
+int CirclePalette::MoveThumbPos(CPoint point) {
+    CRect candidate(point.x - 5, point.y - 5, point.x + 5, point.y + 5);
+    if (GetDistanse(point) > kRadius) return 0;
+    m_lastDrag = point;
+    if (candidate == m_thumb) return 0;
+    m_thumb = candidate;
+    // The colour under the pointer before the thumb moves over it.
+    m_colour = ReadShownColour(point);
+    if (m_visible) UpdateControl(1);
+    SendMessageW(VN_COLORCHANGE, 0, LPARAM(m_colour));
+    return 0;
+}
+
+void CirclePalette::Render(cairo_t* cr, int) {
+    if (m_imageInfo && m_imageInfo->image) {
+        cairo_surface_t* image = m_imageInfo->image;
+        MRender::DrawImage(cr, image, CRect(0, 0, m_rect.Width(), m_rect.Height()),
+                           CRect(0, 0, cairo_image_surface_get_width(image), cairo_image_surface_get_height(image)));
+    }
+    double x = m_thumb.left - m_rect.left, y = m_thumb.top - m_rect.top;
+    cairo_save(cr);
+    cairo_set_line_width(cr, 1.0);
+    MRender::SetSourceArgb(cr, 0xFEFFFFFF);
+    cairo_arc(cr, x + 4, y + 4, 4, 0, 2 * M_PI);
+    cairo_stroke(cr);
+    MRender::SetSourceArgb(cr, 0xFE808080);
+    cairo_arc(cr, x + 5, y + 5, 4, 0, 2 * M_PI);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+int CirclePalette::OnControlMouseMove(UINT, CPoint point) {
+    if (!m_enabled) return 0;
+    if (m_state == Dragging) {
+        if (std::abs(point.x - m_lastDrag.x) <= kDragStep && std::abs(point.y - m_lastDrag.y) <= kDragStep) return 1;
+        MoveThumbPos(point);
+        return 1;
+    }
+    m_state = m_thumb.PtInRect(point) ? OverThumb : Idle;
+    return m_rect.PtInRect(point) ? 1 : 0;
+}
+
+int CirclePalette::OnControlLButtonDown(UINT, CPoint point) {
+    if (!m_enabled || !m_rect.PtInRect(point)) return 0;
+    if (m_thumb.PtInRect(point)) m_state = Dragging;
+    MoveThumbPos(point);
+    return 1;
+}
+
+int CirclePalette::OnControlLButtonUp(UINT, CPoint point) {
+    if (!m_enabled) return 0;
+    m_state = m_thumb.PtInRect(point) ? OverThumb : Idle;
+    return 1;
+}
+
+}  // namespace VornUI
