@@ -31,8 +31,8 @@ std::vector<AttributeSpan> ListAttributes(std::wstring_view tag) {
         if (i >= n || tag[i] == L'>' || tag.substr(i) == L"/>") break;
         AttributeSpan span;
         span.nameBegin = i;
-        while (i < n && !IsMarkupSpace(tag[i]) && tag[i] != L'=' && tag[i] != L'>' && tag[i] != L'"' &&
-               tag[i] != L'\'' && tag.substr(i) != L"/>")
+        while (i < n && !IsMarkupSpace(tag[i]) && tag[i] != L'=' && tag[i] != L'>' &&
+               tag[i] != L'"' && tag[i] != L'\'' && tag.substr(i) != L"/>")
             ++i;
         span.nameEnd = i;
         if (span.nameEnd == span.nameBegin) {  // a stray quote or "=": step over it
@@ -97,8 +97,10 @@ Piece MarkupDocument::Impl::Own(WideString text) {
 
 void MarkupDocument::Impl::Replace(Piece& piece, WideString text) {
     edited = true;
-    if (piece.owned) owned[piece.offset] = std::move(text);
-    else piece = Own(std::move(text));
+    if (piece.owned)
+        owned[piece.offset] = std::move(text);
+    else
+        piece = Own(std::move(text));
 }
 
 std::wstring_view MarkupDocument::Impl::TagName(int32_t node) const {
@@ -107,7 +109,8 @@ std::wstring_view MarkupDocument::Impl::TagName(int32_t node) const {
 }
 
 bool MarkupDocument::Impl::IsElement(int32_t node) const {
-    return node > 0 && static_cast<size_t>(node) < nodes.size() && nodes[node].kind == NodeKind::kElement;
+    return node > 0 && static_cast<size_t>(node) < nodes.size() &&
+           nodes[node].kind == NodeKind::kElement;
 }
 
 int32_t MarkupDocument::Impl::NewNode(NodeKind kind) {
@@ -123,10 +126,14 @@ void MarkupDocument::Impl::InsertAfter(int32_t parentNode, int32_t after, int32_
     n.parent = parentNode;
     n.previous = after;
     n.next = after == kNone ? p.firstChild : nodes[after].next;
-    if (after == kNone) p.firstChild = node;
-    else nodes[after].next = node;
-    if (n.next == kNone) p.lastChild = node;
-    else nodes[n.next].previous = node;
+    if (after == kNone)
+        p.firstChild = node;
+    else
+        nodes[after].next = node;
+    if (n.next == kNone)
+        p.lastChild = node;
+    else
+        nodes[n.next].previous = node;
 }
 
 void MarkupDocument::Impl::Append(int32_t parentNode, int32_t node) {
@@ -137,14 +144,19 @@ void MarkupDocument::Impl::Unlink(int32_t node) {
     edited = true;
     Node& n = nodes[node];
     Node& p = nodes[n.parent];
-    if (n.previous == kNone) p.firstChild = n.next;
-    else nodes[n.previous].next = n.next;
-    if (n.next == kNone) p.lastChild = n.previous;
-    else nodes[n.next].previous = n.previous;
+    if (n.previous == kNone)
+        p.firstChild = n.next;
+    else
+        nodes[n.previous].next = n.next;
+    if (n.next == kNone)
+        p.lastChild = n.previous;
+    else
+        nodes[n.next].previous = n.previous;
     n.parent = n.previous = n.next = kNone;
 }
 
-int32_t MarkupDocument::Impl::FindElement(int32_t parentNode, int32_t from, std::wstring_view name) const {
+int32_t MarkupDocument::Impl::FindElement(int32_t parentNode, int32_t from,
+                                          std::wstring_view name) const {
     for (int32_t n = from == kNone ? nodes[parentNode].firstChild : nodes[from].next; n != kNone;
          n = nodes[n].next) {
         if (nodes[n].kind == NodeKind::kElement && (name.empty() || TagName(n) == name)) return n;
@@ -209,7 +221,8 @@ WideString MarkupDocument::ResultEntry::Get(std::wstring_view name) const {
 
 MarkupDocument::MarkupDocument() : impl_(std::make_unique<Impl>()) {}
 MarkupDocument::~MarkupDocument() = default;
-MarkupDocument::MarkupDocument(const MarkupDocument& other) : impl_(std::make_unique<Impl>(*other.impl_)) {}
+MarkupDocument::MarkupDocument(const MarkupDocument& other)
+    : impl_(std::make_unique<Impl>(*other.impl_)) {}
 MarkupDocument& MarkupDocument::operator=(const MarkupDocument& other) {
     if (this != &other) *impl_ = *other.impl_;
     return *this;
@@ -332,7 +345,8 @@ bool MarkupDocument::SetAttribute(std::wstring_view name, const WideString& valu
     if (!impl_ || !impl_->IsElement(impl_->main) || !IsMarkupName(name)) return false;
     auto& node = impl_->nodes[impl_->main];
     WideString tag(impl_->View(node.start));
-    const WideString written = WideString(name) + L"=\"" + EscapeMarkupAttribute(value, false) + L"\"";
+    const WideString written =
+        WideString(name) + L"=\"" + EscapeMarkupAttribute(value, false) + L"\"";
     bool replaced = false;
     for (const AttributeSpan& span : markup_detail::ListAttributes(tag)) {
         if (std::wstring_view(tag).substr(span.nameBegin, span.nameEnd - span.nameBegin) == name) {
@@ -407,7 +421,8 @@ bool MarkupDocument::AddElement(std::wstring_view name, const WideString& conten
     const WideString tagName(name);
     if (contentNodes.empty()) {
         d.nodes[element].selfClosing = true;
-        d.nodes[element].start = d.Own(L"<" + tagName + (d.documentFlags & kSpaceBeforeSlash ? L" />" : L"/>"));
+        d.nodes[element].start =
+            d.Own(L"<" + tagName + (d.documentFlags & kSpaceBeforeSlash ? L" />" : L"/>"));
     } else {
         d.nodes[element].start = d.Own(L"<" + tagName + L">");
         d.nodes[element].end = d.Own(L"</" + tagName + L">");
@@ -445,8 +460,10 @@ WideString MarkupDocument::GetElementText() const {
     for (int32_t n = impl_->nodes[impl_->main].firstChild; n != kNone; n = impl_->nodes[n].next) {
         const auto& node = impl_->nodes[n];
         const std::wstring_view text = impl_->View(node.start);
-        if (node.kind == NodeKind::kText) out += ReadElementText(text, false);
-        else if (node.kind == NodeKind::kCData) out += ReadElementText(text.substr(9, text.size() - 12), true);
+        if (node.kind == NodeKind::kText)
+            out += ReadElementText(text, false);
+        else if (node.kind == NodeKind::kCData)
+            out += ReadElementText(text.substr(9, text.size() - 12), true);
     }
     return out;
 }
@@ -488,5 +505,6 @@ WideString MarkupDocument::GetResult() const {
 
 bool MarkupDocument::HasResult(std::wstring_view event) const {
     const auto& log = GetResultLog();
-    return std::any_of(log.begin(), log.end(), [&](const ResultEntry& e) { return e.event == event; });
+    return std::any_of(log.begin(), log.end(),
+                       [&](const ResultEntry& e) { return e.event == event; });
 }

@@ -31,9 +31,10 @@ public:
         kUtf16LE = 0x0200,
         kUtf16BE = 0x0400,
         kAnsi = 0x0800,
-        kUtf32 = 0x1000,      ///< little-endian, always with its byte-order mark
-        kWriteBom = 0x10000,  ///< SaveFile: start a UTF-8 file with EF BB BF (UTF-16/32 always get one)
-        kAppend = 0x20000,    ///< SaveFile: add to the end of an existing file
+        kUtf32 = 0x1000,  ///< little-endian, always with its byte-order mark
+        kWriteBom =
+            0x10000,  ///< SaveFile: start a UTF-8 file with EF BB BF (UTF-16/32 always get one)
+        kAppend = 0x20000,  ///< SaveFile: add to the end of an existing file
     };
 
     /// Content flags (AddElement, SetElementText).
@@ -136,7 +137,8 @@ public:
     /// no main element) and makes it the main element. Empty content gives an empty element
     /// ("<name/>"); otherwise the content is escaped text, or a CDATA section with kCData.
     /// False for a name that cannot be an element name.
-    bool AddElement(std::wstring_view name, const WideString& content = WideString(), int flags = 0);
+    bool AddElement(std::wstring_view name, const WideString& content = WideString(),
+                    int flags = 0);
 
     /// The text and CDATA content directly inside the main element, unescaped; empty when there
     /// is none.

@@ -69,10 +69,10 @@ struct MarkupDocument::Impl {
     using NodeKind = markup_detail::NodeKind;
     using Piece = markup_detail::Piece;
 
-    WideString source;           ///< the text the nodes were parsed from
+    WideString source;              ///< the text the nodes were parsed from
     std::vector<WideString> owned;  ///< texts written by edits, referred to by owned pieces
-    std::vector<Node> nodes;     ///< nodes[0] is the document
-    bool edited = false;         ///< nodes no longer give `source` back
+    std::vector<Node> nodes;        ///< nodes[0] is the document
+    bool edited = false;            ///< nodes no longer give `source` back
     bool wellFormed = false;
     int documentFlags = 0;
 
@@ -108,6 +108,7 @@ struct MarkupDocument::Impl {
     void Clear();
     void Parse();  // MarkupParse.cpp
 
-    void Log(std::wstring_view event, std::vector<std::pair<WideString, WideString>> attributes = {});
+    void Log(std::wstring_view event,
+             std::vector<std::pair<WideString, WideString>> attributes = {});
     void ParseError(std::wstring_view event, size_t offset, std::wstring_view tagName = {});
 };

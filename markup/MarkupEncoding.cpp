@@ -90,7 +90,8 @@ WideString FindDeclared(std::basic_string_view<Char> text) {
              meta = FindNoCase(head, "<meta", meta + 5)) {
             const size_t close = head.find(Char('>'), meta);
             const auto tag = head.substr(meta, close == head.npos ? head.npos : close - meta);
-            if (auto charset = ValueAfter(tag, "charset"); !charset.empty()) {  // <meta charset="…">
+            if (auto charset = ValueAfter(tag, "charset");
+                !charset.empty()) {  // <meta charset="…">
                 value = charset;
                 break;
             }
@@ -101,7 +102,8 @@ WideString FindDeclared(std::basic_string_view<Char> text) {
         }
     }
     WideString out;
-    for (Char c : value) out.push_back(static_cast<wchar_t>(static_cast<std::make_unsigned_t<Char>>(c)));
+    for (Char c : value)
+        out.push_back(static_cast<wchar_t>(static_cast<std::make_unsigned_t<Char>>(c)));
     return out;
 }
 
@@ -117,9 +119,12 @@ void DecodeUtf8(std::string_view bytes, DecodedText& out) {
         }
         size_t length = 0;
         char32_t value = 0, minimum = 0;
-        if ((lead & 0xE0) == 0xC0) length = 2, value = lead & 0x1F, minimum = 0x80;
-        else if ((lead & 0xF0) == 0xE0) length = 3, value = lead & 0x0F, minimum = 0x800;
-        else if ((lead & 0xF8) == 0xF0) length = 4, value = lead & 0x07, minimum = 0x10000;
+        if ((lead & 0xE0) == 0xC0)
+            length = 2, value = lead & 0x1F, minimum = 0x80;
+        else if ((lead & 0xF0) == 0xE0)
+            length = 3, value = lead & 0x0F, minimum = 0x800;
+        else if ((lead & 0xF8) == 0xF0)
+            length = 4, value = lead & 0x07, minimum = 0x10000;
         bool valid = length != 0;
         size_t k = 1;
         for (; valid && k < length; ++k) {
@@ -157,7 +162,8 @@ void DecodeUtf16(std::string_view bytes, bool bigEndian, DecodedText& out) {
     out.text.reserve(units);
     for (size_t k = 0; k < units; ++k) {
         char32_t u = unit(k);
-        if (u >= 0xD800 && u <= 0xDBFF && k + 1 < units && unit(k + 1) >= 0xDC00 && unit(k + 1) <= 0xDFFF) {
+        if (u >= 0xD800 && u <= 0xDBFF && k + 1 < units && unit(k + 1) >= 0xDC00 &&
+            unit(k + 1) <= 0xDFFF) {
             u = 0x10000 + ((u - 0xD800) << 10) + (unit(k + 1) - 0xDC00);
             ++k;
         } else if (u >= 0xD800 && u <= 0xDFFF) {
@@ -246,14 +252,14 @@ MarkupEncoding EncodingFromName(std::wstring_view name) {
     // "UTF-16" and "UTF-32" without an order are little-endian, the order of the in-memory text
     // on the systems the files come from.
     static constexpr Known kKnown[] = {
-        {"UTF-8", MarkupEncoding::kUtf8},          {"UTF8", MarkupEncoding::kUtf8},
-        {"UTF-16", MarkupEncoding::kUtf16LE},      {"UTF-16LE", MarkupEncoding::kUtf16LE},
-        {"UTF-16BE", MarkupEncoding::kUtf16BE},    {"UCS-2", MarkupEncoding::kUtf16LE},
-        {"UTF-32", MarkupEncoding::kUtf32LE},      {"UTF-32LE", MarkupEncoding::kUtf32LE},
-        {"UTF-32BE", MarkupEncoding::kUtf32BE},    {"ANSI", MarkupEncoding::kAnsi},
-        {"windows-1252", MarkupEncoding::kAnsi},   {"cp1252", MarkupEncoding::kAnsi},
-        {"US-ASCII", MarkupEncoding::kAnsi},       {"ASCII", MarkupEncoding::kAnsi},
-        {"ISO-8859-1", MarkupEncoding::kLatin1},   {"latin1", MarkupEncoding::kLatin1},
+        {"UTF-8", MarkupEncoding::kUtf8},        {"UTF8", MarkupEncoding::kUtf8},
+        {"UTF-16", MarkupEncoding::kUtf16LE},    {"UTF-16LE", MarkupEncoding::kUtf16LE},
+        {"UTF-16BE", MarkupEncoding::kUtf16BE},  {"UCS-2", MarkupEncoding::kUtf16LE},
+        {"UTF-32", MarkupEncoding::kUtf32LE},    {"UTF-32LE", MarkupEncoding::kUtf32LE},
+        {"UTF-32BE", MarkupEncoding::kUtf32BE},  {"ANSI", MarkupEncoding::kAnsi},
+        {"windows-1252", MarkupEncoding::kAnsi}, {"cp1252", MarkupEncoding::kAnsi},
+        {"US-ASCII", MarkupEncoding::kAnsi},     {"ASCII", MarkupEncoding::kAnsi},
+        {"ISO-8859-1", MarkupEncoding::kLatin1}, {"latin1", MarkupEncoding::kLatin1},
         {"ISO_8859-1", MarkupEncoding::kLatin1},
     };
     for (const auto& known : kKnown)
@@ -263,14 +269,22 @@ MarkupEncoding EncodingFromName(std::wstring_view name) {
 
 const wchar_t* EncodingName(MarkupEncoding encoding) {
     switch (encoding) {
-        case MarkupEncoding::kUtf8: return L"UTF-8";
-        case MarkupEncoding::kUtf16LE: return L"UTF-16LE";
-        case MarkupEncoding::kUtf16BE: return L"UTF-16BE";
-        case MarkupEncoding::kUtf32LE: return L"UTF-32LE";
-        case MarkupEncoding::kUtf32BE: return L"UTF-32BE";
-        case MarkupEncoding::kAnsi: return L"ANSI";
-        case MarkupEncoding::kLatin1: return L"ISO-8859-1";
-        case MarkupEncoding::kUnknown: break;
+        case MarkupEncoding::kUtf8:
+            return L"UTF-8";
+        case MarkupEncoding::kUtf16LE:
+            return L"UTF-16LE";
+        case MarkupEncoding::kUtf16BE:
+            return L"UTF-16BE";
+        case MarkupEncoding::kUtf32LE:
+            return L"UTF-32LE";
+        case MarkupEncoding::kUtf32BE:
+            return L"UTF-32BE";
+        case MarkupEncoding::kAnsi:
+            return L"ANSI";
+        case MarkupEncoding::kLatin1:
+            return L"ISO-8859-1";
+        case MarkupEncoding::kUnknown:
+            break;
     }
     return L"";
 }
@@ -301,8 +315,10 @@ MarkupEncoding DetectByteOrderMark(std::string_view bytes, size_t& markLength) {
 MarkupEncoding DetectUnmarkedUtf16(std::string_view bytes) {
     if (bytes.size() < 4) return MarkupEncoding::kUnknown;
     const auto b = [&](size_t k) { return static_cast<unsigned char>(bytes[k]); };
-    if (b(0) == '<' && b(1) == 0 && b(2) != 0 && b(2) < 0x80 && b(3) == 0) return MarkupEncoding::kUtf16LE;
-    if (b(0) == 0 && b(1) == '<' && b(2) == 0 && b(3) != 0 && b(3) < 0x80) return MarkupEncoding::kUtf16BE;
+    if (b(0) == '<' && b(1) == 0 && b(2) != 0 && b(2) < 0x80 && b(3) == 0)
+        return MarkupEncoding::kUtf16LE;
+    if (b(0) == 0 && b(1) == '<' && b(2) == 0 && b(3) != 0 && b(3) < 0x80)
+        return MarkupEncoding::kUtf16BE;
     return MarkupEncoding::kUnknown;
 }
 
@@ -317,14 +333,28 @@ WideString FindDeclaredEncoding(std::wstring_view text) {
 DecodedText DecodeText(std::string_view bytes, MarkupEncoding encoding) {
     DecodedText out;
     switch (encoding) {
-        case MarkupEncoding::kUtf16LE: DecodeUtf16(bytes, false, out); break;
-        case MarkupEncoding::kUtf16BE: DecodeUtf16(bytes, true, out); break;
-        case MarkupEncoding::kUtf32LE: DecodeUtf32(bytes, false, out); break;
-        case MarkupEncoding::kUtf32BE: DecodeUtf32(bytes, true, out); break;
-        case MarkupEncoding::kAnsi: DecodeSingleByte(bytes, true, out); break;
-        case MarkupEncoding::kLatin1: DecodeSingleByte(bytes, false, out); break;
+        case MarkupEncoding::kUtf16LE:
+            DecodeUtf16(bytes, false, out);
+            break;
+        case MarkupEncoding::kUtf16BE:
+            DecodeUtf16(bytes, true, out);
+            break;
+        case MarkupEncoding::kUtf32LE:
+            DecodeUtf32(bytes, false, out);
+            break;
+        case MarkupEncoding::kUtf32BE:
+            DecodeUtf32(bytes, true, out);
+            break;
+        case MarkupEncoding::kAnsi:
+            DecodeSingleByte(bytes, true, out);
+            break;
+        case MarkupEncoding::kLatin1:
+            DecodeSingleByte(bytes, false, out);
+            break;
         case MarkupEncoding::kUtf8:
-        case MarkupEncoding::kUnknown: DecodeUtf8(bytes, out); break;
+        case MarkupEncoding::kUnknown:
+            DecodeUtf8(bytes, out);
+            break;
     }
     return out;
 }
@@ -333,13 +363,18 @@ EncodedText EncodeText(std::wstring_view text, MarkupEncoding encoding, bool byt
     EncodedText out;
     const bool utf16 = encoding == MarkupEncoding::kUtf16LE || encoding == MarkupEncoding::kUtf16BE;
     const bool utf32 = encoding == MarkupEncoding::kUtf32LE || encoding == MarkupEncoding::kUtf32BE;
-    const bool bigEndian = encoding == MarkupEncoding::kUtf16BE || encoding == MarkupEncoding::kUtf32BE;
-    const bool singleByte = encoding == MarkupEncoding::kAnsi || encoding == MarkupEncoding::kLatin1;
+    const bool bigEndian =
+        encoding == MarkupEncoding::kUtf16BE || encoding == MarkupEncoding::kUtf32BE;
+    const bool singleByte =
+        encoding == MarkupEncoding::kAnsi || encoding == MarkupEncoding::kLatin1;
     out.bytes.reserve(text.size() * (utf32 ? 4 : utf16 ? 2 : 1) + 4);
     if (byteOrderMark && !singleByte) {
-        if (utf16) AppendUnit(out.bytes, 0xFEFF, 2, bigEndian);
-        else if (utf32) AppendUnit(out.bytes, 0xFEFF, 4, bigEndian);
-        else out.bytes += "\xEF\xBB\xBF";
+        if (utf16)
+            AppendUnit(out.bytes, 0xFEFF, 2, bigEndian);
+        else if (utf32)
+            AppendUnit(out.bytes, 0xFEFF, 4, bigEndian);
+        else
+            out.bytes += "\xEF\xBB\xBF";
     }
     for (wchar_t w : text) {
         char32_t c = static_cast<char32_t>(w);

@@ -22,10 +22,10 @@ bool InRanges(char32_t c, const char32_t (*ranges)[2], size_t count) {
 // NameStartChar and NameChar of XML 1.0, fifth edition.
 bool IsNameStartChar(char32_t c) {
     static constexpr char32_t kRanges[][2] = {
-        {':', ':'},       {'A', 'Z'},       {'_', '_'},       {'a', 'z'},         {0xC0, 0xD6},
-        {0xD8, 0xF6},     {0xF8, 0x2FF},    {0x370, 0x37D},   {0x37F, 0x1FFF},    {0x200C, 0x200D},
-        {0x2070, 0x218F}, {0x2C00, 0x2FEF}, {0x3001, 0xD7FF}, {0xF900, 0xFDCF},   {0xFDF0, 0xFFFD},
-        {0x10000, 0xEFFFF},
+        {':', ':'},       {'A', 'Z'},       {'_', '_'},       {'a', 'z'},
+        {0xC0, 0xD6},     {0xD8, 0xF6},     {0xF8, 0x2FF},    {0x370, 0x37D},
+        {0x37F, 0x1FFF},  {0x200C, 0x200D}, {0x2070, 0x218F}, {0x2C00, 0x2FEF},
+        {0x3001, 0xD7FF}, {0xF900, 0xFDCF}, {0xFDF0, 0xFFFD}, {0x10000, 0xEFFFF},
     };
     return InRanges(c, kRanges, std::size(kRanges));
 }
@@ -44,7 +44,8 @@ size_t ReferenceLength(std::wstring_view text, size_t at) {
     while (i < text.size()) {
         const wchar_t c = text[i];
         const bool nameChar = (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') ||
-                              (c >= L'0' && c <= L'9') || c == L'#' || c == L'_' || c == L':' || c > 127;
+                              (c >= L'0' && c <= L'9') || c == L'#' || c == L'_' || c == L':' ||
+                              c > 127;
         if (!nameChar) break;
         ++i;
     }
@@ -52,42 +53,44 @@ size_t ReferenceLength(std::wstring_view text, size_t at) {
     return i + 1 - at;
 }
 
+// The reference a character is written as, or null when it stands as it is. Tab, line feed and
+// carriage return are written as references where a reader would otherwise change them.
+const wchar_t* ReferenceFor(wchar_t c, bool attribute) {
+    // clang-format off
+    switch (c) {
+        case L'<': return L"&lt;";
+        case L'>': return L"&gt;";
+        case L'&': return L"&amp;";
+        case L'\r': return L"&#13;";
+        case L'"': return attribute ? L"&quot;" : nullptr;
+        case L'\'': return attribute ? L"&apos;" : nullptr;
+        case L'\t': return attribute ? L"&#9;" : nullptr;
+        case L'\n': return attribute ? L"&#10;" : nullptr;
+        default: return nullptr;
+    }
+    // clang-format on
+}
+
 WideString Escape(std::wstring_view text, bool attribute, bool keepEntities, size_t* replaced) {
     WideString out;
     out.reserve(text.size() + text.size() / 8);
     for (size_t i = 0; i < text.size(); ++i) {
         const wchar_t c = text[i];
-        switch (c) {
-            case L'<': out += L"&lt;"; continue;
-            case L'>': out += L"&gt;"; continue;
-            case L'\r': out += L"&#13;"; continue;
-            case L'&':
-                if (keepEntities) {
-                    if (const size_t length = ReferenceLength(text, i)) {
-                        out.append(text.substr(i, length));
-                        i += length - 1;
-                        continue;
-                    }
-                }
-                out += L"&amp;";
+        if (c == L'&' && keepEntities) {
+            if (const size_t length = ReferenceLength(text, i)) {
+                out.append(text.substr(i, length));
+                i += length - 1;
                 continue;
-            default: break;
-        }
-        if (attribute) {
-            switch (c) {
-                case L'"': out += L"&quot;"; continue;
-                case L'\'': out += L"&apos;"; continue;
-                case L'\t': out += L"&#9;"; continue;
-                case L'\n': out += L"&#10;"; continue;
-                default: break;
             }
         }
-        if (!IsXmlChar(c)) {
+        if (const wchar_t* reference = ReferenceFor(c, attribute)) {
+            out += reference;
+        } else if (IsXmlChar(c)) {
+            out.push_back(c);
+        } else {
             out.push_back(kReplacement);
             if (replaced) ++*replaced;
-            continue;
         }
-        out.push_back(c);
     }
     return out;
 }
@@ -102,10 +105,14 @@ char32_t CharacterReference(std::wstring_view body) {
     for (size_t i = first; i < body.size(); ++i) {
         const wchar_t c = body[i];
         int digit;
-        if (c >= L'0' && c <= L'9') digit = c - L'0';
-        else if (hex && c >= L'a' && c <= L'f') digit = c - L'a' + 10;
-        else if (hex && c >= L'A' && c <= L'F') digit = c - L'A' + 10;
-        else return 0;
+        if (c >= L'0' && c <= L'9')
+            digit = c - L'0';
+        else if (hex && c >= L'a' && c <= L'f')
+            digit = c - L'a' + 10;
+        else if (hex && c >= L'A' && c <= L'F')
+            digit = c - L'A' + 10;
+        else
+            return 0;
         value = value * (hex ? 16 : 10) + static_cast<char32_t>(digit);
         if (value > 0x10FFFF) return 0;
     }
@@ -119,13 +126,8 @@ bool IsMarkupSpace(wchar_t c) {
 }
 
 bool IsNameEnd(wchar_t c) {
-    switch (c) {
-        case L'<': case L'>': case L'=': case L'\\': case L'/': case L'?': case L'!':
-        case L'"': case L'\'': case L';':
-            return true;
-        default:
-            return IsMarkupSpace(c);
-    }
+    return IsMarkupSpace(c) ||
+           std::wstring_view(L"<>=\\/?!\"';").find(c) != std::wstring_view::npos;
 }
 
 bool IsMarkupName(std::wstring_view name) {
@@ -165,12 +167,18 @@ WideString UnescapeMarkup(std::wstring_view text) {
         }
         const std::wstring_view body = text.substr(i + 1, length - 2);
         wchar_t replacement = 0;
-        if (body == L"lt") replacement = L'<';
-        else if (body == L"gt") replacement = L'>';
-        else if (body == L"amp") replacement = L'&';
-        else if (body == L"apos") replacement = L'\'';
-        else if (body == L"quot") replacement = L'"';
-        else replacement = static_cast<wchar_t>(CharacterReference(body));
+        if (body == L"lt")
+            replacement = L'<';
+        else if (body == L"gt")
+            replacement = L'>';
+        else if (body == L"amp")
+            replacement = L'&';
+        else if (body == L"apos")
+            replacement = L'\'';
+        else if (body == L"quot")
+            replacement = L'"';
+        else
+            replacement = static_cast<wchar_t>(CharacterReference(body));
         if (replacement == 0) {
             out.push_back(c);
             continue;
@@ -186,7 +194,8 @@ WideString ReadAttributeValue(std::wstring_view raw) {
     normalised.reserve(raw.size());
     for (size_t i = 0; i < raw.size(); ++i) {
         const wchar_t c = raw[i];
-        if (c == L'\r' && i + 1 < raw.size() && raw[i + 1] == L'\n') continue;  // one space per line end
+        if (c == L'\r' && i + 1 < raw.size() && raw[i + 1] == L'\n')
+            continue;  // one space per line end
         normalised.push_back(c == L'\t' || c == L'\n' || c == L'\r' ? L' ' : c);
     }
     return UnescapeMarkup(normalised);

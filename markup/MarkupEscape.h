@@ -25,7 +25,8 @@ WideString EscapeMarkupText(std::wstring_view text, bool keepEntities, size_t* r
 
 /// Attribute value: "<", "&", ">", "'" and '"' become references, and so do tab, line feed and
 /// carriage return, which a reader would otherwise turn into spaces.
-WideString EscapeMarkupAttribute(std::wstring_view text, bool keepEntities, size_t* replaced = nullptr);
+WideString EscapeMarkupAttribute(std::wstring_view text, bool keepEntities,
+                                 size_t* replaced = nullptr);
 
 /// `text` with every character XML cannot hold replaced by U+FFFD (for CDATA content).
 WideString ReplaceNonXmlCharacters(std::wstring_view text, size_t* replaced = nullptr);

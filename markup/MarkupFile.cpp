@@ -40,10 +40,14 @@ int ReadWholeFile(const std::string& path, std::string& bytes) {
     if (fd < 0) return errno;
     struct stat info {};
     int error = 0;
-    if (::fstat(fd, &info) != 0) error = errno;
-    else if (S_ISDIR(info.st_mode)) error = EISDIR;
-    else if (!S_ISREG(info.st_mode)) error = EINVAL;  // a device or pipe might never end
-    else if (info.st_size > kMaxFileBytes) error = EFBIG;
+    if (::fstat(fd, &info) != 0)
+        error = errno;
+    else if (S_ISDIR(info.st_mode))
+        error = EISDIR;
+    else if (!S_ISREG(info.st_mode))
+        error = EINVAL;  // a device or pipe might never end
+    else if (info.st_size > kMaxFileBytes)
+        error = EFBIG;
     if (error == 0) {
         bytes.resize(static_cast<size_t>(info.st_size));
         size_t done = 0;
@@ -109,13 +113,15 @@ int ReplaceFile(const std::string& path, const std::string& bytes) {
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {  // a stale file may hold a name
-        temporary = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+        temporary = target + ".tmp" + std::to_string(::getpid()) + "-" +
+                    std::to_string(counter.fetch_add(1));
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) return errno;
     }
     if (fd < 0) return EEXIST;
     int error = WriteAll(fd, bytes);
-    if (error == 0 && exists) ::fchmod(fd, info.st_mode & 07777);  // keep the old file's permissions
+    if (error == 0 && exists)
+        ::fchmod(fd, info.st_mode & 07777);  // keep the old file's permissions
     if (::close(fd) != 0 && error == 0) error = errno;
     if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
     if (error != 0) ::unlink(temporary.c_str());
@@ -141,32 +147,39 @@ bool MarkupDocument::LoadFile(const WideString& path, int flags) {
     if (encoding != MarkupEncoding::kUnknown) {
         d.Log(L"bom", {{L"encoding", EncodingName(encoding)}});
     } else if ((encoding = DetectUnmarkedUtf16(bytes)) != MarkupEncoding::kUnknown) {
-        d.Log(L"utf8_detection", {{L"encoding", EncodingName(encoding)}, {L"msg", L"UTF-16 without a mark"}});
+        d.Log(L"utf8_detection",
+              {{L"encoding", EncodingName(encoding)}, {L"msg", L"UTF-16 without a mark"}});
     } else if ((encoding = EncodingOfFlags(flags)) == MarkupEncoding::kUnknown) {
         const WideString declared = FindDeclaredEncoding(std::string_view(bytes));
         encoding = EncodingFromName(declared);
         // The declaration was read as single bytes, so a file that declares a wider encoding
         // without a mark is really written in single bytes; it is read as UTF-8 or ANSI below.
-        const bool wide = encoding == MarkupEncoding::kUtf16LE || encoding == MarkupEncoding::kUtf16BE ||
-                          encoding == MarkupEncoding::kUtf32LE || encoding == MarkupEncoding::kUtf32BE;
+        const bool wide =
+            encoding == MarkupEncoding::kUtf16LE || encoding == MarkupEncoding::kUtf16BE ||
+            encoding == MarkupEncoding::kUtf32LE || encoding == MarkupEncoding::kUtf32BE;
         if (wide) encoding = MarkupEncoding::kUnknown;
         if (encoding == MarkupEncoding::kUnknown) {
             encoding = IsValidUtf8(bytes) ? MarkupEncoding::kUtf8 : MarkupEncoding::kAnsi;
-            std::vector<std::pair<WideString, WideString>> attributes{{L"encoding", EncodingName(encoding)}};
-            if (!declared.empty()) attributes.emplace_back(L"msg", L"declared encoding not used: " + declared);
+            std::vector<std::pair<WideString, WideString>> attributes{
+                {L"encoding", EncodingName(encoding)}};
+            if (!declared.empty())
+                attributes.emplace_back(L"msg", L"declared encoding not used: " + declared);
             d.Log(L"utf8_detection", std::move(attributes));
         }
     }
 
     const std::string_view content = std::string_view(bytes).substr(markLength);
     DecodedText decoded = DecodeText(content, encoding);
-    d.Log(L"read", {{L"encoding", EncodingName(encoding)}, {L"length", std::to_wstring(bytes.size())}});
+    d.Log(L"read",
+          {{L"encoding", EncodingName(encoding)}, {L"length", std::to_wstring(bytes.size())}});
     std::string().swap(bytes);  // a large file need not be held twice while it is parsed
     if (encoding == MarkupEncoding::kUtf16BE || encoding == MarkupEncoding::kUtf32BE)
         d.Log(L"endian_swap", {{L"encoding", EncodingName(encoding)}});
-    d.Log(L"converted_from", {{L"encoding", EncodingName(encoding)}, {L"length", std::to_wstring(decoded.text.size())}});
+    d.Log(L"converted_from", {{L"encoding", EncodingName(encoding)},
+                              {L"length", std::to_wstring(decoded.text.size())}});
     if (decoded.truncated) d.Log(L"truncation_error", {{L"encoding", EncodingName(encoding)}});
-    if (decoded.invalid != 0) d.Log(L"conversion_loss", {{L"count", std::to_wstring(decoded.invalid)}});
+    if (decoded.invalid != 0)
+        d.Log(L"conversion_loss", {{L"count", std::to_wstring(decoded.invalid)}});
 
     const size_t before = decoded.text.size();
     std::erase(decoded.text, L'\0');
@@ -189,7 +202,8 @@ bool MarkupDocument::SaveFile(const WideString& path, int flags) {
         const WideString declared = FindDeclaredEncoding(std::wstring_view(text));
         encoding = EncodingFromName(declared);
         if (encoding == MarkupEncoding::kUnknown && !declared.empty())
-            d.Log(L"converted_to", {{L"encoding", L"UTF-8"}, {L"msg", L"declared encoding unknown: " + declared}});
+            d.Log(L"converted_to",
+                  {{L"encoding", L"UTF-8"}, {L"msg", L"declared encoding unknown: " + declared}});
     }
     if (encoding == MarkupEncoding::kUnknown) encoding = MarkupEncoding::kUtf8;
 
@@ -198,8 +212,10 @@ bool MarkupDocument::SaveFile(const WideString& path, int flags) {
                       encoding != MarkupEncoding::kLatin1;
     const bool mark = wide || (encoding == MarkupEncoding::kUtf8 && (flags & kWriteBom));
     EncodedText encoded = EncodeText(text, encoding, false);
-    const std::string markBytes = mark ? EncodeText(L"\uFEFF", encoding, false).bytes : std::string();
-    d.Log(L"converted_to", {{L"encoding", EncodingName(encoding)}, {L"length", std::to_wstring(encoded.bytes.size())}});
+    const std::string markBytes =
+        mark ? EncodeText(L"\uFEFF", encoding, false).bytes : std::string();
+    d.Log(L"converted_to", {{L"encoding", EncodingName(encoding)},
+                            {L"length", std::to_wstring(encoded.bytes.size())}});
     if (encoding == MarkupEncoding::kUtf16BE || encoding == MarkupEncoding::kUtf32BE)
         d.Log(L"endian_swap", {{L"encoding", EncodingName(encoding)}});
     if (encoded.lost != 0) d.Log(L"conversion_loss", {{L"count", std::to_wstring(encoded.lost)}});

@@ -78,7 +78,8 @@ size_t FindDocTypeEnd(std::wstring_view text, size_t from) {
 
 }  // namespace
 
-void MarkupDocument::Impl::ParseError(std::wstring_view event, size_t offset, std::wstring_view tagName) {
+void MarkupDocument::Impl::ParseError(std::wstring_view event, size_t offset,
+                                      std::wstring_view tagName) {
     wellFormed = false;
     if (parseErrors++ >= kMaxLoggedErrors) return;
     std::vector<std::pair<WideString, WideString>> attributes{{L"offset", std::to_wstring(offset)}};
@@ -107,7 +108,8 @@ void MarkupDocument::Impl::Parse() {
     const auto current = [&] { return open.empty() ? 0 : open.back(); };
     const auto addLeaf = [&](NodeKind kind, size_t begin, size_t end) {
         const int32_t node = NewNode(kind);
-        nodes[node].start = Piece{static_cast<uint32_t>(begin), static_cast<uint32_t>(end - begin), false};
+        nodes[node].start =
+            Piece{static_cast<uint32_t>(begin), static_cast<uint32_t>(end - begin), false};
         Append(current(), node);
         return node;
     };
@@ -168,7 +170,8 @@ void MarkupDocument::Impl::Parse() {
             const size_t stop = text.find_first_of(L"<>", lt + 2);
             if (stop == kNotFound || text[stop] == L'<') {
                 const size_t end = stop == kNotFound ? n : stop;
-                ParseError(L"unterminated_tag_syntax", lt, markup_detail::TagNameOf(text.substr(lt, end - lt)));
+                ParseError(L"unterminated_tag_syntax", lt,
+                           markup_detail::TagNameOf(text.substr(lt, end - lt)));
                 addLeaf(NodeKind::kUnreadable, lt, end);
                 pos = end;
                 continue;
@@ -187,7 +190,8 @@ void MarkupDocument::Impl::Parse() {
                     const std::wstring_view topName = TagName(top);
                     --openNames[topName];
                     if (topName == name) {
-                        nodes[top].end = Piece{static_cast<uint32_t>(lt), static_cast<uint32_t>(stop + 1 - lt), false};
+                        nodes[top].end = Piece{static_cast<uint32_t>(lt),
+                                               static_cast<uint32_t>(stop + 1 - lt), false};
                         break;
                     }
                     ParseError(L"unended_start_tag", nodes[top].start.offset, topName);
@@ -198,7 +202,8 @@ void MarkupDocument::Impl::Parse() {
             size_t stop = n;
             const size_t close = FindStartTagEnd(text, lt + 1, stop);
             if (close == kNotFound) {
-                ParseError(L"unterminated_tag_syntax", lt, markup_detail::TagNameOf(text.substr(lt, stop - lt)));
+                ParseError(L"unterminated_tag_syntax", lt,
+                           markup_detail::TagNameOf(text.substr(lt, stop - lt)));
                 addLeaf(NodeKind::kUnreadable, lt, stop);
                 pos = stop;
                 continue;

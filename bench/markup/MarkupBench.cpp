@@ -21,7 +21,9 @@ double MedianMilliseconds(int runs, const std::function<void()>& step) {
     for (int k = 0; k < runs; ++k) {
         const auto start = std::chrono::steady_clock::now();
         step();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];

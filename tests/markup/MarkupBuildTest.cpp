@@ -33,7 +33,8 @@ TEST(MarkupBuild, ExchangeFileLayout) {
                                  L"</keyitems>\r\n"
                                  L"</profile>\r\n");
     EXPECT_TRUE(doc.ParseText());
-    ASSERT_TRUE(doc.FindElement(L"profile") && doc.EnterElement() && doc.FindElement(L"profileinfo"));
+    ASSERT_TRUE(doc.FindElement(L"profile") && doc.EnterElement() &&
+                doc.FindElement(L"profileinfo"));
     EXPECT_EQ(doc.GetAttribute(L"name"), L"Game \"A\" & <B>");
 }
 
@@ -46,7 +47,8 @@ TEST(MarkupBuild, LayoutFlagsAndInsertionPlace) {
     const Case cases[] = {
         {0, L"<r>\r\n<a/>\r\n<b>\r\n<d>text</d>\r\n</b>\r\n<c/>\r\n</r>"},
         {MarkupDocument::kNoLineBreaks, L"<r><a/><b><d>text</d></b><c/></r>"},
-        {MarkupDocument::kSpaceBeforeSlash | MarkupDocument::kNoLineBreaks, L"<r><a /><b><d>text</d></b><c /></r>"},
+        {MarkupDocument::kSpaceBeforeSlash | MarkupDocument::kNoLineBreaks,
+         L"<r><a /><b><d>text</d></b><c /></r>"},
     };
     for (const auto& c : cases) {
         MarkupDocument doc;
@@ -70,7 +72,8 @@ TEST(MarkupBuild, RefusesNamesThatWouldBreakTheDocument) {
     MarkupDocument doc;
     doc.SetText(L"<r/>");
     ASSERT_TRUE(doc.FindElement(L"r"));
-    for (const wchar_t* name : {L"", L"a b", L"a>", L"1st", L"-x", L"a&b", L"a\"", L"a=b", L"a/b"}) {
+    for (const wchar_t* name :
+         {L"", L"a b", L"a>", L"1st", L"-x", L"a&b", L"a\"", L"a=b", L"a/b"}) {
         EXPECT_FALSE(doc.SetAttribute(name, L"v")) << name;
         EXPECT_FALSE(doc.AddElement(name)) << name;
     }
@@ -81,7 +84,13 @@ TEST(MarkupBuild, RefusesNamesThatWouldBreakTheDocument) {
 
 TEST(MarkupBuild, TextAndCDataContentReadBackUnchanged) {
     const std::wstring contents[] = {
-        L"plain", L"a < b && c > d", L"]]>", L"x]]>y]]>z", L"]]]]>>", L"line\r\nend\rcr", L"tab\tand \"quotes\" 'too'",
+        L"plain",
+        L"a < b && c > d",
+        L"]]>",
+        L"x]]>y]]>z",
+        L"]]]]>>",
+        L"line\r\nend\rcr",
+        L"tab\tand \"quotes\" 'too'",
         L"emoji \U0001F3AE 配置",
     };
     for (int flags : {0, int(MarkupDocument::kCData)}) {
@@ -124,7 +133,8 @@ TEST(MarkupBuild, SetElementTextNeverDropsChildElements) {
     ASSERT_TRUE(doc.FindElement(L"old"));
     EXPECT_EQ(doc.GetElementText(), L"x & y");
     ASSERT_TRUE(doc.SetElementText(L"new", MarkupDocument::kCData));
-    EXPECT_EQ(doc.GetText(), L"<r><leaf>1 &lt; 2</leaf><parent><c/></parent><old><![CDATA[new]]></old></r>");
+    EXPECT_EQ(doc.GetText(),
+              L"<r><leaf>1 &lt; 2</leaf><parent><c/></parent><old><![CDATA[new]]></old></r>");
 }
 
 TEST(MarkupBuild, CharactersXmlCannotHoldAreReplaced) {
@@ -132,11 +142,13 @@ TEST(MarkupBuild, CharactersXmlCannotHoldAreReplaced) {
     doc.SetDocumentFlags(MarkupDocument::kNoLineBreaks);
     doc.SetText(L"<r/>");
     ASSERT_TRUE(doc.FindElement());
-    const std::wstring bad = std::wstring(L"a") + L'\0' + L"\x01\x1F\xFFFE" + wchar_t(0xD800) + L"b";
+    const std::wstring bad =
+        std::wstring(L"a") + L'\0' + L"\x01\x1F\xFFFE" + wchar_t(0xD800) + L"b";
     ASSERT_TRUE(doc.SetAttribute(L"v", bad));
     ASSERT_TRUE(doc.EnterElement());
     ASSERT_TRUE(doc.AddElement(L"t", bad));
     ASSERT_TRUE(doc.AddElement(L"c", bad, MarkupDocument::kCData));
     const std::wstring five(5, wchar_t(0xFFFD));
-    EXPECT_EQ(doc.GetText(), L"<r v=\"a" + five + L"b\"><t>a" + five + L"b</t><c><![CDATA[a" + five + L"b]]></c></r>");
+    EXPECT_EQ(doc.GetText(), L"<r v=\"a" + five + L"b\"><t>a" + five + L"b</t><c><![CDATA[a" +
+                                 five + L"b]]></c></r>");
 }

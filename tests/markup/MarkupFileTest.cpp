@@ -13,7 +13,8 @@
 
 namespace {
 
-const std::wstring kText = L"<?xml version=\"1.0\"?>\n<r name=\"Профиль 配置 \U0001F3AE é\">text</r>";
+const std::wstring kText =
+    L"<?xml version=\"1.0\"?>\n<r name=\"Профиль 配置 \U0001F3AE é\">text</r>";
 
 std::string Utf16(const std::wstring& text, bool bigEndian) {
     std::string out;
@@ -45,8 +46,9 @@ std::string Utf8(const std::wstring& text) {
             out += {static_cast<char>(0xE0 | c >> 12), static_cast<char>(0x80 | (c >> 6 & 0x3F)),
                     static_cast<char>(0x80 | (c & 0x3F))};
         } else {
-            out += {static_cast<char>(0xF0 | c >> 18), static_cast<char>(0x80 | (c >> 12 & 0x3F)),
-                    static_cast<char>(0x80 | (c >> 6 & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+            out +=
+                {static_cast<char>(0xF0 | c >> 18), static_cast<char>(0x80 | (c >> 12 & 0x3F)),
+                 static_cast<char>(0x80 | (c >> 6 & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
         }
     }
     return out;
@@ -94,11 +96,16 @@ TEST(MarkupFile, DeclaredAndDetectedSingleByteEncodings) {
     };
     const Case cases[] = {
         // Windows-1252 gives 0x80 the euro sign; ISO-8859-1 keeps it a control character.
-        {"<?xml version='1.0' encoding='windows-1252'?><r v='\x80\xE9'/>", L"<r v='\u20AC\u00E9'/>", L"ANSI"},
-        {"<?xml version='1.0' encoding=\"ANSI\"?><r v='\x80\xE9'/>", L"<r v='\u20AC\u00E9'/>", L"ANSI"},
-        {"<?xml version='1.0' encoding='ISO-8859-1'?><r v='\x80\xE9'/>", L"<r v='\u0080\u00E9'/>", L"ISO-8859-1"},
-        {"<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\"></head>"
-         "<body v='\x80'/></html>", L"<body v='\u20AC'/></html>", L"ANSI"},
+        {"<?xml version='1.0' encoding='windows-1252'?><r v='\x80\xE9'/>", L"<r v='\u20AC\u00E9'/>",
+         L"ANSI"},
+        {"<?xml version='1.0' encoding=\"ANSI\"?><r v='\x80\xE9'/>", L"<r v='\u20AC\u00E9'/>",
+         L"ANSI"},
+        {"<?xml version='1.0' encoding='ISO-8859-1'?><r v='\x80\xE9'/>", L"<r v='\u0080\u00E9'/>",
+         L"ISO-8859-1"},
+        {"<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+         "charset=windows-1252\"></head>"
+         "<body v='\x80'/></html>",
+         L"<body v='\u20AC'/></html>", L"ANSI"},
         // Neither mark nor declaration: valid UTF-8 reads as UTF-8, anything else as ANSI.
         {"<r v='\xC3\xA9'/>", L"<r v='\u00E9'/>", L"UTF-8"},
         {"<r v='\xE9\x41\x81'/>", L"<r v='\u00E9A\u0081'/>", L"ANSI"},
@@ -144,11 +151,13 @@ TEST(MarkupFile, DamagedBytesGiveATextAndALogEntry) {
 
     // Random bytes, with and without marks: always an answer, never a crash.
     std::mt19937 random(11);
-    const std::string marks[] = {"", "\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF", "<?xml encoding='UTF-8'?>"};
+    const std::string marks[] = {"", "\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF",
+                                 "<?xml encoding='UTF-8'?>"};
     for (int round = 0; round < 200; ++round) {
         std::string bytes = marks[round % std::size(marks)];
         const int length = static_cast<int>(random() % 300);
-        for (int i = 0; i < length; ++i) bytes += static_cast<char>(random() % 4 ? "<>/a=\"'!?-["[random() % 12] : random());
+        for (int i = 0; i < length; ++i)
+            bytes += static_cast<char>(random() % 4 ? "<>/a=\"'!?-["[random() % 12] : random());
         folder.Write("random.xml", bytes);
         MarkupDocument doc;
         doc.LoadFile(folder.File("random.xml"));
@@ -191,7 +200,8 @@ TEST(MarkupFile, SavesInEachEncodingAndReadsBack) {
         {L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 0, "<?xml", L"UTF-8"},
         {L"", 0, "<r", L"UTF-8"},
         {L"", MarkupDocument::kUtf8 | MarkupDocument::kWriteBom, "\xEF\xBB\xBF<r", L"UTF-8"},
-        {L"<?xml version=\"1.0\" encoding=\"UTF-16\"?>", 0, std::string("\xFF\xFE<\0", 4), L"UTF-16LE"},
+        {L"<?xml version=\"1.0\" encoding=\"UTF-16\"?>", 0, std::string("\xFF\xFE<\0", 4),
+         L"UTF-16LE"},
         {L"", MarkupDocument::kUtf16BE, std::string("\xFE\xFF\0<", 4), L"UTF-16BE"},
         {L"", MarkupDocument::kUtf32, std::string("\xFF\xFE\0\0<\0\0\0", 8), L"UTF-32LE"},
     };
@@ -234,7 +244,8 @@ TEST(MarkupFile, FailedSaveKeepsTheOldFile) {
     EXPECT_FALSE(saved);
     EXPECT_TRUE(large.HasResult(L"file_error"));
     EXPECT_EQ(folder.Read("p.xml"), "<profile name=\"kept\"/>");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);  // no leftovers
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}),
+              1);  // no leftovers
 }
 
 TEST(MarkupFile, AnsiSaveReportsWhatItCannotHold) {
@@ -255,16 +266,19 @@ TEST(MarkupFile, AppendAddsToTheEnd) {
     MarkupTempFolder folder;
     MarkupDocument doc;
     doc.SetText(L"<a/>");
-    ASSERT_TRUE(doc.SaveFile(folder.File("log.xml"), MarkupDocument::kAppend | MarkupDocument::kUtf16LE));
+    ASSERT_TRUE(
+        doc.SaveFile(folder.File("log.xml"), MarkupDocument::kAppend | MarkupDocument::kUtf16LE));
     doc.SetText(L"<b/>");
-    ASSERT_TRUE(doc.SaveFile(folder.File("log.xml"), MarkupDocument::kAppend | MarkupDocument::kUtf16LE));
+    ASSERT_TRUE(
+        doc.SaveFile(folder.File("log.xml"), MarkupDocument::kAppend | MarkupDocument::kUtf16LE));
     EXPECT_EQ(folder.Read("log.xml"), std::string("\xFF\xFE<\0a\0/\0>\0<\0b\0/\0>\0", 18));
 }
 
 TEST(MarkupFile, LargeFileAndPathWithBackslashes) {
     MarkupTempFolder folder;
     std::string bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<big>\n";
-    const std::string item = "  <item key_code=\"4\" desc=\"&quot;x&quot; \xE9\x85\x8D\"><![CDATA[a]]></item>\n";
+    const std::string item =
+        "  <item key_code=\"4\" desc=\"&quot;x&quot; \xE9\x85\x8D\"><![CDATA[a]]></item>\n";
     while (bytes.size() < 50u * 1024 * 1024) bytes += item;
     bytes += "</big>\n";
     folder.Write("big.xml", bytes);

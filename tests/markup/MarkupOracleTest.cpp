@@ -44,7 +44,8 @@ bool HasElementChildren(const xmlNode* node) {
 
 // Compares libxml2's element `expected` with the main element of `doc`, then their children in
 // order. Test documents are shallow, so recursion is fine here.
-void CompareElement(xmlDoc* xml, const xmlNode* expected, MarkupDocument& doc, const std::wstring& where) {
+void CompareElement(xmlDoc* xml, const xmlNode* expected, MarkupDocument& doc,
+                    const std::wstring& where) {
     const std::wstring name = QualifiedName(expected->name, expected->ns);
     const std::wstring path = where + L"/" + name;
     ASSERT_EQ(doc.GetTagName(), name) << path;
@@ -75,9 +76,11 @@ void CompareElement(xmlDoc* xml, const xmlNode* expected, MarkupDocument& doc, c
 // Both read `bytes` (a whole file) the same way, and libxml2 accepts it. With a folder the bytes
 // go through a file and LoadFile; without one (UTF-8 only) through SetText, which spares the many
 // generated documents the file system.
-void ExpectSameTree(const MarkupTempFolder* folder, const std::string& bytes, const std::string& label) {
+void ExpectSameTree(const MarkupTempFolder* folder, const std::string& bytes,
+                    const std::string& label) {
     SCOPED_TRACE(label);
-    XmlDoc xml(xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), "oracle.xml", nullptr, kOracleOptions));
+    XmlDoc xml(xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), "oracle.xml", nullptr,
+                             kOracleOptions));
     ASSERT_TRUE(xml) << "libxml2 refuses the test document";
     MarkupDocument doc;
     if (folder) {
@@ -112,7 +115,8 @@ public:
     explicit DocumentGenerator(unsigned seed) : random_(seed) {}
 
     std::string Make() {
-        std::string out = Pick({"", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", "<?xml version='1.0'?>\r\n"});
+        std::string out =
+            Pick({"", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", "<?xml version='1.0'?>\r\n"});
         out += Pick({"", "<!-- head -->\n", "<?pi data?>"});
         Element(out, 0);
         out += Pick({"", "\n", "<!-- tail -->", "\r\n<?end?>\n"});
@@ -127,13 +131,14 @@ private:
     std::string Name() {
         static const char* const kStarts[] = {"a", "key", "_x", "Ä", "名", "Ж", "mode"};
         static const char* const kRests[] = {"", "1", ".info", "-b", "_c", "é", "字", "·"};
-        return std::string(kStarts[random_() % std::size(kStarts)]) + kRests[random_() % std::size(kRests)] +
-               kRests[random_() % std::size(kRests)];
+        return std::string(kStarts[random_() % std::size(kStarts)]) +
+               kRests[random_() % std::size(kRests)] + kRests[random_() % std::size(kRests)];
     }
 
     std::string Value(char quote) {
-        static const char* const kPieces[] = {"a", " ", "&amp;", "&lt;", "&gt;", "&quot;", "&apos;", "&#65;",
-                                              "&#x1F3AE;", "\t", "\n", "\r\n", ">", "配", "🎹", "é", "]]>"};
+        static const char* const kPieces[] = {
+            "a",  " ",  "&amp;", "&lt;", "&gt;", "&quot;", "&apos;", "&#65;", "&#x1F3AE;",
+            "\t", "\n", "\r\n",  ">",    "配",   "🎹",      "é",      "]]>"};
         std::string out;
         const int length = static_cast<int>(random_() % 6);
         for (int k = 0; k < length; ++k) out += kPieces[random_() % std::size(kPieces)];
@@ -142,8 +147,20 @@ private:
     }
 
     std::string Text() {
-        static const char* const kPieces[] = {"text", " ", "\n", "\r\n", "&amp;", "&lt;b&gt;", "]]", "a>", "é",
-                                              "&#10;", "<![CDATA[<x> & ]]>", "<!-- c -->", "<?p i?>", "\t"};
+        static const char* const kPieces[] = {"text",
+                                              " ",
+                                              "\n",
+                                              "\r\n",
+                                              "&amp;",
+                                              "&lt;b&gt;",
+                                              "]]",
+                                              "a>",
+                                              "é",
+                                              "&#10;",
+                                              "<![CDATA[<x> & ]]>",
+                                              "<!-- c -->",
+                                              "<?p i?>",
+                                              "\t"};
         std::string out;
         const int length = static_cast<int>(random_() % 4);
         for (int k = 0; k < length; ++k) out += kPieces[random_() % std::size(kPieces)];
@@ -156,8 +173,8 @@ private:
         const int attributes = static_cast<int>(random_() % 4);
         for (int k = 0; k < attributes; ++k) {
             const char quote = random_() % 2 ? '"' : '\'';
-            out += Pick({" ", "\n  ", "\t"}) + "at" + std::to_string(k) + Name() + Pick({"=", " = "}) + quote +
-                   Value(quote) + quote;
+            out += Pick({" ", "\n  ", "\t"}) + "at" + std::to_string(k) + Name() +
+                   Pick({"=", " = "}) + quote + Value(quote) + quote;
         }
         out += Pick({"", " ", "\n"});
         const int children = depth >= 4 ? 0 : static_cast<int>(random_() % 4);
@@ -179,7 +196,8 @@ private:
 }  // namespace
 
 TEST(MarkupOracle, FixturesReadAsLibxml2ReadsThem) {
-    const std::filesystem::path folder = std::filesystem::path(TESSARIN_SOURCE_DIR) / "tests/markup/fixtures";
+    const std::filesystem::path folder =
+        std::filesystem::path(TESSARIN_SOURCE_DIR) / "tests/markup/fixtures";
     MarkupTempFolder temp;
     int count = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -206,17 +224,21 @@ TEST(MarkupOracle, GeneratedDocumentsReadAsLibxml2ReadsThem) {
 TEST(MarkupOracle, DamagedDocumentsThatLibxml2StillAcceptsReadTheSame) {
     DocumentGenerator generator(7);
     std::mt19937 random(99);
-    const char* const kInserts[] = {"<", ">", "&", "\"", "'", "]]>", "<!--", "-->", "/", " ", "=", "a", "<?", "?>",
+    const char* const kInserts[] = {"<",         ">",  "&",        "\"",    "'",   "]]>", "<!--",
+                                    "-->",       "/",  " ",        "=",     "a",   "<?",  "?>",
                                     "<![CDATA[", "</", "\xC3\xA9", "&amp;", "\r\n"};
     int accepted = 0;
     for (int k = 0; k < 3000 && !HasFailure(); ++k) {
         std::string bytes = generator.Make();
         for (int m = 1 + static_cast<int>(random() % 2); m > 0; --m) {
             const size_t at = random() % (bytes.size() + 1);
-            if (random() % 2) bytes.insert(at, kInserts[random() % std::size(kInserts)]);
-            else bytes.erase(at, 1 + random() % 4);
+            if (random() % 2)
+                bytes.insert(at, kInserts[random() % std::size(kInserts)]);
+            else
+                bytes.erase(at, 1 + random() % 4);
         }
-        XmlDoc xml(xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), "m.xml", nullptr, kOracleOptions));
+        XmlDoc xml(xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), "m.xml", nullptr,
+                                 kOracleOptions));
         if (!xml) continue;
         ++accepted;
         ExpectSameTree(nullptr, bytes, "mutation #" + std::to_string(k) + ":\n" + bytes);

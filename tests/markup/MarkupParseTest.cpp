@@ -11,7 +11,8 @@ namespace {
 // Every parse error a text produces, in order, as "name@offset".
 std::vector<std::wstring> Errors(const MarkupDocument& doc) {
     std::vector<std::wstring> out;
-    for (const auto& entry : doc.GetResultLog()) out.push_back(entry.event + L"@" + entry.Get(L"offset"));
+    for (const auto& entry : doc.GetResultLog())
+        out.push_back(entry.event + L"@" + entry.Get(L"offset"));
     return out;
 }
 
@@ -24,7 +25,9 @@ TEST(MarkupParse, NamesEachKindOfDamage) {
     };
     const Case cases[] = {
         {L"<a/>", {}},
-        {L"<?xml version=\"1.0\"?>\r\n<!DOCTYPE a [<!ENTITY x \"]>\"> <!-- ]> -->]>\r\n<a><![CDATA[<b>]]><!--<c>--></a>", {}},
+        {L"<?xml version=\"1.0\"?>\r\n<!DOCTYPE a [<!ENTITY x \"]>\"> <!-- ]> "
+         L"-->]>\r\n<a><![CDATA[<b>]]><!--<c>--></a>",
+         {}},
         {L"<a b=\"x>y\" c='/>'>text > more</a>", {}},
         {L"", {L"no_root_element@0"}},
         {L"<!-- only a comment -->", {L"no_root_element@23"}},
@@ -52,7 +55,8 @@ TEST(MarkupParse, NamesEachKindOfDamage) {
 
 TEST(MarkupParse, RecoversAfterDamageAndKeepsEveryCharacter) {
     MarkupDocument doc;
-    EXPECT_FALSE(doc.SetText(L"<root>\n <x/>\n </stray>\n < 3\n <item n=\"1\"/>\n <item n=\"2\"/>\n</root>"));
+    EXPECT_FALSE(doc.SetText(
+        L"<root>\n <x/>\n </stray>\n < 3\n <item n=\"1\"/>\n <item n=\"2\"/>\n</root>"));
     ASSERT_TRUE(doc.FindElement(L"root"));
     ASSERT_TRUE(doc.EnterElement());
     ASSERT_TRUE(doc.FindElement(L"item"));
@@ -62,8 +66,9 @@ TEST(MarkupParse, RecoversAfterDamageAndKeepsEveryCharacter) {
 
     // Whatever the text holds, the document gives it back unchanged and never fails to answer.
     std::mt19937 random(7);
-    const std::wstring pieces[] = {L"<", L">", L"/", L"a", L"b", L"=", L"\"", L"'", L"!", L"?", L"-", L"[",
-                                   L"]", L"CDATA", L"DOCTYPE", L" ", L"&", L";", L"\u00E9", L"\U0001F600"};
+    const std::wstring pieces[] = {L"<",       L">", L"/", L"a", L"b",      L"=",         L"\"",
+                                   L"'",       L"!", L"?", L"-", L"[",      L"]",         L"CDATA",
+                                   L"DOCTYPE", L" ", L"&", L";", L"\u00E9", L"\U0001F600"};
     for (int round = 0; round < 400; ++round) {
         std::wstring text;
         const int length = static_cast<int>(random() % 60);
@@ -80,14 +85,15 @@ TEST(MarkupParse, RecoversAfterDamageAndKeepsEveryCharacter) {
 
 TEST(MarkupParse, ForwardSearchFindsOnlyWhatFollows) {
     MarkupDocument doc;
-    ASSERT_TRUE(doc.SetText(L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!-- catalogue -->\r\n"
-                            L"<config>\r\n"
-                            L"  <device.info>\r\n"
-                            L"    <keyboard name=\"K1\"><mode value=\"0\"/><mode value=\"1\"/></keyboard>\r\n"
-                            L"    <keyboard name=\"K2\"/>\r\n"
-                            L"  </device.info>\r\n"
-                            L"  <software name=\"Tess &amp; Co\" version=\"1.0.3\"><website url=\"u\"/></software>\r\n"
-                            L"</config>\r\n"));
+    ASSERT_TRUE(doc.SetText(
+        L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!-- catalogue -->\r\n"
+        L"<config>\r\n"
+        L"  <device.info>\r\n"
+        L"    <keyboard name=\"K1\"><mode value=\"0\"/><mode value=\"1\"/></keyboard>\r\n"
+        L"    <keyboard name=\"K2\"/>\r\n"
+        L"  </device.info>\r\n"
+        L"  <software name=\"Tess &amp; Co\" version=\"1.0.3\"><website url=\"u\"/></software>\r\n"
+        L"</config>\r\n"));
     EXPECT_FALSE(doc.FindElement(L"software"));  // not at the top level
     ASSERT_TRUE(doc.FindElement(L"config"));
     ASSERT_TRUE(doc.EnterElement());
@@ -122,8 +128,9 @@ TEST(MarkupParse, ForwardSearchFindsOnlyWhatFollows) {
 
 TEST(MarkupParse, ReadsAttributesAsAnXmlReaderDoes) {
     MarkupDocument doc;
-    ASSERT_TRUE(doc.SetText(L"<a  one = 'single \"q\"'\r\n two=\"&lt;&#65;&#x42;&amp;lt;&bogus;&#0;&\"\r\n"
-                            L" three=\"line\r\nbreak\ttab\" four=\"\" five=\"x\" />"));
+    ASSERT_TRUE(
+        doc.SetText(L"<a  one = 'single \"q\"'\r\n two=\"&lt;&#65;&#x42;&amp;lt;&bogus;&#0;&\"\r\n"
+                    L" three=\"line\r\nbreak\ttab\" four=\"\" five=\"x\" />"));
     ASSERT_TRUE(doc.FindElement());
     EXPECT_EQ(doc.GetAttribute(L"one"), L"single \"q\"");
     EXPECT_EQ(doc.GetAttribute(L"two"), L"<AB&lt;&bogus;&#0;&");

@@ -10,7 +10,8 @@
 class MarkupTempFolder {
 public:
     MarkupTempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "markup-test-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "markup-test-XXXXXX").string();
         if (mkdtemp(pattern.data())) path_ = pattern;
     }
     ~MarkupTempFolder() {
