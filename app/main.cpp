@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
-#include "app/Startup.h"
+#include "app/ProgramStart.h"
 
 int main(int argc, char** argv) {
     const CommandLine line = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
@@ -20,9 +20,5 @@ int main(int argc, char** argv) {
         std::printf("Tessarin 1.0.0\n");
         return 0;
     }
-    // A second instance has asked the running one to show itself and ends here.
-    const StartupResult startup = RunStartup();
-    if (!startup.proceed) return 0;
-    std::fprintf(stderr, "Tessarin: the main window is not built yet.\n");
-    return 0;
+    return RunProgram(line);
 }

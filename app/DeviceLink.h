@@ -1,0 +1,71 @@
+// DeviceLink.h — the main window's side of the device subsystem: the catalogue's interfaces
+// registered with the device manager, hot-plug notifications (udev, or the virtual keyboard
+// when one is attached), and the worker thread with its commands. The main window owns one.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CatalogueInterfaces.h"
+#include "device/DeviceMatch.h"
+#include "device/TaskCodes.h"
+
+namespace Tessarin {
+class DeviceCommands;
+class DeviceWorker;
+class HidHotplugMonitor;
+class HotplugHandler;
+class KeyboardSession;
+class VirtualKeyboard;
+class WorkerHost;
+}  // namespace Tessarin
+class DatabaseDeviceData;
+
+/// Whether the program attaches the virtual keyboard, and where it keeps its files.
+struct VirtualKeyboardRequest {
+    enum class When { Never, Always, WhenNoKeyboard };
+    When when = When::Never;
+    std::string folder;  // state file and decoded log
+};
+
+class DeviceLink final : public CatalogueDevices {
+public:
+    explicit DeviceLink(VirtualKeyboardRequest request);
+    ~DeviceLink() override;
+
+    // --- CatalogueDevices ---
+    void AddMatch(const KeyboardEntry& entry) override;
+    /// Attaches the virtual keyboard when asked (and, for WhenNoKeyboard, when no catalogued
+    /// keyboard is plugged in), then starts hot-plug notifications. UI thread, once.
+    void RegisterHotPlug() override;
+    void Refresh() override;
+    void SetCurrentType(int deviceType) override;
+    bool HasOpenInterfaces() override;
+    int FindEntry(int vid, int pid, const WideString& productName, int mode) override;
+
+    /// Binds commands to the keyboard type 301 and returns the connection mode (-1 none). Worker thread.
+    int BindCommandsAndReadMode();
+    /// Tells the hot-plug handler which catalogue lines the last scan found. Any thread.
+    void SetPresentLines(const std::vector<bool>& connected);
+
+    /// Starts the worker thread. UI thread, after RegisterHotPlug.
+    void StartWorker(Tessarin::WorkerHost& host, Tessarin::KeyboardSession& session);
+    /// Stops the worker and the hot-plug monitor. UI thread.
+    void Stop();
+    /// Appends a task code for the worker. Any thread.
+    void QueueTask(int code);
+
+    /// The attached virtual keyboard, or null.
+    Tessarin::VirtualKeyboard* virtualKeyboard() const { return virtualKeyboard_.get(); }
+
+private:
+    VirtualKeyboardRequest request_;
+    std::vector<Tessarin::DeviceMatch> matches_;
+    std::shared_ptr<Tessarin::VirtualKeyboard> virtualKeyboard_;
+    std::unique_ptr<Tessarin::HotplugHandler> hotplug_;
+    std::unique_ptr<Tessarin::HidHotplugMonitor> monitor_;
+    std::unique_ptr<DatabaseDeviceData> data_;
+    std::unique_ptr<Tessarin::DeviceCommands> commands_;
+    std::unique_ptr<Tessarin::DeviceWorker> worker_;
+};

@@ -1,0 +1,247 @@
+// KeyboardDlg.cpp — the main window's construction, frame, home page, layout and start.
+#include "app/KeyboardDlg.h"
+
+#include "app/DialogLook.h"
+#include "app/Language.h"
+#include "app/SoftwareIdentity.h"
+#include "app/Settings.h"
+#include "app/TextNumbers.h"
+#include "platform/Folders.h"
+#include "storage/DeviceDatabase.h"
+#include "storage/ForbiddenWords.h"
+#include "storage/ProfileList.h"
+#include "vornui/controls/CArea.h"
+#include "vornui/controls/MButton.h"
+#include "vornui/controls/MPanel.h"
+#include "vornui/controls/MPicture.h"
+#include "vornui/controls/MText.h"
+#include "vornui/native/NativeWindow.h"
+
+using namespace VornUI;
+
+namespace {
+
+constexpr Color kAccent = dialog_look::kAccent;
+constexpr Color kGreyText = 0xFF969696;
+constexpr int kTabTransparency = 0;  // the tab strip's background is opaque
+
+/// Page panels by tab position: home, keys, macros, light, settings.
+constexpr std::array<UINT, 5> kPanelOfPosition = {KeyboardDlg::kHomePage, KeyboardDlg::kKeysPage,
+                                                  KeyboardDlg::kMacrosPage, KeyboardDlg::kLightPage,
+                                                  KeyboardDlg::kSettingsPage};
+
+ProfileTexts ShellProfileTexts() {
+    ProfileTexts texts;
+    texts.loadText = [](int number) { return LoadText(number); };
+    texts.currentLanguage = [] { return CurrentLanguage(); };
+    texts.localiseDefaultName = [](const WideString& name, const std::vector<WideString>& words,
+                                   const WideString& current) {
+        std::vector<const wchar_t*> pointers;
+        for (const WideString& word : words) pointers.push_back(word.c_str());
+        return LocaliseDefaultName(name, pointers, current);
+    };
+    return texts;
+}
+
+}  // namespace
+
+KeyboardDlg::KeyboardDlg(VirtualKeyboardRequest virtualKeyboard, ExitHandler exit)
+    : exit_(std::move(exit)),
+      link_(std::move(virtualKeyboard)),
+      catalogue_(*this, link_, *this, GetProgramFolder(), GetDataFolder(GetSoftwareName())),
+      tray_(gate_, [this] { BringBack(); }, [this](int command) { OnCommand(WPARAM(command), 0); }) {}
+
+KeyboardDlg::~KeyboardDlg() {
+    gate_.Close();
+    link_.Stop();
+    tray_.Remove();
+    DeviceDatabase::Instance().CloseForDevice();
+}
+
+UINT KeyboardDlg::Run() {
+    const WideString title = GetSoftwareName();
+    if (!Create(nullptr, title.c_str(), WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0,
+                CRect(0, 0, kWidth, kHeight))) {
+        return UINT(-1);
+    }
+    CenterWindow();
+    return ShowModal(SW_SHOW);
+}
+
+int KeyboardDlg::OnInitDialog() {
+    MDialog::OnInitDialog();
+    IdentityStep();
+    SetMTimer(10);
+    link_.StartWorker(*this, *this);
+    link_.QueueTask(Tessarin::kTaskSoftwareCheck);  // runs once the upgrade service exists
+    link_.QueueTask(Tessarin::kTaskFirstConnection);
+    return 1;
+}
+
+void KeyboardDlg::IdentityStep() {
+    // The single-instance socket takes the place of a window property; the tray item follows.
+    const ProgramIcon icon = ProgramIcon::Draw();
+    if (m_hWnd) {
+        m_hWnd->SetIcon(reinterpret_cast<const std::uint8_t*>(icon.argb.data()), ProgramIcon::kSize,
+                        ProgramIcon::kSize, ProgramIcon::kSize * 4);
+    }
+    tray_.Add(GetSoftwareName());
+    catalogue_.LoadCatalogue();
+    blockedWords_ = ForbiddenWords();
+}
+
+void KeyboardDlg::InitUI(CRect client) {
+    m_pm.SetBackColor(0x1D1712, 0x10A8FD);
+    CreateFrame(client);
+    CreatePages();
+    CreateHomePage();
+    SetCloseTooltip();
+    UISize(client);
+}
+
+void KeyboardDlg::CreateFrame(CRect) {
+    if (auto* background = static_cast<MPicture*>(CreateControl(L"MPicture", kBackground, CRect()))) {
+        background->SetImage(L"main_bkg.png", 1);
+    }
+    for (UINT id : {kBorderLeft, kBorderRight, kBorderTop, kBorderBottom}) {
+        if (auto* border = static_cast<CArea*>(CreateControl(L"CArea", id, CRect()))) {
+            border->SetTransparent(50, 50, 0xFDA810);
+        }
+    }
+    if (auto* spare = static_cast<CArea*>(CreateControl(L"CArea", kSpareArea, CRect()))) {
+        spare->SetTransparent(kTabTransparency, kTabTransparency, 0);
+    }
+    if (auto* caption = static_cast<MPicture*>(CreateControl(L"MPicture", kCaption, CRect()))) {
+        caption->SetImage(L"pic_caption.png", 1);
+    }
+    if (auto* logo = static_cast<MPicture*>(CreateControl(L"MPicture", kLogo, CRect()))) {
+        logo->SetImage(L"logo\\logo.png", 1);
+    }
+    modelName_ = static_cast<MText*>(CreateControl(L"MText", kModelName, CRect(), L"Quenla QL-300"));
+    if (modelName_) {
+        modelName_->SetFont(nullptr, 20, FontStyleBold);
+        modelName_->SetTextColor(kAccent);
+        modelName_->SetAlignment(DT_CENTER, DT_VCENTER);
+    }
+    pageTitle_ = static_cast<MText*>(CreateControl(L"MText", kPageTitle, CRect()));
+    if (pageTitle_) pageTitle_->SetFontWidth(22);
+    pageIcon_ = static_cast<MPicture*>(CreateControl(L"MPicture", kPageLogo, CRect()));
+    if (pageIcon_) pageIcon_->SetImage(L"logo\\logo.png", 1);
+
+    closeButton_ = static_cast<CImageButton*>(CreateControl(L"CImageButton", kCloseButton, CRect()));
+    if (closeButton_ && !closeButton_->SetImage(L"main_sysbtn_close.png", 4)) {
+        closeButton_->SetTitle(L"\u2715");  // drawn as a glyph when the skin lacks the image
+        closeButton_->SetFontWidth(18);
+    }
+    minimiseButton_ = static_cast<CImageButton*>(CreateControl(L"CImageButton", kMinimiseButton, CRect()));
+    if (minimiseButton_ && !minimiseButton_->SetImage(L"main_sysbtn_min.png", 4)) {
+        minimiseButton_->SetTitle(L"\u2013");
+        minimiseButton_->SetFontWidth(18);
+    }
+    if (auto* web = static_cast<CImageButton*>(CreateControl(L"CImageButton", kWebsiteButton, CRect()))) {
+        web->SetImage(L"main_sysbtn_website.png", 4);
+    }
+    if (auto* picture = static_cast<MPicture*>(CreateControl(L"MPicture", kConnectionPicture, CRect()))) {
+        picture->SetImage(L"icon\\mode_usb.png", 1);
+    }
+
+    tabBackground_ = static_cast<CArea*>(CreateControl(L"CArea", kTabBackground, CRect(), L"", 0));
+    if (tabBackground_) tabBackground_->SetTransparent(kTabTransparency, kTabTransparency, 0x251305);
+    tabs_.Create(*this, kTabStrip);
+}
+
+void KeyboardDlg::CreatePages() {
+    for (int position = 0; position < int(kPanelOfPosition.size()); ++position) {
+        const UINT id = kPanelOfPosition[position];
+        MControl* page = CreateControl(L"MTabLayout", id, CRect(), L"", position == 0 ? 1 : 0);
+        if (!page) page = CreateControl(L"MPanel", id, CRect(), L"", position == 0 ? 1 : 0);
+        pages_[position] = static_cast<MPanel*>(page);
+    }
+    // The key page shows the keyboard's picture until its own controls exist.
+    if (MPanel* keys = pages_[1]) keysPicture_ = static_cast<MPicture*>(keys->CreateControl(L"MPicture", kKeysPicture, CRect()));
+}
+
+void KeyboardDlg::CreateHomePage() {
+    MPanel* home = pages_[0];
+    if (!home) return;
+    connectionLine_ = static_cast<MText*>(home->CreateControl(L"MText", kConnectionLine, CRect()));
+    if (connectionLine_) {
+        connectionLine_->SetFont(nullptr, 20, FontStyleBold);
+        connectionLine_->SetTextColor(kAccent);
+        connectionLine_->SetAlignment(DT_CENTER, DT_VCENTER);
+        connectionTextNumber_ = text::kNoKeyboard;
+        connectionLine_->SetTitle(LoadText(connectionTextNumber_).c_str());
+    }
+    deviceList_.Create(*home, kDeviceList);
+    versionText_ = static_cast<MText*>(home->CreateControl(L"MText", kVersionText, CRect()));
+    if (versionText_) versionText_->SetTextColor(kGreyText);
+    rightsNotice_ = static_cast<MText*>(home->CreateControl(L"MText", kRightsNotice, CRect()));
+    if (rightsNotice_) {
+        rightsNotice_->SetTextColor(kGreyText);
+        rightsNotice_->SetAlignment(DT_CENTER, DT_VCENTER);
+    }
+}
+
+void KeyboardDlg::UISize(CRect client) {
+    const int w = client.Width(), h = client.Height();
+    auto place = [this](UINT id, CRect rect) {
+        if (MControl* control = GetControl(id)) control->SetRect(rect);
+    };
+    place(kBackground, CRect(0, 0, w, h));
+    place(kBorderLeft, CRect(0, 0, 1, h));
+    place(kBorderRight, CRect(w - 1, 0, w, h));
+    place(kBorderTop, CRect(0, 0, w, 1));
+    place(kBorderBottom, CRect(0, h - 1, w, h));
+    place(kCaption, CRect(1, 1, w - 1, 50));
+    place(kModelName, CRect(w / 2 - 150, 10, w / 2 + 150, 40));
+    place(kCloseButton, CRect(w - 50, 20, w - 20, 50));
+    place(kMinimiseButton, CRect(w - 100, 20, w - 70, 50));
+    place(kTabBackground, CRect(1, 65, 76, h - 1));
+    tabs_.Place(CRect(1, 75, 79, h - 10), h);
+    for (UINT id : kPanelOfPosition) place(id, CRect(80, 65, w - 1, h - 1));
+
+    const int x0 = (w - 360) / 2;
+    if (connectionLine_) connectionLine_->SetRect(CRect(x0, 280, x0 + 372, 318));
+    deviceList_.Place(CRect(x0, 318, x0 + 372, 580));
+    if (versionText_) versionText_->SetRect(CRect(10, h - 40, 170, h - 5));
+    if (rightsNotice_) rightsNotice_->SetRect(CRect(w / 2 - 350, h - 40, w / 2 + 350, h - 5));
+}
+
+void KeyboardDlg::SetCloseTooltip() {
+    if (!closeButton_) return;
+    const int number = ReadSettingInt(L"exit_mode") == kExitModeExit ? text::kExitProgram : text::kHideToTray;
+    closeButton_->SetTooltip(LoadText(number).c_str());
+    if (minimiseButton_) minimiseButton_->SetTooltip(LoadText(text::kMinimiseTip).c_str());
+}
+
+void KeyboardDlg::ApplyLanguage() {
+    tabs_.ApplyTexts();
+    SetCloseTooltip();
+    if (connectionLine_ && connectionTextNumber_) connectionLine_->SetTitle(LoadText(connectionTextNumber_).c_str());
+    const int position = currentPage_;
+    const int itemId = tabs_.ItemId(position);
+    if (itemId > 0) SetPageTitle(PageTabStrip::Items()[position].textNumber);
+    if (profiles_) profiles_->Relocalise();
+    tray_.ApplyTexts();
+    UISize(m_rcClient);
+}
+
+MPanel* KeyboardDlg::PagePanel(int position) const {
+    return position >= 0 && position < int(pages_.size()) ? pages_[position] : nullptr;
+}
+
+void KeyboardDlg::OpenKeyboardDatabase(const WideString& dataFolder, const WideString& keyboardName) {
+    DeviceDatabase& database = DeviceDatabase::Instance();
+    database.CloseForDevice();
+    database.OpenForDevice(dataFolder, keyboardName);
+    // A new database receives its default profiles here; the active one becomes current.
+    profiles_ = std::make_unique<ProfileList>(database, ShellProfileTexts());
+    profiles_->Load();
+    currentProfile_ = profiles_->CurrentProfile();
+}
+
+int KeyboardDlg::LedPosition(int keyCode) {
+    const auto& map = catalogue_.layout().light_map;
+    auto it = map.find(keyCode);
+    return it == map.end() ? -1 : it->second;
+}

@@ -1,0 +1,228 @@
+// KeyboardDlg.h — the program's main window: the frame (title strip, close and minimise
+// buttons, the tab strip and five page panels), the home page with the connection state and the
+// device list, the catalogue and the device link, the tray item, and the routing of window
+// messages and control notifications to their handlers. UI thread, except the WorkerHost and
+// KeyboardSession calls, which come from the worker thread and post their window work.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "app/CatalogueInterfaces.h"
+#include "app/DeviceCatalogue.h"
+#include "app/DeviceLink.h"
+#include "app/DeviceListView.h"
+#include "app/PageTabStrip.h"
+#include "app/TrayIcon.h"
+#include "app/UiThread.h"
+#include "app/WaitDlg.h"
+#include "device/KeyboardSession.h"
+#include "device/WorkerHost.h"
+#include "storage/TableRecords.h"
+#include "vornui/MDialog.h"
+
+namespace VornUI {
+class CArea;
+class CImageButton;
+class MPanel;
+class MPicture;
+class MText;
+}  // namespace VornUI
+class ProfileList;
+
+/// Private window messages of the main window.
+enum MainWindowMessage : VornUI::UINT {
+    kMsgKeyAction = 1092,
+    kMsgTray = 1690,
+    kMsgExitRequest = 1691,
+    kMsgApplyLanguage = 2022,
+};
+/// lParam of kMsgExitRequest that asks the program to end.
+inline constexpr VornUI::LPARAM kExitRequestCode = 610;
+
+/// What closing the window does ("exit_mode").
+enum ExitMode : int { kExitModeAsk = 0, kExitModeHide = 1, kExitModeExit = 2 };
+
+class KeyboardDlg : public VornUI::MDialog,
+                    private CatalogueView,
+                    private CatalogueHost,
+                    private Tessarin::WorkerHost,
+                    private Tessarin::KeyboardSession {
+public:
+    static constexpr int kWidth = 1280;
+    static constexpr int kHeight = 720;
+
+    /// Frame and home page control ids.
+    enum ControlId : VornUI::UINT {
+        kBackground = 30, kBorderLeft = 31, kBorderRight = 32, kBorderTop = 33, kBorderBottom = 34, kSpareArea = 35,
+        kCaption = 36, kLogo = 37, kModelName = 38, kPageTitle = 39, kPageLogo = 40, kCloseButton = 41,
+        kMinimiseButton = 42, kWebsiteButton = 44, kStoreButton = 45, kBattery = 46, kConnectionPicture = 47,
+        kTabBackground = 48, kTabStrip = 49, kHomePage = 50, kKeysPage = 51, kLightPage = 52, kMacrosPage = 53,
+        kSettingsPage = 54, kConnectionLine = 55, kDeviceList = 56, kRightsNotice = 57, kVersionText = 58,
+        kKeysPicture = 70,
+    };
+
+    /// How the program ends when the window asks for it (the exit sequence). The default ends the
+    /// process at once with code 0.
+    using ExitHandler = std::function<void()>;
+
+    KeyboardDlg(VirtualKeyboardRequest virtualKeyboard, ExitHandler exit);
+    ~KeyboardDlg() override;
+
+    /// Creates the window (title: the software name), centres it and runs it until it is
+    /// destroyed. Returns the modal loop's result. UI thread.
+    VornUI::UINT Run();
+
+    // --- what outside requests reach (any thread: each posts to the UI thread) ---
+    /// Shows the window normally and raises it, also when it is hidden in the tray.
+    void RequestActivate();
+    /// A window message from outside (1691 exit request, 1092 key action, 2022 language …).
+    void RequestMessage(VornUI::UINT message, VornUI::WPARAM wParam, VornUI::LPARAM lParam);
+
+    // --- MDialog ---
+    int OnInitDialog() override;
+    void InitUI(VornUI::CRect client) override;
+    void UISize(VornUI::CRect client) override;
+    VornUI::LRESULT OnWindowMessage(VornUI::UINT msg, VornUI::WPARAM wParam, VornUI::LPARAM lParam) override;
+    VornUI::LONG OnMessage(VornUI::UINT id, VornUI::UINT code, VornUI::UINT wParam, VornUI::LPARAM lParam) override;
+    int OnLButtonDown(VornUI::UINT flags, VornUI::CPoint point) override;
+    void OnTimer(VornUI::UINT) override {}
+
+    /// Sets every text of the window again from the current language. UI thread.
+    void ApplyLanguage();
+    /// Removes the tray item and ends the program. UI thread.
+    void RunExitSequence();
+
+    // --- state for tests and the other pages ---
+    int CurrentPage() override { return currentPage_; }
+    const DeviceCatalogue& catalogue() const { return catalogue_; }
+    const PageTabStrip& tabs() const { return tabs_; }
+    const DeviceListView& deviceList() const { return deviceList_; }
+    bool TrayAdded() const { return tray_.IsAdded(); }
+    const std::vector<WideString>& blockedWords() const { return blockedWords_; }
+    DeviceLink& deviceLink() { return link_; }
+
+    /// Carries out a key whose stored function runs on this computer (types 8 to 11). UI thread.
+    using KeyActionHandler = std::function<void(const KeyMacroData& function)>;
+    void SetKeyActionHandler(KeyActionHandler handler) { keyActionHandler_ = std::move(handler); }
+
+private:
+    using WindowHandler = VornUI::LRESULT (KeyboardDlg::*)(VornUI::WPARAM, VornUI::LPARAM);
+    using ControlHandler = void (KeyboardDlg::*)(VornUI::UINT id, VornUI::UINT code, VornUI::UINT wParam);
+    struct ControlRoute {
+        VornUI::UINT first;
+        VornUI::UINT last;
+        int code;  // the notification acted on; -1 any
+        ControlHandler handler;
+    };
+    static const std::map<VornUI::UINT, WindowHandler>& WindowRoutes();
+    static const std::vector<ControlRoute>& ControlRoutes();
+
+    // Window messages.
+    VornUI::LRESULT OnTrayNotify(VornUI::WPARAM, VornUI::LPARAM lParam);
+    VornUI::LRESULT OnExitRequest(VornUI::WPARAM, VornUI::LPARAM lParam);
+    VornUI::LRESULT OnKeyAction(VornUI::WPARAM, VornUI::LPARAM lParam);
+    VornUI::LRESULT OnApplyLanguage(VornUI::WPARAM, VornUI::LPARAM);
+    VornUI::LRESULT OnCommand(VornUI::WPARAM wParam, VornUI::LPARAM);
+
+    // Control notifications.
+    void OnCloseButton(VornUI::UINT, VornUI::UINT, VornUI::UINT);
+    void OnMinimiseButton(VornUI::UINT, VornUI::UINT, VornUI::UINT);
+    void OnNothing(VornUI::UINT, VornUI::UINT, VornUI::UINT) {}
+    void OnWebButton(VornUI::UINT id, VornUI::UINT, VornUI::UINT);
+    void OnTabButton(VornUI::UINT id, VornUI::UINT, VornUI::UINT);
+    void OnDeviceRowPressed(VornUI::UINT id, VornUI::UINT, VornUI::UINT);
+
+    // Steps.
+    void IdentityStep();
+    void CreateFrame(VornUI::CRect client);
+    void CreateHomePage();
+    void CreatePages();
+    void BringBack();
+    void CloseChoice();
+    void SelectTab(int position);
+    void ShowPages(bool visible);
+    void ShowPagePanel(int position);
+    void SetCloseTooltip();
+    void SetPageTitle(int textNumber);
+    /// The connection view after a scan (UI thread).
+    void ShowConnection(bool present, int connectionMode, bool matched);
+    void SetUpPagesForDeviceType(int deviceType);
+    VornUI::MPanel* PagePanel(int position) const;
+
+    // --- CatalogueView (UI thread; device states may come from the worker and are posted) ---
+    void AddDevice(const WideString& name, int deviceType) override;
+    void ResetAllDeviceStates() override;
+    void SetDeviceState(int deviceType, int state) override;
+    void ShowVersion(const WideString& text) override;
+    void ShowRightsNotice(const WideString& text) override;
+    void ShowPageTab(int position, bool visible) override;
+    void ShowFirmwareUpgrade(bool) override {}
+    void SetLightSliderMaxima(int, int) override {}
+    void ClearKeyboardView(int pageFlag) override;
+    void PlaceKeyboardView(int pageFlag, const LayoutRect& place, const WideString& image, int width,
+                           int height) override;
+    void AddKeyToView(int, const LayoutKey&) override {}
+
+    // --- CatalogueHost (UI thread) ---
+    void OpenKeyboardDatabase(const WideString& dataFolder, const WideString& keyboardName) override;
+    void SetMacroRecordLimit(int events) override { macroRecordLimit_ = events; }
+
+    // --- WorkerHost (worker thread) ---
+    Tessarin::ScanOutcome ScanDevices() override;
+    void StartAudioAnalyser() override {}
+    void RunUpgradeTask(int) override {}
+    void DisableMainWindow() override;
+    void EnableMainWindow() override;
+    void CloseWaitDialog() override;
+    void ReloadPages(Tessarin::PageReload) override {}
+    void ReloadKeyPage() override {}
+    int DeletedMacroId() override { return 0; }
+    int CurrentLightMode() override { return 0; }
+    bool MainWindowVisible() override { return windowVisible_; }
+    int DeviceType() override { return deviceType_; }
+    int CurrentLightFeatures() override { return 0; }
+    void RenderLiveColours() override {}
+
+    // --- KeyboardSession (worker thread) ---
+    int CurrentProfile() override { return currentProfile_; }
+    int CurrentFnLayer() override { return 0; }
+    int SelectedKeyCode() override { return 0; }
+    std::vector<Tessarin::ViewKey> ViewKeys() override { return {}; }
+    int LedPosition(int keyCode) override;
+
+    ExitHandler exit_;
+    UiThreadGate gate_;
+    DeviceLink link_;
+    DeviceCatalogue catalogue_;
+    TrayIcon tray_;
+    std::unique_ptr<ProfileList> profiles_;
+    std::unique_ptr<WaitDlg> waitDlg_;
+    std::vector<WideString> blockedWords_;
+    KeyActionHandler keyActionHandler_;
+
+    PageTabStrip tabs_;
+    DeviceListView deviceList_;
+    VornUI::CArea* tabBackground_ = nullptr;
+    VornUI::CImageButton* closeButton_ = nullptr;
+    VornUI::CImageButton* minimiseButton_ = nullptr;
+    VornUI::MText* modelName_ = nullptr;
+    VornUI::MText* pageTitle_ = nullptr;
+    VornUI::MPicture* pageIcon_ = nullptr;
+    VornUI::MText* connectionLine_ = nullptr;
+    VornUI::MText* versionText_ = nullptr;
+    VornUI::MText* rightsNotice_ = nullptr;
+    VornUI::MPicture* keysPicture_ = nullptr;
+    std::array<VornUI::MPanel*, 5> pages_{};  // by tab position
+    int connectionTextNumber_ = 0;            // 60 or 61, for ApplyLanguage
+
+    std::atomic<int> currentPage_{0};
+    std::atomic<int> currentProfile_{1};
+    std::atomic<int> deviceType_{0};
+    std::atomic<bool> windowVisible_{true};
+    int macroRecordLimit_ = 80;
+};

@@ -1,0 +1,88 @@
+// ProgramStart.cpp — the start-up order and the outside requests of the running instance.
+#include "app/ProgramStart.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <sstream>
+
+#include "app/KeyboardDlg.h"
+#include "app/SoftwareIdentity.h"
+#include "app/Startup.h"
+#include "base/TextConvert.h"
+#include "device/virtual/VirtualKeyboard.h"
+#include "platform/Folders.h"
+#include "platform/SingleInstance.h"
+#include "vornui/Manager.h"
+#include "vornui/native/MessageLoop.h"
+
+namespace {
+
+VirtualKeyboardRequest VirtualKeyboardFrom(const CommandLine& line) {
+    VirtualKeyboardRequest request;
+    switch (line.virtualKeyboard) {
+    case CommandLine::VirtualKeyboard::Off: request.when = VirtualKeyboardRequest::When::Never; break;
+    case CommandLine::VirtualKeyboard::On: request.when = VirtualKeyboardRequest::When::Always; break;
+    case CommandLine::VirtualKeyboard::IfNoKeyboard: request.when = VirtualKeyboardRequest::When::WhenNoKeyboard; break;
+    }
+    request.folder = line.virtualKeyboardFolder.empty()
+                         ? ToUtf8(GetDataFolder(GetSoftwareName()) + L"virtual-keyboard")
+                         : line.virtualKeyboardFolder;
+    return request;
+}
+
+/// The exit sequence's last step: everything is already in the database.
+[[noreturn]] void EndProcess() {
+    std::fflush(nullptr);
+    _exit(0);
+}
+
+/// Requests of later instances and of scripts, handed to the main window's UI thread.
+void ServeRequests(SingleInstance& guard, KeyboardDlg& window, bool virtualKeyboard) {
+    guard.SetActivateHandler([&window] { window.RequestActivate(); });
+    guard.SetMessageHandler([&window](uint32_t message, uint64_t wParam, int64_t lParam) {
+        window.RequestMessage(VornUI::UINT(message), VornUI::WPARAM(wParam), VornUI::LPARAM(lParam));
+    });
+    if (virtualKeyboard) {
+        // Both go through the same hot-plug path as a real keyboard's arrival and removal.
+        guard.RegisterVerb("virtual plug", [&window](const std::string&) {
+            if (Tessarin::VirtualKeyboard* keyboard = window.deviceLink().virtualKeyboard()) keyboard->Plug();
+        });
+        guard.RegisterVerb("virtual unplug", [&window](const std::string&) {
+            if (Tessarin::VirtualKeyboard* keyboard = window.deviceLink().virtualKeyboard()) keyboard->Unplug();
+        });
+    }
+    guard.StartListening();
+}
+
+}  // namespace
+
+int RunProgram(const CommandLine& line) {
+    if (std::optional<WideString> name = ReadSoftwareName(GetProgramFolder())) {
+        SetSoftwareName(*name);
+        VornUI::Manager::SetDeviceName(*name);
+    }
+
+    std::unique_ptr<SingleInstance> guard = std::make_unique<SingleInstance>(GetSoftwareName());
+    switch (guard->Acquire()) {
+    case SingleInstance::Role::Second: return 0;  // the running instance was asked to show itself
+    case SingleInstance::Role::First: break;
+    case SingleInstance::Role::Failed: guard.reset(); break;  // run unguarded
+    }
+
+    if (!VornUI::native::Initialize()) {
+        std::fprintf(stderr, "Tessarin: no display: %s\n", VornUI::native::LastError().c_str());
+        return 3;
+    }
+    ChooseStartLanguage();
+    VornUI::Manager::SetInstance(nullptr);
+    CreateFolderPath(GetDataFolder(GetSoftwareName()) + L"db");
+
+    const VirtualKeyboardRequest virtualKeyboard = VirtualKeyboardFrom(line);
+    KeyboardDlg window(virtualKeyboard, [] { EndProcess(); });
+    if (guard) ServeRequests(*guard, window, virtualKeyboard.when != VirtualKeyboardRequest::When::Never);
+    window.Run();
+    if (guard) guard->StopListening();
+    return 1;
+}

@@ -1,0 +1,79 @@
+// UIMessageBox.cpp — the message box's controls and results.
+#include "app/UIMessageBox.h"
+
+#include <memory>
+
+#include "app/DialogLook.h"
+#include "app/Language.h"
+#include "app/TextNumbers.h"
+#include "vornui/Notifications.h"
+#include "vornui/controls/MButton.h"
+#include "vornui/controls/MText.h"
+
+using namespace VornUI;
+
+CUIMessageBox::CUIMessageBox(WideString title, WideString message, int kind)
+    : title_(std::move(title)), message_(std::move(message)), kind_(kind) {}
+
+int CUIMessageBox::OnInitDialog() {
+    MDialog::OnInitDialog();
+    SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+    return 1;
+}
+
+void CUIMessageBox::InitUI(CRect client) {
+    SetLayeredWindow(1);
+    dialog_look::PaintPopupBackground(*this);
+    const int w = client.Width(), h = client.Height();
+
+    auto* title = static_cast<MText*>(CreateControl(L"MText", kTitleText, CRect(20, 15, w - 20, 40), title_.c_str()));
+    if (title) {
+        title->SetFontWidth(16);
+        title->SetTextColor(0xFFFFFFFF);
+        title->SetAlignment(DT_CENTER, DT_VCENTER);
+    }
+    auto* message = static_cast<MText*>(
+        CreateControl(L"MText", kMessageText, CRect(20, h / 2 - 30, w - 20, h / 2 + 30), message_.c_str()));
+    if (message) {
+        message->SetFontWidth(16);
+        message->SetTextColor(0xFFFFFFFF);
+        message->SetAlignment(DT_CENTER, DT_VCENTER);
+        message->EnableMultiLine(1);
+        message->EnableVCenter(1);
+    }
+
+    auto makeButton = [this](UINT id, int textNumber, CRect place) {
+        const WideString caption = LoadText(textNumber);
+        auto* button = static_cast<MButton*>(CreateControl(L"MButton", id, place, caption.c_str()));
+        if (!button) return;
+        button->SetImage(L"btn_apply.png", 4);
+        button->SetFontWidth(14);
+        dialog_look::MarkButtonWithoutSkin(*this, *button);
+    };
+    if (kind_ == kMessageBoxOk) {
+        makeButton(kConfirmButton, text::kOk, CRect(60, h - 40, w - 60, h - 10));
+    } else if (kind_ == kMessageBoxOkCancel) {
+        makeButton(kConfirmButton, text::kConfirm, CRect(w / 2 - 120, h - 40, w / 2 - 20, h - 10));
+        makeButton(kCancelButton, text::kCancel, CRect(w / 2 + 20, h - 40, w / 2 + 120, h - 10));
+    }
+}
+
+LONG CUIMessageBox::OnMessage(UINT id, UINT code, UINT, LPARAM) {
+    if (code != VN_CLICKED) return 0;
+    if (id == kConfirmButton) DoOK();
+    if (id == kCancelButton) DoCancel();
+    return 0;
+}
+
+int ShowMessageBox(HWND parent, const WideString& message, const WideString& title, int kind) {
+    auto box = std::make_unique<CUIMessageBox>(title, message, kind);
+    box->LoadBKImage(L"bk_prompt.png");
+    box->SetBackMode(1, 30);
+    if (!box->Create(parent, L"MessageBox", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                     WS_EX_TOOLWINDOW, CRect(0, 0, CUIMessageBox::kWidth, CUIMessageBox::kHeight))) {
+        return kMessageBoxCancelled;
+    }
+    box->CenterWindow();
+    const UINT result = box->ShowModal(SW_SHOW);
+    return result == IDOK ? kMessageBoxConfirmed : kMessageBoxCancelled;
+}

@@ -1,0 +1,38 @@
+// UIMessageBox.h — the program's message box: a title, a message and one confirm button, a
+// confirm and a cancel button, or no button at all. Every page that asks or informs uses
+// ShowMessageBox. UI thread only.
+#pragma once
+
+#include "base/WideString.h"
+#include "vornui/MDialog.h"
+
+/// Button kinds of the box.
+enum MessageBoxKind : int {
+    kMessageBoxOk = 0,         // one confirm button
+    kMessageBoxOkCancel = 4,   // confirm and cancel
+};
+
+/// Results of the box: 1 confirmed, 2 cancelled (also when it was closed from outside).
+enum MessageBoxResult : int { kMessageBoxConfirmed = 1, kMessageBoxCancelled = 2 };
+
+class CUIMessageBox : public VornUI::MDialog {
+public:
+    static constexpr int kWidth = 380;
+    static constexpr int kHeight = 200;
+    enum ControlId : VornUI::UINT { kTitleText = 31, kMessageText = 32, kConfirmButton = 33, kCancelButton = 34 };
+
+    CUIMessageBox(WideString title, WideString message, int kind);
+
+    int OnInitDialog() override;
+    void InitUI(VornUI::CRect client) override;
+    VornUI::LONG OnMessage(VornUI::UINT id, VornUI::UINT code, VornUI::UINT wParam, VornUI::LPARAM lParam) override;
+
+private:
+    WideString title_;
+    WideString message_;
+    int kind_;
+};
+
+/// Shows a modal message box over `parent` titled "MessageBox" and returns 1 (confirm) or 2
+/// (cancel, or closed from outside). Any other result of the modal loop counts as cancel.
+int ShowMessageBox(VornUI::HWND parent, const WideString& message, const WideString& title, int kind);
