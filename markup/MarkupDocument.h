@@ -2,8 +2,8 @@
 // the document text with an index of its nodes, a cursor that walks the element tree, attribute
 // access, element creation, and file reading and writing with encoding detection and conversion.
 //
-// One document belongs to one thread at a time; it has no lock of its own. No operation throws:
-// each reports success as a bool and records the details in the result log.
+// One document belongs to one thread at a time (any thread); it has no lock of its own. No
+// operation throws: each reports success as a bool and records the details in the result log.
 #pragma once
 
 #include <cstdint>
@@ -32,8 +32,8 @@ public:
         kUtf16BE = 0x0400,
         kAnsi = 0x0800,
         kUtf32 = 0x1000,  ///< little-endian, always with its byte-order mark
-        kWriteBom =
-            0x10000,  ///< SaveFile: start a UTF-8 file with EF BB BF (UTF-16/32 always get one)
+        /// SaveFile: start a UTF-8 file with EF BB BF (UTF-16 and UTF-32 files always get one).
+        kWriteBom = 0x10000,
         kAppend = 0x20000,  ///< SaveFile: add to the end of an existing file
     };
 
@@ -73,7 +73,8 @@ public:
     /// Reads a file (a program path; backslashes are accepted) into the document and parses it.
     /// The encoding comes from a byte-order mark, else the flags, else the declaration, else from
     /// looking at the bytes. Returns true when the file was read and is well formed; a file that
-    /// was read but is not well formed is kept as the document text.
+    /// was read but is not well formed is kept as the document text, one that cannot be read
+    /// leaves an empty document.
     bool LoadFile(const WideString& path, int flags = 0);
 
     /// Writes the document text to a file in the encoding of the flags, else the one the document
@@ -136,7 +137,8 @@ public:
     /// Adds an element after the main element under the current parent (at the end when there is
     /// no main element) and makes it the main element. Empty content gives an empty element
     /// ("<name/>"); otherwise the content is escaped text, or a CDATA section with kCData.
-    /// False for a name that cannot be an element name.
+    /// Unless kNoLineBreaks is set, the element is followed by "\r\n", and an empty parent is
+    /// opened into "<parent>\r\n" … "</parent>". False for a name that cannot be an element name.
     bool AddElement(std::wstring_view name, const WideString& content = WideString(),
                     int flags = 0);
 
