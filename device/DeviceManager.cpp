@@ -1,6 +1,8 @@
 // DeviceManager.cpp — matching, opening and the two send primitives.
 #include "device/DeviceManager.h"
 
+#include <algorithm>
+
 #include "device/HidapiTransport.h"
 
 namespace Tessarin {
@@ -61,6 +63,7 @@ void DeviceManager::CloseAllLocked() {
   channel_ = nullptr;
   entries_.clear();
   sideInterface_.reset();
+  sidePath_.clear();
 }
 
 void DeviceManager::OpenMatching() {
@@ -75,11 +78,18 @@ void DeviceManager::OpenMatching() {
       if (match.product_name.empty() || match.product_name == info.product) matched = true;
     }
     if (!matched) continue;
+    // hidraw lists a node once per top-level collection; one node is one interface to us.
+    const bool seen = info.path == sidePath_ ||
+                      std::any_of(entries_.begin(), entries_.end(), [&](const OpenEntry& entry) {
+                        return entry.info.path == info.path;
+                      });
+    if (seen) continue;
     std::unique_ptr<HidConnection> connection = transport_->Open(info.path);
     if (!connection) continue;
     if (!IsConfigurationUsage(info)) continue;  // closed as it goes out of scope
     if (info.interface_number == kSideInterfaceNumber) {
       sideInterface_ = std::move(connection);
+      sidePath_ = info.path;
       continue;
     }
     // Type and mode come from the first line with these ids, even when a later line of another

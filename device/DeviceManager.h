@@ -106,6 +106,7 @@ class DeviceManager {
   int currentType_ = 0;
   HidConnection* channel_ = nullptr;
   std::unique_ptr<HidConnection> sideInterface_;
+  std::string sidePath_;
   std::string lastError_;
 };
 

@@ -79,6 +79,8 @@ TEST(DeviceManager, OpensOnlyConfigurationInterfacesOfCatalogueKeyboards) {
       Interface("/dev/hidraw0", 0x1111, 0x0001, 1, 0, 0x0001, 6),   // typing interface
       Interface("/dev/hidraw1", 0x1111, 0x0001, 1, 1),               // FF02/2
       Interface("/dev/hidraw2", 0x1111, 0x0001, 1, 2, 0xFF01, 1),    // FF01/1
+      Interface("/dev/hidraw1", 0x1111, 0x0001, 1, 1, 0xFF01, 1),    // second collection of a node
+      Interface("/dev/hidraw4", 0x1111, 0x0001, 1, 3, 0xFF01, 1),
       Interface("/dev/hidraw3", 0x1111, 0x0001, 1, 4, 0xFF01, 2),    // wrong usage
       Interface("/dev/hidraw4", 0x1111, 0x0001, 1, 3),               // side interface
       Interface("/dev/hidraw5", 0x2222, 0x0002, 1, 1),               // named product: no match
