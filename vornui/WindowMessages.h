@@ -49,9 +49,9 @@ enum : DWORD {
 enum : DWORD {
     WS_EX_TOPMOST = 0x00000008u, WS_EX_TRANSPARENT = 0x00000020u, WS_EX_TOOLWINDOW = 0x00000080u,
     WS_EX_APPWINDOW = 0x00040000u, WS_EX_LAYERED = 0x00080000u, WS_EX_NOACTIVATE = 0x08000000u,
+    // The toolkit's own extended styles for the two popup kinds SDL knows.
+    WS_EX_VORN_POPUPMENU = 0x40000000u, WS_EX_VORN_TOOLTIP = 0x20000000u,
 };
-/// The toolkit's own extended styles for the two popup kinds SDL knows.
-enum : DWORD { WS_EX_VORN_POPUPMENU = 0x40000000u, WS_EX_VORN_TOOLTIP = 0x20000000u };
 
 /// Bits of lParam of key messages.
 constexpr LPARAM kKeyExtendedBit = 1 << 24;

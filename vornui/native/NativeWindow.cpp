@@ -80,7 +80,7 @@ bool NativeWindow::Show(int cmdShow) {
         case SW_SHOWNOACTIVATE: SDL_ShowWindow(window_); break;
         default:
             SDL_ShowWindow(window_);
-            if (!(exStyle_ & (DWORD(WS_EX_NOACTIVATE) | DWORD(WS_EX_VORN_TOOLTIP)))) SDL_RaiseWindow(window_);
+            if (!(exStyle_ & (WS_EX_NOACTIVATE | WS_EX_VORN_TOOLTIP))) SDL_RaiseWindow(window_);
             break;
     }
     if (cmdShow == SW_HIDE) style_ &= ~WS_VISIBLE; else style_ |= WS_VISIBLE;
