@@ -72,9 +72,14 @@ int CirclePalette::MoveThumbPos(CPoint point) {
     m_lastDrag = point;
     if (candidate == m_thumb) return 0;
     m_thumb = candidate;
-    // The colour under the pointer before the thumb moves over it.
+    // The colour is read from what the window shows under the pointer once the thumb sits
+    // there: its rings leave the pixel under the pointer free, whereas the old thumb's rings can
+    // lie under a pointer that moved only a few pixels.
+    if (m_visible) {
+        UpdateControl(1);
+        if (m_manager) m_manager->OnPaint();
+    }
     m_colour = ReadShownColour(point);
-    if (m_visible) UpdateControl(1);
     SendMessageW(VN_COLORCHANGE, 0, LPARAM(m_colour));
     return 0;
 }

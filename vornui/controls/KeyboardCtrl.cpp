@@ -360,7 +360,9 @@ void KeyboardCtrl::ShowTip(int index) {
     if (!m_tips) {
         m_tips = std::make_unique<CKeyboardTips>();
         m_tips->Create(GetWindow(), L"KeyboardTip Window", WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                       WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_VORN_TOOLTIP,
+                       // A tooltip window stays off the taskbar by itself; SDL refuses it as a
+                       // utility window too.
+                       WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_VORN_TOOLTIP,
                        CRect(0, 0, CKeyboardTips::kWidth, CKeyboardTips::kHeight));
         m_tips->LoadBKImage(L"img_tip_bk.png");
     }
