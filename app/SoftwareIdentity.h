@@ -7,8 +7,8 @@
 
 #include "base/WideString.h"
 
-/// The name used when config.xml gives none.
-inline constexpr const wchar_t* kBuiltInSoftwareName = L"VornUI";
+/// The name used when config.xml gives none (the toolkit's own default as well).
+inline constexpr const wchar_t* kBuiltInSoftwareName = L"Tessarin";
 
 /// The `name` attribute of the first `software` element inside the top-level `config` element of
 /// `<programFolder>config.xml`; empty when the attribute is absent. Nothing when the file is

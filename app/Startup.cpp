@@ -6,6 +6,7 @@
 #include "app/SoftwareIdentity.h"
 #include "platform/Folders.h"
 #include "platform/UserLocale.h"
+#include "vornui/Manager.h"
 
 void ChooseStartLanguage() {
     int store = 0;
@@ -15,7 +16,10 @@ void ChooseStartLanguage() {
 
 StartupResult RunStartup() {
     StartupResult result;
-    if (std::optional<WideString> name = ReadSoftwareName(GetProgramFolder())) SetSoftwareName(*name);
+    if (std::optional<WideString> name = ReadSoftwareName(GetProgramFolder())) {
+        SetSoftwareName(*name);
+        VornUI::Manager::SetDeviceName(*name);  // the toolkit names the window property after it
+    }
 
     auto guard = std::make_unique<SingleInstance>(GetSoftwareName());
     switch (guard->Acquire()) {

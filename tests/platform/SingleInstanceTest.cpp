@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <mutex>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -206,4 +207,40 @@ TEST(SingleInstance, PrivateRuntimeFolderWithoutXdgRuntimeDir) {
     ASSERT_EQ(lstat(folder.c_str(), &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
     EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST(SingleInstance, ListenerThreadHandsRequestsOnAndCleansUp) {
+    TempFolder folder;
+    std::string socketPath;
+    {
+        SingleInstance guard(L"InProcess", folder.path());
+        ASSERT_EQ(guard.Acquire(), SingleInstance::Role::First);
+        socketPath = guard.socketPath();
+        std::mutex mutex;
+        std::vector<std::string> seen;  // guarded by mutex: the listener thread writes it
+        guard.SetActivateHandler([&] {
+            std::lock_guard lock(mutex);
+            seen.push_back("activate");
+        });
+        ASSERT_TRUE(guard.StartListening());
+        EXPECT_FALSE(guard.StartListening()) << "one listener only";
+        guard.RegisterVerb("virtual unplug", [&](const std::string&) {
+            std::lock_guard lock(mutex);
+            seen.push_back("unplug");
+        });
+        EXPECT_EQ(SingleInstance::SendRequest(socketPath, "activate", 2s), "ok");
+        EXPECT_EQ(SingleInstance::SendRequest(socketPath, "virtual unplug", 2s), "ok");
+        EXPECT_EQ(SingleInstance::SendRequest(socketPath, "message 1 2 3", 2s), "error") << "no message handler";
+
+        // A second guard in the same folder finds the lock taken.
+        SingleInstance other(L"InProcess", folder.path());
+        EXPECT_EQ(other.Acquire(300ms), SingleInstance::Role::Second);
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(seen, (std::vector<std::string>{"activate", "unplug", "activate"}));
+    }
+    struct stat info {};
+    EXPECT_NE(stat(socketPath.c_str(), &info), 0) << "the socket goes with its guard";
+    EXPECT_EQ(SingleInstance::SendRequest(socketPath, "activate", 100ms), "");
+    SingleInstance next(L"InProcess", folder.path());
+    EXPECT_EQ(next.Acquire(), SingleInstance::Role::First);
 }
