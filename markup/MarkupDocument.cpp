@@ -83,13 +83,13 @@ void MarkupDocument::Impl::Clear() {
 }
 
 std::wstring_view MarkupDocument::Impl::View(const Piece& piece) const {
-    if (piece.owned) return owned[piece.offset];
+    if (piece.IsOwned()) return owned[piece.offset];
     return std::wstring_view(source).substr(piece.offset, piece.length);
 }
 
 Piece MarkupDocument::Impl::Own(WideString text) {
     Piece piece;
-    piece.owned = true;
+    piece.length = Piece::kOwned;
     piece.offset = static_cast<uint32_t>(owned.size());
     owned.push_back(std::move(text));
     return piece;
@@ -97,7 +97,7 @@ Piece MarkupDocument::Impl::Own(WideString text) {
 
 void MarkupDocument::Impl::Replace(Piece& piece, WideString text) {
     edited = true;
-    if (piece.owned)
+    if (piece.IsOwned())
         owned[piece.offset] = std::move(text);
     else
         piece = Own(std::move(text));
@@ -211,6 +211,16 @@ void MarkupDocument::Impl::Log(std::wstring_view event,
     log.push_back(ResultEntry{WideString(event), std::move(attributes)});
 }
 
+void MarkupDocument::Impl::Failed(const std::exception& error, bool clearDocument) noexcept {
+    try {
+        if (clearDocument) Clear();
+        const std::string what = error.what();
+        Log(L"memory_error", {{L"msg", WideString(what.begin(), what.end())}});
+    } catch (...) {
+        // Nothing more can be recorded; the result of the operation still says it failed.
+    }
+}
+
 // ---- MarkupDocument -----------------------------------------------------------------------------
 
 WideString MarkupDocument::ResultEntry::Get(std::wstring_view name) const {
@@ -230,7 +240,7 @@ MarkupDocument& MarkupDocument::operator=(const MarkupDocument& other) {
 MarkupDocument::MarkupDocument(MarkupDocument&&) noexcept = default;
 MarkupDocument& MarkupDocument::operator=(MarkupDocument&&) noexcept = default;
 
-bool MarkupDocument::SetText(const WideString& text) {
+bool MarkupDocument::SetText(const WideString& text) try {
     if (!impl_) impl_ = std::make_unique<Impl>();
     impl_->log.clear();
     impl_->Clear();
@@ -246,13 +256,18 @@ bool MarkupDocument::SetText(const WideString& text) {
         impl_->Log(L"nulls_removed", {{L"count", std::to_wstring(before - impl_->source.size())}});
     impl_->Parse();
     return impl_->wellFormed;
+} catch (const std::exception& error) {
+    if (impl_) impl_->Failed(error, true);
+    return false;
 }
 
-WideString MarkupDocument::GetText() const {
+WideString MarkupDocument::GetText() const try {
     return impl_ ? impl_->Render() : WideString();
+} catch (const std::exception&) {
+    return WideString();
 }
 
-bool MarkupDocument::ParseText() {
+bool MarkupDocument::ParseText() try {
     if (!impl_) impl_ = std::make_unique<Impl>();
     impl_->log.clear();
     if (impl_->edited) {
@@ -262,6 +277,9 @@ bool MarkupDocument::ParseText() {
     }
     impl_->Parse();
     return impl_->wellFormed;
+} catch (const std::exception& error) {
+    if (impl_) impl_->Failed(error, true);
+    return false;
 }
 
 bool MarkupDocument::IsWellFormed() const {
@@ -314,15 +332,19 @@ void MarkupDocument::ResetPosition() {
     impl_->main = impl_->child = kNone;
 }
 
-WideString MarkupDocument::GetTagName() const {
+WideString MarkupDocument::GetTagName() const try {
     return impl_ ? WideString(impl_->TagName(impl_->main)) : WideString();
+} catch (const std::exception&) {
+    return WideString();
 }
 
-WideString MarkupDocument::GetChildTagName() const {
+WideString MarkupDocument::GetChildTagName() const try {
     return impl_ ? WideString(impl_->TagName(impl_->child)) : WideString();
+} catch (const std::exception&) {
+    return WideString();
 }
 
-WideString MarkupDocument::GetAttribute(std::wstring_view name) const {
+WideString MarkupDocument::GetAttribute(std::wstring_view name) const try {
     if (!impl_ || !impl_->IsElement(impl_->main)) return WideString();
     const std::wstring_view tag = impl_->View(impl_->nodes[impl_->main].start);
     for (const AttributeSpan& span : markup_detail::ListAttributes(tag)) {
@@ -330,18 +352,22 @@ WideString MarkupDocument::GetAttribute(std::wstring_view name) const {
             return ReadAttributeValue(tag.substr(span.valueBegin, span.valueEnd - span.valueBegin));
     }
     return WideString();
+} catch (const std::exception&) {
+    return WideString();
 }
 
-WideString MarkupDocument::GetAttributeName(int index) const {
+WideString MarkupDocument::GetAttributeName(int index) const try {
     if (!impl_ || !impl_->IsElement(impl_->main) || index < 0) return WideString();
     const std::wstring_view tag = impl_->View(impl_->nodes[impl_->main].start);
     const auto spans = markup_detail::ListAttributes(tag);
     if (static_cast<size_t>(index) >= spans.size()) return WideString();
     const AttributeSpan& span = spans[index];
     return WideString(tag.substr(span.nameBegin, span.nameEnd - span.nameBegin));
+} catch (const std::exception&) {
+    return WideString();
 }
 
-bool MarkupDocument::SetAttribute(std::wstring_view name, const WideString& value) {
+bool MarkupDocument::SetAttribute(std::wstring_view name, const WideString& value) try {
     if (!impl_ || !impl_->IsElement(impl_->main) || !IsMarkupName(name)) return false;
     auto& node = impl_->nodes[impl_->main];
     WideString tag(impl_->View(node.start));
@@ -363,10 +389,14 @@ bool MarkupDocument::SetAttribute(std::wstring_view name, const WideString& valu
     }
     impl_->Replace(node.start, std::move(tag));
     return true;
+} catch (const std::exception&) {
+    return false;
 }
 
-bool MarkupDocument::SetAttribute(std::wstring_view name, int value) {
+bool MarkupDocument::SetAttribute(std::wstring_view name, int value) try {
     return SetAttribute(name, std::to_wstring(value));
+} catch (const std::exception&) {
+    return false;
 }
 
 namespace {
@@ -403,7 +433,7 @@ std::vector<std::pair<NodeKind, WideString>> ContentNodes(const WideString& cont
 
 }  // namespace
 
-bool MarkupDocument::AddElement(std::wstring_view name, const WideString& content, int flags) {
+bool MarkupDocument::AddElement(std::wstring_view name, const WideString& content, int flags) try {
     if (!impl_ || !IsMarkupName(name)) return false;
     Impl& d = *impl_;
     const bool lineBreaks = !(d.documentFlags & kNoLineBreaks);
@@ -452,9 +482,11 @@ bool MarkupDocument::AddElement(std::wstring_view name, const WideString& conten
     d.main = element;
     d.child = kNone;
     return true;
+} catch (const std::exception&) {
+    return false;
 }
 
-WideString MarkupDocument::GetElementText() const {
+WideString MarkupDocument::GetElementText() const try {
     if (!impl_ || !impl_->IsElement(impl_->main)) return WideString();
     WideString out;
     for (int32_t n = impl_->nodes[impl_->main].firstChild; n != kNone; n = impl_->nodes[n].next) {
@@ -466,9 +498,11 @@ WideString MarkupDocument::GetElementText() const {
             out += ReadElementText(text.substr(9, text.size() - 12), true);
     }
     return out;
+} catch (const std::exception&) {
+    return WideString();
 }
 
-bool MarkupDocument::SetElementText(const WideString& text, int flags) {
+bool MarkupDocument::SetElementText(const WideString& text, int flags) try {
     if (!impl_ || !impl_->IsElement(impl_->main)) return false;
     Impl& d = *impl_;
     if (d.FindElement(d.main, kNone, {}) != kNone) return false;
@@ -485,6 +519,8 @@ bool MarkupDocument::SetElementText(const WideString& text, int flags) {
     d.child = kNone;
     d.edited = true;
     return true;
+} catch (const std::exception&) {
+    return false;
 }
 
 const std::vector<MarkupDocument::ResultEntry>& MarkupDocument::GetResultLog() const {
@@ -492,7 +528,7 @@ const std::vector<MarkupDocument::ResultEntry>& MarkupDocument::GetResultLog() c
     return impl_ ? impl_->log : kEmpty;
 }
 
-WideString MarkupDocument::GetResult() const {
+WideString MarkupDocument::GetResult() const try {
     WideString out;
     for (const ResultEntry& entry : GetResultLog()) {
         out += L"<" + entry.event;
@@ -501,6 +537,8 @@ WideString MarkupDocument::GetResult() const {
         out += L"/>";
     }
     return out;
+} catch (const std::exception&) {
+    return WideString();
 }
 
 bool MarkupDocument::HasResult(std::wstring_view event) const {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <string_view>
 #include <vector>
 
@@ -29,11 +30,15 @@ enum class NodeKind : uint8_t {
 
 constexpr int32_t kNone = -1;
 
-/// A stretch of text: of the parsed text, or (when `owned`) all of one text written by an edit.
+/// A stretch of text: of the parsed text, or all of one text written by an edit. Eight bytes, as
+/// a large document holds millions of them.
 struct Piece {
+    static constexpr uint32_t kOwned = UINT32_MAX;
+
     uint32_t offset = 0;  ///< into the parsed text, or the index of the owned text
-    uint32_t length = 0;
-    bool owned = false;
+    uint32_t length = 0;  ///< kOwned for an owned text
+
+    bool IsOwned() const { return length == kOwned; }
 };
 
 struct Node {
@@ -107,6 +112,10 @@ struct MarkupDocument::Impl {
     WideString Render() const;
     void Clear();
     void Parse();  // MarkupParse.cpp
+
+    /// Records that an operation failed for want of memory (or a text too long to hold); with
+    /// `clearDocument` the half-built document is dropped. Never throws.
+    void Failed(const std::exception& error, bool clearDocument) noexcept;
 
     void Log(std::wstring_view event,
              std::vector<std::pair<WideString, WideString>> attributes = {});

@@ -17,9 +17,9 @@
 
 namespace {
 
-// Far beyond any file the program reads; a larger one is refused instead of filling memory
-// (the wide text takes four bytes per character).
-constexpr off_t kMaxFileBytes = 256 * 1024 * 1024;
+// Far beyond any file the program reads (they are kilobytes); a larger one is refused instead of
+// filling memory, as its wide text and node index take several times its size.
+constexpr off_t kMaxFileBytes = 64 * 1024 * 1024;
 
 WideString SystemMessage(int error) {
     return FromUtf8(std::strerror(error));
@@ -130,7 +130,7 @@ int ReplaceFile(const std::string& path, const std::string& bytes) {
 
 }  // namespace
 
-bool MarkupDocument::LoadFile(const WideString& path, int flags) {
+bool MarkupDocument::LoadFile(const WideString& path, int flags) try {
     if (!impl_) impl_ = std::make_unique<Impl>();
     Impl& d = *impl_;
     d.log.clear();
@@ -189,9 +189,12 @@ bool MarkupDocument::LoadFile(const WideString& path, int flags) {
     d.source = std::move(decoded.text);
     d.Parse();
     return d.wellFormed;
+} catch (const std::exception& error) {
+    if (impl_) impl_->Failed(error, true);
+    return false;
 }
 
-bool MarkupDocument::SaveFile(const WideString& path, int flags) {
+bool MarkupDocument::SaveFile(const WideString& path, int flags) try {
     if (!impl_) impl_ = std::make_unique<Impl>();
     Impl& d = *impl_;
     d.log.clear();
@@ -231,4 +234,7 @@ bool MarkupDocument::SaveFile(const WideString& path, int flags) {
     d.Log(L"write", {{L"encoding", EncodingName(encoding)},
                      {L"length", std::to_wstring(markBytes.size() + encoded.bytes.size())}});
     return true;
+} catch (const std::exception& error) {
+    if (impl_) impl_->Failed(error, false);
+    return false;
 }

@@ -107,9 +107,22 @@ void MarkupDocument::Impl::Parse() {
 
     const auto current = [&] { return open.empty() ? 0 : open.back(); };
     const auto addLeaf = [&](NodeKind kind, size_t begin, size_t end) {
+        // Text and unreadable pieces next to each other become one node, so that a damaged text
+        // such as "< < < …" costs no more nodes than a sound one.
+        const bool loose = kind == NodeKind::kText || kind == NodeKind::kUnreadable;
+        const int32_t last = nodes[current()].lastChild;
+        if (loose && last != kNone) {
+            Node& previous = nodes[last];
+            const bool looseBefore =
+                previous.kind == NodeKind::kText || previous.kind == NodeKind::kUnreadable;
+            if (looseBefore && previous.start.offset + previous.start.length == begin) {
+                previous.start.length += static_cast<uint32_t>(end - begin);
+                if (kind == NodeKind::kUnreadable) previous.kind = NodeKind::kUnreadable;
+                return last;
+            }
+        }
         const int32_t node = NewNode(kind);
-        nodes[node].start =
-            Piece{static_cast<uint32_t>(begin), static_cast<uint32_t>(end - begin), false};
+        nodes[node].start = Piece{static_cast<uint32_t>(begin), static_cast<uint32_t>(end - begin)};
         Append(current(), node);
         return node;
     };
@@ -190,8 +203,8 @@ void MarkupDocument::Impl::Parse() {
                     const std::wstring_view topName = TagName(top);
                     --openNames[topName];
                     if (topName == name) {
-                        nodes[top].end = Piece{static_cast<uint32_t>(lt),
-                                               static_cast<uint32_t>(stop + 1 - lt), false};
+                        nodes[top].end =
+                            Piece{static_cast<uint32_t>(lt), static_cast<uint32_t>(stop + 1 - lt)};
                         break;
                     }
                     ParseError(L"unended_start_tag", nodes[top].start.offset, topName);
