@@ -42,8 +42,8 @@ int main(int argc, char** argv) {
   text << in.rdbuf();
   const auto identities = Tessarin::ReadCatalogueIdentities(text.str());
   if (identities.empty()) {
-    std::cerr << "tessarin-udev-rules: no keyboard ids in " << catalogue << "\n";
-    return 1;
+    // Still write the (empty) rule file, so a build with a catalogue in progress goes on.
+    std::cerr << "tessarin-udev-rules: warning: no keyboard ids in " << catalogue << "\n";
   }
   const std::string rules = Tessarin::BuildUdevRules(identities);
   if (output.empty()) {
