@@ -36,7 +36,8 @@ MarkupEncoding EncodingOfFlags(int flags) {
 
 // Reads the whole of a regular file. Returns 0 on success, else an errno value.
 int ReadWholeFile(const std::string& path, std::string& bytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a named pipe would wait for a writer that may never come.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return errno;
     struct stat info {};
     int error = 0;

@@ -4,6 +4,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <random>
@@ -171,7 +172,11 @@ TEST(MarkupFile, DamagedBytesGiveATextAndALogEntry) {
 TEST(MarkupFile, MissingOrUnreadableFilesAreFileErrors) {
     MarkupTempFolder folder;
     std::filesystem::create_directory(folder.Path() / "sub");
-    for (const std::wstring& path : {folder.File("absent.xml"), folder.File("sub")}) {
+    ASSERT_EQ(mkfifo((folder.Path() / "pipe").c_str(), 0600), 0);  // would block a plain open
+    folder.Write("huge.xml", "<r/>");
+    std::filesystem::resize_file(folder.Path() / "huge.xml", 65 * 1024 * 1024);  // sparse
+    for (const std::wstring& path : {folder.File("absent.xml"), folder.File("sub"),
+                                     folder.File("pipe"), folder.File("huge.xml")}) {
         MarkupDocument doc;
         doc.SetText(L"<old/>");
         EXPECT_FALSE(doc.LoadFile(path));
