@@ -132,7 +132,7 @@ int MenuWnd::Create(HWND owner, CPoint at, UINT messageId, WideString bkFile, in
     m_width = width;
     if (!bkFile.empty()) m_pm.LoadBKImage(bkFile);
     m_pm.SetBackMode(mode, corner);
-    MWindow::Create(owner, L"Menu Window", 0x80B, DWORD(WS_EX_TOOLWINDOW) | DWORD(WS_EX_VORN_POPUPMENU),
+    MWindow::Create(owner, L"Menu Window", 0x80B, WS_EX_VORN_POPUPMENU,
                     CRect(at.x, at.y, at.x + width, at.y + width));
     return HasWindow() ? 1 : 0;
 }
@@ -145,7 +145,7 @@ int MenuWnd::Create(HWND owner, CPoint at, UINT messageId, UINT, int corner, int
 int MenuWnd::Create(HWND owner, CPoint at, UINT messageId) {
     m_messageId = messageId;
     m_owner = owner;
-    MWindow::Create(owner, L"Menu Window", 0x80B, DWORD(WS_EX_TOOLWINDOW) | DWORD(WS_EX_VORN_POPUPMENU),
+    MWindow::Create(owner, L"Menu Window", 0x80B, WS_EX_VORN_POPUPMENU,
                     CRect(at.x, at.y, at.x + m_width, at.y + m_width));
     return HasWindow() ? 1 : 0;
 }

@@ -262,7 +262,7 @@ int MComboBox::ShowDropDown() {
     CRect rect = DropDownRect();
     m_popup = std::make_unique<CComboBoxWnd>(this);
     m_popup->SetScrollResID(m_scrollV, m_scrollH);
-    if (!m_popup->Create(GetWindow(), L"ComboWnd", 0x96000000u, DWORD(WS_EX_TOOLWINDOW) | DWORD(WS_EX_VORN_POPUPMENU), rect)) {
+    if (!m_popup->Create(GetWindow(), L"ComboWnd", 0x96000000u, WS_EX_VORN_POPUPMENU, rect)) {
         m_popup.reset();
         return 0;
     }

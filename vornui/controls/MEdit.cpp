@@ -225,6 +225,14 @@ int MEdit::SetControlFocus(int focus) {
     return 0;
 }
 
+void MEdit::SetControlTitle(const wchar_t* title) {
+    MControlFont::SetControlTitle(title);
+    if (m_editing) {
+        m_editor.SetText(m_title);
+        SyncCaret();
+    }
+}
+
 void MEdit::SetControlEnabled(int enabled) {
     MControlFont::SetControlEnabled(enabled);
     if (!enabled) HideEdit();

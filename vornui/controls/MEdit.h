@@ -65,6 +65,8 @@ public:
     int OnControlKeyDown(UINT key, UINT repeat, UINT modifiers) override;
     int OnControlChar(UINT ch) override;
     int SetControlFocus(int focus) override;
+    /// A title set while editing replaces the edited text too.
+    void SetControlTitle(const wchar_t* title) override;
     void SetControlEnabled(int enabled) override;
     void SetControlVisible(int visible) override;
 
