@@ -95,42 +95,55 @@ void MControl::Draw(cairo_t* canvas, const CRect& clip) {
     DrawSubControls(canvas, inside);
 }
 
-void MControl::RebuildImage(cairo_t* canvas) {
+bool MControl::NeedsRender() const {
+    if (!m_valid || !m_image) return true;
+    int slice = std::clamp(GetCurrentSlice(), 0, std::max(0, m_imageSlices - 1));
+    return !(m_renderedSlices & (1u << (slice & 31)));
+}
+
+void MControl::RenderSlice(cairo_t* canvas, int slice) {
     CRect paint = GetPaintRect();
     int w = std::max(1, paint.Width()), h = std::max(1, paint.Height());
-    int slices = std::max(1, GetSliceCount());
-    if (!m_image || m_imageWidth != w || m_imageHeight != h || m_imageSlices != slices) {
-        if (m_image) cairo_surface_destroy(m_image);
-        m_image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w * slices, h);
-        m_imageWidth = w;
-        m_imageHeight = h;
-        m_imageSlices = slices;
+    int slices = std::clamp(GetSliceCount(), 1, 32);
+    if (!m_valid || !m_image || m_imageWidth != w || m_imageHeight != h || m_imageSlices != slices) {
+        if (!m_image || m_imageWidth != w || m_imageHeight != h || m_imageSlices != slices) {
+            if (m_image) cairo_surface_destroy(m_image);
+            m_image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w * slices, h);
+            m_imageWidth = w;
+            m_imageHeight = h;
+            m_imageSlices = slices;
+        }
+        m_renderedSlices = 0;
+        m_valid = 1;
     }
+    slice = std::clamp(slice, 0, slices - 1);
     cairo_surface_t* window = cairo_get_target(canvas);
     cairo_surface_flush(window);
     cairo_t* cr = cairo_create(m_image);
-    for (int i = 0; i < slices; ++i) {
-        cairo_save(cr);
-        cairo_rectangle(cr, i * w, 0, w, h);
-        cairo_clip(cr);
-        // The image holds whatever lies below the control, so copying it back is a plain blit.
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_surface(cr, window, i * w - paint.left, -paint.top);
-        cairo_paint(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-        cairo_translate(cr, i * w, 0);
-        Render(cr, i);
-        cairo_restore(cr);
-    }
+    cairo_rectangle(cr, slice * w, 0, w, h);
+    cairo_clip(cr);
+    // The image holds whatever lies below the control, so copying it back is a plain blit.
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, window, slice * w - paint.left, -paint.top);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_translate(cr, slice * w, 0);
+    Render(cr, slice);
     cairo_destroy(cr);
     cairo_surface_flush(m_image);
-    m_valid = 1;
+    m_renderedSlices |= 1u << slice;
+}
+
+void MControl::RebuildImage(cairo_t* canvas) {
+    m_valid = 0;
+    int slices = std::clamp(GetSliceCount(), 1, 32);
+    for (int i = 0; i < slices; ++i) RenderSlice(canvas, i);
 }
 
 void MControl::DrawControl(cairo_t* canvas, const CRect& clip) {
     CRect paint = GetPaintRect();
-    if (!m_valid || !m_image) RebuildImage(canvas);
-    int slice = std::clamp(GetCurrentSlice(), 0, m_imageSlices - 1);
+    int slice = std::clamp(GetCurrentSlice(), 0, std::clamp(GetSliceCount(), 1, 32) - 1);
+    if (NeedsRender()) RenderSlice(canvas, slice);
     CRect area = CRect::Intersection(clip, paint);
     if (area.IsRectEmpty()) return;
     cairo_save(canvas);

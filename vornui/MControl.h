@@ -150,6 +150,8 @@ public:
     int GetDblClk() const { return m_dblClk; }
     int IsFocused() const { return m_focused; }
     int GetUpdate() const { return m_valid; }
+    /// True when the next draw renders: the image is stale or the shown slice was never drawn.
+    bool NeedsRender() const;
     /// The key (virtual-key code) and modifier mask that act on this control.
     void SetAccelerator(UINT key, UINT modifiers) { m_accelKey = key; m_accelModifiers = modifiers; }
     /// First descendant with this identifier, depth first in child order.
@@ -170,6 +172,11 @@ public:
 
 protected:
     /// Copies the background under the control into every slice and renders the slices.
+    /// Makes sure the image exists for the current size and slice count (all slices unrendered
+    /// when it was stale), then renders `slice` over the background under the control. Slices are
+    /// rendered when first shown, so a fresh window pays for one state per control, not four.
+    void RenderSlice(cairo_t* canvas, int slice);
+    /// Renders every slice now (for controls that draw their own way and want the whole strip).
     void RebuildImage(cairo_t* canvas);
     void FreeImage();
     /// Point for a child: children 1 and 2 (a panel's scroll bars) get it unshifted.
@@ -198,6 +205,7 @@ protected:
     int m_imageWidth = 0;
     int m_imageHeight = 0;
     int m_imageSlices = 0;
+    std::uint32_t m_renderedSlices = 0;  // bit i: slice i holds a current rendering
     WideString m_tooltip;
     int m_tooltipId = -1;
     int m_hasCursor = 0;

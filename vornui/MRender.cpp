@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "base/FilePath.h"
 #include "base/TextConvert.h"
@@ -37,15 +39,24 @@ cairo_surface_t* SurfaceFromPixbuf(GdkPixbuf* pixbuf) {
     return surface;
 }
 
-PangoLayout* MakeLayout(cairo_t* cr, const WideString& text, const TextStyle& style, UINT format, int width) {
-    PangoLayout* layout = pango_cairo_create_layout(cr);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    pango_cairo_context_set_font_options(pango_layout_get_context(layout), options);
-    pango_layout_context_changed(layout);
-    cairo_font_options_destroy(options);
+/// One pango context for all text: making a context per string costs more than laying it out.
+/// UI thread (the toolkit draws only there).
+PangoContext* SharedContext() {
+    static PangoContext* context = [] {
+        PangoContext* c = pango_font_map_create_context(pango_cairo_font_map_get_default());
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        pango_cairo_context_set_font_options(c, options);
+        cairo_font_options_destroy(options);
+        return c;
+    }();
+    return context;
+}
+
+PangoLayout* MakeLayout(cairo_t*, const WideString& text, const TextStyle& style, UINT format, int width) {
+    PangoLayout* layout = pango_layout_new(SharedContext());
 
     PangoFontDescription* desc = pango_font_description_new();
     // Text is always drawn with the default face; a face set on a control is only remembered.
@@ -77,6 +88,43 @@ PangoLayout* MakeLayout(cairo_t* cr, const WideString& text, const TextStyle& st
     PangoAlignment align = (format & DT_CENTER) ? PANGO_ALIGN_CENTER : (format & DT_RIGHT) ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT;
     pango_layout_set_alignment(layout, align);
     return layout;
+}
+
+/// Laid-out texts by content and style: a control re-rendered over a new background draws the
+/// same strings again, and shaping them is the dearest part of text. UI thread.
+class LayoutCache {
+public:
+    PangoLayout* Get(const WideString& text, const TextStyle& style, UINT format, int width) {
+        Key key{text, style.face, style.sizePx, style.style, format, width};
+        auto it = entries_.find(key);
+        if (it != entries_.end()) return it->second;
+        if (entries_.size() >= 1024) Clear();
+        PangoLayout* layout = MakeLayout(nullptr, text, style, format, width);
+        entries_.emplace(std::move(key), layout);
+        return layout;
+    }
+    void Clear() {
+        for (auto& [key, layout] : entries_) g_object_unref(layout);
+        entries_.clear();
+    }
+
+private:
+    struct Key {
+        WideString text;
+        WideString face;
+        int size, style;
+        UINT format;
+        int width;
+        bool operator<(const Key& o) const {
+            return std::tie(text, face, size, style, format, width) < std::tie(o.text, o.face, o.size, o.style, o.format, o.width);
+        }
+    };
+    std::map<Key, PangoLayout*> entries_;
+};
+
+LayoutCache& Layouts() {
+    static LayoutCache* cache = new LayoutCache;  // layouts live as long as the process
+    return *cache;
 }
 
 cairo_t* MeasureContext() {
@@ -276,7 +324,8 @@ void MRender::DrawRectangle(cairo_t* cr, const CRect& rect, Color argb, double l
 void MRender::DrawTextW(cairo_t* cr, const CRect& rect, const WideString& text, Color argb, const TextStyle& style,
                         UINT format) {
     if (text.empty() || rect.IsRectEmpty()) return;
-    PangoLayout* layout = MakeLayout(cr, text, style, format, rect.Width());
+    bool boxedFormat = (format & (DT_WORDBREAK | DT_END_ELLIPSIS)) != 0;
+    PangoLayout* layout = Layouts().Get(text, style, format, boxedFormat ? rect.Width() : -1);
     int w = 0, h = 0;
     pango_layout_get_pixel_size(layout, &w, &h);
     bool boxed = pango_layout_get_width(layout) > 0;
@@ -293,15 +342,13 @@ void MRender::DrawTextW(cairo_t* cr, const CRect& rect, const WideString& text, 
     cairo_move_to(cr, x, y);
     pango_cairo_show_layout(cr, layout);
     cairo_restore(cr);
-    g_object_unref(layout);
 }
 
 CSize MRender::GetTextBounds(const WideString& text, const TextStyle& style, UINT format, int maxWidth) {
     if (text.empty()) return {};
-    PangoLayout* layout = MakeLayout(MeasureContext(), text, style, format, maxWidth);
+    PangoLayout* layout = Layouts().Get(text, style, format, maxWidth);
     int w = 0, h = 0;
     pango_layout_get_pixel_size(layout, &w, &h);
-    g_object_unref(layout);
     return {w, h};
 }
 

@@ -251,6 +251,27 @@ LONG MenuWnd::OnMessage(UINT id, UINT code, UINT, LPARAM) {
     return 1;
 }
 
+LRESULT MenuWnd::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if ((msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN) && HasWindow()) {
+        CRect client;
+        GetClientRect(&client);
+        if (!client.PtInRect(PointFromLParam(lParam))) {
+            PostMessageW(WM_CLOSE, 0, 0);
+            return 0;
+        }
+    }
+    LRESULT result = MPopupWnd::OnWindowMessage(msg, wParam, lParam);
+    bool closing = msg == WM_CLOSE || msg == WM_DESTROY || msg == WM_NCDESTROY;
+    if (!closing && HasWindow() && IsWindowVisible() && !native::GetCapture()) native::SetCapture(m_hWnd);
+    return result;
+}
+
+int MenuWnd::ShowWindow(int cmdShow) {
+    int result = MPopupWnd::ShowWindow(cmdShow);
+    if (HasWindow() && IsWindowVisible()) native::SetCapture(m_hWnd);
+    return result;
+}
+
 int MenuWnd::PostNcDestroy() {
     if (!m_autoDelete) return 0;
     // The modal loop that shows the menu reads it until it sees the window gone; the posted task

@@ -87,6 +87,10 @@ public:
     LONG SendMessageToParent(UINT id, UINT code, UINT wParam, LONG lParam) { return OnMessage(id, code, wParam, lParam); }
     void InitUI(CRect client) override;
     int PostNcDestroy() override;
+    /// While the menu shows it holds the mouse, so that a press anywhere else in the program's
+    /// windows (its owner is disabled meanwhile) closes it without a choice.
+    LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    int ShowWindow(int cmdShow) override;
 
     /// Whether the menu deletes itself once its window is destroyed (default 1). A menu that is
     /// not made with `new` must turn this off.

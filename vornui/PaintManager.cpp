@@ -223,7 +223,7 @@ bool PaintManager::ExpandForStale(CRect& region) {
     bool changed = false;
     for (MControl* top : SnapshotPaintOrder()) {
         VisitTree(top, [&](MControl* c) {
-            if (!c->IsVisible() || !c->IsParentVisible() || c->GetUpdate()) return;
+            if (!c->IsVisible() || !c->IsParentVisible() || !c->NeedsRender()) return;
             CRect r = c->GetPaintRect();
             if (MControl* p = c->GetParentControl()) r = CRect::Intersection(r, p->GetPaintRect());
             if (r.Intersects(region) && !region.Contains(r)) {

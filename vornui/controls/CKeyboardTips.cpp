@@ -36,6 +36,14 @@ int CKeyboardTips::SetAirBladderMsg(const WideString& title, const WideString& f
 LRESULT CKeyboardTips::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_PAINT: Paint(); return 0;
+        case WM_TIMER:
+            // Timer 10 hides the balloon once (an owner may start it for a tip that fades).
+            if (wParam == kHideTimer) {
+                KillTimer(kHideTimer);
+                if (IsShown()) ShowWindow(SW_HIDE);
+                return 0;
+            }
+            break;
         // The balloon never takes the mouse, the focus or a close request of its own.
         case WM_MOUSEMOVE:
         case WM_LBUTTONDOWN:
@@ -46,8 +54,9 @@ LRESULT CKeyboardTips::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_KILLFOCUS:
         case WM_NCLBUTTONDOWN:
         case UM_CLOSEWINDOW: return 0;
-        default: return MWindow::OnWindowMessage(msg, wParam, lParam);
+        default: break;
     }
+    return MWindow::OnWindowMessage(msg, wParam, lParam);
 }
 
 void CKeyboardTips::Paint() {

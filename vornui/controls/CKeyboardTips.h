@@ -14,6 +14,8 @@ class CKeyboardTips : public MWindow {
 public:
     static constexpr int kWidth = 190;
     static constexpr int kHeight = 100;
+    /// A window timer with this id hides the balloon when it fires.
+    static constexpr UINT kHideTimer = 10;
 
     CKeyboardTips() = default;
     ~CKeyboardTips() override;

@@ -4,6 +4,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
@@ -36,6 +38,10 @@ struct LoopState {
     std::atomic<bool> initialized{false};
     std::thread::id uiThread;
     std::uint32_t wakeEvent = 0;
+    // Drivers without a real event wait (dummy, offscreen) make SDL_WaitEvent poll every
+    // millisecond; the loop then sleeps on this instead. Guarded by mutex.
+    bool sdlCanWait = true;
+    std::condition_variable wakeup;
     std::string lastError;
     // UI thread only:
     std::set<HWND> windows;
@@ -54,6 +60,10 @@ LoopState& State() {
 void Wake() {
     LoopState& s = State();
     if (!s.initialized) return;
+    if (!s.sdlCanWait) {
+        s.wakeup.notify_all();
+        return;
+    }
     SDL_Event ev{};
     ev.type = s.wakeEvent;
     SDL_PushEvent(&ev);
@@ -280,6 +290,14 @@ bool NextMessage(MSG& msg, bool wait, bool forcePaint) {
             return true;
         }
         if (!wait) return false;
+        LoopState& s = State();
+        if (!s.sdlCanWait) {
+            std::unique_lock<std::mutex> lock(s.mutex);
+            if (!s.queue.empty()) continue;
+            if (waitMs < 0) s.wakeup.wait(lock);
+            else s.wakeup.wait_for(lock, std::chrono::milliseconds(waitMs));
+            continue;
+        }
         SDL_Event ev;
         int got = waitMs < 0 ? SDL_WaitEvent(&ev) : SDL_WaitEventTimeout(&ev, waitMs);
         if (got) TranslateEvent(ev);
@@ -301,6 +319,8 @@ bool Initialize() {
         return false;
     }
     s.wakeEvent = SDL_RegisterEvents(1);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    s.sdlCanWait = !(driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0));
     s.uiThread = std::this_thread::get_id();
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) s.frameMs = std::max(1, 1000 / mode.refresh_rate);
