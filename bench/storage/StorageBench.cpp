@@ -2,6 +2,7 @@
 // per-key colours, saving a macro's records, importing a profile, loading a profile's keys.
 // Prints the median of many runs of each. Run by hand: ./storage_bench [runs]
 #include <stdlib.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,17 +18,37 @@
 
 namespace {
 
-double MedianMilliseconds(int runs, const std::function<void(int run)>& work,
-                          const std::function<void(int run)>& setUp = nullptr) {
-    std::vector<double> times;
+// Median wall-clock time and median processor time of this thread, in milliseconds. On a busy
+// machine the wall-clock time grows with the other load; the processor time does not.
+struct Timing {
+    double wall = 0;
+    double cpu = 0;
+};
+
+double ThreadCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+Timing Measure(int runs, const std::function<void(int run)>& work, const std::function<void(int run)>& setUp = nullptr) {
+    std::vector<double> wall;
+    std::vector<double> cpu;
     for (int run = 0; run < runs; ++run) {
         if (setUp) setUp(run);
+        const double cpuStart = ThreadCpuMilliseconds();
         const auto start = std::chrono::steady_clock::now();
         work(run);
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        cpu.push_back(ThreadCpuMilliseconds() - cpuStart);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
+    return {wall[wall.size() / 2], cpu[cpu.size() / 2]};
+}
+
+void Print(const char* what, const Timing& timing) {
+    std::printf("  %-40s %8.3f ms %8.3f ms\n", what, timing.wall, timing.cpu);
 }
 
 std::vector<KeyLightData> KeyLights(int colour) {
@@ -88,31 +109,29 @@ int main(int argc, char** argv) {
             const WideString file = wideFolder + L"/Bench.xml";
             ExportProfile(database, profile, L"Bench", file);
 
-            // Each import goes into a new file, so that all 20 macros are created every time.
-            int targetProfile = 0;
-            const auto newTarget = [&](int run) {
-                target.CloseForDevice();
-                target.OpenForDevice(wideFolder, L"Target " + std::to_wstring(run));
-                targetProfile = target.AddProfile(ProfileData{});
-            };
+            // Imports go into a second file whose macros are removed before each run, so that all
+            // 20 macros are created every time, as on another PC.
+            target.OpenForDevice(wideFolder, L"Target");
+            const int targetProfile = target.AddProfile(ProfileData{});
+            const auto newTarget = [&](int) { target.Execute("DELETE FROM t_macro_data; DELETE FROM t_macrorecord;"); };
             ProfileFileContent content;
 
-            const double lights = MedianMilliseconds(runs, [&](int run) { database.ReplaceKeyLights(KeyLights(run)); });
-            const double records = MedianMilliseconds(runs, [&](int run) { database.ReplaceMacroRecords(macros[0], Records(80, run)); });
-            const double import = MedianMilliseconds(runs, [&](int) { ImportProfile(target, targetProfile, file); }, newTarget);
-            const double read = MedianMilliseconds(runs, [&](int) { ReadProfileFile(file, content); });
-            const double write = MedianMilliseconds(
+            const Timing lights = Measure(runs, [&](int run) { database.ReplaceKeyLights(KeyLights(run)); });
+            const Timing records = Measure(runs, [&](int run) { database.ReplaceMacroRecords(macros[0], Records(80, run)); });
+            const Timing import = Measure(runs, [&](int) { ImportProfile(target, targetProfile, file); }, newTarget);
+            const Timing read = Measure(runs, [&](int) { ReadProfileFile(file, content); });
+            const Timing write = Measure(
                 runs, [&](int) { ImportProfileContent(target, targetProfile, content, L"Bench"); }, newTarget);
             std::vector<KeyMacroData> keys;
-            const double load = MedianMilliseconds(runs, [&](int) { database.LoadKeyMacros(profile, 0, keys); });
+            const Timing load = Measure(runs, [&](int) { database.LoadKeyMacros(profile, 0, keys); });
 
-            std::printf("median of %d runs (target: each under 5 ms)\n", runs);
-            std::printf("  rewrite 104 per-key colours          %7.3f ms\n", lights);
-            std::printf("  save 80 macro records                %7.3f ms\n", records);
-            std::printf("  import profile, 104 keys, 20 macros  %7.3f ms\n", import);
-            std::printf("    of which reading the file          %7.3f ms\n", read);
-            std::printf("    of which writing the database      %7.3f ms\n", write);
-            std::printf("  load all %zu key rows of a profile  %7.3f ms\n", keys.size(), load);
+            std::printf("median of %d runs (target: each under 5 ms)          wall       cpu\n", runs);
+            Print("rewrite 104 per-key colours", lights);
+            Print("save 80 macro records", records);
+            Print("import a profile of 104 keys, 20 macros", import);
+            Print("  of which reading the file", read);
+            Print("  of which writing the database", write);
+            Print(("load all " + std::to_string(keys.size()) + " key rows of a profile").c_str(), load);
         }
     }
     std::error_code error;
