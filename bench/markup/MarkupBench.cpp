@@ -7,8 +7,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/WideFormat.h"
@@ -16,17 +18,29 @@
 
 namespace {
 
-double MedianMilliseconds(int runs, const std::function<void()>& step) {
-    std::vector<double> times;
+struct Timing {
+    double wall = 0;  ///< median elapsed milliseconds
+    double cpu = 0;  ///< median processor milliseconds of this process (steadier on a busy machine)
+};
+
+double CpuMilliseconds() {
+    return 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
+
+Timing Median(int runs, const std::function<void()>& step) {
+    std::vector<double> walls, cpus;
     for (int k = 0; k < runs; ++k) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = CpuMilliseconds();
         step();
-        times.push_back(
+        cpus.push_back(CpuMilliseconds() - cpuStart);
+        walls.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    std::sort(walls.begin(), walls.end());
+    std::sort(cpus.begin(), cpus.end());
+    return {walls[walls.size() / 2], cpus[cpus.size() / 2]};
 }
 
 void Build(MarkupDocument& doc, int elements) {
@@ -63,17 +77,17 @@ int main(int argc, char** argv) {
     const std::wstring path = std::wstring(folder, folder + sizeof(folder) - 1) + L"/bench.xml";
 
     MarkupDocument doc;
-    const double build = MedianMilliseconds(runs, [&] { Build(doc, elements); });
-    const double save = MedianMilliseconds(runs, [&] { doc.SaveFile(path); });
-    const double buildAndSave = MedianMilliseconds(runs, [&] {
+    const Timing build = Median(runs, [&] { Build(doc, elements); });
+    const Timing save = Median(runs, [&] { doc.SaveFile(path); });
+    const Timing buildAndSave = Median(runs, [&] {
         MarkupDocument fresh;
         Build(fresh, elements);
         fresh.SaveFile(path);
     });
     MarkupDocument loaded;
-    const double load = MedianMilliseconds(runs, [&] { loaded.LoadFile(path); });
+    const Timing load = Median(runs, [&] { loaded.LoadFile(path); });
     int found = 0;
-    const double walk = MedianMilliseconds(runs, [&] {
+    const Timing walk = Median(runs, [&] {
         found = 0;
         loaded.ResetPosition();
         loaded.FindElement(L"profile");
@@ -86,10 +100,15 @@ int main(int argc, char** argv) {
     rmdir(folder);
 
     std::printf("markup_bench: %d elements with 9 attributes, median of %d runs\n", elements, runs);
-    std::printf("  build (AddElement + SetAttribute)  %8.2f ms\n", build);
-    std::printf("  save                               %8.2f ms\n", save);
-    std::printf("  build and save                     %8.2f ms\n", buildAndSave);
-    std::printf("  load and parse                     %8.2f ms\n", load);
-    std::printf("  walk and read attributes (%d)   %8.2f ms\n", found, walk);
+    std::printf("  %-36s %10s %10s\n", "step", "wall ms", "cpu ms");
+    const std::pair<const char*, Timing> rows[] = {
+        {"build (AddElement + SetAttribute)", build},
+        {"save", save},
+        {"build and save", buildAndSave},
+        {"load and parse", load},
+        {"walk and read one attribute each", walk},
+    };
+    for (const auto& [name, timing] : rows)
+        std::printf("  %-36s %10.2f %10.2f\n", name, timing.wall, timing.cpu);
     return found == elements ? 0 : 1;
 }
