@@ -207,6 +207,7 @@ TEST(SingleInstance, PrivateRuntimeFolderWithoutXdgRuntimeDir) {
     ASSERT_EQ(lstat(folder.c_str(), &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
     EXPECT_EQ(info.st_mode & 0777, 0700u);
+    rmdir(folder.c_str());  // only when empty: a running program may be using it
 }
 
 TEST(SingleInstance, ListenerThreadHandsRequestsOnAndCleansUp) {
