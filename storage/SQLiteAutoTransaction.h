@@ -1,6 +1,7 @@
 // SQLiteAutoTransaction.h — a scoped transaction on a SQLiteDB. Whatever is not committed with
 // End() is rolled back when the object goes away, so an interrupted or failed bulk write leaves
-// the rows as they were. Inside another transaction it nests as a savepoint.
+// the rows as they were. Inside another transaction it nests as a savepoint. The caller keeps
+// other threads off the connection while it lives (DeviceDatabase holds its lock).
 #pragma once
 
 #include <string>
@@ -9,8 +10,8 @@ class SQLiteDB;
 
 class SQLiteAutoTransaction {
 public:
-    /// Begins at once when `db` is given (it may be null or closed; then nothing is begun, but
-    /// the object counts as active as the original wrapper did, and End() reports failure).
+    /// Begins at once when `db` is given. With a closed connection nothing is begun, but the
+    /// object still counts as active and End() reports failure; with no `db` nothing happens.
     explicit SQLiteAutoTransaction(SQLiteDB* db);
     SQLiteAutoTransaction(const SQLiteAutoTransaction&) = delete;
     SQLiteAutoTransaction& operator=(const SQLiteAutoTransaction&) = delete;

@@ -159,6 +159,10 @@ TEST(Failure, FullDatabaseKeepsTheOldRowsOfEveryRewrite) {
     EXPECT_FALSE(database.AddMacroRecords(big));
     EXPECT_FALSE(database.ReplaceProfileKeys(id, bigKeys));
     EXPECT_EQ(database.InsertMacroWithRecords(MacroData{}, big), 0);
+    KeyMacroData hugeKey = bigKeys.front();
+    hugeKey.key_code = 4;
+    hugeKey.macro_desc = WideString(20000, L'k');
+    EXPECT_EQ(database.SaveKeyMacro(hugeKey), 0);  // the key keeps its old row
     EXPECT_EQ(DumpTables(database), before);
     // Still usable afterwards: small writes fit again.
     EXPECT_TRUE(database.ReplaceMacroRecords(macro, MakeRecords(80, 3)));
