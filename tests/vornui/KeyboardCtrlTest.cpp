@@ -18,7 +18,8 @@ constexpr UINT kNone = UINT(-1);
 
 // The view sits at (10, 10)–(310, 110) with a 200 × 80 picture, so the picture starts 50 pixels
 // in. Keys: A (code 4) at window (70, 20)–(100, 50), B (code 5) at (110, 20)–(140, 50), and a
-// second key with code 4 at (150, 20)–(180, 50).
+// second key with code 4 at (150, 20)–(180, 50). A key's ring covers the 2 pixels inside its left
+// edge, so x = 71, 111 and 151 show each key's colour at full strength.
 class KeyboardCtrlTest : public HeadlessDialogTest {
 protected:
     KeyboardCtrl* OpenView(int mode = KeyboardCtrl::ModeSelect) {
@@ -82,14 +83,14 @@ TEST_F(KeyboardCtrlTest, ClicksReportTheKeyOrMinusOneBesideEveryKey) {
     EXPECT_EQ(Last(), (Notification{kId, VN_CLICKED, 1, 5}));
     EXPECT_EQ(view->GetCurrentKeyValue(), 5);
     EXPECT_EQ(view->GetSelectIndex(), 1);
-    EXPECT_TRUE(NearColor(Pixel(125, 35), kCyan)) << "the selected key is framed in mode 101";
+    EXPECT_TRUE(NearColor(Pixel(111, 35), kCyan)) << "the selected key is framed in mode 101";
 
     Move(85, 35);
     RightPress(85, 35);
     RightRelease(85, 35);
     EXPECT_EQ(Last(), (Notification{kId, VN_RCLICK, 0, 4}));
     EXPECT_EQ(view->GetCurrentKeyValue(), 4);
-    EXPECT_TRUE(NearColor(Pixel(125, 35), kPicture)) << "B is no longer selected";
+    EXPECT_TRUE(NearColor(Pixel(111, 35), kPicture)) << "B is no longer selected";
 
     size_t before = dialog->notes.size();
     Click(350, 200);  // outside the view
@@ -125,12 +126,12 @@ TEST_F(KeyboardCtrlTest, FrameSelectionChecksKeysUnderTheFrameButNotUnderAThinOn
 TEST_F(KeyboardCtrlTest, PaintModeTogglesAKeyBetweenOffAndThePaintingColour) {
     KeyboardCtrl* view = OpenView(KeyboardCtrl::ModePaint);
     view->SetCustomColor(0x00FF00);
-    EXPECT_TRUE(NearColor(Pixel(125, 35), ArgbFromColorRef(0x00E1FF)));
+    EXPECT_TRUE(NearColor(Pixel(111, 35), ArgbFromColorRef(0x00E1FF)));
     const std::pair<DWORD, Color> kSteps[] = {{0, 0xFF000000}, {0x00FF00, 0xFF00FF00}, {0, 0xFF000000}};
     for (const auto& [colour, pixel] : kSteps) {
         Click(125, 35);
         EXPECT_EQ(view->GetKeyColor(5), colour);
-        EXPECT_TRUE(NearColor(Pixel(125, 35), pixel));
+        EXPECT_TRUE(NearColor(Pixel(111, 35), pixel));
     }
     // Outside mode 103 a click selects without painting.
     view->SetKeyboardCtrlMode(KeyboardCtrl::ModeColours);
@@ -149,8 +150,8 @@ TEST_F(KeyboardCtrlTest, LightSpeedSetsTicksPerFrame) {
 
 TEST_F(KeyboardCtrlTest, LightFramesAnimateInModeOneOhTwoAndWithoutThemKeysAreOpaque) {
     KeyboardCtrl* view = OpenView(KeyboardCtrl::ModeLight);
-    EXPECT_TRUE(NearColor(Pixel(85, 35), kCyan));
-    EXPECT_TRUE(NearColor(Pixel(165, 35), kCyan));
+    EXPECT_TRUE(NearColor(Pixel(71, 35), kCyan));
+    EXPECT_TRUE(NearColor(Pixel(151, 35), kCyan));
     EXPECT_EQ(view->OnControlTimer(), 0);
     EXPECT_EQ(view->GetCurrentLightFrame(), 0);
 
@@ -158,14 +159,14 @@ TEST_F(KeyboardCtrlTest, LightFramesAnimateInModeOneOhTwoAndWithoutThemKeysAreOp
     view->SetLightModeData(frames, sizeof frames);
     view->SetLightSpeed(3);  // two ticks per frame
     EXPECT_EQ(view->GetLightFrameCount(), 2);
-    EXPECT_TRUE(NearColor(Pixel(85, 35), kCyan));
-    EXPECT_TRUE(NearColor(Pixel(125, 35), kPicture));
+    EXPECT_TRUE(NearColor(Pixel(71, 35), kCyan));
+    EXPECT_TRUE(NearColor(Pixel(111, 35), kPicture));
     view->OnControlTimer();
     EXPECT_EQ(view->GetCurrentLightFrame(), 0);
     view->OnControlTimer();
     EXPECT_EQ(view->GetCurrentLightFrame(), 1);
-    EXPECT_TRUE(NearColor(Pixel(85, 35), kPicture));
-    EXPECT_TRUE(NearColor(Pixel(125, 35), kCyan));
+    EXPECT_TRUE(NearColor(Pixel(71, 35), kPicture));
+    EXPECT_TRUE(NearColor(Pixel(111, 35), kCyan));
     view->OnControlTimer();
     view->OnControlTimer();
     EXPECT_EQ(view->GetCurrentLightFrame(), 0) << "wraps after the last frame";
@@ -243,7 +244,7 @@ TEST_F(KeyboardCtrlTest, ColoursWrittenFromAnotherThreadReachThePaintedView) {
     });
     for (int i = 0; i < 20; ++i) Pump();
     worker.join();
-    EXPECT_TRUE(NearColor(Pixel(125, 35), 0xFF0000FF));
+    EXPECT_TRUE(NearColor(Pixel(111, 35), 0xFF0000FF));
     EXPECT_EQ(view->GetKeyColor(4), 200u);
 }
 

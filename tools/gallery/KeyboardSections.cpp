@@ -6,6 +6,7 @@
 // GALLERY_KEYBOARD_MODE=101|102|103|104 picks the view's first mode; GALLERY_KEYBOARD_TIP=1
 // hovers a key so that its tip shows (for screenshots).
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -164,6 +165,7 @@ void KeyboardCard(MDialog& d, CRect c, unsigned) {
 
     // The full-size keyboard as the program places it: the control as large as the picture.
     std::vector<LayoutKey> keys = ReadLayoutKeys(Manager::GetProgramFolder() + "layouts/QL-300.xml");
+    if (keys.empty()) std::fprintf(stderr, "gallery: layouts/QL-300.xml has no keys; the view shows only its picture\n");
     auto* view = Child<KeyboardCtrl>(page, L"KeyboardCtrl", kView, CRect(c.left + 16, c.top + 40, c.left + 1116, c.top + 360));
     page->view = view;
     view->SetKeyboardImage(L"keyboard\\QL-300.png");
@@ -194,7 +196,8 @@ void KeyboardCard(MDialog& d, CRect c, unsigned) {
     auto* upgrade = Child<UpgradeButton>(page, L"UpgradeButton", kUpgrade, CRect(rx, c.top + 196, rx + 104, c.top + 230), L"Firmware");
     upgrade->SetImage(L"btn_apply.png", 4);
     upgrade->SetUpgradeStatus(1);
-    auto* battery = static_cast<BatteryCtrl*>(d.CreateArea(L"BatteryCtrl", 9000, CRect(rx + 10, c.top + 250, rx + 104, c.top + 280)));
+    // The program creates it as an area; here the gallery's background picture would cover one.
+    auto* battery = static_cast<BatteryCtrl*>(d.CreateControl(L"BatteryCtrl", 9000, CRect(rx + 10, c.top + 250, rx + 104, c.top + 280)));
     battery->SetImage(L"icon\\icon_battery_bkg.png", 1);
     battery->SetBatteryIcon(L"icon\\icon_batteryvalue.png", L"icon\\icon_charge.png");
     battery->SetBatteryInfo(70, 0);

@@ -3,6 +3,8 @@
 
 #include "vornui/MRender.h"
 #include "vornui/Manager.h"
+#include "vornui/native/MessageLoop.h"
+#include "vornui/native/NativeWindow.h"
 
 namespace VornUI {
 
@@ -36,6 +38,10 @@ int CKeyboardTips::SetAirBladderMsg(const WideString& title, const WideString& f
 LRESULT CKeyboardTips::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_PAINT: Paint(); return 0;
+        case WM_NCACTIVATE:
+            // The balloon never keeps the focus: where X handed it over on showing, it goes back.
+            if (wParam && native::IsWindow(GetParentHwnd())) GetParentHwnd()->Focus();
+            return 0;
         case WM_TIMER:
             // Timer 10 hides the balloon once (an owner may start it for a tip that fades).
             if (wParam == kHideTimer) {

@@ -22,12 +22,15 @@ constexpr Color kLightFrame = 0x0000FFFF;  // alpha comes from the light frame
 constexpr Color kDragFrame = 0xFF4CFF29;
 constexpr Color kPlainKey = 0xFF007ACC;
 constexpr int kKeyCorner = 6;
+constexpr Color kWashAlpha = 96;
 constexpr int kDragStep = 20;
 constexpr int kMinFrame = 6;
 
 void DrawKeyFrame(cairo_t* cr, const CRect& rect, Color argb) {
-    // Filled and outlined in the same colour, so a lit key reads as one shape.
-    MRender::DrawRoundRectange(cr, rect, kKeyCorner, argb, true);
+    // A ring in the colour around the key and a light wash of it over the key: the key reads as
+    // lit while its legend on the picture stays readable.
+    Color wash = ((((argb >> 24) * kWashAlpha) / 255) << 24) | (argb & 0xFFFFFF);
+    MRender::DrawRoundRectange(cr, rect, kKeyCorner, wash, true);
     MRender::DrawRoundRectange(cr, rect, kKeyCorner, argb, false, 2.0);
 }
 }  // namespace
@@ -396,6 +399,9 @@ int KeyboardCtrl::OnControlMouseMove(UINT flags, CPoint point) {
         }
         return inside ? 1 : 0;
     }
+    // Without a window manager X gives every newly shown window the focus, so the balloon takes
+    // it from our window as it appears; the pointer has not left the key for that.
+    if (!inside && m_tips && m_tips->IsShown() && native::GetFocusWindow() == m_tips->GetSafeHwnd()) return 0;
     int old = m_hover;
     if (inside) {
         if (m_hover >= 0 && HitTest(point) == m_hover) {
