@@ -93,6 +93,14 @@ TEST(ShippedData, ConfigNamesKeyboardsWhoseLayoutsServeThePages) {
             EXPECT_LT(key.rect.left, key.rect.right);
         }
         EXPECT_TRUE(codes.count(175)) << "the Fn key";
+        for (size_t a = 0; a < layout.keys.size(); ++a) {
+            for (size_t b = a + 1; b < layout.keys.size(); ++b) {
+                const LayoutRect& r = layout.keys[a].rect;
+                const LayoutRect& s = layout.keys[b].rect;
+                EXPECT_FALSE(r.left < s.right && s.left < r.right && r.top < s.bottom && s.top < r.bottom)
+                    << ToUtf8(layout.keys[a].desc) << " overlaps " << ToUtf8(layout.keys[b].desc);
+            }
+        }
 
         int custom = 0, music = 0, screen = 0;
         bool hasDefault = false;
