@@ -1,7 +1,7 @@
 // Gallery.cpp — one window showing every control of the toolkit with the shipped skin, for
 // screenshots and for eyeballing a change.
 //
-//   gallery [--quit-after MS] [--save PNG] [--page keyboard]
+//   gallery [--quit-after MS] [--save PNG] [--page keyboard|input]
 //
 // --save writes the painted window to a PNG once it is shown; --quit-after closes it after MS ms.
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "GallerySections.h"
+#include "InputSections.h"
 #include "KeyboardSections.h"
 #include "vornui/MRender.h"
 #include "vornui/Manager.h"
@@ -27,6 +28,7 @@ using namespace VornUI;
 constexpr unsigned kClose = 41;
 constexpr unsigned kMinimise = 42;
 bool g_keyboardPage = false;  // --page keyboard
+bool g_inputPage = false;     // --page input
 
 class GalleryDlg : public MDialog {
 public:
@@ -54,7 +56,7 @@ public:
         const int cellH = (client.Height() - top - margin * 3) / 3;
         std::vector<std::vector<bool>> used(3, std::vector<bool>(columns, false));
         unsigned id = 1000;
-        for (const gallery::Section& s : g_keyboardPage ? gallery::KeyboardSections() : gallery::GallerySections()) {
+        for (const gallery::Section& s : g_inputPage ? gallery::InputSections() : g_keyboardPage ? gallery::KeyboardSections() : gallery::GallerySections()) {
             int row = 0, col = 0;
             bool placed = false;
             for (row = 0; row < 3 && !placed; ++row)
@@ -105,9 +107,12 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--quit-after") && i + 1 < argc) quitAfter = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--save") && i + 1 < argc) save = argv[++i];
-        else if (!std::strcmp(argv[i], "--page") && i + 1 < argc) g_keyboardPage = !std::strcmp(argv[++i], "keyboard");
+        else if (!std::strcmp(argv[i], "--page") && i + 1 < argc) {
+            g_keyboardPage = !std::strcmp(argv[++i], "keyboard");
+            g_inputPage = !std::strcmp(argv[i], "input");
+        }
         else {
-            std::fprintf(stderr, "usage: gallery [--quit-after MS] [--save PNG] [--page keyboard]\n");
+            std::fprintf(stderr, "usage: gallery [--quit-after MS] [--save PNG] [--page keyboard|input]\n");
             return 2;
         }
     }
