@@ -2,6 +2,8 @@
 #include "app/DeviceLink.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 #include "app/DatabaseDeviceData.h"
 #include "base/TextConvert.h"
@@ -12,6 +14,7 @@
 #include "device/virtual/VirtualKeyboardInstall.h"
 #include "platform/Folders.h"
 #include "platform/HidHotplugMonitor.h"
+#include "device/virtual/VirtualKeyboard.h"
 #include "storage/DeviceDatabase.h"
 
 using namespace Tessarin;
@@ -70,6 +73,23 @@ int DeviceLink::BindCommandsAndReadMode() {
     DeviceManager& manager = DeviceManager::Instance();
     manager.SetCurrentType(kCommandDeviceType);
     return manager.ConnectionMode();
+}
+
+bool DeviceLink::PlugVirtualKeyboard(bool plugged) {
+    if (!virtualKeyboard_) return false;
+    if (request_.folder.empty()) {
+        if (plugged) virtualKeyboard_->Plug();
+        else virtualKeyboard_->Unplug();
+        return true;
+    }
+    const std::filesystem::path marker = std::filesystem::path(request_.folder) / "unplugged";
+    std::error_code error;
+    if (plugged) {
+        std::filesystem::remove(marker, error);
+    } else {
+        std::ofstream(marker).flush();
+    }
+    return true;
 }
 
 void DeviceLink::SetPresentLines(const std::vector<bool>& connected) {

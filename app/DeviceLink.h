@@ -56,6 +56,12 @@ public:
     /// Appends a task code for the worker. Any thread.
     void QueueTask(int code);
 
+    /// Plugs the virtual keyboard in or pulls it out, through the same hot-plug path as a real
+    /// keyboard. With a folder the "unplugged" marker file is set or removed (the keyboard watches
+    /// it), so the socket and the file always agree. False when no virtual keyboard is attached.
+    /// Any thread.
+    bool PlugVirtualKeyboard(bool plugged);
+
     /// The attached virtual keyboard, or null.
     Tessarin::VirtualKeyboard* virtualKeyboard() const { return virtualKeyboard_.get(); }
 

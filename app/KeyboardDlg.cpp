@@ -60,7 +60,8 @@ KeyboardDlg::~KeyboardDlg() {
 
 UINT KeyboardDlg::Run() {
     const WideString title = GetSoftwareName();
-    if (!Create(nullptr, title.c_str(), WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0,
+    // Made hidden and shown by the modal loop once centred, so it never flashes in the corner.
+    if (!Create(nullptr, title.c_str(), WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0,
                 CRect(0, 0, kWidth, kHeight))) {
         return UINT(-1);
     }
@@ -95,6 +96,7 @@ void KeyboardDlg::InitUI(CRect client) {
     CreateFrame(client);
     CreatePages();
     CreateHomePage();
+    MakeDecorationsPassive();
     SetCloseTooltip();
     UISize(client);
 }
@@ -179,6 +181,19 @@ void KeyboardDlg::CreateHomePage() {
     if (rightsNotice_) {
         rightsNotice_->SetTextColor(kGreyText);
         rightsNotice_->SetAlignment(DT_CENTER, DT_VCENTER);
+    }
+}
+
+void KeyboardDlg::MakeDecorationsPassive() {
+    // Pictures, texts and fills only decorate: they must not become the control under the
+    // mouse, or a picture covering the window would take every press meant for a button.
+    for (UINT id : {kBackground, kBorderLeft, kBorderRight, kBorderTop, kBorderBottom, kSpareArea, kCaption, kLogo,
+                    kModelName, kPageTitle, kPageLogo, kBattery, kConnectionPicture, kTabBackground}) {
+        if (MControl* control = GetControl(id)) control->SetRresponse(0);
+    }
+    for (MControl* control : {static_cast<MControl*>(connectionLine_), static_cast<MControl*>(versionText_),
+                              static_cast<MControl*>(rightsNotice_), static_cast<MControl*>(keysPicture_)}) {
+        if (control) control->SetRresponse(0);
     }
 }
 

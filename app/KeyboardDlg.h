@@ -134,14 +134,15 @@ private:
     void OnMinimiseButton(VornUI::UINT, VornUI::UINT, VornUI::UINT);
     void OnNothing(VornUI::UINT, VornUI::UINT, VornUI::UINT) {}
     void OnWebButton(VornUI::UINT id, VornUI::UINT, VornUI::UINT);
-    void OnTabButton(VornUI::UINT id, VornUI::UINT, VornUI::UINT);
-    void OnDeviceRowPressed(VornUI::UINT id, VornUI::UINT, VornUI::UINT);
+    void OnTabClicked(VornUI::UINT, VornUI::UINT, VornUI::UINT position);
+    void OnDeviceListPressed(VornUI::UINT, VornUI::UINT, VornUI::UINT);
 
     // Steps.
     void IdentityStep();
     void CreateFrame(VornUI::CRect client);
     void CreateHomePage();
     void CreatePages();
+    void MakeDecorationsPassive();
     void BringBack();
     void CloseChoice();
     void SelectTab(int position);

@@ -76,9 +76,8 @@ const std::vector<KeyboardDlg::ControlRoute>& KeyboardDlg::ControlRoutes() {
         {kMinimiseButton, kMinimiseButton, VN_CLICKED, &KeyboardDlg::OnMinimiseButton},
         {43, 43, kAnyCode, &KeyboardDlg::OnNothing},
         {kWebsiteButton, kStoreButton, VN_CLICKED, &KeyboardDlg::OnWebButton},
-        {PageTabStrip::kFirstButtonId, PageTabStrip::kFirstButtonId + PageTabStrip::kItemCount - 1, VN_CLICKED,
-         &KeyboardDlg::OnTabButton},
-        {DeviceListView::kFirstRowId, DeviceListView::kLastRowId, VN_PRESSED, &KeyboardDlg::OnDeviceRowPressed},
+        {kTabStrip, kTabStrip, VN_CLICKED, &KeyboardDlg::OnTabClicked},
+        {kDeviceList, kDeviceList, VN_PRESSED, &KeyboardDlg::OnDeviceListPressed},
     };
     return routes;
 }
@@ -156,6 +155,8 @@ LRESULT KeyboardDlg::OnKeyAction(WPARAM, LPARAM lParam) {
 }
 
 LRESULT KeyboardDlg::OnApplyLanguage(WPARAM, LPARAM) {
+    // Whoever sends this has stored the language to use ("LCID"); the settings page sets it too.
+    if (const int stored = ReadSettingInt(L"LCID"); stored != 0) SetCurrentLanguage(stored);
     ApplyLanguage();
     return 0;
 }
@@ -209,7 +210,10 @@ void KeyboardDlg::OnWebButton(UINT id, UINT, UINT) {
     ShellOpen(id == kWebsiteButton ? catalogue_.software().website_url : catalogue_.software().store_url);
 }
 
-void KeyboardDlg::OnTabButton(UINT id, UINT, UINT) { SelectTab(PageTabStrip::PositionOfButton(id)); }
+void KeyboardDlg::OnTabClicked(UINT, UINT, UINT position) {
+    // The strip also reports selections the window makes itself; those are handled already.
+    if (!tabs_.IsSelecting()) SelectTab(int(position));
+}
 
 void KeyboardDlg::SelectTab(int position) {
     const int itemId = tabs_.ItemId(position);
@@ -244,8 +248,8 @@ void KeyboardDlg::ShowPages(bool visible) {
     if (!visible) ShowPagePanel(0);
 }
 
-void KeyboardDlg::OnDeviceRowPressed(UINT id, UINT, UINT) {
-    const int type = deviceList_.DeviceTypeOfRow(id);
+void KeyboardDlg::OnDeviceListPressed(UINT, UINT, UINT) {
+    const int type = deviceList_.PressedDeviceType();
     if (type < 400) {
         ShowPages(true);
         SelectTab(1);

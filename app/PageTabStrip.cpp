@@ -1,17 +1,16 @@
 // PageTabStrip.cpp — the tab items, their placement and selection.
 #include "app/PageTabStrip.h"
 
-#include "app/DialogLook.h"
 #include "app/Language.h"
 #include "app/TextNumbers.h"
-#include "vornui/controls/MButton.h"
-#include "vornui/controls/MPanel.h"
+#include "vornui/controls/MTabCtrl.h"
 
 using namespace VornUI;
 
 namespace {
 constexpr Color kTextColour = 0xFFADADAD;
-}
+constexpr int kSettingsPosition = 4;
+}  // namespace
 
 const std::array<PageTabStrip::Item, PageTabStrip::kItemCount>& PageTabStrip::Items() {
     static const std::array<Item, kItemCount> items = {{
@@ -25,86 +24,74 @@ const std::array<PageTabStrip::Item, PageTabStrip::kItemCount>& PageTabStrip::It
 }
 
 void PageTabStrip::Create(MDialog& dialog, UINT id) {
-    panel_ = static_cast<MPanel*>(dialog.CreateControl(L"MPanel", id, CRect(), L"", 0));
-    if (!panel_) return;
-    for (int position = 0; position < kItemCount; ++position) {
-        MControl* made = panel_->CreateControl(L"MButton", kFirstButtonId + position, CRect(), L"");
-        buttons_[position] = static_cast<MButton*>(made);
-        if (!buttons_[position]) continue;
-        buttons_[position]->SetIconImage(Items()[position].icon, 4);
-        buttons_[position]->SetFontWidth(13);
+    strip_ = static_cast<MTabCtrl*>(dialog.CreateControl(L"MTabCtrl", id, CRect(), L"", 0));
+    if (!strip_) return;
+    strip_->SetTextColor(kTextColour);
+    strip_->SetTabType(TAB_VERTICAL);
+    strip_->SetTabCtrlWidth(kItemSize);
+    strip_->SetTabCtrlHeight(kItemSize);
+    strip_->SetLeftRightPading(0, kItemSize);
+    strip_->SetTopBottomPading(0, 400);
+    strip_->SetItemHeight(kItemSize, kItemSize, 0);
+    for (const Item& item : Items()) {
+        const WideString caption = LoadText(item.textNumber);
+        strip_->InsertItem(UINT(item.itemId), caption.c_str(), item.icon, nullptr, 4, kItemSize);
     }
-    ApplyTexts();
-    Restyle();
+    Select(0);
 }
 
 void PageTabStrip::Place(const CRect& rect, int height) {
     rect_ = rect;
     height_ = height;
-    if (!panel_) return;
-    panel_->SetRect(rect);
-    int y = rect.top;
-    for (int position = 0; position < kItemCount; ++position) {
-        MButton* button = buttons_[position];
-        if (!button) continue;
-        if (Items()[position].itemId == 5) {
-            button->SetRect(CRect(rect.left, height - 106, rect.left + kItemSize - 2, height - 36));
-            continue;
-        }
-        if (!itemVisible_[position]) continue;
-        button->SetRect(CRect(rect.left, y, rect.left + kItemSize - 2, y + kItemSize));
-        y += kItemSize;
-    }
+    if (!strip_) return;
+    strip_->SetRect(rect);
+    PlaceSettingsItem();
+}
+
+void PageTabStrip::PlaceSettingsItem() {
+    // The settings tab sits at the foot of the strip, apart from the page tabs.
+    TabItemInfo* settings = strip_ ? strip_->GetItemInfo(kSettingsPosition) : nullptr;
+    if (!settings || !settings->visible || height_ == 0) return;
+    settings->rect = CRect(rect_.left, height_ - 106, rect_.left + kItemSize - 2, height_ - 36);
+    strip_->UpdateControl(1);
 }
 
 void PageTabStrip::SetVisible(bool visible) {
-    if (panel_) panel_->SetVisible(visible ? 1 : 0);
+    if (strip_) strip_->SetVisible(visible ? 1 : 0);
 }
 
-bool PageTabStrip::IsVisible() const { return panel_ && panel_->IsVisible(); }
+bool PageTabStrip::IsVisible() const { return strip_ && strip_->IsVisible(); }
 
 void PageTabStrip::ShowItem(int position, bool visible) {
-    if (position < 0 || position >= kItemCount) return;
-    itemVisible_[position] = visible;
-    if (buttons_[position]) buttons_[position]->SetVisible(visible ? 1 : 0);
-    Place(rect_, height_);
+    if (!strip_ || position < 0 || position >= kItemCount) return;
+    strip_->SetItemVisible(position, visible ? 1 : 0);
+    PlaceSettingsItem();
 }
 
-bool PageTabStrip::IsItemVisible(int position) const {
-    return position >= 0 && position < kItemCount && itemVisible_[position];
-}
+bool PageTabStrip::IsItemVisible(int position) const { return strip_ && strip_->GetItemVisible(position) != 0; }
 
 void PageTabStrip::Select(int position) {
     if (position < 0 || position >= kItemCount) return;
     selected_ = position;
-    Restyle();
+    if (!strip_) return;
+    selecting_ = true;
+    strip_->SetSelectItem(position);
+    selecting_ = false;
 }
 
 int PageTabStrip::ItemId(int position) const {
     return position >= 0 && position < kItemCount ? Items()[position].itemId : -1;
 }
 
-int PageTabStrip::PositionOfButton(UINT controlId) {
-    if (controlId < kFirstButtonId || controlId >= kFirstButtonId + kItemCount) return -1;
-    return int(controlId - kFirstButtonId);
-}
-
 void PageTabStrip::ApplyTexts() {
+    if (!strip_) return;
     for (int position = 0; position < kItemCount; ++position) {
-        if (buttons_[position]) buttons_[position]->SetTitle(LoadText(Items()[position].textNumber).c_str());
+        strip_->SetItemText(position, LoadText(Items()[position].textNumber));
     }
 }
 
 WideString PageTabStrip::ItemText(int position) const {
-    if (position < 0 || position >= kItemCount || !buttons_[position]) return {};
-    return buttons_[position]->GetTitle();
-}
-
-void PageTabStrip::Restyle() {
-    for (int position = 0; position < kItemCount; ++position) {
-        MButton* button = buttons_[position];
-        if (!button) continue;
-        button->SetTextColor(position == selected_ ? dialog_look::kAccent : kTextColour);
-        button->UpdateControl(1);
-    }
+    if (!strip_) return {};
+    TabItemInfo* item = strip_->GetItemInfo(position);
+    return item ? item->text : WideString();
 }

@@ -1,6 +1,7 @@
 // PageTabStrip.h — the vertical strip of page tabs at the main window's left: home, keys,
-// macros, light and settings, each with its text and icon, one of them selected. Built from
-// push buttons (one per item) inside a panel with the strip's id. UI thread only.
+// macros, light and settings, each with its text and icon, one of them selected. A toolkit tab
+// control with the strip's id; the main window shows the pages itself, because the home page
+// stays visible while the strip is hidden. UI thread only.
 #pragma once
 
 #include <array>
@@ -9,16 +10,13 @@
 #include "vornui/MDialog.h"
 
 namespace VornUI {
-class MButton;
-class MPanel;
+class MTabCtrl;
 }  // namespace VornUI
 
 class PageTabStrip {
 public:
     static constexpr int kItemCount = 5;
     static constexpr int kItemSize = 80;
-    /// The buttons' control ids: kFirstButtonId + position.
-    static constexpr VornUI::UINT kFirstButtonId = 491;
 
     struct Item {
         int itemId;        // 0 home, 1 keys, 2 macros, 3 light, 5 settings
@@ -40,19 +38,18 @@ public:
     void Select(int position);
     int Selected() const { return selected_; }
     int ItemId(int position) const;
-    /// The position a button id stands for, or -1.
-    static int PositionOfButton(VornUI::UINT controlId);
+    /// True while Select is changing the selection (the control then reports it as clicked).
+    bool IsSelecting() const { return selecting_; }
     /// Sets every item's text again (after a language change).
     void ApplyTexts();
     /// The text an item shows now.
     WideString ItemText(int position) const;
 
 private:
-    void Restyle();
+    void PlaceSettingsItem();
 
-    VornUI::MPanel* panel_ = nullptr;
-    std::array<VornUI::MButton*, kItemCount> buttons_{};
-    std::array<bool, kItemCount> itemVisible_{true, true, true, true, true};
+    VornUI::MTabCtrl* strip_ = nullptr;
+    bool selecting_ = false;
     int selected_ = 0;
     VornUI::CRect rect_;
     int height_ = 0;

@@ -11,7 +11,6 @@
 #include "app/SoftwareIdentity.h"
 #include "app/Startup.h"
 #include "base/TextConvert.h"
-#include "device/virtual/VirtualKeyboard.h"
 #include "platform/Folders.h"
 #include "platform/SingleInstance.h"
 #include "vornui/Manager.h"
@@ -46,12 +45,9 @@ void ServeRequests(SingleInstance& guard, KeyboardDlg& window, bool virtualKeybo
     });
     if (virtualKeyboard) {
         // Both go through the same hot-plug path as a real keyboard's arrival and removal.
-        guard.RegisterVerb("virtual plug", [&window](const std::string&) {
-            if (Tessarin::VirtualKeyboard* keyboard = window.deviceLink().virtualKeyboard()) keyboard->Plug();
-        });
-        guard.RegisterVerb("virtual unplug", [&window](const std::string&) {
-            if (Tessarin::VirtualKeyboard* keyboard = window.deviceLink().virtualKeyboard()) keyboard->Unplug();
-        });
+        guard.RegisterVerb("virtual plug", [&window](const std::string&) { window.deviceLink().PlugVirtualKeyboard(true); });
+        guard.RegisterVerb("virtual unplug",
+                           [&window](const std::string&) { window.deviceLink().PlugVirtualKeyboard(false); });
     }
     guard.StartListening();
 }

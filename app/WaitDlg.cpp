@@ -2,6 +2,7 @@
 #include "app/WaitDlg.h"
 
 #include "app/DialogLook.h"
+#include "vornui/controls/CGifPicture.h"
 #include "vornui/controls/MText.h"
 
 using namespace VornUI;
@@ -25,9 +26,11 @@ void WaitDlg::InitUI(CRect) {
     SetLayeredWindow(1);
     const CRect place(1, 1, kSize - 1, kSize - 1);
     if (MControl* animation = CreateControl(L"CGifPicture", kAnimation, place)) {
-        static_cast<MControlFont*>(animation)->SetImage(L"loading.gif", 0);
-        animation->AddMTimer();
-        animation->SetRunTimer(1);
+        auto* gif = static_cast<CGifPicture*>(animation);
+        gif->SetImage(L"loading.gif", 0);
+        gif->SetRunState(1, 0);
+        gif->AddMTimer();
+        gif->SetRunTimer(1);
         return;
     }
     // Without the animated picture control a still label says the same.
