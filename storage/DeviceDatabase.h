@@ -7,6 +7,7 @@
 // no other thread's statement can land inside them. Opening and closing take the same lock.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -163,8 +164,8 @@ private:
     // Saves each record as SaveKeyMacro does; `lastKeyId` is the id of the last row inserted.
     bool SaveKeyMacrosLocked(const std::vector<KeyMacroData>& records, int& lastKeyId);
 
-    mutable std::recursive_mutex lock_;  // guards the connection, path_ and open_
+    mutable std::recursive_mutex lock_;  // guards the connection and path_; held by every operation
     std::string path_;
     std::string key_;  // always empty: the file has no key
-    bool open_ = false;
+    std::atomic<bool> open_{false};  // read without the lock by IsOpenForDevice
 };

@@ -15,7 +15,12 @@ SQLiteDB::~SQLiteDB() {
 bool SQLiteDB::Open(const std::string& path, const std::string& /*key*/, int flags) {
     if (handle_ != nullptr) {
         sqlite3_interrupt(handle_);
-        Close();
+        if (!Close()) {
+            // Something still holds a statement: let SQLite close the connection once it is
+            // finalized instead of losing the handle with the connection still open.
+            sqlite3_close_v2(handle_);
+            handle_ = nullptr;
+        }
     }
     if (path.empty()) return false;
     sqlite3* opened = nullptr;
