@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "base/WideString.h"
+#include "storage/TableRecords.h"
 
 class MarkupDocument;
 
@@ -19,10 +21,6 @@ constexpr uintmax_t kMaxExchangeFileBytes = 16u * 1024 * 1024;
 /// and has the single root element `root`; the cursor is then inside the root, before its first
 /// child. False otherwise. Any thread (the document is the caller's).
 bool LoadExchangeFile(MarkupDocument& document, const WideString& path, std::wstring_view root);
-
-#include <vector>
-
-#include "storage/TableRecords.h"
 
 /// Adds a `macroitems` element after the main one with an `item` (desc, type, value, delay_time)
 /// per record, and leaves it as the main element.
