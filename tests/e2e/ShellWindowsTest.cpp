@@ -1,0 +1,233 @@
+// ShellWindowsTest.cpp — the message box, the close-choice and wait dialogs, closing popups by
+// title, the UI-thread gate and the main window's routing, on SDL's dummy video driver. Each
+// modal dialog is driven by a task posted before it runs: the task executes inside its modal loop.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "app/CloseWindowTipDlg.h"
+#include "app/KeyboardDlg.h"
+#include "app/PopupWindows.h"
+#include "app/Settings.h"
+#include "app/UIMessageBox.h"
+#include "app/UiThread.h"
+#include "app/WaitDlg.h"
+#include "vornui/Notifications.h"
+#include "vornui/controls/CCheckButton.h"
+#include "vornui/native/MessageLoop.h"
+#include "vornui/native/NativeWindow.h"
+
+using namespace VornUI;
+
+namespace {
+
+/// The dialog object behind the one live window titled `title`, or null.
+template <class Dialog>
+Dialog* FindDialog(const wchar_t* title) {
+    std::vector<HWND> windows = FindToolkitWindows(title);
+    if (windows.size() != 1) return nullptr;
+    return dynamic_cast<Dialog*>(windows[0]->target());
+}
+
+class ShellWindowsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        ASSERT_TRUE(native::Initialize()) << native::LastError();
+    }
+
+    void SetUp() override {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("tessarin-shellwindows-" + std::to_string(getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder_);
+        setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
+        setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
+    }
+
+    void TearDown() override {
+        native::ProcessPending();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+    std::filesystem::path folder_;
+};
+
+// --- message box ---------------------------------------------------------------------------
+
+struct BoxCase {
+    int kind;
+    bool hasConfirm;
+    bool hasCancel;
+    int press;  // control to click, 0: closed from outside by the popup closing
+    int expected;
+};
+
+TEST_F(ShellWindowsTest, MessageBoxButtonsFollowTheKindAndGiveTheirResult) {
+    const BoxCase cases[] = {
+        {kMessageBoxOk, true, false, CUIMessageBox::kConfirmButton, kMessageBoxConfirmed},
+        {kMessageBoxOkCancel, true, true, CUIMessageBox::kConfirmButton, kMessageBoxConfirmed},
+        {kMessageBoxOkCancel, true, true, CUIMessageBox::kCancelButton, kMessageBoxCancelled},
+        {kMessageBoxOkCancel, true, true, 0, kMessageBoxCancelled},
+        {1, false, false, 0, kMessageBoxCancelled},  // no buttons: only the popup closing ends it
+    };
+    for (const BoxCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " press " << c.press);
+        bool seen = false;
+        native::PostTask([&] {
+            auto* box = FindDialog<CUIMessageBox>(L"MessageBox");
+            ASSERT_NE(box, nullptr);
+            seen = true;
+            EXPECT_EQ(box->GetControl(CUIMessageBox::kConfirmButton) != nullptr, c.hasConfirm);
+            EXPECT_EQ(box->GetControl(CUIMessageBox::kCancelButton) != nullptr, c.hasCancel);
+            if (c.kind == kMessageBoxOk) {
+                // The single button spans the lower middle.
+                EXPECT_EQ(box->GetControl(CUIMessageBox::kConfirmButton)->GetRect(), CRect(60, 160, 320, 190));
+            }
+            if (c.press) {
+                box->OnMessage(UINT(c.press), VN_PRESSED, 0, 0);  // a press alone does nothing
+                box->OnMessage(UINT(c.press), VN_CLICKED, 0, 0);
+            } else {
+                CloseProgramPopups();
+            }
+        });
+        EXPECT_EQ(ShowMessageBox(nullptr, L"message", L"title", c.kind), c.expected);
+        EXPECT_TRUE(seen);
+        EXPECT_TRUE(FindToolkitWindows(L"MessageBox").empty());
+    }
+}
+
+// --- close choice --------------------------------------------------------------------------
+
+struct ChoiceCase {
+    const wchar_t* stored;  // "exit_mode" before, null: absent
+    bool hidePreselected;
+    int choose;            // option to click first, 0: none
+    bool confirm;          // confirm, or closed from outside
+    const wchar_t* after;  // "exit_mode" afterwards, null: still absent
+};
+
+TEST_F(ShellWindowsTest, CloseChoicePreselectsAndStoresOnlyOnConfirm) {
+    const ChoiceCase cases[] = {
+        {nullptr, true, 0, true, L"1"},
+        {nullptr, true, CloseWindowTipDlg::kExitOption, true, L"2"},
+        {L"2", false, 0, true, L"2"},
+        {L"2", false, CloseWindowTipDlg::kHideOption, true, L"1"},
+        {nullptr, true, CloseWindowTipDlg::kExitOption, false, nullptr},
+        {L"1", true, CloseWindowTipDlg::kExitOption, false, L"1"},
+    };
+    for (const ChoiceCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stored " << (c.stored ? 1 : 0) << " choose " << c.choose << " confirm "
+                                        << c.confirm);
+        std::filesystem::remove_all(folder_ / "Tessarin");
+        if (c.stored) WriteSettingString(L"exit_mode", c.stored);
+        native::PostTask([&] {
+            auto* dialog = FindDialog<CloseWindowTipDlg>(L"CloseWindowTipDlg");
+            ASSERT_NE(dialog, nullptr);
+            auto* hide = static_cast<CRadioButton*>(dialog->GetControl(CloseWindowTipDlg::kHideOption));
+            auto* exit = static_cast<CRadioButton*>(dialog->GetControl(CloseWindowTipDlg::kExitOption));
+            ASSERT_TRUE(hide && exit);
+            EXPECT_EQ(hide->GetCheck() != 0, c.hidePreselected);
+            EXPECT_EQ(exit->GetCheck() != 0, !c.hidePreselected);
+            if (c.choose) static_cast<CRadioButton*>(dialog->GetControl(UINT(c.choose)))->SetCheck(1);
+            if (c.confirm) {
+                dialog->OnMessage(CloseWindowTipDlg::kConfirmButton, VN_CLICKED, 0, 0);
+            } else {
+                CloseProgramPopups();
+            }
+        });
+        CloseWindowTipDlg dialog;
+        dialog.AskCloseBehaviour(nullptr);
+        std::ifstream file(folder_ / "Tessarin" / "settings.ini");
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (c.after) {
+            EXPECT_EQ(ReadSettingInt(L"exit_mode"), c.after[0] - L'0');
+            EXPECT_NE(text.find("exit_mode="), std::string::npos);
+        } else {
+            EXPECT_EQ(text.find("exit_mode="), std::string::npos) << text;
+        }
+    }
+}
+
+// --- wait dialog ---------------------------------------------------------------------------
+
+TEST_F(ShellWindowsTest, WaitDialogSitsCentredOverItsParentEvenOffScreen) {
+    EXPECT_EQ(WaitDlg::PlaceOver(CRect(0, 0, 1280, 720)), CRect(589, 309, 691, 411));
+    // A parent hanging over the screen's top-left corner: the dialog follows it, unclamped.
+    EXPECT_EQ(WaitDlg::PlaceOver(CRect(-600, -400, 680, 320)), CRect(-11, -91, 91, 11));
+}
+
+TEST_F(ShellWindowsTest, WaitDialogIsClosedFromAnotherThread) {
+    WaitDlg dialog;
+    std::thread worker;
+    native::PostTask([&] {
+        ASSERT_EQ(FindToolkitWindows(L"WaitDlg").size(), 1u);
+        worker = std::thread([&] { dialog.DoOK(); });  // as the worker does when its task ends
+    });
+    dialog.ShowWait(nullptr);
+    worker.join();
+    EXPECT_TRUE(FindToolkitWindows(L"WaitDlg").empty());
+}
+
+// --- popups and the gate -------------------------------------------------------------------
+
+TEST_F(ShellWindowsTest, PopupClosingHidesTipWindowsAndLeavesOthers) {
+    struct Plain : MDialog {};
+    Plain tip, other;
+    ASSERT_TRUE(tip.Create(nullptr, L"KeyboardTip Window", WS_POPUP | WS_VISIBLE, 0, CRect(0, 0, 50, 50)));
+    ASSERT_TRUE(other.Create(nullptr, L"Some Window", WS_POPUP | WS_VISIBLE, 0, CRect(0, 0, 50, 50)));
+    CloseProgramPopups();
+    native::ProcessPending();
+    EXPECT_FALSE(tip.IsWindowVisible());
+    EXPECT_TRUE(native::IsWindow(tip.GetSafeHwnd()));  // hidden, not closed
+    EXPECT_TRUE(other.IsWindowVisible());
+    tip.DestroyWindow();
+    other.DestroyWindow();
+}
+
+TEST_F(ShellWindowsTest, GateRunsOnTheUiThreadAndReleasesWaitersWhenClosed) {
+    UiThreadGate gate;
+    std::atomic<bool> ranOnUi{false};
+    std::atomic<bool> done{false};
+    bool result = false;
+    std::thread other([&] {
+        result = gate.Run([&] { ranOnUi = native::IsUiThread(); });
+        done = true;
+    });
+    while (!done) native::ProcessPending();
+    other.join();
+    EXPECT_TRUE(result);
+    EXPECT_TRUE(ranOnUi);
+
+    // Nobody pumps the UI thread now: closing the gate must free the waiting thread, and the
+    // task must not run later.
+    std::atomic<bool> late{false};
+    std::thread waiter([&] { result = gate.Run([&] { late = true; }); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    gate.Close();
+    waiter.join();
+    EXPECT_FALSE(result);
+    native::ProcessPending();
+    EXPECT_FALSE(late);
+}
+
+// --- main window routing ---------------------------------------------------------------------
+
+TEST_F(ShellWindowsTest, MainWindowAnswersEveryControlIdAndIgnoresOtherExitCodes) {
+    bool exited = false;
+    KeyboardDlg window(VirtualKeyboardRequest{}, [&] { exited = true; });
+    for (UINT id : {43u, 60u, 150u, 189u, 9999u}) EXPECT_EQ(window.OnMessage(id, VN_CLICKED, 0, 0), 1) << id;
+    window.OnWindowMessage(kMsgExitRequest, 0, 609);
+    EXPECT_FALSE(exited);
+    window.OnWindowMessage(kMsgExitRequest, 0, kExitRequestCode);
+    EXPECT_TRUE(exited);
+}
+
+}  // namespace
