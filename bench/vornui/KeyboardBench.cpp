@@ -5,6 +5,7 @@
 //
 //   ./keyboard_bench [frames]     (SDL_VIDEODRIVER defaults to "dummy")
 #include <stdlib.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -62,14 +63,22 @@ public:
 struct Figures {
     double median;
     double p95;
+    double cpuMedian = 0;  // CPU time of the UI thread: what a busy machine does not inflate
 };
+
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 Figures Measure(BenchDialog& dialog, int mode, int frames) {
     dialog.view->SetKeyboardCtrlMode(mode);
     dialog.m_pm.OnPaint();
-    std::vector<double> times;
+    std::vector<double> times, cpu;
     for (int f = 0; f < frames; ++f) {
         auto start = std::chrono::steady_clock::now();
+        double cpuStart = ThreadCpuMs();
         {
             std::lock_guard<std::recursive_mutex> lock(dialog.view->KeyLock());
             DWORD i = 0;
@@ -77,8 +86,29 @@ Figures Measure(BenchDialog& dialog, int mode, int frames) {
         }
         dialog.view->RepaintKeys();
         dialog.m_pm.OnPaint();
+        cpu.push_back(ThreadCpuMs() - cpuStart);
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
+    std::sort(times.begin(), times.end());
+    std::sort(cpu.begin(), cpu.end());
+    return {times[times.size() / 2], times[times.size() * 95 / 100], cpu[cpu.size() / 2]};
+}
+
+/// The view's own drawing alone, into an image of its size: how much of a repaint is the view.
+Figures MeasureRender(BenchDialog& dialog, int mode, int frames) {
+    dialog.view->SetKeyboardCtrlMode(mode);
+    CRect r = dialog.view->GetRect();
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, r.Width(), r.Height());
+    std::vector<double> times;
+    for (int f = 0; f < frames; ++f) {
+        auto start = std::chrono::steady_clock::now();
+        cairo_t* cr = cairo_create(image);
+        dialog.view->Render(cr, 0);
+        cairo_destroy(cr);
+        cairo_surface_flush(image);
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    cairo_surface_destroy(image);
     std::sort(times.begin(), times.end());
     return {times[times.size() / 2], times[times.size() * 95 / 100]};
 }
@@ -100,7 +130,10 @@ int main(int argc, char** argv) {
     std::printf("keyboard view, %zu keys, %d repaints each\n", dialog.keys.size(), frames);
     for (int mode : {KeyboardCtrl::ModeColours, KeyboardCtrl::ModePaint}) {
         Figures f = Measure(dialog, mode, frames);
-        std::printf("  mode %d: new colour for every key + repaint: median %.3f ms, 95%% %.3f ms\n", mode, f.median, f.p95);
+        std::printf("  mode %d: new colour for every key + repaint: median %.3f ms, 95%% %.3f ms (CPU median %.3f ms)\n",
+                    mode, f.median, f.p95, f.cpuMedian);
+        Figures render = MeasureRender(dialog, mode, frames);
+        std::printf("          the view's drawing alone:              median %.3f ms, 95%% %.3f ms\n", render.median, render.p95);
     }
     dialog.DestroyWindow();
     return 0;

@@ -26,13 +26,6 @@ constexpr Color kWashAlpha = 96;
 constexpr int kDragStep = 20;
 constexpr int kMinFrame = 6;
 
-void DrawKeyFrame(cairo_t* cr, const CRect& rect, Color argb) {
-    // A ring in the colour around the key and a light wash of it over the key: the key reads as
-    // lit while its legend on the picture stays readable.
-    Color wash = ((((argb >> 24) * kWashAlpha) / 255) << 24) | (argb & 0xFFFFFF);
-    MRender::DrawRoundRectange(cr, rect, kKeyCorner, wash, true);
-    MRender::DrawRoundRectange(cr, rect, kKeyCorner, argb, false, 2.0);
-}
 }  // namespace
 
 KeyboardCtrl::KeyboardCtrl(MObject* parent, UINT id, CRect rect, int visible)
@@ -45,6 +38,8 @@ KeyboardCtrl::~KeyboardCtrl() {
     m_tips.reset();
     ClearItem();
     if (m_picture) cairo_surface_destroy(m_picture);
+    if (m_base) cairo_surface_destroy(m_base);
+    for (auto& [size, mask] : m_keyMasks) cairo_surface_destroy(mask);
 }
 
 // --- set-up ---------------------------------------------------------------------------------
@@ -58,6 +53,7 @@ void KeyboardCtrl::InitControl(PaintManager* manager) {
 
 void KeyboardCtrl::SetControlRect(CRect rect) {
     MPanel::SetControlRect(rect);
+    m_baseStale = true;
     if (m_picWidth > 0 && !m_rect.IsRectEmpty()) {
         m_scale = 1.0;
         m_offsetY = 0;
@@ -71,6 +67,7 @@ bool KeyboardCtrl::SetKeyboardImage(const WideString& path) {
         std::lock_guard<std::recursive_mutex> lock(m_keyLock);
         if (m_picture) cairo_surface_destroy(m_picture);
         m_picture = image;
+        m_baseStale = true;
     }
     RepaintKeys();
     return image != nullptr;
@@ -79,6 +76,7 @@ bool KeyboardCtrl::SetKeyboardImage(const WideString& path) {
 void KeyboardCtrl::SetWidthAndHeight(int width, int height) {
     m_picWidth = width;
     m_picHeight = height;
+    m_baseStale = true;
     if (!m_rect.IsRectEmpty()) SetControlRect(m_rect);
     RepaintKeys();
 }
@@ -281,15 +279,27 @@ void KeyboardCtrl::ResetTipKey() {
 
 void KeyboardCtrl::RepaintKeys() {
     if (native::IsUiThread()) {
-        UpdateControl(1);
+        RepaintKeysNow();
         return;
     }
     if (!native::IsInitialized() || m_repaintPending->exchange(true)) return;
     std::weak_ptr<KeyboardCtrl*> self = m_self;
     native::PostTask([self, pending = m_repaintPending] {
         pending->store(false);
-        if (auto view = self.lock()) (*view)->UpdateControl(1);
+        if (auto view = self.lock()) (*view)->RepaintKeysNow();
     });
+}
+
+void KeyboardCtrl::RepaintKeysNow() {
+    m_keysOnly = true;
+    UpdateControl(1);
+    m_keysOnly = false;
+}
+
+void KeyboardCtrl::SetUpdate(int valid, DWORD colour) {
+    // Anything else marking the view stale may have changed what lies under it.
+    if (!valid && !m_keysOnly) m_baseStale = true;
+    MPanel::SetUpdate(valid, colour);
 }
 
 void KeyboardCtrl::UpdateRunTimer() {
@@ -546,9 +556,58 @@ void KeyboardCtrl::Render(cairo_t* cr, int) {
         return;
     }
     if (!m_picture) return;
-    int pw = cairo_image_surface_get_width(m_picture), ph = cairo_image_surface_get_height(m_picture);
-    MRender::DrawImage(cr, m_picture, CRect(m_offsetX, m_offsetY, m_offsetX + pw, m_offsetY + ph), CRect(0, 0, pw, ph));
+    int w = std::max(1, m_rect.Width()), h = std::max(1, m_rect.Height());
+    if (m_base && (cairo_image_surface_get_width(m_base) != w || cairo_image_surface_get_height(m_base) != h))
+        m_baseStale = true;
+    if (m_baseStale || !m_base) {
+        // The background already lies in the image: keep it with the picture over it.
+        if (!m_base || cairo_image_surface_get_width(m_base) != w || cairo_image_surface_get_height(m_base) != h) {
+            if (m_base) cairo_surface_destroy(m_base);
+            m_base = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        }
+        double dx = 0, dy = 0;
+        cairo_user_to_device(cr, &dx, &dy);
+        cairo_surface_t* target = cairo_get_target(cr);
+        cairo_surface_flush(target);
+        cairo_t* base = cairo_create(m_base);
+        cairo_set_operator(base, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(base, target, -dx, -dy);
+        cairo_paint(base);
+        cairo_set_operator(base, CAIRO_OPERATOR_OVER);
+        int pw = cairo_image_surface_get_width(m_picture), ph = cairo_image_surface_get_height(m_picture);
+        MRender::DrawImage(base, m_picture, CRect(m_offsetX, m_offsetY, m_offsetX + pw, m_offsetY + ph), CRect(0, 0, pw, ph));
+        cairo_destroy(base);
+        cairo_surface_flush(m_base);
+        m_baseStale = false;
+    }
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, m_base, 0, 0);
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_fill(cr);
+    cairo_restore(cr);
     RenderKeys(cr);
+}
+
+cairo_surface_t* KeyboardCtrl::KeyMask(int width, int height) {
+    auto found = m_keyMasks.find({width, height});
+    if (found != m_keyMasks.end()) return found->second;
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, std::max(1, width), std::max(1, height));
+    cairo_t* cr = cairo_create(mask);
+    // A ring around the key and a light wash over it: the key reads as lit while its legend on
+    // the picture stays readable. Drawn once per key size; each key then costs one masked fill.
+    CRect all(0, 0, width, height);
+    MRender::DrawRoundRectange(cr, all, kKeyCorner, kWashAlpha << 24, true);
+    MRender::DrawRoundRectange(cr, all, kKeyCorner, 0xFF000000, false, 2.0);
+    cairo_destroy(cr);
+    cairo_surface_flush(mask);
+    m_keyMasks[{width, height}] = mask;
+    return mask;
+}
+
+void KeyboardCtrl::DrawKeyFrame(cairo_t* cr, const CRect& rect, Color argb) {
+    MRender::SetSourceArgb(cr, argb);
+    cairo_mask_surface(cr, KeyMask(rect.Width(), rect.Height()), rect.left, rect.top);
 }
 
 void KeyboardCtrl::RenderKeys(cairo_t* cr) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -109,6 +110,8 @@ public:
     void InitControl(PaintManager* manager) override;
     void SetControlRect(CRect rect) override;
     void Render(cairo_t* cr, int slice) override;
+    /// A stale mark that does not come from a key change also renews the cached picture layer.
+    void SetUpdate(int valid, DWORD colour = 0) override;
     int OnControlMouseMove(UINT flags, CPoint point) override;
     int OnControlLButtonDown(UINT flags, CPoint point) override;
     int OnControlLButtonUp(UINT flags, CPoint point) override;
@@ -130,6 +133,11 @@ private:
     KEY_INFO* FindKey(DWORD code);
     void UpdateRunTimer();
     void RenderKeys(cairo_t* cr);
+    /// Marks the view stale for a change of its keys only (the picture layer stays). UI thread.
+    void RepaintKeysNow();
+    /// The coverage of a key's ring and wash for a key of that size, made once per size.
+    cairo_surface_t* KeyMask(int width, int height);
+    void DrawKeyFrame(cairo_t* cr, const CRect& rect, Color argb);
 
     std::recursive_mutex m_keyLock;  // guards m_keys, their fields, m_light*, m_mode's drawing
     std::vector<std::unique_ptr<KEY_INFO>> m_keys;
@@ -157,6 +165,11 @@ private:
     CPoint m_start;
     CPoint m_end;
     bool m_hasFrame = false;
+    // The background under the view with the picture over it, reused while only keys change.
+    cairo_surface_t* m_base = nullptr;
+    bool m_baseStale = true;
+    bool m_keysOnly = false;
+    std::map<std::pair<int, int>, cairo_surface_t*> m_keyMasks;  // UI thread
     // Lets a repaint posted from another thread find out that the view is gone.
     std::shared_ptr<KeyboardCtrl*> m_self;
     std::shared_ptr<std::atomic<bool>> m_repaintPending;
