@@ -46,6 +46,13 @@ void DeviceLink::RegisterHotPlug() {
         virtualKeyboard_ = InstallVirtualKeyboard(matches_, request_.folder);
         if (virtualKeyboard_) {
             virtualKeyboard_->SetHotplugSink(hotplug_.get());
+            // A keyboard pulled out before the start stays out for the first scan (its watcher
+            // would only notice the marker file a moment later).
+            std::error_code error;
+            if (!request_.folder.empty() &&
+                std::filesystem::exists(std::filesystem::path(request_.folder) / "unplugged", error)) {
+                virtualKeyboard_->Unplug();
+            }
         } else {
             std::fprintf(stderr, "Tessarin: the catalogue has no keyboard the virtual keyboard can stand in for.\n");
         }

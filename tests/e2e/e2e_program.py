@@ -253,7 +253,8 @@ def scenario_connection_and_language(program, root):
         # Without a keyboard: the state line shows its text and the tab strip is hidden.
         def settled_home():
             image = Screen.shot(None)
-            return image if bright_pixels(image, origin, STATE_LINE) > 30 else None
+            line = bright_pixels(image, origin, STATE_LINE)
+            return image if line > 30 and bright_pixels(image, origin, TAB_STRIP) == 0 else None
         image = wait_for(settled_home)
         check(image, "the home page shows the no-keyboard line")
         time.sleep(0.3)
@@ -313,6 +314,16 @@ def scenario_close_choice_and_tray(program, root):
         wait_for(lambda: '"plugged": true' in app.keyboard_state())
         time.sleep(0.5)
         Screen.shot("5-before-close")
+
+        # A press on the window's background drags the window.
+        run("xdotool", "mousemove", "--sync", str(x + 480), str(y + 25))
+        run("xdotool", "mousedown", "1")
+        run("xdotool", "mousemove", "--sync", str(x + 530), str(y + 55))
+        run("xdotool", "mousemove", "--sync", str(x + 540), str(y + 65))
+        run("xdotool", "mouseup", "1")
+        moved = wait_for(lambda: window_origin(window) == (x + 60, y + 40), timeout=3)
+        check(moved, "dragging the background moves the window")
+        x, y = window_origin(window)
 
         Screen.click(x + WIDTH - 35, y + 35)  # close button
         dialog = wait_for(lambda: Screen.windows("CloseWindowTipDlg"))
