@@ -5,6 +5,7 @@
 
 #include "HeadlessDialog.h"
 #include "vornui/Notifications.h"
+#include "vornui/controls/CArea.h"
 #include "vornui/controls/CKeyboardTips.h"
 #include "vornui/controls/KeyboardCtrl.h"
 
@@ -213,6 +214,44 @@ TEST_F(KeyboardCtrlTest, TipShowsAboveTheHoveredKeyAndRepaintsOnlyWhenItsTextsCh
     Move(105, 35);  // between the keys
     EXPECT_FALSE(tips->IsShown());
     EXPECT_EQ(view->GetHoverIndex(), -1);
+}
+
+TEST_F(KeyboardCtrlTest, KeyRepaintsKeepUpWithChangesOfThePictureAndOfWhatLiesUnderTheView) {
+    WriteFrames("kb2.png", 200, 80, {0xFF805000});
+    CArea* under = nullptr;
+    KeyboardCtrl* view = nullptr;
+    WriteSkin("kb.png", 200, 80, [](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 0x30 / 255.0, 0x30 / 255.0, 0x30 / 255.0);
+        cairo_paint(cr);
+    });
+    Open([&](RecordingDialog& d, CRect) {
+        under = static_cast<CArea*>(d.CreateControl(L"CArea", 5, CRect(0, 0, 400, 300)));
+        under->SetTransparent(0, 0, 0x0000FF);
+        view = static_cast<KeyboardCtrl*>(d.CreateControl(L"KeyboardCtrl", kId, CRect(10, 10, 310, 110)));
+        view->SetKeyboardImage(L"kb.png");
+        view->SetWidthAndHeight(200, 80);
+        view->AddKeyItem(L"A", L"Letter A", 4, CRect(10, 10, 40, 40), L"");
+        view->SetKeyboardCtrlMode(KeyboardCtrl::ModeColours);
+    });
+    EXPECT_TRUE(NearColor(Pixel(20, 20), 0xFFFF0000)) << "beside the picture the area shows through";
+    view->SetKeyColor(4, 0x00FF00);
+    view->RepaintKeys();
+    EXPECT_TRUE(NearColor(Pixel(71, 35), 0xFF00FF00));
+    EXPECT_TRUE(NearColor(Pixel(65, 15), kPicture));
+
+    under->SetTransparent(0, 0, 0xFF0000);  // blue under the view now
+    EXPECT_TRUE(NearColor(Pixel(20, 20), 0xFF0000FF));
+    view->SetKeyboardImage(L"kb2.png");
+    EXPECT_TRUE(NearColor(Pixel(65, 15), 0xFF805000));
+    view->SetKeyColor(4, 0x0000FF);
+    view->RepaintKeys();
+    EXPECT_TRUE(NearColor(Pixel(71, 35), 0xFFFF0000));
+    EXPECT_TRUE(NearColor(Pixel(65, 15), 0xFF805000)) << "a key change keeps the new picture";
+    EXPECT_TRUE(NearColor(Pixel(20, 20), 0xFF0000FF));
+
+    view->SetRect(CRect(30, 10, 330, 110));  // the picture follows the view
+    EXPECT_TRUE(NearColor(Pixel(91, 35), 0xFFFF0000));
+    EXPECT_TRUE(NearColor(Pixel(20, 20), 0xFF0000FF));
 }
 
 TEST(KeyboardTipsTest, AnEmptyTitleStoresTheTextsButLeavesTheBalloonWhereItWas) {
