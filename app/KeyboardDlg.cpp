@@ -71,12 +71,22 @@ UINT KeyboardDlg::Run() {
 
 int KeyboardDlg::OnInitDialog() {
     MDialog::OnInitDialog();
+    // The frame is painted first; the catalogue with its database, the tray item and the worker
+    // follow on the modal loop's first turn, so the window shows without waiting for them.
+    gate_.Post([this] { FinishStart(); });
+    return 1;
+}
+
+void KeyboardDlg::FinishStart() {
+    if (IsWindowVisible()) {
+        Invalidate();
+        SendMessageW(WM_PAINT);
+    }
     IdentityStep();
     SetMTimer(10);
     link_.StartWorker(*this, *this);
     link_.QueueTask(Tessarin::kTaskSoftwareCheck);  // runs once the upgrade service exists
     link_.QueueTask(Tessarin::kTaskFirstConnection);
-    return 1;
 }
 
 void KeyboardDlg::IdentityStep() {

@@ -138,6 +138,9 @@ private:
     void OnDeviceListPressed(VornUI::UINT, VornUI::UINT, VornUI::UINT);
 
     // Steps.
+    /// The rest of the window's start after its first paint: identity step with the catalogue,
+    /// the animation timer, the worker and its first tasks.
+    void FinishStart();
     void IdentityStep();
     void CreateFrame(VornUI::CRect client);
     void CreateHomePage();
