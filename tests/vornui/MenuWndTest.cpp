@@ -95,6 +95,22 @@ TEST_F(MenuTest, PressAndReleaseOnDifferentRowsOrLosingActivationPostNothing) {
     EXPECT_EQ(MenuWnd::LiveCount(), 0);
 }
 
+TEST_F(MenuTest, APressInTheDisabledOwnerClosesTheMenu) {
+    OwnerDialog& owner = OpenOwner();
+    MenuWnd* menu = MakeMenu();
+    native::PostTask([&] {
+        // Sent once the menu shows and holds the mouse: a press on the owner's client area.
+        native::InjectMouseMove(Hwnd(), 500, 350);
+        native::InjectMouseButton(Hwnd(), native::MouseButton::Left, true, 500, 350);
+        native::InjectMouseButton(Hwnd(), native::MouseButton::Left, false, 500, 350);
+    });
+    menu->ShowModal(1);
+    Pump();
+    EXPECT_TRUE(owner.received.empty());
+    EXPECT_EQ(MenuWnd::LiveCount(), 0);
+    EXPECT_EQ(native::GetCapture(), nullptr);
+}
+
 TEST_F(MenuTest, HundredsOfMenusAreAllFreed) {
     OwnerDialog& owner = OpenOwner();
     for (int i = 0; i < 500; ++i) {

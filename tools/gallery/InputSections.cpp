@@ -1,7 +1,7 @@
 // InputSections.cpp — gallery cards of the input controls: the vertical tab strip with its pages,
 // the profile and record lists, slider, edit boxes and combo box, context menus and the file
-// dialog. With GALLERY_OPEN=menu,combo in the environment the gallery opens a context menu and a
-// combo drop-down once it shows, for screenshots.
+// dialog. With GALLERY_OPEN=menu, combo or file in the environment the gallery opens a context
+// menu, a combo drop-down or the save dialog once it shows, for screenshots.
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -141,6 +141,12 @@ void Popups(MDialog& d, CRect c, unsigned) {
         FileDialog save(FileDialog::Mode::Save, filters, "", L"profile");
         save.Run(dialog->GetSafeHwnd());
     });
+    if (OpenOnStart("file")) {
+        native::PostTask([dialog, filters] {
+            FileDialog save(FileDialog::Mode::Save, filters, "", L"profile");
+            save.Run(dialog->GetSafeHwnd());
+        });
+    }
     if (OpenOnStart("menu")) {
         native::PostTask([dialog, c] {
             CRect r;
