@@ -442,7 +442,7 @@ int KeyboardCtrl::OnControlLButtonDown(UINT, CPoint point) {
         m_hasFrame = true;
         std::lock_guard<std::recursive_mutex> lock(m_keyLock);
         if (m_select != m_hover) repaint = true;
-        m_select = m_hover;
+        m_select = m_hover.load();
     } else {
         ClearFrame();
     }
@@ -505,7 +505,7 @@ int KeyboardCtrl::OnControlRButtonUp(UINT, CPoint point) {
     {
         std::lock_guard<std::recursive_mutex> lock(m_keyLock);
         changed = m_select != m_hover;
-        m_select = m_hover;
+        m_select = m_hover.load();
         if (m_select >= 0 && m_select < int(m_keys.size())) {
             selected = m_select;
             code = m_keys[size_t(m_select)]->code;

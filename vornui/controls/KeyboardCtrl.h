@@ -141,8 +141,9 @@ private:
 
     std::recursive_mutex m_keyLock;  // guards m_keys, their fields, m_light*, m_mode's drawing
     std::vector<std::unique_ptr<KEY_INFO>> m_keys;
-    int m_hover = -1;
-    int m_select = -1;
+    // Read by the worker through ClearItem and the selection colour calls, so atomic.
+    std::atomic<int> m_hover{-1};
+    std::atomic<int> m_select{-1};
     cairo_surface_t* m_picture = nullptr;
     int m_picWidth = 0;
     int m_picHeight = 0;
