@@ -127,7 +127,7 @@ class Instance:
         self.root = os.path.join(root, name)
         self.home = os.path.join(self.root, "home")
         self.runtime = os.path.join(self.root, "run")
-        os.makedirs(self.home)
+        os.makedirs(os.path.join(self.home, ".config", SOFTWARE))
         os.makedirs(self.runtime, mode=0o700)
         self.env = dict(os.environ)
         self.env.update({
@@ -360,6 +360,29 @@ def scenario_close_choice_and_tray(program, root):
         app.stop()
 
 
+def scenario_without_tray_host(program, root):
+    print("no session bus: hiding to the tray minimises instead")
+    app = Instance(program, root, "notray")
+    app.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+    app.set_setting("exit_mode", "1")
+    app.start(f"--virtual-keyboard={app.keyboard}")
+    try:
+        window = wait_for(app.main_window)
+        if not check(window, "the main window appears"):
+            return
+        x, y = window_origin(window)
+        Screen.click(x + WIDTH - 35, y + 35)  # close button, exit_mode 1
+        time.sleep(0.5)
+        # Without a window manager a minimised window stays on screen; what matters is that it
+        # was not hidden away with no tray item to bring it back.
+        check(app.main_window() is not None, "the window is not hidden when no tray host can show an item")
+        check(app.process.poll() is None, "the program keeps running")
+        app.request("message 1691 0 610")
+        check(app.wait_exit() == 0, "the exit request ends it with code 0")
+    finally:
+        app.stop()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
@@ -379,6 +402,7 @@ def main():
         started = time.monotonic()
         scenario_connection_and_language(options.program, root)
         scenario_close_choice_and_tray(options.program, root)
+        scenario_without_tray_host(options.program, root)
         print(f"took {time.monotonic() - started:.1f} s; screenshots in {SHOTS}")
     finally:
         host.kill()
