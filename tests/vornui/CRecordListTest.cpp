@@ -71,6 +71,25 @@ TEST_F(RecordListTest, PressOutsideTheDelayColumnSelectsAndEndsEditing) {
     EXPECT_EQ(dlg.notes.back(), (Notification{kList, VN_PRESSED, UINT(-1), 0}));
 }
 
+TEST_F(RecordListTest, ActionColumnNamesOnlyKeyDownAndKeyUp) {
+    CRecordList* list = nullptr;
+    Open([&](RecordingDialog& d, CRect) {
+        list = static_cast<CRecordList*>(d.CreateControl(L"CRecordList", kList, CRect(10, 10, 450, 174)));
+        for (int type : {2, 3, 5}) list->AddString(L"", type, 0, 0);
+    });
+    // Count text pixels in the action column (x 180 … 280) of each row.
+    auto inked = [&](int row) {
+        int count = 0;
+        for (int y = 10 + row * 41 + 4; y < 10 + row * 41 + 37; ++y)
+            for (int x = 10 + 180; x < 10 + 280; x += 2)
+                if (!NearColor(Pixel(x, y), Pixel(5, 5), 40)) ++count;
+        return count;
+    };
+    EXPECT_GT(inked(0), 20) << "Key Down";
+    EXPECT_GT(inked(1), 20) << "Key Up";
+    EXPECT_EQ(inked(2), 0) << "another type shows nothing";
+}
+
 TEST_F(RecordListTest, RecordingAppendsRowsAndUpdatesTheLastDelay) {
     CRecordList* list = nullptr;
     Open([&](RecordingDialog& d, CRect) { list = MakeList(d, 0); });

@@ -87,6 +87,21 @@ TEST_F(TabCtrlTest, SelectingNotifiesBeforeThePagesSwitchAndReturnsThePrevious) 
     EXPECT_TRUE(dlg->pages[3]->IsVisible());
 }
 
+TEST_F(TabCtrlTest, RemovingTheSelectedLastTabSelectsTheLastVisibleOne) {
+    MTabCtrl* strip = nullptr;
+    Open([&](RecordingDialog& d, CRect) { strip = Build(d, nullptr); }, CRect(0, 0, 420, 520));
+    strip->SetSelectItem(4);
+    strip->SetItemVisible(3, 0);
+    strip->DeleteItem(4);
+    EXPECT_EQ(strip->GetItemCount(), 4);
+    EXPECT_EQ(strip->GetSelectItem(), 2) << "the last visible tab";
+    strip->SetSelectItem(3);
+    strip->DeleteItem(0);
+    EXPECT_EQ(strip->GetSelectItem(), 2) << "the same tab stays selected at its new index";
+    strip->DeleteItem(9);
+    EXPECT_EQ(strip->GetItemCount(), 3);
+}
+
 TEST_F(TabCtrlTest, OnlyReleasesInsideTheWindowSelect) {
     MTabCtrl* strip = nullptr;
     Open([&](RecordingDialog& d, CRect) { strip = Build(d, nullptr); }, CRect(0, 0, 420, 520));

@@ -63,8 +63,8 @@ void MTabCtrl::DeleteItem(int index) {
     if (item->image) cairo_surface_destroy(item->image);
     delete item;
     m_items.erase(m_items.begin() + index);
-    if (m_selected == index) m_selected = -1;
-    else if (m_selected > index) --m_selected;
+    // The selection keeps its tab; a selection past the end is corrected by the layout.
+    if (m_selected > index) --m_selected;
     if (m_previous >= GetItemCount()) m_previous = -1;
     m_hoverItem = -1;
     if (m_type == TAB_HORIZONTAL) ComputeSize(false, m_hPreferred, m_hMinimum, 0);
