@@ -22,8 +22,6 @@ using namespace VornUI;
 
 namespace {
 
-constexpr UINT WM_LBUTTONDOWN_TRAY = WM_LBUTTONDOWN;
-constexpr UINT kFirstForeignId = 60;   // ids from here on belong to the pages
 constexpr int kAnyCode = -1;
 
 /// Page titles and icons by tab position (home has none).
@@ -102,7 +100,6 @@ LONG KeyboardDlg::OnMessage(UINT id, UINT code, UINT wParam, LPARAM) {
         return 1;
     }
     // The pages' controls (and anything else) are answered as handled.
-    (void)kFirstForeignId;
     return 1;
 }
 
@@ -135,7 +132,7 @@ void KeyboardDlg::BringBack() {
 
 LRESULT KeyboardDlg::OnTrayNotify(WPARAM, LPARAM lParam) {
     // A click on the tray item; the menu itself is shown by the tray host.
-    if (UINT(lParam) == WM_LBUTTONDOWN_TRAY || UINT(lParam) == WM_LBUTTONDBLCLK) BringBack();
+    if (UINT(lParam) == WM_LBUTTONDOWN || UINT(lParam) == WM_LBUTTONDBLCLK) BringBack();
     return 0;
 }
 
