@@ -80,6 +80,11 @@ void CDeviceCtrl::ClearList() {
     Repaint();
 }
 
+int CDeviceCtrl::GetCurrentIndex() {
+    std::lock_guard<std::recursive_mutex> lock(m_listLock);
+    return m_current;
+}
+
 int CDeviceCtrl::GetConnectedCount() {
     std::lock_guard<std::recursive_mutex> lock(m_listLock);
     return m_connected;
@@ -153,13 +158,14 @@ int CDeviceCtrl::OnControlMouseMove(UINT, CPoint point) {
 }
 
 int CDeviceCtrl::OnControlLButtonDown(UINT, CPoint point) {
-    if (!m_enabled || !m_rect.PtInRect(point) || m_hover < 0) return 0;
+    int hover = m_hover;
+    if (!m_enabled || !m_rect.PtInRect(point) || hover < 0) return 0;
     {
         std::lock_guard<std::recursive_mutex> lock(m_listLock);
-        if (m_hover >= int(m_records.size())) return 0;
-        m_current = m_hover;
+        if (hover >= int(m_records.size())) return 0;
+        m_current = hover;
     }
-    SendMessageW(VN_PRESSED, UINT(m_hover), 0);
+    SendMessageW(VN_PRESSED, UINT(hover), 0);
     return 1;
 }
 

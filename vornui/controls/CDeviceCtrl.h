@@ -4,6 +4,7 @@
 // thread draws. Repaints happen on the UI thread.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -44,7 +45,7 @@ public:
     void ClearList();
 
     int GetConnectedCount();
-    int GetCurrentIndex() const { return m_current; }
+    int GetCurrentIndex();
     int GetHoverIndex() const { return m_hover; }
     std::vector<Record> GetRecords();
 
@@ -60,7 +61,7 @@ private:
     std::recursive_mutex m_listLock;  // guards m_records, m_connected, m_current
     std::vector<std::unique_ptr<Record>> m_records;
     int m_connected = 0;
-    int m_hover = -1;
+    std::atomic<int> m_hover{-1};  // UI thread, but ClearList may come from a scan
     int m_current = -1;
     // Lets a repaint posted from another thread find out that the list is gone (UI thread only).
     std::shared_ptr<CDeviceCtrl*> m_self;
