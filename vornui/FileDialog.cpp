@@ -10,6 +10,7 @@
 
 #include "base/TextConvert.h"
 #include "vornui/Notifications.h"
+#include "vornui/controls/CArea.h"
 #include "vornui/controls/DListBox.h"
 #include "vornui/controls/MButton.h"
 #include "vornui/controls/MComboBox.h"
@@ -86,6 +87,8 @@ void FileDialog::InitUI(CRect) {
     }
     if (auto* up = static_cast<MButton*>(CreateControl(L"MButton", kUpButton, CRect(480, 38, 544, 74), m_texts.upButton.c_str())))
         up->SetImage(L"btn_apply.png", 4);
+    // A darker well under the list shows where the entries are, also in an empty folder.
+    if (auto* well = static_cast<CArea*>(CreateArea(L"CArea", 8, CRect(16, 80, 544, 296)))) well->SetTransparent(60, 60, 0x1A120C);
     m_list = static_cast<DListBox*>(CreateControl(L"DListBox", kList, CRect(16, 80, 544, 296)));
     if (m_list) {
         m_list->SetItemHeight(27);
