@@ -72,6 +72,12 @@ TEST_F(KeyboardCtrlTest, OperationsByCodeReachOnlyTheFirstKeyWithThatCode) {
     EXPECT_EQ(view->GetKeyColor(5), 0x123456u);
     view->ResetAllItemCheck(1);
     EXPECT_EQ(view->GetCheckItemCount(), 3);
+
+    // A new music brightness resets every key to the music colour; the same value leaves them.
+    view->SetMusicBrightness(255);
+    EXPECT_EQ(view->GetKeyColor(5), 0x123456u);
+    view->SetMusicBrightness(128);
+    EXPECT_EQ(view->GetKeyColors(), (std::vector<std::pair<DWORD, DWORD>>{{4, 0xFFFF00}, {5, 0xFFFF00}, {4, 0xFFFF00}}));
 }
 
 TEST_F(KeyboardCtrlTest, ClicksReportTheKeyOrMinusOneBesideEveryKey) {
