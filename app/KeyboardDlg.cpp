@@ -6,6 +6,7 @@
 #include "app/SoftwareIdentity.h"
 #include "app/Settings.h"
 #include "app/TextNumbers.h"
+#include "base/TextConvert.h"
 #include "platform/Folders.h"
 #include "storage/DeviceDatabase.h"
 #include "storage/ForbiddenWords.h"
@@ -91,10 +92,10 @@ void KeyboardDlg::FinishStart() {
 
 void KeyboardDlg::IdentityStep() {
     // The single-instance socket takes the place of a window property; the tray item follows.
-    const ProgramIcon icon = ProgramIcon::Draw();
-    if (m_hWnd) {
-        m_hWnd->SetIcon(reinterpret_cast<const std::uint8_t*>(icon.argb.data()), ProgramIcon::kSize,
-                        ProgramIcon::kSize, ProgramIcon::kSize * 4);
+    if (m_hWnd && !SetIconFile(ToUtf8(GetProgramFolder()) + "icon/tessarin.png")) {
+        const ProgramIcon icon = ProgramIcon::Draw();  // opaque, so straight and premultiplied agree
+        m_hWnd->SetIcon(reinterpret_cast<const std::uint8_t*>(icon.argb.data()), icon.width, icon.height,
+                        icon.width * 4);
     }
     tray_.Add(GetSoftwareName());
     catalogue_.LoadCatalogue();

@@ -1,7 +1,12 @@
 // TrayIcon.cpp — the tray item, its menu rows and the drawn icon.
 #include "app/TrayIcon.h"
 
+#include <algorithm>
+
 #include "app/Language.h"
+#include "base/TextConvert.h"
+#include "platform/Folders.h"
+#include "vornui/MRender.h"
 #include "app/TextNumbers.h"
 #include "platform/StatusNotifierItem.h"
 
@@ -34,6 +39,36 @@ ProgramIcon ProgramIcon::Draw() {
     return icon;
 }
 
+ProgramIcon ProgramIcon::Load() {
+    cairo_surface_t* image =
+        VornUI::MRender::LoadImageFromFile(ToUtf8(GetProgramFolder()) + "icon/tessarin.png");
+    if (!image) return Draw();
+    ProgramIcon icon;
+    cairo_surface_flush(image);
+    icon.width = cairo_image_surface_get_width(image);
+    icon.height = cairo_image_surface_get_height(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    const unsigned char* data = cairo_image_surface_get_data(image);
+    if (cairo_image_surface_get_format(image) != CAIRO_FORMAT_ARGB32 || !data || icon.width <= 0 || icon.height <= 0) {
+        cairo_surface_destroy(image);
+        return Draw();
+    }
+    icon.argb.resize(std::size_t(icon.width) * std::size_t(icon.height));
+    for (int y = 0; y < icon.height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * std::size_t(stride));
+        for (int x = 0; x < icon.width; ++x) {
+            // cairo keeps premultiplied alpha; the tray wants straight alpha.
+            const std::uint32_t p = row[x];
+            const std::uint32_t a = p >> 24;
+            auto channel = [a](std::uint32_t v) { return a ? std::min<std::uint32_t>(255, v * 255 / a) : 0; };
+            icon.argb[std::size_t(y) * std::size_t(icon.width) + std::size_t(x)] =
+                (a << 24) | (channel((p >> 16) & 0xFF) << 16) | (channel((p >> 8) & 0xFF) << 8) | channel(p & 0xFF);
+        }
+    }
+    cairo_surface_destroy(image);
+    return icon;
+}
+
 TrayIcon::TrayIcon(UiThreadGate& gate, std::function<void()> activate, std::function<void(int)> command)
     : gate_(gate), activate_(std::move(activate)), command_(std::move(command)) {}
 
@@ -41,9 +76,11 @@ TrayIcon::~TrayIcon() = default;
 
 bool TrayIcon::Add(const WideString& tooltip) {
     if (item_ && item_->IsAdded()) return true;
+    const ProgramIcon program = ProgramIcon::Load();
     StatusNotifierItem::Icon icon;
-    icon.width = icon.height = ProgramIcon::kSize;
-    icon.argb = ProgramIcon::Draw().argb;
+    icon.width = program.width;
+    icon.height = program.height;
+    icon.argb = program.argb;
     StatusNotifierItem::Callbacks callbacks;
     callbacks.activate = [this] { gate_.Post(activate_); };
     callbacks.command = [this](int command) { gate_.Post([this, command] { command_(command); }); };

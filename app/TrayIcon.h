@@ -13,11 +13,16 @@
 
 class StatusNotifierItem;
 
-/// The program's icon, drawn by code: a keyboard outline on the accent colour.
+/// The program's icon: the shipped picture ("icon/tessarin.png" in the program folder), or
+/// when that is missing one drawn by code (a keyboard outline on the accent colour).
 struct ProgramIcon {
     static constexpr int kSize = 32;
-    std::vector<std::uint32_t> argb;  // kSize × kSize, 0xAARRGGBB, opaque
+    int width = kSize;
+    int height = kSize;
+    std::vector<std::uint32_t> argb;  // width × height, 0xAARRGGBB, not premultiplied
     static ProgramIcon Draw();
+    /// The shipped picture when it can be read, else Draw().
+    static ProgramIcon Load();
 };
 
 class TrayIcon {

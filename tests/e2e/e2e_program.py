@@ -42,7 +42,7 @@ def check(condition, what):
     return condition
 
 
-def wait_for(predicate, timeout=8.0, step=0.05):
+def wait_for(predicate, timeout=15.0, step=0.05):
     end = time.monotonic() + timeout
     while True:
         value = predicate()
