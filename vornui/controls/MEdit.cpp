@@ -196,10 +196,6 @@ int MEdit::OnControlLButtonUp(UINT, CPoint point) {
 int MEdit::OnControlKeyDown(UINT key, UINT, UINT) {
     if (!m_editing) return 0;
     bool ctrl = native::IsKeyDown(VK_CONTROL), shift = native::IsKeyDown(VK_SHIFT);
-    if (key == VK_RETURN && m_multiLine) {
-        if (m_editor.InsertText(L" ")) AfterChange();
-        return 1;
-    }
     switch (m_editor.OnKeyDown(key, ctrl, shift)) {
         case TextEditor::KeyResult::Ignored: return key == VK_SPACE || (key >= '0' && key <= 'Z') ? 1 : 0;
         case TextEditor::KeyResult::Moved:

@@ -25,6 +25,7 @@ public:
     int IsPassWord() const { return m_password; }
     void SetPassWordChar(wchar_t ch) { m_passwordChar = ch; }
     wchar_t GetPassWordChar() const { return m_passwordChar; }
+    /// A multi-line box wraps its text when shown; it is edited as one line (Enter ends editing).
     void EnableMultLine(int on) { m_multiLine = on; }
     int IsMultLine() const { return m_multiLine; }
     void SetReadOnly(int on) { m_readOnly = on; }
