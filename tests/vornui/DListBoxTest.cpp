@@ -45,6 +45,25 @@ TEST_F(ListBoxTest, RowOperationsReturnWhatCallersTestFor) {
     EXPECT_EQ(list->GetItemCount(), 0);
 }
 
+TEST_F(ListBoxTest, HoverAndSelectionFillTheRowAndTheSelectedRowShowsIconFrameOne) {
+    WriteFrames("icon/dot.png", 10, 10, {0xFFC00000, 0xFF00C000});
+    DListBox* list = nullptr;
+    Open([&](RecordingDialog& d, CRect) {
+        list = MakeList(d, 3);
+        list->SetImage(L"icon\\dot.png", 2);
+        list->m_hoverColor = 0xFF800000;
+    });
+    list->ScrollTo(0);
+    list->SetCurSel(1);
+    Move(100, 20 + 10);  // row 0
+    EXPECT_TRUE(NearColor(Pixel(60, 20 + 3), 0xFF800000)) << "hover fill";
+    EXPECT_TRUE(NearColor(Pixel(60, 20 + 32 + 3), Manager::GetSelectColor())) << "selection fill";
+    EXPECT_FALSE(NearColor(Pixel(60, 20 + 64 + 3), Manager::GetSelectColor(), 30)) << "other rows are not filled";
+    // Icons sit centred in the 50-pixel column: x 20 … 30, y 11 … 21 of the row.
+    EXPECT_TRUE(NearColor(Pixel(20 + 25, 20 + 16), 0xFFC00000));
+    EXPECT_TRUE(NearColor(Pixel(20 + 25, 20 + 32 + 16), 0xFF00C000));
+}
+
 TEST_F(ListBoxTest, ClicksSelectAndReportTheRow) {
     DListBox* list = nullptr;
     RecordingDialog& dlg = Open([&](RecordingDialog& d, CRect) { list = MakeList(d, 3); });
