@@ -2,6 +2,9 @@
 // radio groups, focus, wheel, keyboard.
 #include "HeadlessDialog.h"
 
+#include <chrono>
+#include <thread>
+
 #include "vornui/Notifications.h"
 #include "vornui/controls/CArea.h"
 #include "vornui/controls/CCheckButton.h"
@@ -221,6 +224,26 @@ TEST_F(ControlTest, GetControlFindsControlsBeforeAreasAndParentsBeforeChildren) 
     EXPECT_NE(dialog->GetControl(7), area);
     EXPECT_NE(text, nullptr);
     EXPECT_EQ(dialog->GetControl(99), nullptr);
+}
+
+TEST_F(ControlTest, TooltipShowsAfterTheHoverDelayAndGoesWhenTheMouseLeaves) {
+    Open([](RecordingDialog& d, CRect) {
+        d.CreateControl(L"MButton", 1, CRect(10, 10, 110, 40), L"b")->SetTooltip(L"Minimise");
+        d.CreateControl(L"MButton", 2, CRect(150, 10, 250, 40), L"no tip");
+    });
+    PaintManager& pm = dialog->m_pm;
+    Move(50, 20);
+    EXPECT_EQ(pm.GetTooltipText(), L"Minimise");
+    EXPECT_FALSE(pm.IsTooltipShown()) << "not before the hover delay";
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!pm.IsTooltipShown() && std::chrono::steady_clock::now() < deadline) {
+        Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(pm.IsTooltipShown());
+    Move(200, 20);
+    EXPECT_FALSE(pm.IsTooltipShown());
+    EXPECT_TRUE(pm.GetTooltipText().empty());
 }
 
 }  // namespace

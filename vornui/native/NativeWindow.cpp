@@ -17,10 +17,11 @@ namespace VornUI::native {
 HWND NativeWindow::Create(const WindowParams& params, MessageTarget* target) {
     if (!Initialize()) return nullptr;
     Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
-    if (params.exStyle & WS_EX_TOOLWINDOW) flags |= SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_UTILITY;
     if (params.exStyle & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-    if (params.exStyle & WS_EX_VORN_POPUPMENU) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
+    // SDL takes one window kind only: tooltip, popup menu or utility (tool window).
     if (params.exStyle & WS_EX_VORN_TOOLTIP) flags |= SDL_WINDOW_TOOLTIP | SDL_WINDOW_SKIP_TASKBAR;
+    else if (params.exStyle & WS_EX_VORN_POPUPMENU) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
+    else if (params.exStyle & WS_EX_TOOLWINDOW) flags |= SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_UTILITY;
     std::string title = ToUtf8(params.title);
     int w = std::max(1, params.rect.Width()), h = std::max(1, params.rect.Height());
     SDL_Window* window = nullptr;
