@@ -124,6 +124,7 @@ class Instance:
 
     def __init__(self, program, root, name):
         self.program = program
+        self.name = name
         self.root = os.path.join(root, name)
         self.home = os.path.join(self.root, "home")
         self.runtime = os.path.join(self.root, "run")
@@ -152,8 +153,10 @@ class Instance:
         return os.path.join(self.home, ".config", SOFTWARE, "settings.ini")
 
     def start(self, *args):
-        self.process = subprocess.Popen([self.program, *args], env=self.env, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.PIPE)
+        # What the program prints (sanitizer reports included) is kept beside the screenshots.
+        os.makedirs(SHOTS, exist_ok=True)
+        with open(os.path.join(SHOTS, f"{self.name}-stderr.log"), "a") as log:
+            self.process = subprocess.Popen([self.program, *args], env=self.env, stdout=subprocess.DEVNULL, stderr=log)
         return self.process
 
     def second_start(self):
@@ -243,9 +246,17 @@ def scenario_connection_and_language(program, root):
 
         databases = wait_for(lambda: glob.glob(os.path.join(app.data_folder, "db", "*_data_v1.db")))
         if check(databases, "the first start creates the keyboard's database"):
-            with sqlite3.connect(databases[0]) as db:
-                tables = {row[0] for row in db.execute("select name from sqlite_master where type='table'")}
-                profiles = db.execute("select count(*) from t_profile_data").fetchone()[0]
+            def read_database():
+                try:
+                    with sqlite3.connect(databases[0]) as db:
+                        tables = {row[0] for row in db.execute("select name from sqlite_master where type='table'")}
+                        profiles = db.execute("select count(*) from t_profile_data").fetchone()[0]
+                    return tables, profiles
+                except sqlite3.Error:
+                    return set(), 0
+            # The profiles follow the schema a moment later.
+            wait_for(lambda: read_database()[1] >= 3)
+            tables, profiles = read_database()
             check({"t_profile_data", "t_key_macro_data", "t_macro_data", "t_light_data"} <= tables,
                   f"the schema's tables are there ({len(tables)} tables)")
             check(profiles == 3, f"three default profiles ({profiles})")
