@@ -81,17 +81,20 @@ MControl* PaintManager::CreateArea(MObject* parent, const wchar_t* className, UI
 }
 
 MControl* PaintManager::GetControl(UINT id) {
+    std::vector<MControl*> controls, areas;
     {
         std::lock_guard<std::recursive_mutex> lock(m_controlLock);
-        for (MControl* c : m_controls) {
+        controls = m_controls;
+    }
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_areaLock);
+        areas = m_areas;
+    }
+    for (auto* list : {&controls, &areas}) {
+        for (MControl* c : *list) {
             if (c->GetControlID() == id) return c;
             if (MControl* found = c->GetControl(id)) return found;
         }
-    }
-    std::lock_guard<std::recursive_mutex> lock(m_areaLock);
-    for (MControl* c : m_areas) {
-        if (c->GetControlID() == id) return c;
-        if (MControl* found = c->GetControl(id)) return found;
     }
     return nullptr;
 }
@@ -275,14 +278,9 @@ void PaintManager::OnPaint() {
         cairo_restore(cr);
     }
     DrawBackground(cr);
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_areaLock);
-        for (MControl* c : m_areas) c->Draw(cr, region);
-    }
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_controlLock);
-        for (MControl* c : m_controls) c->Draw(cr, region);
-    }
+    // Drawn from a copy of the lists: a list lock is never held while a control takes its
+    // children's lock, so the locks are always taken child first.
+    for (MControl* c : SnapshotPaintOrder()) c->Draw(cr, region);
     DrawCaret(cr);
     DrawMessageBand(cr);
     cairo_destroy(cr);

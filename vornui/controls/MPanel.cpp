@@ -109,8 +109,10 @@ int MPanel::OnControlScroll(int, UINT direction, CPoint point) {
 void MPanel::ContentMoved() {
     // Every child shows somewhere else: all their images and the panel's area are stale.
     SetUpdate(0);
-    std::lock_guard<std::recursive_mutex> lock(m_childLock);
-    for (MControl* child : m_children) child->SetUpdate(0);
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_childLock);
+        for (MControl* child : m_children) child->SetUpdate(0);
+    }
     if (m_visible && m_parent) m_parent->OnControlUpdate(GetPaintRect(), 1, this);
 }
 
