@@ -189,6 +189,11 @@ void PaintManager::InvalidateRect(CRect rect, int) {
     else m_hwnd->Invalidate(rect);
 }
 
+std::vector<MControl*> PaintManager::ControlsCopy() {
+    std::lock_guard<std::recursive_mutex> lock(m_controlLock);
+    return m_controls;
+}
+
 std::vector<MControl*> PaintManager::SnapshotPaintOrder() {
     std::vector<MControl*> order;
     {
@@ -371,9 +376,7 @@ void PaintManager::OnMouseMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         ClearTooltip();
         if (m_leftHeld) return;
         MControl* hover = nullptr;
-        std::lock_guard<std::recursive_mutex> lock(m_controlLock);
-        std::vector<MControl*> controls = m_controls;
-        for (MControl* c : controls) {
+        for (MControl* c : ControlsCopy()) {
             c->OnMouseMove(flags, at);
             if (responsive(c) && c->PtInRect(at)) hover = c;
         }
@@ -451,9 +454,7 @@ void PaintManager::OnMouseMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             UINT direction = delta < 0 ? 1 : 0;
             for (int i = 0; i < std::abs(notches); ++i) {
                 if (responsive(m_hover) && m_hover->OnScroll(1, direction, at)) continue;
-                std::lock_guard<std::recursive_mutex> lock(m_controlLock);
-                std::vector<MControl*> controls = m_controls;
-                for (MControl* c : controls)
+                for (MControl* c : ControlsCopy())
                     if (c->OnScroll(1, direction, at)) break;
             }
             return;
@@ -468,9 +469,7 @@ void PaintManager::OnKeyMessage(UINT msg, WPARAM wParam, LPARAM) {
     bool down = msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN;
     if (down && m_hover && m_hover->OnKeyDown(key, 1, mask)) return;
     if (!down && m_hover && m_hover->OnKeyUp(key, 1, mask)) return;
-    std::lock_guard<std::recursive_mutex> lock(m_controlLock);
-    std::vector<MControl*> controls = m_controls;
-    for (MControl* c : controls) {
+    for (MControl* c : ControlsCopy()) {
         if (c == m_hover) continue;
         if (down ? c->OnKeyDown(key, 1, mask) : c->OnKeyUp(key, 1, mask)) return;
     }
@@ -495,12 +494,8 @@ void PaintManager::OnActivate(bool active) {
 
 LRESULT PaintManager::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!m_initialized) return 0;
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_controlLock);
-        std::vector<MControl*> controls = m_controls;
-        for (MControl* c : controls)
-            if (c->OnWindowMessage(msg, wParam, lParam)) return 0;
-    }
+    for (MControl* c : ControlsCopy())
+        if (c->OnWindowMessage(msg, wParam, lParam)) return 0;
     switch (msg) {
         case WM_PAINT: OnPaint(); return 1;
         case WM_CREATE:

@@ -190,7 +190,10 @@ private:
     void DrawMessageBand(cairo_t* cr);
     void DrawCaret(cairo_t* cr);
     bool ExpandForStale(CRect& region);
+    /// Copies of the lists: controls are called without a list lock held, so that a list lock is
+    /// never taken while a control holds its children's lock in the other order.
     std::vector<MControl*> SnapshotPaintOrder();
+    std::vector<MControl*> ControlsCopy();
 
     MWindow* m_owner = nullptr;
     MObject* m_root = nullptr;
