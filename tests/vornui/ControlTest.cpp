@@ -208,6 +208,33 @@ TEST_F(ControlTest, KeyDownsCarryTheModifierMask) {
     EXPECT_EQ(probe->masks, (std::vector<UINT>{0, 0x10, 0x11, 0x13}));
 }
 
+/// Takes the focus when pressed and keeps the characters typed meanwhile.
+class TextProbe : public MControl {
+public:
+    TextProbe(MObject* parent, UINT id, CRect rect) : MControl(parent, id, rect, 1, 1) {}
+    int OnControlLButtonDown(UINT, CPoint) override { return 1; }
+    int OnControlChar(UINT ch) override {
+        typed.push_back(char16_t(ch));
+        return 1;
+    }
+    std::u16string typed;
+};
+
+TEST_F(ControlTest, TypedTextReachesTheFocusedControlAsUtf16Characters) {
+    TextProbe* probe = nullptr;
+    Open([&](RecordingDialog& d, CRect) {
+        probe = new TextProbe(&d, 3, CRect(10, 10, 100, 40));
+        probe->SetManager(&d.m_pm);
+        d.m_pm.GetControls().push_back(probe);
+    });
+    native::InjectText(Hwnd(), "lost");  // nothing has the focus yet
+    Pump();
+    Click(20, 20);
+    native::InjectText(Hwnd(), "a\xC5\xBE\xE9\x94\xAE\xF0\x9F\x8E\xB9");  // a ž 键 and a character beyond U+FFFF
+    Pump();
+    EXPECT_EQ(probe->typed, std::u16string(u"a\u017E\u952E\U0001F3B9"));
+}
+
 TEST_F(ControlTest, GetControlFindsControlsBeforeAreasAndParentsBeforeChildren) {
     MControl* area = nullptr;
     MControl* panel = nullptr;
