@@ -6,7 +6,9 @@
 
 namespace {
 
-int Decimal(const MarkupDocument& document, const wchar_t* name) { return ParseDecimal(document.GetAttribute(name)); }
+int Decimal(const MarkupDocument& document, const wchar_t* name) {
+    return ParseDecimal(document.GetAttribute(name));
+}
 
 int Hexadecimal(const MarkupDocument& document, const wchar_t* name) {
     return static_cast<int>(ParseHexadecimal(document.GetAttribute(name)));
@@ -61,7 +63,8 @@ void ReadKeys(MarkupDocument& document, LayoutInfo& layout) {
         // key itself still belongs to the layout.
         if (key.row >= 0 && key.row < LayoutInfo::kMatrixRows && key.column >= 0 &&
             key.column < LayoutInfo::kMatrixColumns) {
-            layout.key_matrix[static_cast<size_t>(key.row * LayoutInfo::kMatrixColumns + key.column)] =
+            layout.key_matrix[static_cast<size_t>(key.row * LayoutInfo::kMatrixColumns +
+                                                  key.column)] =
                 static_cast<uint8_t>(key.code & 0xFF);
         }
         layout.keys.push_back(std::move(key));
@@ -72,7 +75,8 @@ void ReadKeys(MarkupDocument& document, LayoutInfo& layout) {
 
 std::optional<Catalogue> ReadCatalogueFile(const WideString& path) {
     MarkupDocument document;
-    if (!document.LoadFile(path) || !document.FindElement(L"config") || !document.EnterElement()) return std::nullopt;
+    if (!document.LoadFile(path) || !document.FindElement(L"config") || !document.EnterElement())
+        return std::nullopt;
     Catalogue catalogue;
     if (document.FindElement(L"device.info") && document.EnterElement()) {
         ReadKeyboards(document, catalogue);
@@ -85,7 +89,9 @@ std::optional<Catalogue> ReadCatalogueFile(const WideString& path) {
 bool ReadLayoutFile(const WideString& path, LayoutInfo& layout, LayoutSections& sections) {
     sections = {};
     MarkupDocument document;
-    if (!document.LoadFile(path) || !document.FindElement(L"device.info") || !document.EnterElement()) return false;
+    if (!document.LoadFile(path) || !document.FindElement(L"device.info") ||
+        !document.EnterElement())
+        return false;
 
     if (document.FindElement(L"menu")) {
         sections.menu = true;
@@ -114,8 +120,9 @@ bool ReadLayoutFile(const WideString& path, LayoutInfo& layout, LayoutSections& 
         layout.light_modes.clear();
         if (document.EnterElement()) {
             while (document.FindElement(L"info")) {
-                layout.light_modes.push_back(
-                    {document.GetAttribute(L"name"), Decimal(document, L"mode"), Decimal(document, L"attribute")});
+                layout.light_modes.push_back({document.GetAttribute(L"name"),
+                                              Decimal(document, L"mode"),
+                                              Decimal(document, L"attribute")});
             }
             document.LeaveElement();
         }

@@ -33,8 +33,8 @@ public:
     /// The keyboard view of a page, named by its page flag (kPageKeys, kPageLight,
     /// kPageSettingsView): remove its keys; place it with its picture; add one key.
     virtual void ClearKeyboardView(int pageFlag) = 0;
-    virtual void PlaceKeyboardView(int pageFlag, const LayoutRect& place, const WideString& image, int width,
-                                   int height) = 0;
+    virtual void PlaceKeyboardView(int pageFlag, const LayoutRect& place, const WideString& image,
+                                   int width, int height) = 0;
     virtual void AddKeyToView(int pageFlag, const LayoutKey& key) = 0;
 };
 
@@ -64,7 +64,8 @@ public:
     virtual ~CatalogueHost() = default;
 
     /// Closes the open keyboard database, if any, and opens the one of `keyboardName`.
-    virtual void OpenKeyboardDatabase(const WideString& dataFolder, const WideString& keyboardName) = 0;
+    virtual void OpenKeyboardDatabase(const WideString& dataFolder,
+                                      const WideString& keyboardName) = 0;
     /// The most events one macro recording may hold.
     virtual void SetMacroRecordLimit(int events) = 0;
 };

@@ -30,12 +30,14 @@ void CloseWindowTipDlg::InitUI(CRect client) {
     dialog_look::PaintPopupBackground(*this);
     const int w = client.Width(), h = client.Height();
     const WideString title = LoadText(text::kCloseChoiceTitle);
-    title_ = static_cast<MText*>(CreateControl(L"MText", kTitleText, CRect(w / 2 - 130, 5, w / 2 + 130, 35), title.c_str()));
+    title_ = static_cast<MText*>(
+        CreateControl(L"MText", kTitleText, CRect(w / 2 - 130, 5, w / 2 + 130, 35), title.c_str()));
     if (title_) title_->SetAlignment(DT_CENTER, DT_VCENTER);
 
     auto makeOption = [this](UINT id, int textNumber, CRect place) {
         const WideString caption = LoadText(textNumber);
-        auto* option = static_cast<CRadioButton*>(CreateControl(L"CRadioButton", id, place, caption.c_str()));
+        auto* option =
+            static_cast<CRadioButton*>(CreateControl(L"CRadioButton", id, place, caption.c_str()));
         if (option) {
             option->SetImage(L"btn_radiobox.png", 8);
             option->SetGroupName(L"exit_mode");
@@ -46,8 +48,8 @@ void CloseWindowTipDlg::InitUI(CRect client) {
     exit_ = makeOption(kExitOption, text::kExitProgram, CRect(30, 95, 355, 125));
 
     const WideString caption = LoadText(text::kCloseChoiceConfirm);
-    confirm_ = static_cast<MButton*>(CreateControl(L"MButton", kConfirmButton, CRect(w - 120, h - 50, w - 20, h - 20),
-                                                   caption.c_str()));
+    confirm_ = static_cast<MButton*>(CreateControl(
+        L"MButton", kConfirmButton, CRect(w - 120, h - 50, w - 20, h - 20), caption.c_str()));
     if (confirm_) {
         confirm_->SetImage(L"btn_apply.png", 4);
         dialog_look::MarkButtonWithoutSkin(*this, *confirm_);
@@ -62,7 +64,8 @@ LONG CloseWindowTipDlg::OnMessage(UINT id, UINT code, UINT, LPARAM) {
 }
 
 void CloseWindowTipDlg::AskCloseBehaviour(HWND parent) {
-    if (!Create(parent, L"CloseWindowTipDlg", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0,
+    if (!Create(parent, L"CloseWindowTipDlg",
+                WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0,
                 CRect(0, 0, kWidth, kHeight))) {
         return;
     }

@@ -15,11 +15,17 @@ class CloseWindowTipDlg : public VornUI::MDialog {
 public:
     static constexpr int kWidth = 360;
     static constexpr int kHeight = 200;
-    enum ControlId : VornUI::UINT { kTitleText = 30, kHideOption = 31, kExitOption = 32, kConfirmButton = 33 };
+    enum ControlId : VornUI::UINT {
+        kTitleText = 30,
+        kHideOption = 31,
+        kExitOption = 32,
+        kConfirmButton = 33
+    };
 
     int OnInitDialog() override;
     void InitUI(VornUI::CRect client) override;
-    VornUI::LONG OnMessage(VornUI::UINT id, VornUI::UINT code, VornUI::UINT wParam, VornUI::LPARAM lParam) override;
+    VornUI::LONG OnMessage(VornUI::UINT id, VornUI::UINT code, VornUI::UINT wParam,
+                           VornUI::LPARAM lParam) override;
 
     /// Creates the dialog over `parent`, centres it and runs it modally. The caller reads
     /// "exit_mode" afterwards. UI thread.

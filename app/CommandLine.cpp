@@ -15,7 +15,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
         } else if (argument.rfind("--virtual-keyboard-if-absent", 0) == 0) {
             line.virtualKeyboard = VirtualKeyboard::IfNoKeyboard;
             takeFolder("--virtual-keyboard-if-absent");
-        } else if (argument == "--virtual-keyboard" || argument.rfind("--virtual-keyboard=", 0) == 0) {
+        } else if (argument == "--virtual-keyboard" ||
+                   argument.rfind("--virtual-keyboard=", 0) == 0) {
             line.virtualKeyboard = VirtualKeyboard::On;
             takeFolder("--virtual-keyboard");
         } else if (line.error.empty()) {

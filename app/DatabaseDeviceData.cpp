@@ -50,11 +50,14 @@ std::vector<MacroEventRow> DatabaseDeviceData::LoadMacroRecords(int macroId) {
     database_.LoadMacroRecords(macroId, records);
     std::vector<MacroEventRow> rows;
     rows.reserve(records.size());
-    for (const MacroRecord& record : records) rows.push_back({record.type, record.value, record.delay_time});
+    for (const MacroRecord& record : records)
+        rows.push_back({record.type, record.value, record.delay_time});
     return rows;
 }
 
-void DatabaseDeviceData::DeleteMacroFromKeys(int macroId) { database_.DeleteMacroFromKeys(macroId); }
+void DatabaseDeviceData::DeleteMacroFromKeys(int macroId) {
+    database_.DeleteMacroFromKeys(macroId);
+}
 
 bool DatabaseDeviceData::GetLight(int profile, int mode, LightSettingRow& row) {
     LightData record;
@@ -68,6 +71,7 @@ std::vector<KeyColourRow> DatabaseDeviceData::LoadKeyLights(int lightId) {
     database_.LoadKeyLights(lightId, records);
     std::vector<KeyColourRow> rows;
     rows.reserve(records.size());
-    for (const KeyLightData& record : records) rows.push_back({record.key_code, std::uint32_t(record.key_rgb)});
+    for (const KeyLightData& record : records)
+        rows.push_back({record.key_code, std::uint32_t(record.key_rgb)});
     return rows;
 }

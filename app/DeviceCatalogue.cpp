@@ -12,14 +12,20 @@ constexpr int kViewFlags[] = {kPageKeys, kPageLight, kPageSettingsView};
 constexpr std::pair<int, int> kTabs[] = {{1, kPageKeys}, {2, kPageMacros}, {3, kPageLight}};
 
 // Keyboards the program configures; their macro recordings are limited to 60 events.
-constexpr bool IsConfiguredKeyboard(int deviceType) { return deviceType >= 300 && deviceType <= 399; }
+constexpr bool IsConfiguredKeyboard(int deviceType) {
+    return deviceType >= 300 && deviceType <= 399;
+}
 constexpr int kKeyboardMacroRecordLimit = 60;
 
 }  // namespace
 
-DeviceCatalogue::DeviceCatalogue(CatalogueView& view, CatalogueDevices& devices, CatalogueHost& host,
-                                 WideString programFolder, WideString dataFolder)
-    : view_(view), devices_(devices), host_(host), programFolder_(std::move(programFolder)),
+DeviceCatalogue::DeviceCatalogue(CatalogueView& view, CatalogueDevices& devices,
+                                 CatalogueHost& host, WideString programFolder,
+                                 WideString dataFolder)
+    : view_(view),
+      devices_(devices),
+      host_(host),
+      programFolder_(std::move(programFolder)),
       dataFolder_(std::move(dataFolder)) {}
 
 void DeviceCatalogue::LoadCatalogue() {
@@ -28,9 +34,11 @@ void DeviceCatalogue::LoadCatalogue() {
         std::lock_guard lock(interfacesMutex_);
         interfaces_.clear();
     }
-    if (std::optional<Catalogue> catalogue = ReadCatalogueFile(FormatWide(L"%s\\config.xml", programFolder_))) {
+    if (std::optional<Catalogue> catalogue =
+            ReadCatalogueFile(FormatWide(L"%s\\config.xml", programFolder_))) {
         keyboards_ = catalogue->keyboards;
-        for (const KeyboardEntry& keyboard : keyboards_) view_.AddDevice(keyboard.name, keyboard.device_type);
+        for (const KeyboardEntry& keyboard : keyboards_)
+            view_.AddDevice(keyboard.name, keyboard.device_type);
         for (const KeyboardEntry& entry : catalogue->interfaces) devices_.AddMatch(entry);
         {
             std::lock_guard lock(interfacesMutex_);
@@ -61,16 +69,20 @@ void DeviceCatalogue::SelectKeyboard(int deviceType) {
     if (IsConfiguredKeyboard(deviceType)) host_.SetMacroRecordLimit(kKeyboardMacroRecordLimit);
 
     LayoutSections sections;
-    if (!ReadLayoutFile(FormatWide(L"%s\\layouts\\%s.xml", programFolder_, layoutName), layout_, sections)) return;
+    if (!ReadLayoutFile(FormatWide(L"%s\\layouts\\%s.xml", programFolder_, layoutName), layout_,
+                        sections))
+        return;
     ApplyLayoutToViews(sections);
 }
 
 void DeviceCatalogue::ApplyLayoutToViews(const LayoutSections& sections) {
     if (sections.menu) {
-        for (const auto& [position, flag] : kTabs) view_.ShowPageTab(position, (layout_.page_flags & flag) != 0);
+        for (const auto& [position, flag] : kTabs)
+            view_.ShowPageTab(position, (layout_.page_flags & flag) != 0);
     }
     if (sections.firmware) {
-        view_.ShowFirmwareUpgrade(!layout_.firmware_version.empty() && !layout_.firmware_file.empty());
+        view_.ShowFirmwareUpgrade(!layout_.firmware_version.empty() &&
+                                  !layout_.firmware_file.empty());
     }
     if (sections.light) view_.SetLightSliderMaxima(layout_.brightness_max, layout_.speed_max);
 
@@ -79,10 +91,12 @@ void DeviceCatalogue::ApplyLayoutToViews(const LayoutSections& sections) {
     }
     if (sections.keyboard) {
         const LayoutPicture& picture = layout_.picture;
-        const LayoutRect place {picture.xpos, picture.ypos, picture.xpos + picture.width, picture.ypos + picture.height};
+        const LayoutRect place{picture.xpos, picture.ypos, picture.xpos + picture.width,
+                               picture.ypos + picture.height};
         for (int flag : kViewFlags) {
             if (layout_.page_flags & flag) {
-                view_.PlaceKeyboardView(flag, place, L"keyboard\\" + picture.image, picture.width, picture.height);
+                view_.PlaceKeyboardView(flag, place, L"keyboard\\" + picture.image, picture.width,
+                                        picture.height);
             }
         }
     }

@@ -17,8 +17,8 @@ public:
     /// The keyboard selected at start.
     static constexpr int kStartDeviceType = 301;
 
-    DeviceCatalogue(CatalogueView& view, CatalogueDevices& devices, CatalogueHost& host, WideString programFolder,
-                    WideString dataFolder);
+    DeviceCatalogue(CatalogueView& view, CatalogueDevices& devices, CatalogueHost& host,
+                    WideString programFolder, WideString dataFolder);
 
     /// Reads config.xml into the keyboard and interface lists and the software information,
     /// shows them, registers every interface with the device manager, selects the keyboard of

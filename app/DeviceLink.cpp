@@ -11,17 +11,19 @@
 #include "device/DeviceManager.h"
 #include "device/DeviceWorker.h"
 #include "device/HotplugHandler.h"
+#include "device/virtual/VirtualKeyboard.h"
 #include "device/virtual/VirtualKeyboardInstall.h"
 #include "platform/Folders.h"
 #include "platform/HidHotplugMonitor.h"
-#include "device/virtual/VirtualKeyboard.h"
 #include "storage/DeviceDatabase.h"
 
 using namespace Tessarin;
 
 DeviceLink::DeviceLink(VirtualKeyboardRequest request) : request_(std::move(request)) {}
 
-DeviceLink::~DeviceLink() { Stop(); }
+DeviceLink::~DeviceLink() {
+    Stop();
+}
 
 void DeviceLink::AddMatch(const KeyboardEntry& entry) {
     DeviceMatch match;
@@ -40,7 +42,8 @@ void DeviceLink::RegisterHotPlug() {
     if (hotplug_) return;
     hotplug_ = std::make_unique<HotplugHandler>(matches_, [this](int code) { QueueTask(code); });
     const bool attach = request_.when == VirtualKeyboardRequest::When::Always ||
-                        (request_.when == VirtualKeyboardRequest::When::WhenNoKeyboard && !RealKeyboardPresent(matches_));
+                        (request_.when == VirtualKeyboardRequest::When::WhenNoKeyboard &&
+                         !RealKeyboardPresent(matches_));
     if (attach) {
         if (!request_.folder.empty()) CreateFolderPath(FromUtf8(request_.folder));
         virtualKeyboard_ = InstallVirtualKeyboard(matches_, request_.folder);
@@ -50,11 +53,14 @@ void DeviceLink::RegisterHotPlug() {
             // would only notice the marker file a moment later).
             std::error_code error;
             if (!request_.folder.empty() &&
-                std::filesystem::exists(std::filesystem::path(request_.folder) / "unplugged", error)) {
+                std::filesystem::exists(std::filesystem::path(request_.folder) / "unplugged",
+                                        error)) {
                 virtualKeyboard_->Unplug();
             }
         } else {
-            std::fprintf(stderr, "Tessarin: the catalogue has no keyboard the virtual keyboard can stand in for.\n");
+            std::fprintf(
+                stderr,
+                "Tessarin: the catalogue has no keyboard the virtual keyboard can stand in for.\n");
         }
     }
     if (!virtualKeyboard_) {
@@ -63,9 +69,13 @@ void DeviceLink::RegisterHotPlug() {
     }
 }
 
-void DeviceLink::Refresh() { DeviceManager::Instance().Refresh(); }
+void DeviceLink::Refresh() {
+    DeviceManager::Instance().Refresh();
+}
 
-void DeviceLink::SetCurrentType(int deviceType) { DeviceManager::Instance().SetCurrentType(deviceType); }
+void DeviceLink::SetCurrentType(int deviceType) {
+    DeviceManager::Instance().SetCurrentType(deviceType);
+}
 
 bool DeviceLink::HasOpenInterfaces() {
     std::vector<DeviceEntryInfo> entries;
@@ -85,8 +95,10 @@ int DeviceLink::BindCommandsAndReadMode() {
 bool DeviceLink::PlugVirtualKeyboard(bool plugged) {
     if (!virtualKeyboard_) return false;
     if (request_.folder.empty()) {
-        if (plugged) virtualKeyboard_->Plug();
-        else virtualKeyboard_->Unplug();
+        if (plugged)
+            virtualKeyboard_->Plug();
+        else
+            virtualKeyboard_->Unplug();
         return true;
     }
     const std::filesystem::path marker = std::filesystem::path(request_.folder) / "unplugged";
@@ -106,8 +118,10 @@ void DeviceLink::SetPresentLines(const std::vector<bool>& connected) {
 void DeviceLink::StartWorker(WorkerHost& host, KeyboardSession& session) {
     if (worker_) return;
     data_ = std::make_unique<DatabaseDeviceData>(DeviceDatabase::Instance());
-    commands_ = std::make_unique<DeviceCommands>(DeviceManager::Instance(), *data_, session, SteadyDeviceClock::Shared());
-    worker_ = std::make_unique<DeviceWorker>(*commands_, *data_, session, host, SteadyDeviceClock::Shared());
+    commands_ = std::make_unique<DeviceCommands>(DeviceManager::Instance(), *data_, session,
+                                                 SteadyDeviceClock::Shared());
+    worker_ = std::make_unique<DeviceWorker>(*commands_, *data_, session, host,
+                                             SteadyDeviceClock::Shared());
     worker_->StartWorker();
 }
 

@@ -44,7 +44,8 @@ public:
     bool HasOpenInterfaces() override;
     int FindEntry(int vid, int pid, const WideString& productName, int mode) override;
 
-    /// Binds commands to the keyboard type 301 and returns the connection mode (-1 none). Worker thread.
+    /// Binds commands to the keyboard type 301 and returns the connection mode (-1 none). Worker
+    /// thread.
     int BindCommandsAndReadMode();
     /// Tells the hot-plug handler which catalogue lines the last scan found. Any thread.
     void SetPresentLines(const std::vector<bool>& connected);

@@ -26,7 +26,8 @@ void DeviceListView::AddDevice(const WideString& name, int deviceType) {
 
 void DeviceListView::ResetAllState() {
     if (!list_) return;
-    // Every catalogued keyboard stays listed (as not connected); the scan then marks the present ones.
+    // Every catalogued keyboard stays listed (as not connected); the scan then marks the present
+    // ones.
     list_->ResetAllState();
     for (int type : types_) list_->SetDeviceState(type, CDeviceCtrl::ShownNotConnected);
 }
@@ -35,7 +36,9 @@ void DeviceListView::SetDeviceState(int deviceType, int state) {
     if (list_) list_->SetDeviceState(deviceType, state);
 }
 
-int DeviceListView::PressedDeviceType() const { return list_ ? list_->GetCurDeviceType() : 0; }
+int DeviceListView::PressedDeviceType() const {
+    return list_ ? list_->GetCurDeviceType() : 0;
+}
 
 std::vector<int> DeviceListView::ConnectedTypes() const {
     std::vector<int> types;

@@ -50,15 +50,17 @@ struct CachedFile {
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = 0;
-    timespec modified {};
-    timespec changed {};
+    timespec modified{};
+    timespec changed{};
     bool trusted = false;
     std::shared_ptr<const IniFile> file;
 };
 
-bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+bool SameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
 
-std::mutex cacheMutex;                               // guards cache
+std::mutex cacheMutex;  // guards cache
 std::map<std::string, CachedFile>& Cache() {
     static std::map<std::string, CachedFile> cache;  // file-system path → parsed file
     return cache;
@@ -131,7 +133,8 @@ IniFile IniFile::Parse(std::string_view bytes) {
         if (current == nullptr || equals == WideString::npos) continue;
         const WideString key = Fold(Trim(line.substr(0, equals)));
         WideString value = Trim(line.substr(equals + 1));
-        if (value.size() >= 2 && (value.front() == L'"' || value.front() == L'\'') && value.back() == value.front()) {
+        if (value.size() >= 2 && (value.front() == L'"' || value.front() == L'\'') &&
+            value.back() == value.front()) {
             value = value.substr(1, value.size() - 2);
         }
         current->emplace(key, value);
@@ -147,7 +150,8 @@ std::optional<WideString> IniFile::Get(const WideString& section, const WideStri
     return value->second;
 }
 
-WideString ReadIniString(const std::string& path, const WideString& section, const WideString& key, size_t maxLength) {
+WideString ReadIniString(const std::string& path, const WideString& section, const WideString& key,
+                         size_t maxLength) {
     const std::shared_ptr<const IniFile> file = LoadCached(path);
     if (!file) return {};
     WideString value = file->Get(section, key).value_or(WideString());

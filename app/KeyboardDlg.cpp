@@ -3,8 +3,8 @@
 
 #include "app/DialogLook.h"
 #include "app/Language.h"
-#include "app/SoftwareIdentity.h"
 #include "app/Settings.h"
+#include "app/SoftwareIdentity.h"
 #include "app/TextNumbers.h"
 #include "base/TextConvert.h"
 #include "platform/Folders.h"
@@ -50,7 +50,8 @@ KeyboardDlg::KeyboardDlg(VirtualKeyboardRequest virtualKeyboard, ExitHandler exi
     : exit_(std::move(exit)),
       link_(std::move(virtualKeyboard)),
       catalogue_(*this, link_, *this, GetProgramFolder(), GetDataFolder(GetSoftwareName())),
-      tray_(gate_, [this] { BringBack(); }, [this](int command) { OnCommand(WPARAM(command), 0); }) {}
+      tray_(
+          gate_, [this] { BringBack(); }, [this](int command) { OnCommand(WPARAM(command), 0); }) {}
 
 KeyboardDlg::~KeyboardDlg() {
     gate_.Close();
@@ -93,9 +94,10 @@ void KeyboardDlg::FinishStart() {
 void KeyboardDlg::IdentityStep() {
     // The single-instance socket takes the place of a window property; the tray item follows.
     if (m_hWnd && !SetIconFile(ToUtf8(GetProgramFolder()) + "icon/tessarin.png")) {
-        const ProgramIcon icon = ProgramIcon::Draw();  // opaque, so straight and premultiplied agree
-        m_hWnd->SetIcon(reinterpret_cast<const std::uint8_t*>(icon.argb.data()), icon.width, icon.height,
-                        icon.width * 4);
+        const ProgramIcon icon =
+            ProgramIcon::Draw();  // opaque, so straight and premultiplied agree
+        m_hWnd->SetIcon(reinterpret_cast<const std::uint8_t*>(icon.argb.data()), icon.width,
+                        icon.height, icon.width * 4);
     }
     tray_.Add(GetSoftwareName());
     catalogue_.LoadCatalogue();
@@ -113,7 +115,8 @@ void KeyboardDlg::InitUI(CRect client) {
 }
 
 void KeyboardDlg::CreateFrame(CRect) {
-    if (auto* background = static_cast<MPicture*>(CreateControl(L"MPicture", kBackground, CRect()))) {
+    if (auto* background =
+            static_cast<MPicture*>(CreateControl(L"MPicture", kBackground, CRect()))) {
         background->SetImage(L"main_bkg.png", 1);
     }
     for (UINT id : {kBorderLeft, kBorderRight, kBorderTop, kBorderBottom}) {
@@ -130,7 +133,8 @@ void KeyboardDlg::CreateFrame(CRect) {
     if (auto* logo = static_cast<MPicture*>(CreateControl(L"MPicture", kLogo, CRect()))) {
         logo->SetImage(L"logo\\logo.png", 1);
     }
-    modelName_ = static_cast<MText*>(CreateControl(L"MText", kModelName, CRect(), L"Quenla QL-300"));
+    modelName_ =
+        static_cast<MText*>(CreateControl(L"MText", kModelName, CRect(), L"Quenla QL-300"));
     if (modelName_) {
         modelName_->SetFont(nullptr, 20, FontStyleBold);
         modelName_->SetTextColor(kAccent);
@@ -141,25 +145,30 @@ void KeyboardDlg::CreateFrame(CRect) {
     pageIcon_ = static_cast<MPicture*>(CreateControl(L"MPicture", kPageLogo, CRect()));
     if (pageIcon_) pageIcon_->SetImage(L"logo\\logo.png", 1);
 
-    closeButton_ = static_cast<CImageButton*>(CreateControl(L"CImageButton", kCloseButton, CRect()));
+    closeButton_ =
+        static_cast<CImageButton*>(CreateControl(L"CImageButton", kCloseButton, CRect()));
     if (closeButton_ && !closeButton_->SetImage(L"main_sysbtn_close.png", 4)) {
         closeButton_->SetTitle(L"\u2715");  // drawn as a glyph when the skin lacks the image
         closeButton_->SetFontWidth(18);
     }
-    minimiseButton_ = static_cast<CImageButton*>(CreateControl(L"CImageButton", kMinimiseButton, CRect()));
+    minimiseButton_ =
+        static_cast<CImageButton*>(CreateControl(L"CImageButton", kMinimiseButton, CRect()));
     if (minimiseButton_ && !minimiseButton_->SetImage(L"main_sysbtn_min.png", 4)) {
         minimiseButton_->SetTitle(L"\u2013");
         minimiseButton_->SetFontWidth(18);
     }
-    if (auto* web = static_cast<CImageButton*>(CreateControl(L"CImageButton", kWebsiteButton, CRect()))) {
+    if (auto* web =
+            static_cast<CImageButton*>(CreateControl(L"CImageButton", kWebsiteButton, CRect()))) {
         web->SetImage(L"main_sysbtn_website.png", 4);
     }
-    if (auto* picture = static_cast<MPicture*>(CreateControl(L"MPicture", kConnectionPicture, CRect()))) {
+    if (auto* picture =
+            static_cast<MPicture*>(CreateControl(L"MPicture", kConnectionPicture, CRect()))) {
         picture->SetImage(L"icon\\mode_usb.png", 1);
     }
 
     tabBackground_ = static_cast<CArea*>(CreateControl(L"CArea", kTabBackground, CRect(), L"", 0));
-    if (tabBackground_) tabBackground_->SetTransparent(kTabTransparency, kTabTransparency, 0x251305);
+    if (tabBackground_)
+        tabBackground_->SetTransparent(kTabTransparency, kTabTransparency, 0x251305);
     tabs_.Create(*this, kTabStrip);
 }
 
@@ -171,7 +180,9 @@ void KeyboardDlg::CreatePages() {
         pages_[position] = static_cast<MPanel*>(page);
     }
     // The key page shows the keyboard's picture until its own controls exist.
-    if (MPanel* keys = pages_[1]) keysPicture_ = static_cast<MPicture*>(keys->CreateControl(L"MPicture", kKeysPicture, CRect()));
+    if (MPanel* keys = pages_[1])
+        keysPicture_ =
+            static_cast<MPicture*>(keys->CreateControl(L"MPicture", kKeysPicture, CRect()));
 }
 
 void KeyboardDlg::CreateHomePage() {
@@ -198,12 +209,14 @@ void KeyboardDlg::CreateHomePage() {
 void KeyboardDlg::MakeDecorationsPassive() {
     // Pictures, texts and fills only decorate: they must not become the control under the
     // mouse, or a picture covering the window would take every press meant for a button.
-    for (UINT id : {kBackground, kBorderLeft, kBorderRight, kBorderTop, kBorderBottom, kSpareArea, kCaption, kLogo,
-                    kModelName, kPageTitle, kPageLogo, kBattery, kConnectionPicture, kTabBackground}) {
+    for (UINT id :
+         {kBackground, kBorderLeft, kBorderRight, kBorderTop, kBorderBottom, kSpareArea, kCaption,
+          kLogo, kModelName, kPageTitle, kPageLogo, kBattery, kConnectionPicture, kTabBackground}) {
         if (MControl* control = GetControl(id)) control->SetRresponse(0);
     }
-    for (MControl* control : {static_cast<MControl*>(connectionLine_), static_cast<MControl*>(versionText_),
-                              static_cast<MControl*>(rightsNotice_), static_cast<MControl*>(keysPicture_)}) {
+    for (MControl* control :
+         {static_cast<MControl*>(connectionLine_), static_cast<MControl*>(versionText_),
+          static_cast<MControl*>(rightsNotice_), static_cast<MControl*>(keysPicture_)}) {
         if (control) control->SetRresponse(0);
     }
 }
@@ -235,7 +248,8 @@ void KeyboardDlg::UISize(CRect client) {
 
 void KeyboardDlg::SetCloseTooltip() {
     if (!closeButton_) return;
-    const int number = ReadSettingInt(L"exit_mode") == kExitModeExit ? text::kExitProgram : text::kHideToTray;
+    const int number =
+        ReadSettingInt(L"exit_mode") == kExitModeExit ? text::kExitProgram : text::kHideToTray;
     closeButton_->SetTooltip(LoadText(number).c_str());
     if (minimiseButton_) minimiseButton_->SetTooltip(LoadText(text::kMinimiseTip).c_str());
 }
@@ -243,7 +257,8 @@ void KeyboardDlg::SetCloseTooltip() {
 void KeyboardDlg::ApplyLanguage() {
     tabs_.ApplyTexts();
     SetCloseTooltip();
-    if (connectionLine_ && connectionTextNumber_) connectionLine_->SetTitle(LoadText(connectionTextNumber_).c_str());
+    if (connectionLine_ && connectionTextNumber_)
+        connectionLine_->SetTitle(LoadText(connectionTextNumber_).c_str());
     const int position = currentPage_;
     const int itemId = tabs_.ItemId(position);
     if (itemId > 0) SetPageTitle(PageTabStrip::Items()[position].textNumber);
@@ -256,7 +271,8 @@ MPanel* KeyboardDlg::PagePanel(int position) const {
     return position >= 0 && position < int(pages_.size()) ? pages_[position] : nullptr;
 }
 
-void KeyboardDlg::OpenKeyboardDatabase(const WideString& dataFolder, const WideString& keyboardName) {
+void KeyboardDlg::OpenKeyboardDatabase(const WideString& dataFolder,
+                                       const WideString& keyboardName) {
     DeviceDatabase& database = DeviceDatabase::Instance();
     database.CloseForDevice();
     database.OpenForDevice(dataFolder, keyboardName);

@@ -58,11 +58,34 @@ public:
 
     /// Frame and home page control ids.
     enum ControlId : VornUI::UINT {
-        kBackground = 30, kBorderLeft = 31, kBorderRight = 32, kBorderTop = 33, kBorderBottom = 34, kSpareArea = 35,
-        kCaption = 36, kLogo = 37, kModelName = 38, kPageTitle = 39, kPageLogo = 40, kCloseButton = 41,
-        kMinimiseButton = 42, kWebsiteButton = 44, kStoreButton = 45, kBattery = 46, kConnectionPicture = 47,
-        kTabBackground = 48, kTabStrip = 49, kHomePage = 50, kKeysPage = 51, kLightPage = 52, kMacrosPage = 53,
-        kSettingsPage = 54, kConnectionLine = 55, kDeviceList = 56, kRightsNotice = 57, kVersionText = 58,
+        kBackground = 30,
+        kBorderLeft = 31,
+        kBorderRight = 32,
+        kBorderTop = 33,
+        kBorderBottom = 34,
+        kSpareArea = 35,
+        kCaption = 36,
+        kLogo = 37,
+        kModelName = 38,
+        kPageTitle = 39,
+        kPageLogo = 40,
+        kCloseButton = 41,
+        kMinimiseButton = 42,
+        kWebsiteButton = 44,
+        kStoreButton = 45,
+        kBattery = 46,
+        kConnectionPicture = 47,
+        kTabBackground = 48,
+        kTabStrip = 49,
+        kHomePage = 50,
+        kKeysPage = 51,
+        kLightPage = 52,
+        kMacrosPage = 53,
+        kSettingsPage = 54,
+        kConnectionLine = 55,
+        kDeviceList = 56,
+        kRightsNotice = 57,
+        kVersionText = 58,
         kKeysPicture = 70,
     };
 
@@ -87,8 +110,10 @@ public:
     int OnInitDialog() override;
     void InitUI(VornUI::CRect client) override;
     void UISize(VornUI::CRect client) override;
-    VornUI::LRESULT OnWindowMessage(VornUI::UINT msg, VornUI::WPARAM wParam, VornUI::LPARAM lParam) override;
-    VornUI::LONG OnMessage(VornUI::UINT id, VornUI::UINT code, VornUI::UINT wParam, VornUI::LPARAM lParam) override;
+    VornUI::LRESULT OnWindowMessage(VornUI::UINT msg, VornUI::WPARAM wParam,
+                                    VornUI::LPARAM lParam) override;
+    VornUI::LONG OnMessage(VornUI::UINT id, VornUI::UINT code, VornUI::UINT wParam,
+                           VornUI::LPARAM lParam) override;
     int OnLButtonDown(VornUI::UINT flags, VornUI::CPoint point) override;
     void OnTimer(VornUI::UINT) override {}
 
@@ -112,7 +137,8 @@ public:
 
 private:
     using WindowHandler = VornUI::LRESULT (KeyboardDlg::*)(VornUI::WPARAM, VornUI::LPARAM);
-    using ControlHandler = void (KeyboardDlg::*)(VornUI::UINT id, VornUI::UINT code, VornUI::UINT wParam);
+    using ControlHandler = void (KeyboardDlg::*)(VornUI::UINT id, VornUI::UINT code,
+                                                 VornUI::UINT wParam);
     struct ControlRoute {
         VornUI::UINT first;
         VornUI::UINT last;
@@ -168,12 +194,13 @@ private:
     void ShowFirmwareUpgrade(bool) override {}
     void SetLightSliderMaxima(int, int) override {}
     void ClearKeyboardView(int pageFlag) override;
-    void PlaceKeyboardView(int pageFlag, const LayoutRect& place, const WideString& image, int width,
-                           int height) override;
+    void PlaceKeyboardView(int pageFlag, const LayoutRect& place, const WideString& image,
+                           int width, int height) override;
     void AddKeyToView(int, const LayoutKey&) override {}
 
     // --- CatalogueHost (UI thread) ---
-    void OpenKeyboardDatabase(const WideString& dataFolder, const WideString& keyboardName) override;
+    void OpenKeyboardDatabase(const WideString& dataFolder,
+                              const WideString& keyboardName) override;
     void SetMacroRecordLimit(int events) override { macroRecordLimit_ = events; }
 
     // --- WorkerHost (worker thread) ---

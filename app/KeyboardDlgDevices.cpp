@@ -13,12 +13,16 @@
 using namespace VornUI;
 
 namespace {
-bool IsConfiguredKeyboard(int deviceType) { return deviceType >= 300 && deviceType <= 399; }
+bool IsConfiguredKeyboard(int deviceType) {
+    return deviceType >= 300 && deviceType <= 399;
+}
 }  // namespace
 
 // --- CatalogueView ---------------------------------------------------------------------------
 
-void KeyboardDlg::AddDevice(const WideString& name, int deviceType) { deviceList_.AddDevice(name, deviceType); }
+void KeyboardDlg::AddDevice(const WideString& name, int deviceType) {
+    deviceList_.AddDevice(name, deviceType);
+}
 
 void KeyboardDlg::ResetAllDeviceStates() {
     gate_.Run([this] { deviceList_.ResetAllState(); });
@@ -36,18 +40,21 @@ void KeyboardDlg::ShowRightsNotice(const WideString& text) {
     if (rightsNotice_) rightsNotice_->SetTitle(text.c_str());
 }
 
-void KeyboardDlg::ShowPageTab(int position, bool visible) { tabs_.ShowItem(position, visible); }
+void KeyboardDlg::ShowPageTab(int position, bool visible) {
+    tabs_.ShowItem(position, visible);
+}
 
 void KeyboardDlg::ClearKeyboardView(int pageFlag) {
     if (pageFlag == kPageKeys && keysPicture_) keysPicture_->SetImage(L"", 1);
 }
 
-void KeyboardDlg::PlaceKeyboardView(int pageFlag, const LayoutRect& place, const WideString& image, int, int) {
+void KeyboardDlg::PlaceKeyboardView(int pageFlag, const LayoutRect& place, const WideString& image,
+                                    int, int) {
     if (pageFlag != kPageKeys || !keysPicture_ || !pages_[1]) return;
     // The picture sits inside the key page at the layout's position.
     const CRect page = pages_[1]->GetRect();
-    keysPicture_->SetRect(CRect(page.left + place.left, page.top + place.top, page.left + place.right,
-                                page.top + place.bottom));
+    keysPicture_->SetRect(CRect(page.left + place.left, page.top + place.top,
+                                page.left + place.right, page.top + place.bottom));
     keysPicture_->SetImage(image.c_str(), 1);
 }
 
@@ -56,7 +63,8 @@ void KeyboardDlg::PlaceKeyboardView(int pageFlag, const LayoutRect& place, const
 Tessarin::ScanOutcome KeyboardDlg::ScanDevices() {
     catalogue_.ScanDevices();
     std::vector<bool> connected;
-    for (const KeyboardEntry& entry : catalogue_.interfaces()) connected.push_back(entry.connected != 0);
+    for (const KeyboardEntry& entry : catalogue_.interfaces())
+        connected.push_back(entry.connected != 0);
     link_.SetPresentLines(connected);
 
     Tessarin::ScanOutcome outcome{catalogue_.present(), catalogue_.matched()};

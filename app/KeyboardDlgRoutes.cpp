@@ -41,7 +41,8 @@ constexpr std::array<PageHeading, 5> kHeadings = {{
 bool IsBackgroundControl(MControl* control) {
     const wchar_t* name = control->GetClassNameW();
     const std::wstring n = name ? name : L"";
-    return n == L"MPicture" || n == L"MText" || n == L"CArea" || n == L"MPanel" || n == L"MTabLayout";
+    return n == L"MPicture" || n == L"MText" || n == L"CArea" || n == L"MPanel" ||
+           n == L"MTabLayout";
 }
 
 /// The deepest visible control under `point` that takes presses, or null.
@@ -146,7 +147,8 @@ LRESULT KeyboardDlg::OnKeyAction(WPARAM, LPARAM lParam) {
     // key page carries them out; here the stored function is looked up.
     KeyMacroData record;
     if (DeviceDatabase::Instance().GetKeyMacro(currentProfile_, 0, int(lParam), record)) {
-        if (record.macro_type >= 8 && record.macro_type <= 11 && keyActionHandler_) keyActionHandler_(record);
+        if (record.macro_type >= 8 && record.macro_type <= 11 && keyActionHandler_)
+            keyActionHandler_(record);
     }
     return 1;
 }
@@ -201,10 +203,13 @@ void KeyboardDlg::OnCloseButton(UINT, UINT, UINT) {
     RunExitSequence();
 }
 
-void KeyboardDlg::OnMinimiseButton(UINT, UINT, UINT) { OnMinimize(); }
+void KeyboardDlg::OnMinimiseButton(UINT, UINT, UINT) {
+    OnMinimize();
+}
 
 void KeyboardDlg::OnWebButton(UINT id, UINT, UINT) {
-    ShellOpen(id == kWebsiteButton ? catalogue_.software().website_url : catalogue_.software().store_url);
+    ShellOpen(id == kWebsiteButton ? catalogue_.software().website_url
+                                   : catalogue_.software().store_url);
 }
 
 void KeyboardDlg::OnTabClicked(UINT, UINT, UINT position) {

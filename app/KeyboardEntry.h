@@ -10,10 +10,10 @@
 /// One catalogue record. In the keyboard list only name, device_type and device_info are set;
 /// in the interface list the mode fields are set too and the name is the mode's product name.
 struct KeyboardEntry {
-    WideString name;           // keyboard name (keyboard list) or USB product name (interface list)
-    int device_type = 0;       // 300..399: keyboards the program configures
-    WideString device_info;    // base name of the keyboard's layout file
-    int mode = 0;              // connection mode: 0 cable, 1 and 2 the two wireless modes
+    WideString name;         // keyboard name (keyboard list) or USB product name (interface list)
+    int device_type = 0;     // 300..399: keyboards the program configures
+    WideString device_info;  // base name of the keyboard's layout file
+    int mode = 0;            // connection mode: 0 cable, 1 and 2 the two wireless modes
     int vid = 0;
     int pid = 0;
     int rev = 0;
@@ -26,11 +26,11 @@ struct KeyboardEntry {
 
 /// The software's identity and addresses from config.xml.
 struct SoftwareInfo {
-    WideString version;       // dotted version, such as "1.0.3"
-    WideString website_url;   // opened by the main window's web button
-    WideString store_url;     // kept; nothing opens it
-    WideString upgrade_url;   // base address of the software upgrade service
-    WideString copyright;     // rights notice at the foot of the home page
+    WideString version;      // dotted version, such as "1.0.3"
+    WideString website_url;  // opened by the main window's web button
+    WideString store_url;    // kept; nothing opens it
+    WideString upgrade_url;  // base address of the software upgrade service
+    WideString copyright;    // rights notice at the foot of the home page
 };
 
 /// Everything config.xml describes, in file order.

@@ -11,11 +11,11 @@
 
 namespace {
 
-std::atomic<int> currentLanguage {2052};
+std::atomic<int> currentLanguage{2052};
 
 constexpr OfferedLanguage kOffered[] = {
-    {L"Chinese(简体中文)", 2052}, {L"English", 1033},        {L"Русский язык", 1049},
-    {L"Slovenský jazyk", 1051},  {L"Čeština", 1029},        {L"Język polski", 1045},
+    {L"Chinese(简体中文)", 2052}, {L"English", 1033}, {L"Русский язык", 1049},
+    {L"Slovenský jazyk", 1051},   {L"Čeština", 1029}, {L"Język polski", 1045},
 };
 
 constexpr const wchar_t* kProfileWords[] = {L"配置方案", L"Profile", L"Профиль", L"Profil"};
@@ -27,32 +27,45 @@ bool StartsWith(const WideString& text, const WideString& word) {
 
 }  // namespace
 
-int CurrentLanguage() { return currentLanguage.load(std::memory_order_relaxed); }
+int CurrentLanguage() {
+    return currentLanguage.load(std::memory_order_relaxed);
+}
 
-void SetCurrentLanguage(int language) { currentLanguage.store(language, std::memory_order_relaxed); }
+void SetCurrentLanguage(int language) {
+    currentLanguage.store(language, std::memory_order_relaxed);
+}
 
 std::string LanguageFilePath(const WideString& programFolder, int language) {
     return ToFileSystemPath(FormatWide(L"%slanguage\\%d.lan", programFolder, language));
 }
 
-WideString LoadTextFrom(const WideString& programFolder, int language, int number, const WideString& section) {
-    return ReadIniString(LanguageFilePath(programFolder, language), section, FormatWide(L"%d", number));
+WideString LoadTextFrom(const WideString& programFolder, int language, int number,
+                        const WideString& section) {
+    return ReadIniString(LanguageFilePath(programFolder, language), section,
+                         FormatWide(L"%d", number));
 }
 
 WideString LoadText(int number, const WideString& section) {
     return LoadTextFrom(GetProgramFolder(), CurrentLanguage(), number, section);
 }
 
-std::span<const OfferedLanguage> OfferedLanguages() { return kOffered; }
-
-bool IsOfferedLanguage(int language) {
-    return std::any_of(std::begin(kOffered), std::end(kOffered),
-                       [language](const OfferedLanguage& offered) { return offered.id == language; });
+std::span<const OfferedLanguage> OfferedLanguages() {
+    return kOffered;
 }
 
-std::span<const wchar_t* const> ProfileDefaultWords() { return kProfileWords; }
+bool IsOfferedLanguage(int language) {
+    return std::any_of(
+        std::begin(kOffered), std::end(kOffered),
+        [language](const OfferedLanguage& offered) { return offered.id == language; });
+}
 
-std::span<const wchar_t* const> MacroDefaultWords() { return kMacroWords; }
+std::span<const wchar_t* const> ProfileDefaultWords() {
+    return kProfileWords;
+}
+
+std::span<const wchar_t* const> MacroDefaultWords() {
+    return kMacroWords;
+}
 
 WideString LocaliseDefaultName(const WideString& name, std::span<const wchar_t* const> defaultWords,
                                const WideString& currentWord) {

@@ -20,9 +20,10 @@ enum PageFlags : int {
 
 /// One `info` element of `light`: a light mode as the layout offers it.
 struct LayoutLightMode {
-    WideString name;    // number of the mode's display text in the language file, as text
-    int mode = 0;       // mode number from 1; the keyboard receives mode − 1
-    int attribute = 0;  // feature bits (brightness, speed, direction, colours, custom, music, screen)
+    WideString name;  // number of the mode's display text in the language file, as text
+    int mode = 0;     // mode number from 1; the keyboard receives mode − 1
+    int attribute =
+        0;  // feature bits (brightness, speed, direction, colours, custom, music, screen)
 };
 
 /// A rectangle in picture pixels: left, top, right, bottom.
@@ -53,7 +54,7 @@ struct LayoutPicture {
     int ypos = 0;
     int width = 0;
     int height = 0;
-    WideString image;     // file name in the program's "keyboard" folder
+    WideString image;  // file name in the program's "keyboard" folder
 };
 
 struct LayoutInfo {
@@ -78,8 +79,8 @@ struct LayoutInfo {
     int col_count = 0;
     std::map<int, int> key_map;    // key code → key_index
     std::map<int, int> light_map;  // key code → LED position (the key_index)
-    std::array<uint8_t, kMatrixRows * kMatrixColumns> key_matrix {};  // row × 32 + column → code
-    std::vector<LayoutKey> keys;   // in file order
+    std::array<uint8_t, kMatrixRows * kMatrixColumns> key_matrix{};  // row × 32 + column → code
+    std::vector<LayoutKey> keys;                                     // in file order
 
     LayoutInfo() { key_matrix.fill(kNoKey); }
 };

@@ -60,7 +60,9 @@ void PageTabStrip::SetVisible(bool visible) {
     if (strip_) strip_->SetVisible(visible ? 1 : 0);
 }
 
-bool PageTabStrip::IsVisible() const { return strip_ && strip_->IsVisible(); }
+bool PageTabStrip::IsVisible() const {
+    return strip_ && strip_->IsVisible();
+}
 
 void PageTabStrip::ShowItem(int position, bool visible) {
     if (!strip_ || position < 0 || position >= kItemCount) return;
@@ -68,7 +70,9 @@ void PageTabStrip::ShowItem(int position, bool visible) {
     PlaceSettingsItem();
 }
 
-bool PageTabStrip::IsItemVisible(int position) const { return strip_ && strip_->GetItemVisible(position) != 0; }
+bool PageTabStrip::IsItemVisible(int position) const {
+    return strip_ && strip_->GetItemVisible(position) != 0;
+}
 
 void PageTabStrip::Select(int position) {
     if (position < 0 || position >= kItemCount) return;

@@ -19,7 +19,7 @@ public:
     static constexpr int kItemSize = 80;
 
     struct Item {
-        int itemId;        // 0 home, 1 keys, 2 macros, 3 light, 5 settings
+        int itemId;  // 0 home, 1 keys, 2 macros, 3 light, 5 settings
         int textNumber;
         const wchar_t* icon;
     };
@@ -27,7 +27,8 @@ public:
 
     /// Creates the strip (hidden, position 0 selected) as control `id` of `dialog`.
     void Create(VornUI::MDialog& dialog, VornUI::UINT id);
-    /// Places the strip at `rect`; the settings item goes to the foot of the window (client height `height`).
+    /// Places the strip at `rect`; the settings item goes to the foot of the window (client height
+    /// `height`).
     void Place(const VornUI::CRect& rect, int height);
 
     void SetVisible(bool visible);

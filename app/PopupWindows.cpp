@@ -44,9 +44,15 @@ void CloseProgramPopups() {
     }
     for (const auto& [hwnd, fate] : targets) {
         switch (fate) {
-        case PopupFate::Close: native::PostMessage(hwnd, WM_CLOSE, 0, 0); break;
-        case PopupFate::Cancel: native::PostMessage(hwnd, WM_CLOSE, IDCANCEL, 0); break;
-        case PopupFate::Hide: hwnd->Show(SW_HIDE); break;
+            case PopupFate::Close:
+                native::PostMessage(hwnd, WM_CLOSE, 0, 0);
+                break;
+            case PopupFate::Cancel:
+                native::PostMessage(hwnd, WM_CLOSE, IDCANCEL, 0);
+                break;
+            case PopupFate::Hide:
+                hwnd->Show(SW_HIDE);
+                break;
         }
     }
 }

@@ -21,9 +21,15 @@ namespace {
 VirtualKeyboardRequest VirtualKeyboardFrom(const CommandLine& line) {
     VirtualKeyboardRequest request;
     switch (line.virtualKeyboard) {
-    case CommandLine::VirtualKeyboard::Off: request.when = VirtualKeyboardRequest::When::Never; break;
-    case CommandLine::VirtualKeyboard::On: request.when = VirtualKeyboardRequest::When::Always; break;
-    case CommandLine::VirtualKeyboard::IfNoKeyboard: request.when = VirtualKeyboardRequest::When::WhenNoKeyboard; break;
+        case CommandLine::VirtualKeyboard::Off:
+            request.when = VirtualKeyboardRequest::When::Never;
+            break;
+        case CommandLine::VirtualKeyboard::On:
+            request.when = VirtualKeyboardRequest::When::Always;
+            break;
+        case CommandLine::VirtualKeyboard::IfNoKeyboard:
+            request.when = VirtualKeyboardRequest::When::WhenNoKeyboard;
+            break;
     }
     request.folder = line.virtualKeyboardFolder.empty()
                          ? ToUtf8(GetDataFolder(GetSoftwareName()) + L"virtual-keyboard")
@@ -41,13 +47,17 @@ VirtualKeyboardRequest VirtualKeyboardFrom(const CommandLine& line) {
 void ServeRequests(SingleInstance& guard, KeyboardDlg& window, bool virtualKeyboard) {
     guard.SetActivateHandler([&window] { window.RequestActivate(); });
     guard.SetMessageHandler([&window](uint32_t message, uint64_t wParam, int64_t lParam) {
-        window.RequestMessage(VornUI::UINT(message), VornUI::WPARAM(wParam), VornUI::LPARAM(lParam));
+        window.RequestMessage(VornUI::UINT(message), VornUI::WPARAM(wParam),
+                              VornUI::LPARAM(lParam));
     });
     if (virtualKeyboard) {
         // Both go through the same hot-plug path as a real keyboard's arrival and removal.
-        guard.RegisterVerb("virtual plug", [&window](const std::string&) { window.deviceLink().PlugVirtualKeyboard(true); });
-        guard.RegisterVerb("virtual unplug",
-                           [&window](const std::string&) { window.deviceLink().PlugVirtualKeyboard(false); });
+        guard.RegisterVerb("virtual plug", [&window](const std::string&) {
+            window.deviceLink().PlugVirtualKeyboard(true);
+        });
+        guard.RegisterVerb("virtual unplug", [&window](const std::string&) {
+            window.deviceLink().PlugVirtualKeyboard(false);
+        });
     }
     guard.StartListening();
 }
@@ -62,9 +72,13 @@ int RunProgram(const CommandLine& line) {
 
     std::unique_ptr<SingleInstance> guard = std::make_unique<SingleInstance>(GetSoftwareName());
     switch (guard->Acquire()) {
-    case SingleInstance::Role::Second: return 0;  // the running instance was asked to show itself
-    case SingleInstance::Role::First: break;
-    case SingleInstance::Role::Failed: guard.reset(); break;  // run unguarded
+        case SingleInstance::Role::Second:
+            return 0;  // the running instance was asked to show itself
+        case SingleInstance::Role::First:
+            break;
+        case SingleInstance::Role::Failed:
+            guard.reset();
+            break;  // run unguarded
     }
 
     if (!VornUI::native::Initialize()) {
@@ -77,7 +91,8 @@ int RunProgram(const CommandLine& line) {
 
     const VirtualKeyboardRequest virtualKeyboard = VirtualKeyboardFrom(line);
     KeyboardDlg window(virtualKeyboard, [] { EndProcess(); });
-    if (guard) ServeRequests(*guard, window, virtualKeyboard.when != VirtualKeyboardRequest::When::Never);
+    if (guard)
+        ServeRequests(*guard, window, virtualKeyboard.when != VirtualKeyboardRequest::When::Never);
     window.Run();
     if (guard) guard->StopListening();
     return 1;

@@ -8,7 +8,9 @@
 
 namespace {
 
-SettingsStore Store() { return SettingsStore(SettingsStore::PathFor(GetSoftwareName())); }
+SettingsStore Store() {
+    return SettingsStore(SettingsStore::PathFor(GetSoftwareName()));
+}
 
 }  // namespace
 
@@ -25,14 +27,19 @@ void WriteSettingString(const WideString& valueName, const WideString& text) {
 int ReadLanguageSetting() {
     const SettingsStore store = Store();
     switch (store.Open()) {
-    case SettingsStore::OpenResult::Failed: return 2052;
-    case SettingsStore::OpenResult::Created: return 0;
-    case SettingsStore::OpenResult::Existing: break;
+        case SettingsStore::OpenResult::Failed:
+            return 2052;
+        case SettingsStore::OpenResult::Created:
+            return 0;
+        case SettingsStore::OpenResult::Existing:
+            break;
     }
     return ParseDecimal(store.ReadString(L"LCID").value_or(WideString()));
 }
 
-void WriteLanguageSetting(int language) { WriteSettingString(L"LCID", FormatWide(L"%d", language)); }
+void WriteLanguageSetting(int language) {
+    WriteSettingString(L"LCID", FormatWide(L"%d", language));
+}
 
 int ChooseLanguage(int stored, int userLanguage, int& store) {
     store = 0;

@@ -23,11 +23,14 @@ StartupResult RunStartup() {
 
     auto guard = std::make_unique<SingleInstance>(GetSoftwareName());
     switch (guard->Acquire()) {
-    case SingleInstance::Role::Second:
-        result.proceed = false;
-        return result;
-    case SingleInstance::Role::First: result.guard = std::move(guard); break;
-    case SingleInstance::Role::Failed: break;
+        case SingleInstance::Role::Second:
+            result.proceed = false;
+            return result;
+        case SingleInstance::Role::First:
+            result.guard = std::move(guard);
+            break;
+        case SingleInstance::Role::Failed:
+            break;
     }
 
     ChooseStartLanguage();

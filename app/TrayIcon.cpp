@@ -4,11 +4,11 @@
 #include <algorithm>
 
 #include "app/Language.h"
+#include "app/TextNumbers.h"
 #include "base/TextConvert.h"
 #include "platform/Folders.h"
-#include "vornui/MRender.h"
-#include "app/TextNumbers.h"
 #include "platform/StatusNotifierItem.h"
+#include "vornui/MRender.h"
 
 namespace {
 
@@ -49,27 +49,33 @@ ProgramIcon ProgramIcon::Load() {
     icon.height = cairo_image_surface_get_height(image);
     const int stride = cairo_image_surface_get_stride(image);
     const unsigned char* data = cairo_image_surface_get_data(image);
-    if (cairo_image_surface_get_format(image) != CAIRO_FORMAT_ARGB32 || !data || icon.width <= 0 || icon.height <= 0) {
+    if (cairo_image_surface_get_format(image) != CAIRO_FORMAT_ARGB32 || !data || icon.width <= 0 ||
+        icon.height <= 0) {
         cairo_surface_destroy(image);
         return Draw();
     }
     icon.argb.resize(std::size_t(icon.width) * std::size_t(icon.height));
     for (int y = 0; y < icon.height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * std::size_t(stride));
+        const auto* row =
+            reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * std::size_t(stride));
         for (int x = 0; x < icon.width; ++x) {
             // cairo keeps premultiplied alpha; the tray wants straight alpha.
             const std::uint32_t p = row[x];
             const std::uint32_t a = p >> 24;
-            auto channel = [a](std::uint32_t v) { return a ? std::min<std::uint32_t>(255, v * 255 / a) : 0; };
+            auto channel = [a](std::uint32_t v) {
+                return a ? std::min<std::uint32_t>(255, v * 255 / a) : 0;
+            };
             icon.argb[std::size_t(y) * std::size_t(icon.width) + std::size_t(x)] =
-                (a << 24) | (channel((p >> 16) & 0xFF) << 16) | (channel((p >> 8) & 0xFF) << 8) | channel(p & 0xFF);
+                (a << 24) | (channel((p >> 16) & 0xFF) << 16) | (channel((p >> 8) & 0xFF) << 8) |
+                channel(p & 0xFF);
         }
     }
     cairo_surface_destroy(image);
     return icon;
 }
 
-TrayIcon::TrayIcon(UiThreadGate& gate, std::function<void()> activate, std::function<void(int)> command)
+TrayIcon::TrayIcon(UiThreadGate& gate, std::function<void()> activate,
+                   std::function<void(int)> command)
     : gate_(gate), activate_(std::move(activate)), command_(std::move(command)) {}
 
 TrayIcon::~TrayIcon() = default;
@@ -84,8 +90,8 @@ bool TrayIcon::Add(const WideString& tooltip) {
     StatusNotifierItem::Callbacks callbacks;
     callbacks.activate = [this] { gate_.Post(activate_); };
     callbacks.command = [this](int command) { gate_.Post([this, command] { command_(command); }); };
-    item_ = std::make_unique<StatusNotifierItem>(tooltip, tooltip.substr(0, kTooltipLimit), std::move(icon), MenuRows(),
-                                                 std::move(callbacks));
+    item_ = std::make_unique<StatusNotifierItem>(tooltip, tooltip.substr(0, kTooltipLimit),
+                                                 std::move(icon), MenuRows(), std::move(callbacks));
     if (item_->Add()) return true;
     item_.reset();
     return false;
@@ -96,7 +102,9 @@ void TrayIcon::Remove() {
     item_.reset();
 }
 
-bool TrayIcon::IsAdded() const { return item_ && item_->IsAdded(); }
+bool TrayIcon::IsAdded() const {
+    return item_ && item_->IsAdded();
+}
 
 void TrayIcon::ApplyTexts() {
     if (item_) item_->SetMenu(MenuRows());

@@ -31,10 +31,12 @@ public:
     static constexpr int kCommandCloseChoice = 200;
 
     /// `activate` and `command` run on the UI thread.
-    TrayIcon(UiThreadGate& gate, std::function<void()> activate, std::function<void(int command)> command);
+    TrayIcon(UiThreadGate& gate, std::function<void()> activate,
+             std::function<void(int command)> command);
     ~TrayIcon();
 
-    /// Adds the item with `tooltip` (cut to 127 characters). False when no tray host runs. UI thread.
+    /// Adds the item with `tooltip` (cut to 127 characters). False when no tray host runs. UI
+    /// thread.
     bool Add(const WideString& tooltip);
     /// Takes the item away when it was added. UI thread.
     void Remove();

@@ -26,14 +26,15 @@ void CUIMessageBox::InitUI(CRect client) {
     dialog_look::PaintPopupBackground(*this);
     const int w = client.Width(), h = client.Height();
 
-    auto* title = static_cast<MText*>(CreateControl(L"MText", kTitleText, CRect(20, 15, w - 20, 40), title_.c_str()));
+    auto* title = static_cast<MText*>(
+        CreateControl(L"MText", kTitleText, CRect(20, 15, w - 20, 40), title_.c_str()));
     if (title) {
         title->SetFontWidth(16);
         title->SetTextColor(0xFFFFFFFF);
         title->SetAlignment(DT_CENTER, DT_VCENTER);
     }
-    auto* message = static_cast<MText*>(
-        CreateControl(L"MText", kMessageText, CRect(20, h / 2 - 30, w - 20, h / 2 + 30), message_.c_str()));
+    auto* message = static_cast<MText*>(CreateControl(
+        L"MText", kMessageText, CRect(20, h / 2 - 30, w - 20, h / 2 + 30), message_.c_str()));
     if (message) {
         message->SetFontWidth(16);
         message->SetTextColor(0xFFFFFFFF);
@@ -69,8 +70,9 @@ int ShowMessageBox(HWND parent, const WideString& message, const WideString& tit
     auto box = std::make_unique<CUIMessageBox>(title, message, kind);
     box->LoadBKImage(L"bk_prompt.png");
     box->SetBackMode(1, 30);
-    if (!box->Create(parent, L"MessageBox", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                     WS_EX_TOOLWINDOW, CRect(0, 0, CUIMessageBox::kWidth, CUIMessageBox::kHeight))) {
+    if (!box->Create(parent, L"MessageBox",
+                     WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW,
+                     CRect(0, 0, CUIMessageBox::kWidth, CUIMessageBox::kHeight))) {
         return kMessageBoxCancelled;
     }
     box->CenterWindow();

@@ -8,8 +8,8 @@
 
 /// Button kinds of the box.
 enum MessageBoxKind : int {
-    kMessageBoxOk = 0,         // one confirm button
-    kMessageBoxOkCancel = 4,   // confirm and cancel
+    kMessageBoxOk = 0,        // one confirm button
+    kMessageBoxOkCancel = 4,  // confirm and cancel
 };
 
 /// Results of the box: 1 confirmed, 2 cancelled (also when it was closed from outside).
@@ -19,13 +19,19 @@ class CUIMessageBox : public VornUI::MDialog {
 public:
     static constexpr int kWidth = 380;
     static constexpr int kHeight = 200;
-    enum ControlId : VornUI::UINT { kTitleText = 31, kMessageText = 32, kConfirmButton = 33, kCancelButton = 34 };
+    enum ControlId : VornUI::UINT {
+        kTitleText = 31,
+        kMessageText = 32,
+        kConfirmButton = 33,
+        kCancelButton = 34
+    };
 
     CUIMessageBox(WideString title, WideString message, int kind);
 
     int OnInitDialog() override;
     void InitUI(VornUI::CRect client) override;
-    VornUI::LONG OnMessage(VornUI::UINT id, VornUI::UINT code, VornUI::UINT wParam, VornUI::LPARAM lParam) override;
+    VornUI::LONG OnMessage(VornUI::UINT id, VornUI::UINT code, VornUI::UINT wParam,
+                           VornUI::LPARAM lParam) override;
 
 private:
     WideString title_;
@@ -35,4 +41,5 @@ private:
 
 /// Shows a modal message box over `parent` titled "MessageBox" and returns 1 (confirm) or 2
 /// (cancel, or closed from outside). Any other result of the modal loop counts as cancel.
-int ShowMessageBox(VornUI::HWND parent, const WideString& message, const WideString& title, int kind);
+int ShowMessageBox(VornUI::HWND parent, const WideString& message, const WideString& title,
+                   int kind);

@@ -34,4 +34,6 @@ void UiThreadGate::Post(std::function<void()> task) {
     });
 }
 
-void UiThreadGate::Close() { closed_ = true; }
+void UiThreadGate::Close() {
+    closed_ = true;
+}

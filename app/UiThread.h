@@ -11,7 +11,8 @@ public:
     /// Runs `task` on the UI thread and returns when it ran: true; or false when the gate was
     /// closed first (the task may then never run). On the UI thread it runs at once. Any thread.
     bool Run(std::function<void()> task);
-    /// Queues `task` for the UI thread and returns at once; dropped once the gate is closed. Any thread.
+    /// Queues `task` for the UI thread and returns at once; dropped once the gate is closed. Any
+    /// thread.
     void Post(std::function<void()> task);
     /// Releases every waiting Run and refuses new work; tasks not yet started never run. UI thread.
     void Close();

@@ -44,8 +44,8 @@ void WaitDlg::InitUI(CRect) {
 void WaitDlg::ShowWait(HWND parent) {
     CRect parentRect;
     if (parent) parentRect = parent->ScreenRect();
-    if (!Create(parent, L"WaitDlg", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW,
-                PlaceOver(parentRect))) {
+    if (!Create(parent, L"WaitDlg", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                WS_EX_TOOLWINDOW, PlaceOver(parentRect))) {
         return;
     }
     ShowModal(SW_SHOW);

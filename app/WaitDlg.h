@@ -22,6 +22,6 @@ public:
     static VornUI::CRect PlaceOver(const VornUI::CRect& parentRect);
 
 private:
-    int unusedNumber_ = 0;   // kept for the callers that set it; nothing reads it
+    int unusedNumber_ = 0;  // kept for the callers that set it; nothing reads it
     WideString unusedText_;
 };

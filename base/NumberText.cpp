@@ -27,7 +27,8 @@ int ParseDecimalText(std::basic_string_view<Char> text) {
     long long value = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
         value = value * 10 + (text[i] - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
+        if (value > static_cast<long long>(INT_MAX) + 1)
+            value = static_cast<long long>(INT_MAX) + 1;
     }
     if (negative) value = -value;
     if (value > INT_MAX) return INT_MAX;
@@ -51,8 +52,8 @@ long ParseHexadecimal(std::wstring_view text) {
     bool negative = false;
     if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) negative = text[i++] == L'-';
     // "0x" is a prefix only when a hex digit follows it; otherwise the "0" alone is the number.
-    if (i + 2 < text.size() + 0 && text[i] == L'0' && (text[i + 1] == L'x' || text[i + 1] == L'X') &&
-        HexDigit(text[i + 2]) >= 0)
+    if (i + 2 < text.size() + 0 && text[i] == L'0' &&
+        (text[i + 1] == L'x' || text[i + 1] == L'X') && HexDigit(text[i + 2]) >= 0)
         i += 2;
     unsigned long long value = 0;
     bool overflow = false;

@@ -24,7 +24,8 @@ WideString Pad(WideString body, const Directive& directive, bool numeric) {
     if (directive.zero && numeric) {
         size_t at = 0;
         if (!body.empty() && (body[0] == L'-' || body[0] == L'+' || body[0] == L' ')) at = 1;
-        if (body.size() > at + 1 && body[at] == L'0' && (body[at + 1] == L'x' || body[at + 1] == L'X'))
+        if (body.size() > at + 1 && body[at] == L'0' &&
+            (body[at + 1] == L'x' || body[at + 1] == L'X'))
             at += 2;
         return body.insert(at, fill, L'0');
     }
@@ -41,9 +42,12 @@ WideString FormatInteger(long long value, wchar_t conversion, const Directive& d
     } else {
         // Unsigned conversions see the 32-bit value, as with a Windows `int` argument.
         magnitude = static_cast<unsigned long long>(value);
-        if (value >= INT32_MIN && value <= static_cast<long long>(UINT32_MAX)) magnitude &= 0xFFFFFFFFULL;
+        if (value >= INT32_MIN && value <= static_cast<long long>(UINT32_MAX))
+            magnitude &= 0xFFFFFFFFULL;
     }
-    const unsigned base = conversion == L'x' || conversion == L'X' ? 16 : conversion == L'o' ? 8 : 10;
+    const unsigned base = conversion == L'x' || conversion == L'X' ? 16
+                          : conversion == L'o'                     ? 8
+                                                                   : 10;
     const wchar_t* digits = conversion == L'X' ? L"0123456789ABCDEF" : L"0123456789abcdef";
     WideString body;
     do {
@@ -53,10 +57,14 @@ WideString FormatInteger(long long value, wchar_t conversion, const Directive& d
     if (directive.precision >= 0 && static_cast<int>(body.size()) < directive.precision)
         body.insert(0, directive.precision - body.size(), L'0');
     if (directive.precision == 0 && body == L"0") body.clear();
-    if (directive.alternate && base == 16 && value != 0) body.insert(0, conversion == L'X' ? L"0X" : L"0x");
-    if (negative) body.insert(body.begin(), L'-');
-    else if (isSigned && directive.plus) body.insert(body.begin(), L'+');
-    else if (isSigned && directive.space) body.insert(body.begin(), L' ');
+    if (directive.alternate && base == 16 && value != 0)
+        body.insert(0, conversion == L'X' ? L"0X" : L"0x");
+    if (negative)
+        body.insert(body.begin(), L'-');
+    else if (isSigned && directive.plus)
+        body.insert(body.begin(), L'+');
+    else if (isSigned && directive.space)
+        body.insert(body.begin(), L' ');
     Directive padding = directive;
     if (directive.precision >= 0) padding.zero = false;
     return Pad(body, padding, true);
@@ -93,18 +101,25 @@ WideString FormatWideArgs(const WideString& format, const std::vector<FormatArg>
         Directive directive;
         for (; i < format.size(); ++i) {
             const wchar_t f = format[i];
-            if (f == L'-') directive.left = true;
-            else if (f == L'0') directive.zero = true;
-            else if (f == L'+') directive.plus = true;
-            else if (f == L' ') directive.space = true;
-            else if (f == L'#') directive.alternate = true;
-            else break;
+            if (f == L'-')
+                directive.left = true;
+            else if (f == L'0')
+                directive.zero = true;
+            else if (f == L'+')
+                directive.plus = true;
+            else if (f == L' ')
+                directive.space = true;
+            else if (f == L'#')
+                directive.alternate = true;
+            else
+                break;
         }
         const auto readNumber = [&](int& target) {
             if (i < format.size() && format[i] == L'*') {
                 ++i;
                 if (next < args.size()) {
-                    if (auto* v = std::get_if<long long>(&args[next].value())) target = static_cast<int>(*v);
+                    if (auto* v = std::get_if<long long>(&args[next].value()))
+                        target = static_cast<int>(*v);
                     ++next;
                 }
                 return;
@@ -141,22 +156,39 @@ WideString FormatWideArgs(const WideString& format, const std::vector<FormatArg>
         const auto* real = arg ? std::get_if<double>(&arg->value()) : nullptr;
         const auto* text = arg ? std::get_if<WideString>(&arg->value()) : nullptr;
         switch (conversion) {
-            case L'd': case L'i': case L'u': case L'x': case L'X': case L'o':
-                if (number) out += FormatInteger(*number, conversion, directive);
-                else if (real) out += FormatInteger(static_cast<long long>(*real), conversion, directive);
+            case L'd':
+            case L'i':
+            case L'u':
+            case L'x':
+            case L'X':
+            case L'o':
+                if (number)
+                    out += FormatInteger(*number, conversion, directive);
+                else if (real)
+                    out += FormatInteger(static_cast<long long>(*real), conversion, directive);
                 break;
             case L'c':
-                if (number) out += Pad(WideString(1, static_cast<wchar_t>(*number)), directive, false);
+                if (number)
+                    out += Pad(WideString(1, static_cast<wchar_t>(*number)), directive, false);
                 break;
-            case L's': case L'S':
+            case L's':
+            case L'S':
                 if (text) {
-                    WideString body = directive.precision >= 0 ? text->substr(0, directive.precision) : *text;
+                    WideString body =
+                        directive.precision >= 0 ? text->substr(0, directive.precision) : *text;
                     out += Pad(body, directive, false);
                 }
                 break;
-            case L'f': case L'F': case L'g': case L'G': case L'e': case L'E':
-                if (real) out += FormatFloat(*real, conversion, directive);
-                else if (number) out += FormatFloat(static_cast<double>(*number), conversion, directive);
+            case L'f':
+            case L'F':
+            case L'g':
+            case L'G':
+            case L'e':
+            case L'E':
+                if (real)
+                    out += FormatFloat(*real, conversion, directive);
+                else if (number)
+                    out += FormatFloat(static_cast<double>(*number), conversion, directive);
                 break;
             default:
                 // Not a conversion we know: keep the text as written.

@@ -14,16 +14,16 @@ namespace Tessarin {
 
 /// Command numbers (payload byte 4).
 enum class Command : uint8_t {
-  MacroChunk0 = 0x00,
-  SetKey = 0x04,
-  SelectProfile = 0x06,
-  SetLight = 0x07,
-  ResetKeyboard = 0x08,
-  DirectColourOn = 0x09,
-  ApplyLight = 0x0A,
-  CustomColourMode = 0x0B,
-  LiveFrame0 = 0xF0,
-  CustomFrame0 = 0xF6,
+    MacroChunk0 = 0x00,
+    SetKey = 0x04,
+    SelectProfile = 0x06,
+    SetLight = 0x07,
+    ResetKeyboard = 0x08,
+    DirectColourOn = 0x09,
+    ApplyLight = 0x0A,
+    CustomColourMode = 0x0B,
+    LiveFrame0 = 0xF0,
+    CustomFrame0 = 0xF6,
 };
 
 inline constexpr uint8_t kPacketHeader[4] = {0xAA, 0x55, 0xCC, 0x33};
@@ -42,8 +42,8 @@ inline constexpr int kLedPositions = 200;
 
 /// One key event of a macro as the keyboard plays it.
 struct MacroEvent {
-  uint8_t usage = 0;   // HID keyboard usage
-  uint8_t action = 0;  // see EncodeAction
+    uint8_t usage = 0;   // HID keyboard usage
+    uint8_t action = 0;  // see EncodeAction
 };
 
 /// A packet with the header and the command byte; every other byte 0.

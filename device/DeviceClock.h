@@ -10,31 +10,31 @@
 namespace Tessarin {
 
 class DeviceClock {
- public:
-  virtual ~DeviceClock() = default;
-  /// Time since an arbitrary start, in microseconds. Any thread.
-  virtual int64_t NowMicroseconds() = 0;
-  /// Blocks (or pretends to) for at least `duration`. Any thread.
-  virtual void Wait(std::chrono::milliseconds duration) = 0;
+public:
+    virtual ~DeviceClock() = default;
+    /// Time since an arbitrary start, in microseconds. Any thread.
+    virtual int64_t NowMicroseconds() = 0;
+    /// Blocks (or pretends to) for at least `duration`. Any thread.
+    virtual void Wait(std::chrono::milliseconds duration) = 0;
 };
 
 /// steady_clock time and real sleeps.
 class SteadyDeviceClock final : public DeviceClock {
- public:
-  int64_t NowMicroseconds() override;
-  void Wait(std::chrono::milliseconds duration) override;
-  /// The process-wide real clock.
-  static SteadyDeviceClock& Shared();
+public:
+    int64_t NowMicroseconds() override;
+    void Wait(std::chrono::milliseconds duration) override;
+    /// The process-wide real clock.
+    static SteadyDeviceClock& Shared();
 };
 
 /// A clock that only advances when something waits on it (tests, benchmarks).
 class ManualDeviceClock final : public DeviceClock {
- public:
-  int64_t NowMicroseconds() override { return now_.load(); }
-  void Wait(std::chrono::milliseconds duration) override { now_ += duration.count() * 1000; }
+public:
+    int64_t NowMicroseconds() override { return now_.load(); }
+    void Wait(std::chrono::milliseconds duration) override { now_ += duration.count() * 1000; }
 
- private:
-  std::atomic<int64_t> now_{0};
+private:
+    std::atomic<int64_t> now_{0};
 };
 
 }  // namespace Tessarin

@@ -19,7 +19,9 @@ constexpr milliseconds kBeforeCustomFrame{10};
 constexpr milliseconds kAfterReset{100};
 constexpr milliseconds kApplyRetry{32};
 
-uint8_t LowByte(int value) { return static_cast<uint8_t>(value & 0xFF); }
+uint8_t LowByte(int value) {
+    return static_cast<uint8_t>(value & 0xFF);
+}
 
 }  // namespace
 
@@ -28,117 +30,121 @@ DeviceCommands::DeviceCommands(DeviceManager& manager, DeviceDataSource& data,
     : manager_(manager), data_(data), session_(session), clock_(clock) {}
 
 bool DeviceCommands::Send(const Packet& packet, milliseconds retryDelay) {
-  return manager_.SendPacket(packet, retryDelay);
+    return manager_.SendPacket(packet, retryDelay);
 }
 
 void DeviceCommands::SelectProfile(int profile) {
-  const uint8_t slot = ProfileSlot(profile);
-  Send(MakeSelectProfile(slot));
-  sentSlot_ = slot;
+    const uint8_t slot = ProfileSlot(profile);
+    Send(MakeSelectProfile(slot));
+    sentSlot_ = slot;
 }
 
 void DeviceCommands::SetKey(int keyCode) {
-  KeyFunctionRow row;
-  const bool found = data_.GetKeyMacro(session_.CurrentProfile(), session_.CurrentFnLayer(),
-                                       keyCode, row);
-  uint8_t value = 0;
-  if (found && row.macro_value > 0) {
-    if (row.macro_type == kFunctionRecordedMacro || row.macro_type == kFunctionShortcut) {
-      SendMacro(keyCode, row.macro_type, row.macro_value);
-      return;
+    KeyFunctionRow row;
+    const bool found =
+        data_.GetKeyMacro(session_.CurrentProfile(), session_.CurrentFnLayer(), keyCode, row);
+    uint8_t value = 0;
+    if (found && row.macro_value > 0) {
+        if (row.macro_type == kFunctionRecordedMacro || row.macro_type == kFunctionShortcut) {
+            SendMacro(keyCode, row.macro_type, row.macro_value);
+            return;
+        }
+        // A default-type row with a value is the keyboard's own function: nothing to overwrite.
+        if (row.macro_type == kFunctionDefault) return;
+        value = LowByte(row.macro_value);
     }
-    // A default-type row with a value is the keyboard's own function: nothing to overwrite.
-    if (row.macro_type == kFunctionDefault) return;
-    value = LowByte(row.macro_value);
-  }
-  Send(MakeSetKey(sentSlot_, LowByte(keyCode), value));
-  clock_.Wait(kAfterSetKey);
+    Send(MakeSetKey(sentSlot_, LowByte(keyCode), value));
+    clock_.Wait(kAfterSetKey);
 }
 
 MacroImage DeviceCommands::BuildImage(int keyCode, int macroType, int macroValue) {
-  if (macroType == kFunctionShortcut) {
-    return BuildShortcutImage(sentSlot_, LowByte(keyCode), macroValue);
-  }
-  int playTimes = 0;
-  std::vector<MacroEvent> events;
-  if (data_.GetMacroPlayTimes(macroValue, playTimes)) {
-    for (const MacroEventRow& record : data_.LoadMacroRecords(macroValue)) {
-      if (record.type != kRecordKeyDown && record.type != kRecordKeyUp) continue;
-      const uint32_t usage = VirtualKeyToDeviceCode(static_cast<uint32_t>(record.value));
-      events.push_back({static_cast<uint8_t>(usage),
-                        EncodeAction(record.type == kRecordKeyUp, record.delay_time)});
+    if (macroType == kFunctionShortcut) {
+        return BuildShortcutImage(sentSlot_, LowByte(keyCode), macroValue);
     }
-  }
-  return BuildMacroImage(sentSlot_, LowByte(keyCode), LowByte(playTimes), events);
+    int playTimes = 0;
+    std::vector<MacroEvent> events;
+    if (data_.GetMacroPlayTimes(macroValue, playTimes)) {
+        for (const MacroEventRow& record : data_.LoadMacroRecords(macroValue)) {
+            if (record.type != kRecordKeyDown && record.type != kRecordKeyUp) continue;
+            const uint32_t usage = VirtualKeyToDeviceCode(static_cast<uint32_t>(record.value));
+            events.push_back({static_cast<uint8_t>(usage),
+                              EncodeAction(record.type == kRecordKeyUp, record.delay_time)});
+        }
+    }
+    return BuildMacroImage(sentSlot_, LowByte(keyCode), LowByte(playTimes), events);
 }
 
 void DeviceCommands::SendMacro(int keyCode, int macroType, int macroValue) {
-  const MacroImage image = BuildImage(keyCode, macroType, macroValue);
-  for (size_t chunk = 0; chunk < kMacroChunks; ++chunk) {
-    Send(MakeMacroChunk(image, chunk));
-    clock_.Wait(kAfterMacroChunk);
-  }
-  clock_.Wait(kAfterMacro);
+    const MacroImage image = BuildImage(keyCode, macroType, macroValue);
+    for (size_t chunk = 0; chunk < kMacroChunks; ++chunk) {
+        Send(MakeMacroChunk(image, chunk));
+        clock_.Wait(kAfterMacroChunk);
+    }
+    clock_.Wait(kAfterMacro);
 }
 
 void DeviceCommands::ClearKeysOfMacro(int macroId) {
-  const int fnLayer = session_.CurrentFnLayer();
-  for (int profile : data_.LoadProfileNumbers()) {
-    for (const KeyFunctionRow& row : data_.LoadKeyMacros(profile, fnLayer)) {
-      // Only recorded macros refer to macro ids; a shortcut's value is a shortcut number, so a
-      // shortcut key must keep its function when a macro with the same number is deleted.
-      if (row.macro_type != kFunctionRecordedMacro || row.macro_value != macroId) continue;
-      clock_.Wait(kBeforeClearedKey);
-      // These keys may live in any profile, so the row's own profile chooses the slot. Profiles
-      // above 3 share the last slot, as SelectProfile sends them: a raw profile number beyond the
-      // keyboard's four slots would be refused and leave the key playing a deleted macro.
-      Send(MakeSetKey(ProfileSlot(row.profile), LowByte(row.key_code), 0));
+    const int fnLayer = session_.CurrentFnLayer();
+    for (int profile : data_.LoadProfileNumbers()) {
+        for (const KeyFunctionRow& row : data_.LoadKeyMacros(profile, fnLayer)) {
+            // Only recorded macros refer to macro ids; a shortcut's value is a shortcut number, so
+            // a shortcut key must keep its function when a macro with the same number is deleted.
+            if (row.macro_type != kFunctionRecordedMacro || row.macro_value != macroId) continue;
+            clock_.Wait(kBeforeClearedKey);
+            // These keys may live in any profile, so the row's own profile chooses the slot.
+            // Profiles above 3 share the last slot, as SelectProfile sends them: a raw profile
+            // number beyond the keyboard's four slots would be refused and leave the key playing a
+            // deleted macro.
+            Send(MakeSetKey(ProfileSlot(row.profile), LowByte(row.key_code), 0));
+        }
     }
-  }
-  data_.DeleteMacroFromKeys(macroId);
+    data_.DeleteMacroFromKeys(macroId);
 }
 
 void DeviceCommands::SetLight(int mode) {
-  LightSettingRow row;
-  if (!data_.GetLight(kLightProfile, mode, row)) return;
-  Send(MakeSetLight(row.mode, row.brightness, row.speed, row.direction, row.colorindex));
-  if (mode == kCustomColourLightMode) {
-    Send(MakePacket(Command::CustomColourMode));
-    clock_.Wait(kBeforeCustomFrame);
-    SendCustomFrame();
-  }
+    LightSettingRow row;
+    if (!data_.GetLight(kLightProfile, mode, row)) return;
+    Send(MakeSetLight(row.mode, row.brightness, row.speed, row.direction, row.colorindex));
+    if (mode == kCustomColourLightMode) {
+        Send(MakePacket(Command::CustomColourMode));
+        clock_.Wait(kBeforeCustomFrame);
+        SendCustomFrame();
+    }
 }
 
 void DeviceCommands::ResetKeyboard() {
-  Send(MakePacket(Command::ResetKeyboard));
-  clock_.Wait(kAfterReset);
+    Send(MakePacket(Command::ResetKeyboard));
+    clock_.Wait(kAfterReset);
 }
 
-void DeviceCommands::ApplyLight() { Send(MakePacket(Command::ApplyLight), kApplyRetry); }
+void DeviceCommands::ApplyLight() {
+    Send(MakePacket(Command::ApplyLight), kApplyRetry);
+}
 
 bool DeviceCommands::SendFrame(Command first, const LedTable& table) {
-  if (directColour_.exchange(false)) Send(MakePacket(Command::DirectColourOn));
-  for (size_t chunk = 0; chunk < kFrameChunks; ++chunk) {
-    // A keyboard that fails one chunk would show a torn frame; the next frame replaces it whole.
-    if (!manager_.WriteReport(MakeFrameChunk(first, table, chunk))) return false;
-  }
-  return true;
+    if (directColour_.exchange(false)) Send(MakePacket(Command::DirectColourOn));
+    for (size_t chunk = 0; chunk < kFrameChunks; ++chunk) {
+        // A keyboard that fails one chunk would show a torn frame; the next frame replaces it
+        // whole.
+        if (!manager_.WriteReport(MakeFrameChunk(first, table, chunk))) return false;
+    }
+    return true;
 }
 
 bool DeviceCommands::SendLiveFrame() {
-  LedTable table{};
-  for (const ViewKey& key : session_.ViewKeys()) {
-    PutLed(table, session_.LedPosition(key.key_code), key.colour);
-  }
-  return SendFrame(Command::LiveFrame0, table);
+    LedTable table{};
+    for (const ViewKey& key : session_.ViewKeys()) {
+        PutLed(table, session_.LedPosition(key.key_code), key.colour);
+    }
+    return SendFrame(Command::LiveFrame0, table);
 }
 
 bool DeviceCommands::SendCustomFrame() {
-  LedTable table{};
-  for (const KeyColourRow& row : data_.LoadKeyLights(kCustomLightId)) {
-    PutLed(table, session_.LedPosition(row.key_code), row.key_rgb);
-  }
-  return SendFrame(Command::CustomFrame0, table);
+    LedTable table{};
+    for (const KeyColourRow& row : data_.LoadKeyLights(kCustomLightId)) {
+        PutLed(table, session_.LedPosition(row.key_code), row.key_rgb);
+    }
+    return SendFrame(Command::CustomFrame0, table);
 }
 
 }  // namespace Tessarin

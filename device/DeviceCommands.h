@@ -16,50 +16,50 @@
 namespace Tessarin {
 
 class DeviceCommands {
- public:
-  DeviceCommands(DeviceManager& manager, DeviceDataSource& data, KeyboardSession& session,
-                 DeviceClock& clock);
+public:
+    DeviceCommands(DeviceManager& manager, DeviceDataSource& data, KeyboardSession& session,
+                   DeviceClock& clock);
 
-  /// Selects the profile slot of a profile number (above 3 → 3) and remembers it.
-  void SelectProfile(int profile);
-  /// Writes the function of one key of the current profile and layer; waits 50 ms after a
-  /// SetKey. Keys bound to a macro or shortcut go out as a macro image instead.
-  void SetKey(int keyCode);
-  /// Sends the macro image of a key (three chunks, 20 ms after each, 90 ms after the last).
-  void SendMacro(int keyCode, int macroType, int macroValue);
-  /// Clears every key bound to a deleted macro on the keyboard, then removes the rows.
-  void ClearKeysOfMacro(int macroId);
-  /// Sends the stored settings of a light mode; mode 24 also switches to per-key colours and
-  /// sends them. Nothing goes out when the mode has no stored row.
-  void SetLight(int mode);
-  /// Returns the keyboard to factory settings; waits 100 ms.
-  void ResetKeyboard();
-  /// Makes the keyboard keep the light settings it was sent. UI thread.
-  void ApplyLight();
-  /// Sends the colours the keyboard view shows now. Returns false when a chunk failed.
-  bool SendLiveFrame();
-  /// Sends the stored per-key colours. Returns false when a chunk failed.
-  bool SendCustomFrame();
-  /// The next frame is preceded by DirectColourOn. Any thread.
-  void MarkDirectColour() { directColour_ = true; }
+    /// Selects the profile slot of a profile number (above 3 → 3) and remembers it.
+    void SelectProfile(int profile);
+    /// Writes the function of one key of the current profile and layer; waits 50 ms after a
+    /// SetKey. Keys bound to a macro or shortcut go out as a macro image instead.
+    void SetKey(int keyCode);
+    /// Sends the macro image of a key (three chunks, 20 ms after each, 90 ms after the last).
+    void SendMacro(int keyCode, int macroType, int macroValue);
+    /// Clears every key bound to a deleted macro on the keyboard, then removes the rows.
+    void ClearKeysOfMacro(int macroId);
+    /// Sends the stored settings of a light mode; mode 24 also switches to per-key colours and
+    /// sends them. Nothing goes out when the mode has no stored row.
+    void SetLight(int mode);
+    /// Returns the keyboard to factory settings; waits 100 ms.
+    void ResetKeyboard();
+    /// Makes the keyboard keep the light settings it was sent. UI thread.
+    void ApplyLight();
+    /// Sends the colours the keyboard view shows now. Returns false when a chunk failed.
+    bool SendLiveFrame();
+    /// Sends the stored per-key colours. Returns false when a chunk failed.
+    bool SendCustomFrame();
+    /// The next frame is preceded by DirectColourOn. Any thread.
+    void MarkDirectColour() { directColour_ = true; }
 
-  uint8_t SentProfileSlot() const { return sentSlot_; }
+    uint8_t SentProfileSlot() const { return sentSlot_; }
 
-  /// The macro image a key would receive (no sending).
-  MacroImage BuildImage(int keyCode, int macroType, int macroValue);
+    /// The macro image a key would receive (no sending).
+    MacroImage BuildImage(int keyCode, int macroType, int macroValue);
 
- private:
-  bool SendFrame(Command first, const LedTable& table);
-  bool Send(const Packet& packet, std::chrono::milliseconds retryDelay = kRetry);
+private:
+    bool SendFrame(Command first, const LedTable& table);
+    bool Send(const Packet& packet, std::chrono::milliseconds retryDelay = kRetry);
 
-  static constexpr std::chrono::milliseconds kRetry{10};
+    static constexpr std::chrono::milliseconds kRetry{10};
 
-  DeviceManager& manager_;
-  DeviceDataSource& data_;
-  KeyboardSession& session_;
-  DeviceClock& clock_;
-  std::atomic<uint8_t> sentSlot_{0};
-  std::atomic<bool> directColour_{false};
+    DeviceManager& manager_;
+    DeviceDataSource& data_;
+    KeyboardSession& session_;
+    DeviceClock& clock_;
+    std::atomic<uint8_t> sentSlot_{0};
+    std::atomic<bool> directColour_{false};
 };
 
 }  // namespace Tessarin

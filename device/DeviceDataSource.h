@@ -10,11 +10,11 @@ namespace Tessarin {
 
 /// One key assignment row (profile, Fn layer, key code) → function.
 struct KeyFunctionRow {
-  int profile = 0;
-  int fn_layer = 0;
-  int key_code = 0;
-  int macro_type = 0;
-  int macro_value = 0;
+    int profile = 0;
+    int fn_layer = 0;
+    int key_code = 0;
+    int macro_type = 0;
+    int macro_value = 0;
 };
 
 /// Key-function types the protocol treats specially.
@@ -24,26 +24,26 @@ inline constexpr int kFunctionShortcut = 7;
 
 /// One record of a recorded macro, in record order.
 struct MacroEventRow {
-  int type = 0;        // 2 key pressed, 3 key released; other types are not key events
-  int value = 0;       // virtual-key code
-  int delay_time = 0;  // milliseconds after the event
+    int type = 0;        // 2 key pressed, 3 key released; other types are not key events
+    int value = 0;       // virtual-key code
+    int delay_time = 0;  // milliseconds after the event
 };
 inline constexpr int kRecordKeyDown = 2;
 inline constexpr int kRecordKeyUp = 3;
 
 /// The light settings of one mode, as stored (mode, brightness and speed count from 1).
 struct LightSettingRow {
-  int mode = 0;
-  int brightness = 0;
-  int speed = 0;
-  int direction = 0;
-  int colorindex = 0;
+    int mode = 0;
+    int brightness = 0;
+    int speed = 0;
+    int direction = 0;
+    int colorindex = 0;
 };
 
 /// One stored per-key colour: key code and 0x00BBGGRR.
 struct KeyColourRow {
-  int key_code = 0;
-  uint32_t key_rgb = 0;
+    int key_code = 0;
+    uint32_t key_rgb = 0;
 };
 
 /// The light id of the user's per-key colours and the profile all light settings live under.
@@ -53,21 +53,21 @@ inline constexpr int kLightProfile = 1;
 inline constexpr int kCustomColourLightMode = 24;
 
 class DeviceDataSource {
- public:
-  virtual ~DeviceDataSource() = default;
-  virtual bool GetKeyMacro(int profile, int fnLayer, int keyCode, KeyFunctionRow& row) = 0;
-  /// Rows of (profile, Fn layer) in row order.
-  virtual std::vector<KeyFunctionRow> LoadKeyMacros(int profile, int fnLayer) = 0;
-  /// Every profile number that has rows.
-  virtual std::vector<int> LoadProfileNumbers() = 0;
-  /// The play count of a macro; false when the macro does not exist.
-  virtual bool GetMacroPlayTimes(int macroId, int& playTimes) = 0;
-  /// The records of a macro in record order.
-  virtual std::vector<MacroEventRow> LoadMacroRecords(int macroId) = 0;
-  /// Removes the key rows bound to a deleted macro.
-  virtual void DeleteMacroFromKeys(int macroId) = 0;
-  virtual bool GetLight(int profile, int mode, LightSettingRow& row) = 0;
-  virtual std::vector<KeyColourRow> LoadKeyLights(int lightId) = 0;
+public:
+    virtual ~DeviceDataSource() = default;
+    virtual bool GetKeyMacro(int profile, int fnLayer, int keyCode, KeyFunctionRow& row) = 0;
+    /// Rows of (profile, Fn layer) in row order.
+    virtual std::vector<KeyFunctionRow> LoadKeyMacros(int profile, int fnLayer) = 0;
+    /// Every profile number that has rows.
+    virtual std::vector<int> LoadProfileNumbers() = 0;
+    /// The play count of a macro; false when the macro does not exist.
+    virtual bool GetMacroPlayTimes(int macroId, int& playTimes) = 0;
+    /// The records of a macro in record order.
+    virtual std::vector<MacroEventRow> LoadMacroRecords(int macroId) = 0;
+    /// Removes the key rows bound to a deleted macro.
+    virtual void DeleteMacroFromKeys(int macroId) = 0;
+    virtual bool GetLight(int profile, int mode, LightSettingRow& row) = 0;
+    virtual std::vector<KeyColourRow> LoadKeyLights(int lightId) = 0;
 };
 
 }  // namespace Tessarin

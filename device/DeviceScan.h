@@ -10,9 +10,9 @@
 namespace Tessarin {
 
 struct CatalogueScan {
-  ScanOutcome outcome;
-  std::vector<bool> connected;  // per catalogue line
-  int connection_mode = -1;     // ConnectionMode() after binding, -1 when nothing is present
+    ScanOutcome outcome;
+    std::vector<bool> connected;  // per catalogue line
+    int connection_mode = -1;     // ConnectionMode() after binding, -1 when nothing is present
 };
 
 /// Refresh, FindEntry for each line, then (when anything is present) commands go to type 301.

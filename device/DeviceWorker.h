@@ -18,57 +18,57 @@
 namespace Tessarin {
 
 class DeviceWorker {
- public:
-  DeviceWorker(DeviceCommands& commands, DeviceDataSource& data, KeyboardSession& session,
-               WorkerHost& host, DeviceClock& clock);
-  ~DeviceWorker();
-  DeviceWorker(const DeviceWorker&) = delete;
-  DeviceWorker& operator=(const DeviceWorker&) = delete;
+public:
+    DeviceWorker(DeviceCommands& commands, DeviceDataSource& data, KeyboardSession& session,
+                 WorkerHost& host, DeviceClock& clock);
+    ~DeviceWorker();
+    DeviceWorker(const DeviceWorker&) = delete;
+    DeviceWorker& operator=(const DeviceWorker&) = delete;
 
-  /// Appends a task code. Any thread.
-  void QueueTask(int code);
-  /// The codes waiting, first first. Any thread.
-  std::vector<int> PendingTasks();
+    /// Appends a task code. Any thread.
+    void QueueTask(int code);
+    /// The codes waiting, first first. Any thread.
+    std::vector<int> PendingTasks();
 
-  /// Starts the thread once (later calls do nothing). UI thread.
-  void StartWorker();
-  /// Stops the thread and waits for the step it is in. UI thread; also done by the destructor.
-  void StopWorker();
+    /// Starts the thread once (later calls do nothing). UI thread.
+    void StartWorker();
+    /// Stops the thread and waits for the step it is in. UI thread; also done by the destructor.
+    void StopWorker();
 
-  /// One step: the first task, or a live frame when the queue is empty. Worker thread (tests
-  /// call it directly instead of starting the thread).
-  void WorkerStep();
+    /// One step: the first task, or a live frame when the queue is empty. Worker thread (tests
+    /// call it directly instead of starting the thread).
+    void WorkerStep();
 
-  /// The key page changed one key: the next task 6 writes only the selected key. Any thread.
-  void SetSingleKey() { singleKey_ = true; }
+    /// The key page changed one key: the next task 6 writes only the selected key. Any thread.
+    void SetSingleKey() { singleKey_ = true; }
 
-  bool DevicePresent() const { return present_; }
-  bool KeyboardMatched() const { return matched_; }
+    bool DevicePresent() const { return present_; }
+    bool KeyboardMatched() const { return matched_; }
 
- private:
-  void RunSequence(int code);
-  void WriteKeyAssignments();
-  void WriteAllKeysOfLayer();
-  void WriteStoredRows();
-  void ApplyScan(const ScanOutcome& outcome);
-  bool LiveFrameWanted();
+private:
+    void RunSequence(int code);
+    void WriteKeyAssignments();
+    void WriteAllKeysOfLayer();
+    void WriteStoredRows();
+    void ApplyScan(const ScanOutcome& outcome);
+    bool LiveFrameWanted();
 
-  DeviceCommands& commands_;
-  DeviceDataSource& data_;
-  KeyboardSession& session_;
-  WorkerHost& host_;
-  DeviceClock& clock_;
+    DeviceCommands& commands_;
+    DeviceDataSource& data_;
+    KeyboardSession& session_;
+    WorkerHost& host_;
+    DeviceClock& clock_;
 
-  std::mutex queueLock_;
-  std::deque<int> queue_;
-  std::atomic<bool> singleKey_{false};
-  std::atomic<bool> present_{false};
-  std::atomic<bool> matched_{false};
-  bool firstConnectionDone_ = false;
+    std::mutex queueLock_;
+    std::deque<int> queue_;
+    std::atomic<bool> singleKey_{false};
+    std::atomic<bool> present_{false};
+    std::atomic<bool> matched_{false};
+    bool firstConnectionDone_ = false;
 
-  std::mutex threadLock_;
-  std::atomic<bool> running_{false};
-  std::thread thread_;
+    std::mutex threadLock_;
+    std::atomic<bool> running_{false};
+    std::thread thread_;
 };
 
 }  // namespace Tessarin

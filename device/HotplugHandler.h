@@ -13,22 +13,22 @@
 namespace Tessarin {
 
 class HotplugHandler final : public HotplugEventSink {
- public:
-  /// `lines` is the catalogue's interface list; `queueTask` appends to the worker's queue.
-  HotplugHandler(std::vector<DeviceMatch> lines, std::function<void(int)> queueTask);
+public:
+    /// `lines` is the catalogue's interface list; `queueTask` appends to the worker's queue.
+    HotplugHandler(std::vector<DeviceMatch> lines, std::function<void(int)> queueTask);
 
-  /// Marks which lines the last scan found present. Any thread.
-  void SetPresent(const std::vector<bool>& connected);
-  std::vector<bool> Present();
+    /// Marks which lines the last scan found present. Any thread.
+    void SetPresent(const std::vector<bool>& connected);
+    std::vector<bool> Present();
 
-  /// Any thread (the monitor thread, or whoever plugs the virtual keyboard).
-  void OnHotplugEvent(const HotplugEvent& event) override;
+    /// Any thread (the monitor thread, or whoever plugs the virtual keyboard).
+    void OnHotplugEvent(const HotplugEvent& event) override;
 
- private:
-  std::mutex lock_;
-  std::vector<DeviceMatch> lines_;
-  std::vector<bool> present_;
-  std::function<void(int)> queueTask_;
+private:
+    std::mutex lock_;
+    std::vector<DeviceMatch> lines_;
+    std::vector<bool> present_;
+    std::function<void(int)> queueTask_;
 };
 
 }  // namespace Tessarin

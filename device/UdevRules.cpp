@@ -10,62 +10,68 @@ namespace {
 
 // The value of attribute `name` inside one start tag, empty when absent.
 std::string Attribute(const std::string& tag, const std::string& name) {
-  size_t at = 0;
-  while ((at = tag.find(name + "=", at)) != std::string::npos) {
-    const bool startsWord = at > 0 && (tag[at - 1] == ' ' || tag[at - 1] == '\t' || tag[at - 1] == '\n');
-    const size_t quote = at + name.size() + 1;
-    if (startsWord && quote < tag.size() && (tag[quote] == '"' || tag[quote] == '\'')) {
-      const size_t end = tag.find(tag[quote], quote + 1);
-      if (end == std::string::npos) return "";
-      return tag.substr(quote + 1, end - quote - 1);
+    size_t at = 0;
+    while ((at = tag.find(name + "=", at)) != std::string::npos) {
+        const bool startsWord =
+            at > 0 && (tag[at - 1] == ' ' || tag[at - 1] == '\t' || tag[at - 1] == '\n');
+        const size_t quote = at + name.size() + 1;
+        if (startsWord && quote < tag.size() && (tag[quote] == '"' || tag[quote] == '\'')) {
+            const size_t end = tag.find(tag[quote], quote + 1);
+            if (end == std::string::npos) return "";
+            return tag.substr(quote + 1, end - quote - 1);
+        }
+        at = quote;
     }
-    at = quote;
-  }
-  return "";
+    return "";
 }
 
 long Hexadecimal(const std::string& text) {
-  if (text.empty()) return 0;
-  char* end = nullptr;
-  const long value = std::strtol(text.c_str(), &end, 16);
-  return (end && *end == '\0') ? value : 0;
+    if (text.empty()) return 0;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 16);
+    return (end && *end == '\0') ? value : 0;
 }
 
 }  // namespace
 
 std::vector<UsbIdentity> ReadCatalogueIdentities(const std::string& text) {
-  std::vector<UsbIdentity> identities;
-  size_t at = 0;
-  while ((at = text.find("<mode", at)) != std::string::npos) {
-    const size_t end = text.find('>', at);
-    if (end == std::string::npos) break;
-    const std::string tag = text.substr(at, end - at);
-    at = end;
-    if (tag.size() > 5 && tag[5] != ' ' && tag[5] != '\t' && tag[5] != '\n' && tag[5] != '/') continue;
-    const long vid = Hexadecimal(Attribute(tag, "vid"));
-    const long pid = Hexadecimal(Attribute(tag, "pid"));
-    if (vid <= 0 || vid > 0xFFFF || pid <= 0 || pid > 0xFFFF) continue;
-    const UsbIdentity identity{static_cast<uint16_t>(vid), static_cast<uint16_t>(pid)};
-    if (std::find(identities.begin(), identities.end(), identity) == identities.end()) {
-      identities.push_back(identity);
+    std::vector<UsbIdentity> identities;
+    size_t at = 0;
+    while ((at = text.find("<mode", at)) != std::string::npos) {
+        const size_t end = text.find('>', at);
+        if (end == std::string::npos) break;
+        const std::string tag = text.substr(at, end - at);
+        at = end;
+        if (tag.size() > 5 && tag[5] != ' ' && tag[5] != '\t' && tag[5] != '\n' && tag[5] != '/')
+            continue;
+        const long vid = Hexadecimal(Attribute(tag, "vid"));
+        const long pid = Hexadecimal(Attribute(tag, "pid"));
+        if (vid <= 0 || vid > 0xFFFF || pid <= 0 || pid > 0xFFFF) continue;
+        const UsbIdentity identity{static_cast<uint16_t>(vid), static_cast<uint16_t>(pid)};
+        if (std::find(identities.begin(), identities.end(), identity) == identities.end()) {
+            identities.push_back(identity);
+        }
     }
-  }
-  return identities;
+    return identities;
 }
 
 std::string BuildUdevRules(const std::vector<UsbIdentity>& identities) {
-  std::string text =
-      "# Lets the user at the seat open the configuration interfaces of the supported keyboards.\n"
-      "# Made by tessarin-udev-rules from config.xml. Install as /etc/udev/rules.d/70-tessarin.rules,\n"
-      "# then run: udevadm control --reload && udevadm trigger --subsystem-match=hidraw\n";
-  for (const auto& [vid, pid] : identities) {
-    // The HID parent's kernel name is BUS:VID:PID.N in upper-case hex, on USB and Bluetooth alike.
-    char line[128];
-    std::snprintf(line, sizeof line, "SUBSYSTEM==\"hidraw\", KERNELS==\"*:%04X:%04X.*\", TAG+=\"uaccess\"\n",
-                  vid, pid);
-    text += line;
-  }
-  return text;
+    std::string text =
+        "# Lets the user at the seat open the configuration interfaces of the supported "
+        "keyboards.\n"
+        "# Made by tessarin-udev-rules from config.xml. Install as "
+        "/etc/udev/rules.d/70-tessarin.rules,\n"
+        "# then run: udevadm control --reload && udevadm trigger --subsystem-match=hidraw\n";
+    for (const auto& [vid, pid] : identities) {
+        // The HID parent's kernel name is BUS:VID:PID.N in upper-case hex, on USB and Bluetooth
+        // alike.
+        char line[128];
+        std::snprintf(line, sizeof line,
+                      "SUBSYSTEM==\"hidraw\", KERNELS==\"*:%04X:%04X.*\", TAG+=\"uaccess\"\n", vid,
+                      pid);
+        text += line;
+    }
+    return text;
 }
 
 }  // namespace Tessarin

@@ -20,9 +20,10 @@ void SetLayoutKeyNameSource(LayoutKeyNameSource source);
 
 /// Which screen asks for the name.
 enum class KeyNameVariant {
-  CustomKeyDialog,    // the custom-key dialog
-  Recorder,           // the macro recorder, key seen through raw input
-  RecorderKeyboardHook  // the macro recorder, key seen through the keyboard grab: also names media keys
+    CustomKeyDialog,      // the custom-key dialog
+    Recorder,             // the macro recorder, key seen through raw input
+    RecorderKeyboardHook  // the macro recorder, key seen through the keyboard grab: also names
+                          // media keys
 };
 
 /// Returns the display name of a virtual key on the current layout. UI thread.

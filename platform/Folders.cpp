@@ -68,7 +68,8 @@ bool CreateFolderPath(const WideString& path) {
     if (target.empty()) return false;
     if (IsDirectory(target)) return true;
     // Every level from the first one below the root; failures are looked at only for the last.
-    for (size_t slash = target.find('/', 1); slash != std::string::npos; slash = target.find('/', slash + 1)) {
+    for (size_t slash = target.find('/', 1); slash != std::string::npos;
+         slash = target.find('/', slash + 1)) {
         mkdir(target.substr(0, slash).c_str(), 0755);
     }
     if (mkdir(target.c_str(), 0755) == 0) return true;

@@ -11,7 +11,8 @@
 WideString GetProgramFolder();
 
 /// The per-user data folder of `softwareName`: `$XDG_DATA_HOME/<name> Files/` (the variable
-/// unset, empty or relative: `~/.local/share`), ending in "/". The folder is not created. Any thread.
+/// unset, empty or relative: `~/.local/share`), ending in "/". The folder is not created. Any
+/// thread.
 WideString GetDataFolder(const WideString& softwareName);
 
 /// The skin folder: the program folder, "skins/", then the theme folder `theme` (such as

@@ -44,7 +44,8 @@ bool MakeAddress(const std::string& path, sockaddr_un& address) {
 }
 
 int MillisecondsLeft(Clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
@@ -64,7 +65,8 @@ bool ParseUnsigned(const std::string& token, uint64_t max, uint64_t& value) {
 bool ParseSigned(const std::string& token, int64_t& value) {
     const bool negative = !token.empty() && token[0] == '-';
     uint64_t magnitude = 0;
-    const uint64_t limit = negative ? static_cast<uint64_t>(INT64_MAX) + 1 : static_cast<uint64_t>(INT64_MAX);
+    const uint64_t limit =
+        negative ? static_cast<uint64_t>(INT64_MAX) + 1 : static_cast<uint64_t>(INT64_MAX);
     if (!ParseUnsigned(negative ? token.substr(1) : token, limit, magnitude)) return false;
     value = negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
     return true;
@@ -75,7 +77,8 @@ std::vector<std::string> SplitSpaces(const std::string& text) {
     size_t start = 0;
     while (start <= text.size()) {
         const size_t space = text.find(' ', start);
-        tokens.push_back(text.substr(start, space == std::string::npos ? std::string::npos : space - start));
+        tokens.push_back(
+            text.substr(start, space == std::string::npos ? std::string::npos : space - start));
         if (space == std::string::npos) break;
         start = space + 1;
     }
@@ -144,12 +147,13 @@ SingleInstance::Role SingleInstance::Acquire(std::chrono::milliseconds answerTim
 
     // We hold the lock, so any socket file left here belongs to a process that has gone.
     unlink(socketPath_.c_str());
-    sockaddr_un address {};
+    sockaddr_un address{};
     if (!MakeAddress(socketPath_, address)) return Role::First;
     listenFd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listenFd_ < 0) return Role::First;
     const mode_t oldMask = umask(077);
-    const bool bound = bind(listenFd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    const bool bound =
+        bind(listenFd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     umask(oldMask);
     if (!bound || listen(listenFd_, 16) != 0) {
         close(listenFd_);
@@ -169,7 +173,8 @@ void SingleInstance::SetMessageHandler(MessageHandler handler) {
 }
 
 bool SingleInstance::RegisterVerb(const std::string& verb, VerbHandler handler) {
-    if (verb.empty() || verb == "activate" || verb == "message" || verb.find('\n') != std::string::npos) {
+    if (verb.empty() || verb == "activate" || verb == "message" ||
+        verb.find('\n') != std::string::npos) {
         return false;
     }
     std::lock_guard lock(handlersMutex_);
@@ -207,10 +212,11 @@ void SingleInstance::ListenLoop() {
         if ((fds[0].revents & POLLIN) == 0) continue;
         const int connection = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (connection < 0) continue;
-        ucred peer {};
+        ucred peer{};
         socklen_t size = sizeof peer;
         // Only processes of our own user may drive the program.
-        if (getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == geteuid()) {
+        if (getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+            peer.uid == geteuid()) {
             ServeConnection(connection);
         }
         close(connection);
@@ -257,8 +263,8 @@ bool SingleInstance::HandleLine(const std::string& line) {
         uint64_t message = 0;
         uint64_t wParam = 0;
         int64_t lParam = 0;
-        if (!ParseUnsigned(tokens[1], UINT32_MAX, message) || !ParseUnsigned(tokens[2], UINT64_MAX, wParam) ||
-            !ParseSigned(tokens[3], lParam)) {
+        if (!ParseUnsigned(tokens[1], UINT32_MAX, message) ||
+            !ParseUnsigned(tokens[2], UINT64_MAX, wParam) || !ParseSigned(tokens[3], lParam)) {
             return false;
         }
         MessageHandler handler;
@@ -275,12 +281,14 @@ bool SingleInstance::HandleLine(const std::string& line) {
         std::lock_guard lock(handlersMutex_);
         size_t longest = 0;
         for (const auto& [verb, verbHandler] : verbs_) {
-            const bool matches = line == verb || (line.size() > verb.size() && line.compare(0, verb.size(), verb) == 0 &&
+            const bool matches = line == verb || (line.size() > verb.size() &&
+                                                  line.compare(0, verb.size(), verb) == 0 &&
                                                   line[verb.size()] == ' ');
             if (matches && verb.size() > longest) {
                 longest = verb.size();
                 handler = verbHandler;
-                arguments = line.size() > verb.size() ? line.substr(verb.size() + 1) : std::string();
+                arguments =
+                    line.size() > verb.size() ? line.substr(verb.size() + 1) : std::string();
             }
         }
     }
@@ -291,7 +299,7 @@ bool SingleInstance::HandleLine(const std::string& line) {
 std::string SingleInstance::SendRequest(const std::string& socketPath, const std::string& line,
                                         std::chrono::milliseconds timeout) {
     const Clock::time_point deadline = Clock::now() + timeout;
-    sockaddr_un address {};
+    sockaddr_un address{};
     if (!MakeAddress(socketPath, address)) return {};
     // The first instance may have taken the lock but not yet made its socket: try again a
     // little later until the deadline.
@@ -309,7 +317,7 @@ std::string SingleInstance::SendRequest(const std::string& socketPath, const std
     if (WriteAll(fd, line + "\n")) {
         char buffer[64];
         while (answer.find('\n') == std::string::npos) {
-            pollfd poller {fd, POLLIN, 0};
+            pollfd poller{fd, POLLIN, 0};
             const int ready = poll(&poller, 1, MillisecondsLeft(deadline));
             if (ready < 0 && errno == EINTR) continue;
             if (ready <= 0) break;

@@ -4,11 +4,11 @@
 
 #include <gio/gio.h>
 
+#include <unistd.h>
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
-#include <unistd.h>
 
 #include "base/TextConvert.h"
 
@@ -105,7 +105,8 @@ struct StatusNotifierItem::Bus {
     GVariant* IconPixmap() const {
         GVariantBuilder pixmaps;
         g_variant_builder_init(&pixmaps, G_VARIANT_TYPE("a(iiay)"));
-        if (icon.width > 0 && icon.height > 0 && icon.argb.size() == size_t(icon.width) * size_t(icon.height)) {
+        if (icon.width > 0 && icon.height > 0 &&
+            icon.argb.size() == size_t(icon.width) * size_t(icon.height)) {
             // The protocol wants ARGB32 in network byte order.
             std::vector<guint8> bytes;
             bytes.reserve(icon.argb.size() * 4);
@@ -115,7 +116,8 @@ struct StatusNotifierItem::Bus {
                 bytes.push_back(guint8(pixel >> 8));
                 bytes.push_back(guint8(pixel));
             }
-            GVariant* data = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, bytes.data(), bytes.size(), 1);
+            GVariant* data =
+                g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, bytes.data(), bytes.size(), 1);
             g_variant_builder_add(&pixmaps, "(ii@ay)", icon.width, icon.height, data);
         }
         return g_variant_builder_end(&pixmaps);
@@ -154,12 +156,14 @@ struct StatusNotifierItem::Bus {
         GVariantBuilder props;
         g_variant_builder_init(&props, G_VARIANT_TYPE("a{sv}"));
         if (rowId == 0) {
-            g_variant_builder_add(&props, "{sv}", "children-display", g_variant_new_string("submenu"));
+            g_variant_builder_add(&props, "{sv}", "children-display",
+                                  g_variant_new_string("submenu"));
         } else {
             std::lock_guard guard(menuLock);
             for (const MenuRow& row : menu) {
                 if (row.command != rowId) continue;
-                g_variant_builder_add(&props, "{sv}", "label", g_variant_new_string(ToUtf8(row.label).c_str()));
+                g_variant_builder_add(&props, "{sv}", "label",
+                                      g_variant_new_string(ToUtf8(row.label).c_str()));
                 g_variant_builder_add(&props, "{sv}", "enabled", g_variant_new_boolean(TRUE));
                 g_variant_builder_add(&props, "{sv}", "visible", g_variant_new_boolean(TRUE));
             }
@@ -187,7 +191,8 @@ struct StatusNotifierItem::Bus {
         return g_variant_new("(u@(ia{sv}av))", current, root);
     }
 
-    void HandleMethod(const gchar* interface, const gchar* method, GVariant* parameters, GDBusMethodInvocation* call) {
+    void HandleMethod(const gchar* interface, const gchar* method, GVariant* parameters,
+                      GDBusMethodInvocation* call) {
         const std::string m = method;
         if (std::string(interface) == "org.kde.StatusNotifierItem") {
             if (m == "Activate" && callbacks.activate) callbacks.activate();
@@ -208,7 +213,8 @@ struct StatusNotifierItem::Bus {
             }
             g_variant_iter_free(ids);
             g_variant_iter_free(names);
-            g_dbus_method_invocation_return_value(call, g_variant_new("(@a(ia{sv}))", g_variant_builder_end(&result)));
+            g_dbus_method_invocation_return_value(
+                call, g_variant_new("(@a(ia{sv}))", g_variant_builder_end(&result)));
         } else if (m == "GetProperty") {
             gint32 rowId = 0;
             const gchar* name = nullptr;
@@ -225,7 +231,8 @@ struct StatusNotifierItem::Bus {
             guint32 timestamp = 0;
             g_variant_get(parameters, "(i&svu)", &rowId, &eventId, &data, &timestamp);
             if (data) g_variant_unref(data);
-            if (std::string(eventId) == "clicked" && rowId != 0 && callbacks.command) callbacks.command(rowId);
+            if (std::string(eventId) == "clicked" && rowId != 0 && callbacks.command)
+                callbacks.command(rowId);
             g_dbus_method_invocation_return_value(call, nullptr);
         } else if (m == "EventGroup") {
             GVariantIter* events = nullptr;
@@ -235,11 +242,14 @@ struct StatusNotifierItem::Bus {
             GVariant* data = nullptr;
             guint32 timestamp = 0;
             while (g_variant_iter_next(events, "(i&svu)", &rowId, &eventId, &data, &timestamp)) {
-                if (std::string(eventId) == "clicked" && rowId != 0 && callbacks.command) callbacks.command(rowId);
+                if (std::string(eventId) == "clicked" && rowId != 0 && callbacks.command)
+                    callbacks.command(rowId);
                 if (data) g_variant_unref(data);
             }
             g_variant_iter_free(events);
-            g_dbus_method_invocation_return_value(call, g_variant_new("(@ai)", g_variant_new_array(G_VARIANT_TYPE_INT32, nullptr, 0)));
+            g_dbus_method_invocation_return_value(
+                call,
+                g_variant_new("(@ai)", g_variant_new_array(G_VARIANT_TYPE_INT32, nullptr, 0)));
         } else if (m == "AboutToShow") {
             g_dbus_method_invocation_return_value(call, g_variant_new("(b)", FALSE));
         } else if (m == "AboutToShowGroup") {
@@ -247,21 +257,26 @@ struct StatusNotifierItem::Bus {
             GVariant* none2 = g_variant_new_array(G_VARIANT_TYPE_INT32, nullptr, 0);
             g_dbus_method_invocation_return_value(call, g_variant_new("(@ai@ai)", none, none2));
         } else {
-            g_dbus_method_invocation_return_dbus_error(call, "org.freedesktop.DBus.Error.UnknownMethod", method);
+            g_dbus_method_invocation_return_dbus_error(
+                call, "org.freedesktop.DBus.Error.UnknownMethod", method);
         }
     }
 
-    static void OnMethod(GDBusConnection*, const gchar*, const gchar*, const gchar* interface, const gchar* method,
-                         GVariant* parameters, GDBusMethodInvocation* call, gpointer self) {
+    static void OnMethod(GDBusConnection*, const gchar*, const gchar*, const gchar* interface,
+                         const gchar* method, GVariant* parameters, GDBusMethodInvocation* call,
+                         gpointer self) {
         static_cast<Bus*>(self)->HandleMethod(interface, method, parameters, call);
     }
 
-    static GVariant* OnGetProperty(GDBusConnection*, const gchar*, const gchar*, const gchar* interface,
-                                   const gchar* name, GError** error, gpointer self) {
+    static GVariant* OnGetProperty(GDBusConnection*, const gchar*, const gchar*,
+                                   const gchar* interface, const gchar* name, GError** error,
+                                   gpointer self) {
         auto* bus = static_cast<Bus*>(self);
-        GVariant* value = std::string(interface) == "org.kde.StatusNotifierItem" ? bus->ItemProperty(name)
-                                                                                  : bus->MenuProperty(name);
-        if (!value) g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_PROPERTY, "no property %s", name);
+        GVariant* value = std::string(interface) == "org.kde.StatusNotifierItem"
+                              ? bus->ItemProperty(name)
+                              : bus->MenuProperty(name);
+        if (!value)
+            g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_PROPERTY, "no property %s", name);
         return value;
     }
 
@@ -272,8 +287,8 @@ struct StatusNotifierItem::Bus {
             std::lock_guard guard(menuLock);
             current = revision;
         }
-        g_dbus_connection_emit_signal(connection, nullptr, kMenuPath, "com.canonical.dbusmenu", "LayoutUpdated",
-                                      g_variant_new("(ui)", current, 0), nullptr);
+        g_dbus_connection_emit_signal(connection, nullptr, kMenuPath, "com.canonical.dbusmenu",
+                                      "LayoutUpdated", g_variant_new("(ui)", current, 0), nullptr);
     }
 
     void Teardown() {
@@ -304,8 +319,8 @@ struct StatusNotifierItem::Bus {
     }
 };
 
-StatusNotifierItem::StatusNotifierItem(WideString id, WideString tooltip, Icon icon, std::vector<MenuRow> menu,
-                                       Callbacks callbacks)
+StatusNotifierItem::StatusNotifierItem(WideString id, WideString tooltip, Icon icon,
+                                       std::vector<MenuRow> menu, Callbacks callbacks)
     : bus_(std::make_unique<Bus>()) {
     bus_->id = ToUtf8(id);
     bus_->tooltip = ToUtf8(tooltip);
@@ -314,9 +329,13 @@ StatusNotifierItem::StatusNotifierItem(WideString id, WideString tooltip, Icon i
     bus_->callbacks = std::move(callbacks);
 }
 
-StatusNotifierItem::~StatusNotifierItem() { bus_->Teardown(); }
+StatusNotifierItem::~StatusNotifierItem() {
+    bus_->Teardown();
+}
 
-bool StatusNotifierItem::IsAdded() const { return bus_->added; }
+bool StatusNotifierItem::IsAdded() const {
+    return bus_->added;
+}
 
 bool StatusNotifierItem::Add(int timeoutMs) {
     Bus& b = *bus_;
@@ -333,17 +352,20 @@ bool StatusNotifierItem::Add(int timeoutMs) {
     b.loop = g_main_loop_new(b.context, FALSE);
     g_main_context_push_thread_default(b.context);
     b.connection = g_dbus_connection_new_for_address_sync(
-        address, GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        address,
+        GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                             G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
         nullptr, nullptr, &error);
     g_free(address);
     if (b.connection) {
         g_dbus_connection_set_exit_on_close(b.connection, FALSE);
         b.node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
-        static const GDBusInterfaceVTable vtable = {&Bus::OnMethod, &Bus::OnGetProperty, nullptr, {}};
-        b.itemRegistration = g_dbus_connection_register_object(b.connection, kItemPath, b.node->interfaces[0], &vtable,
-                                                               &b, nullptr, nullptr);
-        b.menuRegistration = g_dbus_connection_register_object(b.connection, kMenuPath, b.node->interfaces[1], &vtable,
-                                                               &b, nullptr, nullptr);
+        static const GDBusInterfaceVTable vtable = {
+            &Bus::OnMethod, &Bus::OnGetProperty, nullptr, {}};
+        b.itemRegistration = g_dbus_connection_register_object(
+            b.connection, kItemPath, b.node->interfaces[0], &vtable, &b, nullptr, nullptr);
+        b.menuRegistration = g_dbus_connection_register_object(
+            b.connection, kMenuPath, b.node->interfaces[1], &vtable, &b, nullptr, nullptr);
     }
     g_main_context_pop_thread_default(b.context);
     if (!b.connection || !b.itemRegistration || !b.menuRegistration) {
@@ -357,10 +379,10 @@ bool StatusNotifierItem::Add(int timeoutMs) {
         g_main_context_pop_thread_default(context);
     });
     const char* unique = g_dbus_connection_get_unique_name(b.connection);
-    GVariant* reply = g_dbus_connection_call_sync(b.connection, "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
-                                                  "org.kde.StatusNotifierWatcher", "RegisterStatusNotifierItem",
-                                                  g_variant_new("(s)", unique), nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START,
-                                                  timeoutMs, nullptr, &error);
+    GVariant* reply = g_dbus_connection_call_sync(
+        b.connection, "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+        "org.kde.StatusNotifierWatcher", "RegisterStatusNotifierItem", g_variant_new("(s)", unique),
+        nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, timeoutMs, nullptr, &error);
     if (!reply) {
         g_clear_error(&error);
         b.Teardown();
@@ -371,7 +393,9 @@ bool StatusNotifierItem::Add(int timeoutMs) {
     return true;
 }
 
-void StatusNotifierItem::Remove() { bus_->Teardown(); }
+void StatusNotifierItem::Remove() {
+    bus_->Teardown();
+}
 
 void StatusNotifierItem::SetMenu(std::vector<MenuRow> menu) {
     {

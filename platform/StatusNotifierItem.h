@@ -27,11 +27,12 @@ public:
     };
 
     struct Callbacks {
-        std::function<void()> activate;             // left click on the icon
-        std::function<void(int command)> command;   // a menu row was chosen
+        std::function<void()> activate;            // left click on the icon
+        std::function<void(int command)> command;  // a menu row was chosen
     };
 
-    StatusNotifierItem(WideString id, WideString tooltip, Icon icon, std::vector<MenuRow> menu, Callbacks callbacks);
+    StatusNotifierItem(WideString id, WideString tooltip, Icon icon, std::vector<MenuRow> menu,
+                       Callbacks callbacks);
     /// Removes the item from the bus and stops the bus thread.
     ~StatusNotifierItem();
     StatusNotifierItem(const StatusNotifierItem&) = delete;

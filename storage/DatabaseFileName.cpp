@@ -25,9 +25,12 @@ std::string SafeKeyboardFileName(const WideString& keyboardName) {
         const unsigned char byte = static_cast<unsigned char>(utf8[i]);
         // Copy whole UTF-8 sequences so a cut never splits a character.
         size_t length = 1;
-        if (byte >= 0xF0) length = 4;
-        else if (byte >= 0xE0) length = 3;
-        else if (byte >= 0xC0) length = 2;
+        if (byte >= 0xF0)
+            length = 4;
+        else if (byte >= 0xE0)
+            length = 3;
+        else if (byte >= 0xC0)
+            length = 2;
         std::string piece;
         if (length == 1 && NeedsEscape(byte)) {
             char escaped[4];

@@ -9,7 +9,8 @@
 /// The file-name part made from a keyboard name: ordinary names (letters of any script, digits,
 /// spaces, punctuation) stay as they are; "/", "\", "%" and control characters become "%XX" of
 /// their byte, so no name can reach outside the folder and different names stay different. The
-/// UTF-8 result is cut (at a character boundary) to keep the file name within 255 bytes. Any thread.
+/// UTF-8 result is cut (at a character boundary) to keep the file name within 255 bytes. Any
+/// thread.
 std::string SafeKeyboardFileName(const WideString& keyboardName);
 
 /// "<folder>/db/<safe name>_data_v1.db" as a UTF-8 file-system path; backslashes in `folder`

@@ -16,12 +16,14 @@ const std::vector<std::string>& CreationStatements() {
         "macro_value3 INTEGER, macro_desc TEXT)",
         "CREATE INDEX IF NOT EXISTS keyindex ON t_key_macro_data(key_id)",
 
-        "CREATE TABLE IF NOT EXISTS t_key_otherdata (macro_value INTEGER PRIMARY KEY AUTOINCREMENT, "
+        "CREATE TABLE IF NOT EXISTS t_key_otherdata (macro_value INTEGER PRIMARY KEY "
+        "AUTOINCREMENT, "
         "macro_desc TEXT, param TEXT, type INTEGER)",
         "CREATE INDEX IF NOT EXISTS otheridindex ON t_key_otherdata(macro_value)",
 
         "CREATE TABLE IF NOT EXISTS t_macro_data (macro_id INTEGER PRIMARY KEY AUTOINCREMENT, "
-        "play_times INTEGER, delay_type INTEGER, delay_time INTEGER, link_count INTEGER, name TEXT)",
+        "play_times INTEGER, delay_type INTEGER, delay_time INTEGER, link_count INTEGER, name "
+        "TEXT)",
         "CREATE INDEX IF NOT EXISTS macroidindex ON t_macro_data(macro_id)",
 
         "CREATE TABLE IF NOT EXISTS t_macrorecord (record_id INTEGER PRIMARY KEY AUTOINCREMENT, "
@@ -35,7 +37,8 @@ const std::vector<std::string>& CreationStatements() {
         "config_func INTEGER, reserved INTEGER, status INTEGER)",
         "CREATE INDEX IF NOT EXISTS lightindex ON t_light_data(light_id)",
 
-        "CREATE TABLE IF NOT EXISTS t_key_light_data (keylight_id INTEGER PRIMARY KEY AUTOINCREMENT, "
+        "CREATE TABLE IF NOT EXISTS t_key_light_data (keylight_id INTEGER PRIMARY KEY "
+        "AUTOINCREMENT, "
         "profile INTEGER, light_id INTEGER, key_code INTEGER, key_rgb INTEGER)",
         "CREATE INDEX IF NOT EXISTS keylightindex ON t_key_light_data(keylight_id)",
 
@@ -49,10 +52,10 @@ const std::vector<std::string>& CreationStatements() {
 
 const std::vector<std::pair<std::string, std::string>>& DefaultConfigRows() {
     static const std::vector<std::pair<std::string, std::string>> rows = {
-        {"version", "1.0.1"},       {"keyboard_layout", "1"}, {"fn_layer", "0"},
-        {"lightmode", "1"},         {"sleep_light", "1"},     {"userlight", "0"},
-        {"customlight_run", "0"},   {"gamemode", "0"},        {"disable_alttab", "0"},
-        {"disable_altf4", "0"},     {"disable_win", "0"},
+        {"version", "1.0.1"},     {"keyboard_layout", "1"}, {"fn_layer", "0"},
+        {"lightmode", "1"},       {"sleep_light", "1"},     {"userlight", "0"},
+        {"customlight_run", "0"}, {"gamemode", "0"},        {"disable_alttab", "0"},
+        {"disable_altf4", "0"},   {"disable_win", "0"},
     };
     return rows;
 }

@@ -40,7 +40,8 @@ bool DeviceDatabase::OpenForDevice(const WideString& dataFolder, const WideStrin
     const bool exists = fs::exists(path_, error);
     // A zero-length file (left by an interrupted first start) holds nothing to keep; it is made
     // again like a missing one instead of staying a database without tables.
-    const bool empty = exists && fs::is_regular_file(path_, error) && fs::file_size(path_, error) == 0;
+    const bool empty =
+        exists && fs::is_regular_file(path_, error) && fs::file_size(path_, error) == 0;
     if (exists && !empty) {
         if (IsOpen() && samePath) {
             result = true;
@@ -76,9 +77,11 @@ void DeviceDatabase::CloseForDevice() {
     }
 }
 
-void DeviceDatabase::DeleteDatabaseFile(const WideString& dataFolder, const WideString& keyboardName) {
+void DeviceDatabase::DeleteDatabaseFile(const WideString& dataFolder,
+                                        const WideString& keyboardName) {
     const std::string path = DatabaseFilePath(dataFolder, keyboardName);
-    // The journal files go too: a stale write-ahead log beside a new file would be replayed into it.
+    // The journal files go too: a stale write-ahead log beside a new file would be replayed into
+    // it.
     std::error_code error;
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(path + suffix, error);
 }

@@ -37,7 +37,8 @@ public:
     // --- The file -------------------------------------------------------------------------
 
     /// Opens "<folder>/db/<keyboard>_data_v1.db", creating it (and the db folder) when missing.
-    /// An existing file is used as it is. Returns the result and keeps it (IsOpenForDevice). UI thread.
+    /// An existing file is used as it is. Returns the result and keeps it (IsOpenForDevice). UI
+    /// thread.
     bool OpenForDevice(const WideString& dataFolder, const WideString& keyboardName);
     /// Makes a new file at Path() with every table and index; true when every statement ran.
     /// Does nothing and returns true when a connection is already open. UI thread.
@@ -166,6 +167,6 @@ private:
 
     mutable std::recursive_mutex lock_;  // guards the connection and path_; held by every operation
     std::string path_;
-    std::string key_;  // always empty: the file has no key
+    std::string key_;                // always empty: the file has no key
     std::atomic<bool> open_{false};  // read without the lock by IsOpenForDevice
 };

@@ -29,11 +29,15 @@ bool DeviceDatabase::SaveKeyMacrosLocked(const std::vector<KeyMacroData>& record
     lastKeyId = 0;
     SQLiteStatement remove;
     SQLiteStatement insert;
-    if (Prepare(remove, "DELETE FROM t_key_macro_data WHERE profile = ? and fn_layer = ? and key_code = ?") != SQLITE_OK ||
-        Prepare(insert,
-                "INSERT INTO t_key_macro_data(profile, fn_layer, key_code, layout_value, layout_desc, "
-                "macro_type, macro_value, macro_value2, macro_value3, macro_desc) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?);") != SQLITE_OK) {
+    if (Prepare(
+            remove,
+            "DELETE FROM t_key_macro_data WHERE profile = ? and fn_layer = ? and key_code = ?") !=
+            SQLITE_OK ||
+        Prepare(
+            insert,
+            "INSERT INTO t_key_macro_data(profile, fn_layer, key_code, layout_value, layout_desc, "
+            "macro_type, macro_value, macro_value2, macro_value3, macro_desc) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?);") != SQLITE_OK) {
         return false;
     }
     for (const KeyMacroData& record : records) {
@@ -87,7 +91,8 @@ bool DeviceDatabase::ReplaceProfileKeys(int profile, const std::vector<KeyMacroD
 bool DeviceDatabase::GetKeyMacro(int profile, int fnLayer, int keyCode, KeyMacroData& record) {
     std::lock_guard guard(lock_);
     SQLiteStatement statement;
-    Prepare(statement, "SELECT * FROM t_key_macro_data WHERE profile = ? and fn_layer = ? and key_code = ?");
+    Prepare(statement,
+            "SELECT * FROM t_key_macro_data WHERE profile = ? and fn_layer = ? and key_code = ?");
     statement.BindInt(1, profile);
     statement.BindInt(2, fnLayer);
     statement.BindInt(3, keyCode);
@@ -114,7 +119,8 @@ int DeviceDatabase::LoadKeyMacros(int profile, int fnLayer, std::vector<KeyMacro
 bool DeviceDatabase::RenameMacroInKeys(int macroId, const WideString& name) {
     std::lock_guard guard(lock_);
     SQLiteStatement statement;
-    Prepare(statement, "UPDATE t_key_macro_data SET macro_desc = ? WHERE macro_type = ? AND macro_value = ?");
+    Prepare(statement,
+            "UPDATE t_key_macro_data SET macro_desc = ? WHERE macro_type = ? AND macro_value = ?");
     statement.BindWide(1, name);
     statement.BindInt(2, kMacroKeyType);
     statement.BindInt(3, macroId);
@@ -150,7 +156,8 @@ int DeviceDatabase::AddKeyOtherData(const KeyOtherData& record) {
     return InsertRow(statement);
 }
 
-void DeviceDatabase::GetKeyOtherData(int macroValue, WideString& macroDesc, WideString& param, int& type) {
+void DeviceDatabase::GetKeyOtherData(int macroValue, WideString& macroDesc, WideString& param,
+                                     int& type) {
     std::lock_guard guard(lock_);
     SQLiteStatement statement;
     Prepare(statement, "SELECT macro_desc, param, type FROM t_key_otherdata WHERE macro_value = ?");

@@ -136,8 +136,9 @@ int DeviceDatabase::AddKeyLights(const std::vector<KeyLightData>& records) {
     const bool committed = RunInTransaction([&] {
         if (records.empty()) return true;
         SQLiteStatement statement;
-        if (Prepare(statement, "INSERT INTO t_key_light_data(profile, light_id, key_code, key_rgb) VALUES (?, ?, ?, ?);") !=
-            SQLITE_OK) {
+        if (Prepare(statement,
+                    "INSERT INTO t_key_light_data(profile, light_id, key_code, key_rgb) VALUES (?, "
+                    "?, ?, ?);") != SQLITE_OK) {
             return false;
         }
         for (const KeyLightData& record : records) {
@@ -251,7 +252,8 @@ bool DeviceDatabase::SelectMusicLayer() {
         statement.BindInt(1, 0);
         statement.BindInt(2, kMusicProfile);
         statement.Step();
-        Prepare(statement, "UPDATE t_musiclayer_data SET sel = ? WHERE profile = ? AND layer_id = ?");
+        Prepare(statement,
+                "UPDATE t_musiclayer_data SET sel = ? WHERE profile = ? AND layer_id = ?");
         statement.BindInt(1, 1);
         statement.BindInt(2, kMusicProfile);
         statement.BindInt(3, kMusicLayerId);

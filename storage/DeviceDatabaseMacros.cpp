@@ -9,9 +9,11 @@
 namespace {
 
 constexpr const char* kInsertMacro =
-    "INSERT INTO t_macro_data(play_times, delay_type, delay_time, link_count, name) VALUES (?, ?, ?, ?, ?);";
+    "INSERT INTO t_macro_data(play_times, delay_type, delay_time, link_count, name) VALUES (?, ?, "
+    "?, ?, ?);";
 constexpr const char* kInsertRecord =
-    "INSERT INTO t_macrorecord(macro_id, type, record_index, desc, value, delay_time) VALUES (?, ?, ?, ?, ?, ?);";
+    "INSERT INTO t_macrorecord(macro_id, type, record_index, desc, value, delay_time) VALUES (?, "
+    "?, ?, ?, ?, ?);";
 
 void ReadMacro(const SQLiteStatement& statement, MacroData& row) {
     row.macro_id = statement.GetInt(0);
@@ -66,7 +68,9 @@ bool DeviceDatabase::RenameMacro(int macroId, const WideString& name) {
 bool DeviceDatabase::UpdateMacroPlayback(const MacroData& record) {
     std::lock_guard guard(lock_);
     SQLiteStatement statement;
-    Prepare(statement, "UPDATE t_macro_data SET play_times = ?, delay_type = ?, delay_time = ? WHERE macro_id = ?");
+    Prepare(statement,
+            "UPDATE t_macro_data SET play_times = ?, delay_type = ?, delay_time = ? WHERE macro_id "
+            "= ?");
     statement.BindInt(1, record.play_times);
     statement.BindInt(2, record.delay_type);
     statement.BindInt(3, record.delay_time);
@@ -120,7 +124,8 @@ int DeviceDatabase::LoadMacros(std::vector<MacroData>& list) {
     return static_cast<int>(list.size());
 }
 
-bool DeviceDatabase::InsertMacroRecordsLocked(const std::vector<MacroRecord>& records, int macroId) {
+bool DeviceDatabase::InsertMacroRecordsLocked(const std::vector<MacroRecord>& records,
+                                              int macroId) {
     if (records.empty()) return true;
     // One prepared insert for every row: the rows go in one transaction, so this is one write.
     SQLiteStatement statement;
@@ -183,12 +188,12 @@ int DeviceDatabase::CountMacroKeyRecords(int macroId) {
 }
 
 bool DeviceDatabase::ReplaceMacroRecords(int macroId, const std::vector<MacroRecord>& records) {
-    return RunInTransaction([&] {
-        return DeleteMacroRecords(macroId) && InsertMacroRecordsLocked(records, macroId);
-    });
+    return RunInTransaction(
+        [&] { return DeleteMacroRecords(macroId) && InsertMacroRecordsLocked(records, macroId); });
 }
 
-int DeviceDatabase::InsertMacroWithRecords(const MacroData& header, const std::vector<MacroRecord>& records) {
+int DeviceDatabase::InsertMacroWithRecords(const MacroData& header,
+                                           const std::vector<MacroRecord>& records) {
     int macroId = 0;
     const bool committed = RunInTransaction([&] {
         macroId = InsertMacro(header);

@@ -10,8 +10,10 @@ WideString LowerCase(const WideString& text) {
     for (wchar_t& c : lower) {
         if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
         // Full-width Latin capitals (Ａ–Ｚ) and small letters (ａ–ｚ) read as the plain letters.
-        else if (c >= 0xFF21 && c <= 0xFF3A) c = static_cast<wchar_t>(c - 0xFF21 + L'a');
-        else if (c >= 0xFF41 && c <= 0xFF5A) c = static_cast<wchar_t>(c - 0xFF41 + L'a');
+        else if (c >= 0xFF21 && c <= 0xFF3A)
+            c = static_cast<wchar_t>(c - 0xFF21 + L'a');
+        else if (c >= 0xFF41 && c <= 0xFF5A)
+            c = static_cast<wchar_t>(c - 0xFF41 + L'a');
     }
     return lower;
 }
@@ -20,9 +22,8 @@ WideString LowerCase(const WideString& text) {
 
 const std::vector<WideString>& ForbiddenWords() {
     static const std::vector<WideString> words = {
-        L"fuck", L"shit", L"bitch", L"cunt", L"whore", L"slut", L"nazi", L"porn",
-        L"asshole", L"nigger", L"faggot",
-        L"傻逼", L"操你", L"婊子", L"法轮",
+        L"fuck",    L"shit",   L"bitch",  L"cunt", L"whore", L"slut", L"nazi", L"porn",
+        L"asshole", L"nigger", L"faggot", L"傻逼", L"操你",  L"婊子", L"法轮",
     };
     return words;
 }

@@ -1,8 +1,8 @@
 // MacroExchange.cpp — writing and reading macro files.
 #include "storage/MacroExchange.h"
 
-#include "markup/MarkupDocument.h"
 #include "base/NumberText.h"
+#include "markup/MarkupDocument.h"
 #include "storage/DeviceDatabase.h"
 #include "storage/ExchangeDocument.h"
 #include "storage/ExchangeFileName.h"

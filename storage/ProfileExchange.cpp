@@ -60,7 +60,8 @@ bool ReadProfileFile(const WideString& path, ProfileFileContent& file) {
     return true;
 }
 
-bool ExportProfile(DeviceDatabase& database, int profile, const WideString& shownName, const WideString& path) {
+bool ExportProfile(DeviceDatabase& database, int profile, const WideString& shownName,
+                   const WideString& path) {
     std::vector<KeyMacroData> keys;
     database.LoadKeyMacros(profile, 0, keys);
 
@@ -113,7 +114,8 @@ ProfileImportResult ImportProfile(DeviceDatabase& database, int profile, const W
     return ImportProfileContent(database, profile, content, NameFromExchangeFile(path));
 }
 
-ProfileImportResult ImportProfileContent(DeviceDatabase& database, int profile, const ProfileFileContent& file,
+ProfileImportResult ImportProfileContent(DeviceDatabase& database, int profile,
+                                         const ProfileFileContent& file,
                                          const WideString& fileName) {
     ProfileImportResult result;
     if (profile <= 0) return result;

@@ -11,7 +11,8 @@ class DeviceDatabase;
 
 /// Writes the key rows of `profile` (Fn layer 0) and every macro they play to `path`, under the
 /// name `shownName`. True when the file was written. Any thread.
-bool ExportProfile(DeviceDatabase& database, int profile, const WideString& shownName, const WideString& path);
+bool ExportProfile(DeviceDatabase& database, int profile, const WideString& shownName,
+                   const WideString& path);
 
 /// One macro as a profile file carries it: the id it had where it was exported, its header and
 /// its records (record_index 0, 1, 2 … in file order).
@@ -34,8 +35,8 @@ bool ReadProfileFile(const WideString& path, ProfileFileContent& content);
 
 struct ProfileImportResult {
     bool imported = false;
-    WideString name;              ///< the profile's name after the import
-    std::vector<int> newMacroIds; ///< macros created, in file order
+    WideString name;               ///< the profile's name after the import
+    std::vector<int> newMacroIds;  ///< macros created, in file order
 };
 
 /// Replaces the key rows of `profile` with those of the profile file at `path`. Macros of the file
@@ -47,5 +48,5 @@ ProfileImportResult ImportProfile(DeviceDatabase& database, int profile, const W
 
 /// The database half of ImportProfile: writes `content` into `profile` and names it `name` (an
 /// empty name keeps the stored one).
-ProfileImportResult ImportProfileContent(DeviceDatabase& database, int profile, const ProfileFileContent& content,
-                                         const WideString& name);
+ProfileImportResult ImportProfileContent(DeviceDatabase& database, int profile,
+                                         const ProfileFileContent& content, const WideString& name);

@@ -27,10 +27,12 @@ ProfileList::ProfileList(DeviceDatabase& database, ProfileTexts texts)
     : database_(database), texts_(std::move(texts)) {}
 
 WideString ProfileList::ShownName(const WideString& storedName) const {
-    if (!texts_.currentLanguage || !texts_.localiseDefaultName || !texts_.loadText) return storedName;
+    if (!texts_.currentLanguage || !texts_.localiseDefaultName || !texts_.loadText)
+        return storedName;
     const int language = texts_.currentLanguage();
-    const bool known = std::any_of(std::begin(kProfileWords), std::end(kProfileWords),
-                                   [&](const LanguageWord& entry) { return entry.language == language; });
+    const bool known =
+        std::any_of(std::begin(kProfileWords), std::end(kProfileWords),
+                    [&](const LanguageWord& entry) { return entry.language == language; });
     if (!known) return storedName;
     std::vector<WideString> words;
     for (const LanguageWord& entry : kProfileWords) words.emplace_back(entry.word);
@@ -70,7 +72,8 @@ ProfileAction ProfileList::Load() {
     current_ = 0;
 
     std::vector<ProfileData> profiles;
-    if (database_.LoadProfiles(profiles) == 0 && MakeDefaultProfiles()) database_.LoadProfiles(profiles);
+    if (database_.LoadProfiles(profiles) == 0 && MakeDefaultProfiles())
+        database_.LoadProfiles(profiles);
     for (const ProfileData& profile : profiles) {
         items_.push_back({profile.profile, ShownName(profile.name)});
         storedNames_.push_back(profile.name);
@@ -119,7 +122,8 @@ ProfileAction ProfileList::New() {
     std::vector<WideString> taken;
     for (const ProfileItem& item : items_) taken.push_back(item.shownName);
     ProfileData profile;
-    profile.name = MakeUniqueName(texts_.loadText ? texts_.loadText(kTextProfileWord) : WideString(), taken);
+    profile.name =
+        MakeUniqueName(texts_.loadText ? texts_.loadText(kTextProfileWord) : WideString(), taken);
     const int id = database_.AddProfile(profile);
     if (id <= 0) return action;
 
@@ -135,7 +139,8 @@ ProfileAction ProfileList::New() {
 
 ProfileAction ProfileList::Delete(const std::function<bool(int message, int caption)>& confirm) {
     ProfileAction action;
-    if (items_.size() <= 1 || selected_ < 0 || selected_ >= static_cast<int>(items_.size())) return action;
+    if (items_.size() <= 1 || selected_ < 0 || selected_ >= static_cast<int>(items_.size()))
+        return action;
     if (confirm && !confirm(kTextDeleteMessage, kTextDeleteCaption)) return action;
     const int index = selected_;
     if (!database_.DeleteProfile(items_[index].id)) return action;

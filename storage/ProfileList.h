@@ -22,11 +22,11 @@ struct ProfileItem {
 
 /// What the page must do after an action.
 struct ProfileAction {
-    int message = 0;              ///< text number of a message box to show, 0 for none
-    int caption = 0;              ///< text number of its caption
-    bool changed = false;         ///< the items or the selection changed: redraw the list
-    bool loadKeyPage = false;     ///< load the key page for CurrentProfile()
-    bool applyToKeyboard = false; ///< queue the apply-profile task and show the wait dialog
+    int message = 0;               ///< text number of a message box to show, 0 for none
+    int caption = 0;               ///< text number of its caption
+    bool changed = false;          ///< the items or the selection changed: redraw the list
+    bool loadKeyPage = false;      ///< load the key page for CurrentProfile()
+    bool applyToKeyboard = false;  ///< queue the apply-profile task and show the wait dialog
 };
 
 class ProfileList {

@@ -33,6 +33,6 @@ public:
 private:
     SQLiteDB* db_ = nullptr;
     bool active_ = false;
-    bool begun_ = false;       // a BEGIN or SAVEPOINT actually ran
-    std::string savepoint_;    // set when nested inside an outer transaction
+    bool begun_ = false;     // a BEGIN or SAVEPOINT actually ran
+    std::string savepoint_;  // set when nested inside an outer transaction
 };

@@ -66,5 +66,6 @@ WideString SQLiteStatement::GetWide(int column) const {
     const auto* text = sqlite3_column_text(handle_, column);
     if (text == nullptr) return {};
     const int bytes = sqlite3_column_bytes(handle_, column);
-    return FromUtf8(std::string_view(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes)));
+    return FromUtf8(
+        std::string_view(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes)));
 }

@@ -34,8 +34,8 @@ bool RegisterControlClass(const wchar_t* className, ControlCreator creator, unsi
     return true;
 }
 
-MControl* ConstructControl(const wchar_t* className, FactoryTable table, MObject* parent, UINT id, CRect rect,
-                           const wchar_t* title, int visible, int enabled) {
+MControl* ConstructControl(const wchar_t* className, FactoryTable table, MObject* parent, UINT id,
+                           CRect rect, const wchar_t* title, int visible, int enabled) {
     if (!className || !*className) return nullptr;
     ControlCreator creator = nullptr;
     {

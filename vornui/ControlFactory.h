@@ -10,8 +10,8 @@ namespace VornUI {
 class MControl;
 class MObject;
 
-using ControlCreator = MControl* (*)(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible,
-                                     int enabled);
+using ControlCreator = MControl* (*)(MObject* parent, UINT id, CRect rect, const wchar_t* title,
+                                     int visible, int enabled);
 
 enum FactoryTable : unsigned { kWindowFactory = 1, kPanelFactory = 2, kBothFactories = 3 };
 
@@ -19,21 +19,26 @@ enum FactoryTable : unsigned { kWindowFactory = 1, kPanelFactory = 2, kBothFacto
 bool RegisterControlClass(const wchar_t* className, ControlCreator creator, unsigned tables);
 /// A new control of `className` from `table`, or null when the name is empty or not registered
 /// there. The caller sets its manager and adopts it.
-MControl* ConstructControl(const wchar_t* className, FactoryTable table, MObject* parent, UINT id, CRect rect,
-                           const wchar_t* title, int visible, int enabled);
+MControl* ConstructControl(const wchar_t* className, FactoryTable table, MObject* parent, UINT id,
+                           CRect rect, const wchar_t* title, int visible, int enabled);
 
 /// Registers a class at load time. `make` is an expression using parent, id, rect, title,
 /// visible, enabled, e.g. `new MButton(parent, id, rect, title, visible, enabled)`.
-#define VORNUI_REGISTER_CONTROL(ClassName, tables, make)                                                        \
-    namespace {                                                                                                 \
-    [[maybe_unused]] const bool kRegistered_##ClassName = ::VornUI::RegisterControlClass(                       \
-        L## #ClassName,                                                                                         \
-        [](::VornUI::MObject* parent, ::VornUI::UINT id, ::VornUI::CRect rect, const wchar_t* title, int visible, \
-           int enabled) -> ::VornUI::MControl* {                                                                \
-            (void)parent; (void)id; (void)rect; (void)title; (void)visible; (void)enabled;                      \
-            return make;                                                                                        \
-        },                                                                                                      \
-        tables);                                                                                                \
+#define VORNUI_REGISTER_CONTROL(ClassName, tables, make)                                  \
+    namespace {                                                                           \
+    [[maybe_unused]] const bool kRegistered_##ClassName = ::VornUI::RegisterControlClass( \
+        L## #ClassName,                                                                   \
+        [](::VornUI::MObject* parent, ::VornUI::UINT id, ::VornUI::CRect rect,            \
+           const wchar_t* title, int visible, int enabled) -> ::VornUI::MControl* {       \
+            (void)parent;                                                                 \
+            (void)id;                                                                     \
+            (void)rect;                                                                   \
+            (void)title;                                                                  \
+            (void)visible;                                                                \
+            (void)enabled;                                                                \
+            return make;                                                                  \
+        },                                                                                \
+        tables);                                                                          \
     }
 
 }  // namespace VornUI

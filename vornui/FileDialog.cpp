@@ -35,7 +35,8 @@ bool WildcardMatch(const wchar_t* pattern, const wchar_t* text) {
         }
     }
     if (*text == 0) return false;
-    if (*pattern != L'?' && std::towlower(wint_t(*pattern)) != std::towlower(wint_t(*text))) return false;
+    if (*pattern != L'?' && std::towlower(wint_t(*pattern)) != std::towlower(wint_t(*text)))
+        return false;
     return WildcardMatch(pattern + 1, text + 1);
 }
 
@@ -45,15 +46,15 @@ std::string HomeFolder() {
 }
 
 bool LessNoCase(const WideString& a, const WideString& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](wchar_t x, wchar_t y) {
-        return std::towlower(wint_t(x)) < std::towlower(wint_t(y));
-    });
+    return std::lexicographical_compare(
+        a.begin(), a.end(), b.begin(), b.end(),
+        [](wchar_t x, wchar_t y) { return std::towlower(wint_t(x)) < std::towlower(wint_t(y)); });
 }
 
 }  // namespace
 
-FileDialog::FileDialog(Mode mode, std::vector<FileFilter> filters, std::string folder, WideString defaultName,
-                       FileDialogTexts texts)
+FileDialog::FileDialog(Mode mode, std::vector<FileFilter> filters, std::string folder,
+                       WideString defaultName, FileDialogTexts texts)
     : m_mode(mode),
       m_filters(std::move(filters)),
       m_folder(std::move(folder)),
@@ -77,52 +78,64 @@ bool FileDialog::Run(HWND owner) {
 void FileDialog::InitUI(CRect) {
     LoadBKImage(L"bk_prompt.png");
     SetBackMode(BackFrame, 8);
-    auto* title = static_cast<MText*>(CreateControl(L"MText", 9, CRect(16, 8, 400, 34),
-                                                     (m_mode == Mode::Open ? m_texts.openTitle : m_texts.saveTitle).c_str()));
+    auto* title = static_cast<MText*>(
+        CreateControl(L"MText", 9, CRect(16, 8, 400, 34),
+                      (m_mode == Mode::Open ? m_texts.openTitle : m_texts.saveTitle).c_str()));
     if (title) title->EnableVCenter(1);
     m_path = static_cast<MText*>(CreateControl(L"MText", kPathText, CRect(16, 42, 470, 72), L""));
     if (m_path) {
         m_path->EnableVCenter(1);
         m_path->SetTextColor(0xFFADADAD);
     }
-    if (auto* up = static_cast<MButton*>(CreateControl(L"MButton", kUpButton, CRect(480, 38, 544, 74), m_texts.upButton.c_str())))
+    if (auto* up = static_cast<MButton*>(CreateControl(
+            L"MButton", kUpButton, CRect(480, 38, 544, 74), m_texts.upButton.c_str())))
         up->SetImage(L"btn_apply.png", 4);
     // A darker well under the list shows where the entries are, also in an empty folder.
-    if (auto* well = static_cast<CArea*>(CreateArea(L"CArea", 8, CRect(16, 80, 544, 296)))) well->SetTransparent(60, 60, 0x1A120C);
+    if (auto* well = static_cast<CArea*>(CreateArea(L"CArea", 8, CRect(16, 80, 544, 296))))
+        well->SetTransparent(60, 60, 0x1A120C);
     m_list = static_cast<DListBox*>(CreateControl(L"DListBox", kList, CRect(16, 80, 544, 296)));
     if (m_list) {
         m_list->SetItemHeight(27);
         m_list->SetImage(L"icon\\icon_circle.png", 2);
     }
-    if (auto* label = static_cast<MText*>(CreateControl(L"MText", kNameLabel, CRect(16, 306, 108, 340), m_texts.fileName.c_str())))
+    if (auto* label = static_cast<MText*>(CreateControl(
+            L"MText", kNameLabel, CRect(16, 306, 108, 340), m_texts.fileName.c_str())))
         label->EnableVCenter(1);
-    m_name = static_cast<MEdit*>(CreateControl(L"MEdit", kNameEdit, CRect(110, 306, 544, 340), m_defaultName.c_str()));
+    m_name = static_cast<MEdit*>(
+        CreateControl(L"MEdit", kNameEdit, CRect(110, 306, 544, 340), m_defaultName.c_str()));
     if (m_name) {
         m_name->SetImage(L"img_edit.png", 4);
         m_name->SetLimitText(255);
     }
-    m_combo = static_cast<MComboBox*>(CreateControl(L"MComboBox", kFilterCombo, CRect(110, 348, 336, 382), L""));
+    m_combo = static_cast<MComboBox*>(
+        CreateControl(L"MComboBox", kFilterCombo, CRect(110, 348, 336, 382), L""));
     if (m_combo) {
         m_combo->SetImage(L"img_combobox.png", 4);
-        for (size_t i = 0; i < m_filters.size(); ++i) m_combo->AddItem(m_filters[i].name.c_str(), LONG(i));
+        for (size_t i = 0; i < m_filters.size(); ++i)
+            m_combo->AddItem(m_filters[i].name.c_str(), LONG(i));
         m_combo->SetCurSel(0);
     }
-    m_status = static_cast<MText*>(CreateControl(L"MText", kStatusText, CRect(16, 388, 544, 418), L""));
+    m_status =
+        static_cast<MText*>(CreateControl(L"MText", kStatusText, CRect(16, 388, 544, 418), L""));
     if (m_status) {
         m_status->EnableVCenter(1);
         m_status->SetTextColor(0xFFFDA811);
     }
     const WideString& ok = m_mode == Mode::Open ? m_texts.openButton : m_texts.saveButton;
-    if (auto* b = static_cast<MButton*>(CreateControl(L"MButton", kOkButton, CRect(344, 348, 440, 382), ok.c_str())))
+    if (auto* b = static_cast<MButton*>(
+            CreateControl(L"MButton", kOkButton, CRect(344, 348, 440, 382), ok.c_str())))
         b->SetImage(L"btn_apply.png", 4);
-    if (auto* b = static_cast<MButton*>(CreateControl(L"MButton", kCancelButton, CRect(448, 348, 544, 382), m_texts.cancelButton.c_str())))
+    if (auto* b = static_cast<MButton*>(CreateControl(
+            L"MButton", kCancelButton, CRect(448, 348, 544, 382), m_texts.cancelButton.c_str())))
         b->SetImage(L"btn_apply.png", 4);
     std::error_code ec;
-    if (m_folder.empty() || !fs::is_directory(m_folder, ec) || !SetFolder(m_folder)) SetFolder(HomeFolder());
+    if (m_folder.empty() || !fs::is_directory(m_folder, ec) || !SetFolder(m_folder))
+        SetFolder(HomeFolder());
 }
 
 bool FileDialog::Matches(const WideString& name) const {
-    const FileFilter& filter = m_filters[size_t(std::clamp(m_filter, 0, int(m_filters.size()) - 1))];
+    const FileFilter& filter =
+        m_filters[size_t(std::clamp(m_filter, 0, int(m_filters.size()) - 1))];
     for (const WideString& pattern : filter.patterns)
         if (WildcardMatch(pattern.c_str(), name.c_str())) return true;
     return filter.patterns.empty();
@@ -180,13 +193,18 @@ void FileDialog::SetStatus(const WideString& text) {
     if (m_status) m_status->SetTitle(text.c_str());
 }
 
-WideString FileDialog::GetStatus() const { return m_status ? m_status->GetTitle() : WideString(); }
+WideString FileDialog::GetStatus() const {
+    return m_status ? m_status->GetTitle() : WideString();
+}
 
 WideString FileDialog::DefaultExtension() const {
-    const FileFilter& filter = m_filters[size_t(std::clamp(m_filter, 0, int(m_filters.size()) - 1))];
+    const FileFilter& filter =
+        m_filters[size_t(std::clamp(m_filter, 0, int(m_filters.size()) - 1))];
     if (filter.patterns.size() != 1) return {};
     const WideString& p = filter.patterns[0];
-    if (p.size() < 3 || p.compare(0, 2, L"*.") != 0 || p.find_first_of(L"*?", 2) != WideString::npos) return {};
+    if (p.size() < 3 || p.compare(0, 2, L"*.") != 0 ||
+        p.find_first_of(L"*?", 2) != WideString::npos)
+        return {};
     return p.substr(1);
 }
 
@@ -235,7 +253,8 @@ LONG FileDialog::OnMessage(UINT id, UINT code, UINT wParam, LPARAM) {
             LONG index = m_list->GetItemData(int(wParam));
             if (index < 0 || index >= LONG(m_entries.size())) return 0;
             Entry entry = m_entries[size_t(index)];
-            if (entry.folder) SetFolder((fs::path(m_folder) / ToUtf8(entry.name)).string());
+            if (entry.folder)
+                SetFolder((fs::path(m_folder) / ToUtf8(entry.name)).string());
             else if (m_name) {
                 m_name->SetTitle(entry.name.c_str());
                 m_confirm.clear();
@@ -261,7 +280,8 @@ LONG FileDialog::OnMessage(UINT id, UINT code, UINT wParam, LPARAM) {
         case kCancelButton:
             if (code == VN_CLICKED) DoCancel();
             return 0;
-        default: return 0;
+        default:
+            return 0;
     }
 }
 

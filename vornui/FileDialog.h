@@ -39,13 +39,23 @@ struct FileDialogTexts {
 class FileDialog : public MDialog {
 public:
     enum class Mode { Open, Save };
-    enum : UINT { kPathText = 10, kUpButton = 11, kList = 12, kNameLabel = 13, kNameEdit = 14, kFilterCombo = 15,
-                  kStatusText = 16, kOkButton = 17, kCancelButton = 18 };
+    enum : UINT {
+        kPathText = 10,
+        kUpButton = 11,
+        kList = 12,
+        kNameLabel = 13,
+        kNameEdit = 14,
+        kFilterCombo = 15,
+        kStatusText = 16,
+        kOkButton = 17,
+        kCancelButton = 18
+    };
 
     /// `folder` is where the dialog starts (the home folder when empty or unreadable);
-    /// `defaultName` fills the name box (save). Filters keep the caller's order; the first is active.
-    FileDialog(Mode mode, std::vector<FileFilter> filters, std::string folder, WideString defaultName = L"",
-               FileDialogTexts texts = {});
+    /// `defaultName` fills the name box (save). Filters keep the caller's order; the first is
+    /// active.
+    FileDialog(Mode mode, std::vector<FileFilter> filters, std::string folder,
+               WideString defaultName = L"", FileDialogTexts texts = {});
     const wchar_t* GetClassNameW() const override { return L"FileDialog"; }
 
     /// Shows the dialog modally over `owner`. True when a file was chosen (GetPath()).

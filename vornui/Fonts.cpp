@@ -22,18 +22,22 @@ std::map<WideString, std::string>& Aliases() {
 }  // namespace
 
 bool AddFontFile(const WideString& face, const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     if (stat(path.c_str(), &st) != 0) return false;
     FcInit();
     int count = 0;
-    FcPattern* pattern = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(path.c_str()), 0, nullptr, &count);
+    FcPattern* pattern =
+        FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(path.c_str()), 0, nullptr, &count);
     if (!pattern) return false;
     FcChar8* family = nullptr;
     std::string familyName;
-    if (FcPatternGetString(pattern, FC_FAMILY, 0, &family) == FcResultMatch && family) familyName = reinterpret_cast<char*>(family);
+    if (FcPatternGetString(pattern, FC_FAMILY, 0, &family) == FcResultMatch && family)
+        familyName = reinterpret_cast<char*>(family);
     FcPatternDestroy(pattern);
     if (familyName.empty()) return false;
-    if (!FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(path.c_str()))) return false;
+    if (!FcConfigAppFontAddFile(FcConfigGetCurrent(),
+                                reinterpret_cast<const FcChar8*>(path.c_str())))
+        return false;
     PangoFontMap* map = pango_cairo_font_map_get_default();
     if (PANGO_IS_FC_FONT_MAP(map)) pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(map));
     Aliases()[face] = familyName;

@@ -12,7 +12,12 @@
 namespace VornUI {
 
 MControl::MControl(MObject* parent, UINT id, CRect rect, int visible, int enabled, int response)
-    : m_parent(parent), m_id(id), m_rect(rect), m_visible(visible), m_enabled(enabled), m_response(response) {}
+    : m_parent(parent),
+      m_id(id),
+      m_rect(rect),
+      m_visible(visible),
+      m_enabled(enabled),
+      m_response(response) {}
 
 MControl::~MControl() {
     RemoveAllControl();
@@ -25,20 +30,30 @@ void MControl::FreeImage() {
     m_valid = 0;
 }
 
-MControl* MControl::GetParentControl() const { return dynamic_cast<MControl*>(m_parent); }
+MControl* MControl::GetParentControl() const {
+    return dynamic_cast<MControl*>(m_parent);
+}
 
-HWND MControl::GetWindow() const { return m_manager ? m_manager->GetPaintWnd() : nullptr; }
+HWND MControl::GetWindow() const {
+    return m_manager ? m_manager->GetPaintWnd() : nullptr;
+}
 
 void MControl::SetManager(PaintManager* manager) {
     m_manager = manager;
     InitControl(manager);
 }
 
-LONG MControl::OnBaseMessage(UINT id, UINT code, UINT wParam, LPARAM lParam) { return OnMessage(id, code, wParam, lParam); }
+LONG MControl::OnBaseMessage(UINT id, UINT code, UINT wParam, LPARAM lParam) {
+    return OnMessage(id, code, wParam, lParam);
+}
 
-LONG MControl::OnMessage(UINT, UINT, UINT, LPARAM) { return 0; }
+LONG MControl::OnMessage(UINT, UINT, UINT, LPARAM) {
+    return 0;
+}
 
-LONG MControl::OnWindowMessage(UINT, WPARAM, LPARAM) { return 0; }
+LONG MControl::OnWindowMessage(UINT, WPARAM, LPARAM) {
+    return 0;
+}
 
 LONG MControl::OnControlUpdate(CRect rect, int stale, MControl* control) {
     if (stale && control) control->SetUpdate(0);
@@ -67,9 +82,13 @@ LONG MControl::OnControlUpdate(CRect rect, int stale, MControl* control) {
     return m_parent->OnControlUpdate(dirty, 0, this);
 }
 
-int MControl::PtInRect(CPoint point) { return m_visible && m_rect.PtInRect(point) ? 1 : 0; }
+int MControl::PtInRect(CPoint point) {
+    return m_visible && m_rect.PtInRect(point) ? 1 : 0;
+}
 
-int MControl::OnCheckMouseResponse(UINT, CPoint) { return 1; }
+int MControl::OnCheckMouseResponse(UINT, CPoint) {
+    return 1;
+}
 
 CRect MControl::GetPaintRect() const {
     CRect r = m_rect;
@@ -105,7 +124,8 @@ void MControl::RenderSlice(cairo_t* canvas, int slice) {
     CRect paint = GetPaintRect();
     int w = std::max(1, paint.Width()), h = std::max(1, paint.Height());
     int slices = std::clamp(GetSliceCount(), 1, 32);
-    if (!m_valid || !m_image || m_imageWidth != w || m_imageHeight != h || m_imageSlices != slices) {
+    if (!m_valid || !m_image || m_imageWidth != w || m_imageHeight != h ||
+        m_imageSlices != slices) {
         if (!m_image || m_imageWidth != w || m_imageHeight != h || m_imageSlices != slices) {
             if (m_image) cairo_surface_destroy(m_image);
             m_image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w * slices, h);
@@ -234,7 +254,9 @@ int MControl::OnLButtonDown(UINT flags, CPoint point) {
         std::lock_guard<std::recursive_mutex> lock(m_childLock);
         for (MControl* child : m_children) {
             CPoint cp = ChildPoint(child, point, inner);
-            if (child->IsVisible() && child->IsEnabled() && child->GetRresponse() && child->PtInRect(cp)) target = child;
+            if (child->IsVisible() && child->IsEnabled() && child->GetRresponse() &&
+                child->PtInRect(cp))
+                target = child;
         }
         if (target) {
             m_hover = target;
@@ -282,7 +304,9 @@ int MControl::OnRButtonDown(UINT flags, CPoint point) {
         MControl* target = nullptr;
         for (MControl* child : m_children) {
             CPoint cp = ChildPoint(child, point, inner);
-            if (child->IsVisible() && child->IsEnabled() && child->GetRresponse() && child->PtInRect(cp)) target = child;
+            if (child->IsVisible() && child->IsEnabled() && child->GetRresponse() &&
+                child->PtInRect(cp))
+                target = child;
         }
         if (target) {
             m_hover = target;
@@ -322,7 +346,8 @@ int MControl::OnScroll(int bar, UINT direction, CPoint point) {
         for (auto it = m_children.rbegin(); it != m_children.rend(); ++it) {
             MControl* child = *it;
             CPoint cp = ChildPoint(child, point, inner);
-            if (child->IsVisible() && child->PtInRect(cp) && child->OnScroll(bar, direction, cp)) return 1;
+            if (child->IsVisible() && child->PtInRect(cp) && child->OnScroll(bar, direction, cp))
+                return 1;
         }
     }
     return OnControlScroll(bar, direction, point);
@@ -368,7 +393,9 @@ int MControl::OnTimer() {
 
 // --- operations -----------------------------------------------------------------------------
 
-void MControl::SetVisible(int visible) { SetVisible(visible, 1); }
+void MControl::SetVisible(int visible) {
+    SetVisible(visible, 1);
+}
 
 void MControl::SetVisible(int visible, int request) {
     visible = visible ? 1 : 0;
@@ -410,22 +437,31 @@ void MControl::UpdateControl(CRect rect, int force, int stale) {
     if ((m_visible || force) && m_parent) m_parent->OnControlUpdate(rect, stale, this);
 }
 
-void MControl::UpdateAControl(int stale, int force) { UpdateControl(stale, force); }
+void MControl::UpdateAControl(int stale, int force) {
+    UpdateControl(stale, force);
+}
 
-void MControl::SetTooltip(const wchar_t* text) { m_tooltip = text ? text : L""; }
+void MControl::SetTooltip(const wchar_t* text) {
+    m_tooltip = text ? text : L"";
+}
 
-void MControl::SetTooltip(WideString text, CRect) { m_tooltip = std::move(text); }
+void MControl::SetTooltip(WideString text, CRect) {
+    m_tooltip = std::move(text);
+}
 
-void MControl::ClearTooltip() { m_tooltip.clear(); }
+void MControl::ClearTooltip() {
+    m_tooltip.clear();
+}
 
 int MControl::SetCursorEx(const wchar_t* name) {
     static const struct {
         const wchar_t* name;
         native::SystemCursor cursor;
-    } kCursors[] = {{L"arrow", native::SystemCursor::Arrow}, {L"wait", native::SystemCursor::Wait},
-                    {L"cross", native::SystemCursor::Cross}, {L"sizewe", native::SystemCursor::SizeWE},
-                    {L"sizens", native::SystemCursor::SizeNS}, {L"hand", native::SystemCursor::Hand},
-                    {L"help", native::SystemCursor::Help}};
+    } kCursors[] = {
+        {L"arrow", native::SystemCursor::Arrow},   {L"wait", native::SystemCursor::Wait},
+        {L"cross", native::SystemCursor::Cross},   {L"sizewe", native::SystemCursor::SizeWE},
+        {L"sizens", native::SystemCursor::SizeNS}, {L"hand", native::SystemCursor::Hand},
+        {L"help", native::SystemCursor::Help}};
     if (!name) return 0;
     for (const auto& c : kCursors) {
         if (std::wcscmp(c.name, name) == 0) {

@@ -57,7 +57,10 @@ public:
     /// The animation tick (controls registered with AddMTimer and run-timer flag set).
     virtual int OnControlTimer() { return 0; }
     /// A per-control timer started with PaintManager::SetTimer(this, key, ms) fired.
-    virtual int OnControlWindowTimer(UINT key) { (void)key; return OnControlTimer(); }
+    virtual int OnControlWindowTimer(UINT key) {
+        (void)key;
+        return OnControlTimer();
+    }
     virtual int OnControlMouseMove(UINT, CPoint) { return 0; }
     virtual int OnControlSetCursor(UINT flags, CPoint point);
     virtual int OnControlLButtonDown(UINT, CPoint) { return 0; }
@@ -153,7 +156,10 @@ public:
     /// True when the next draw renders: the image is stale or the shown slice was never drawn.
     bool NeedsRender() const;
     /// The key (virtual-key code) and modifier mask that act on this control.
-    void SetAccelerator(UINT key, UINT modifiers) { m_accelKey = key; m_accelModifiers = modifiers; }
+    void SetAccelerator(UINT key, UINT modifiers) {
+        m_accelKey = key;
+        m_accelModifiers = modifiers;
+    }
     /// First descendant with this identifier, depth first in child order.
     MControl* GetControl(UINT id);
     std::vector<MControl*>& GetControls() { return m_children; }

@@ -6,16 +6,20 @@
 
 namespace VornUI {
 
-MControlFont::MControlFont(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled,
-                           int response)
+MControlFont::MControlFont(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible,
+                           int enabled, int response)
     : MControl(parent, id, rect, visible, enabled, response),
       m_title(title ? title : L""),
       m_face(Manager::GetFontName()),
       m_fontSize(Manager::GetFontWidth()) {}
 
-void MControlFont::SetTextFont(WideString face) { m_face = std::move(face); }
+void MControlFont::SetTextFont(WideString face) {
+    m_face = std::move(face);
+}
 
-void MControlFont::SetTextColor(Color argb) { m_textColor = argb; }
+void MControlFont::SetTextColor(Color argb) {
+    m_textColor = argb;
+}
 
 int MControlFont::SetImage(const wchar_t* file, int frames) {
     if (!m_manager || !file) return 0;
@@ -30,7 +34,9 @@ int MControlFont::SetImage(const wchar_t* file, int frames) {
     return 1;
 }
 
-void MControlFont::SetControlTitle(const wchar_t* title) { m_title = title ? title : L""; }
+void MControlFont::SetControlTitle(const wchar_t* title) {
+    m_title = title ? title : L"";
+}
 
 void MControlFont::SetTitle(const wchar_t* title) {
     SetControlTitle(title);
@@ -62,7 +68,9 @@ void MControlFont::SetFont(const wchar_t* face, int size, int style) {
     m_fontStyle = style;
 }
 
-TextStyle MControlFont::GetTextStyle() const { return TextStyle{Manager::GetFontName(), m_fontSize, m_fontStyle}; }
+TextStyle MControlFont::GetTextStyle() const {
+    return TextStyle{Manager::GetFontName(), m_fontSize, m_fontStyle};
+}
 
 void MControlFont::DrawFrame(cairo_t* cr, int frame, int x, int y) const {
     if (!m_imageInfo || !m_imageInfo->image) return;
@@ -74,7 +82,8 @@ void MControlFont::DrawFrame(cairo_t* cr, int frame, int x, int y) const {
 void MControlFont::DrawFrameGrid(cairo_t* cr, int frame, const CRect& dst, int corner) const {
     if (!m_imageInfo || !m_imageInfo->image) return;
     frame = std::clamp(frame, 0, std::max(0, m_frameCount - 1));
-    MRender::DrawImageFrame(cr, m_imageInfo->image, dst, frame * m_frameWidth, 0, m_frameWidth, m_frameHeight, corner);
+    MRender::DrawImageFrame(cr, m_imageInfo->image, dst, frame * m_frameWidth, 0, m_frameWidth,
+                            m_frameHeight, corner);
 }
 
 }  // namespace VornUI

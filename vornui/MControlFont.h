@@ -11,7 +11,8 @@ struct ImgResInfo;
 
 class MControlFont : public MControl {
 public:
-    MControlFont(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled, int response = 1);
+    MControlFont(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible,
+                 int enabled, int response = 1);
     const wchar_t* GetClassNameW() const override { return L"MControlFont"; }
 
     virtual void SetTextFont(WideString face);
@@ -29,7 +30,10 @@ public:
     void SetAlignment(UINT h);
     void SetVAlignment(UINT v);
     void SetAlignment(UINT h, UINT v);
-    void GetAlignment(UINT& h, UINT& v) const { h = m_hAlign; v = m_vAlign; }
+    void GetAlignment(UINT& h, UINT& v) const {
+        h = m_hAlign;
+        v = m_vAlign;
+    }
     Color GetTextColor() const { return m_textColor; }
     void SetFont(const wchar_t* face, int size, int style);
     WideString GetTextFont() const { return m_face; }

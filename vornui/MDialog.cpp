@@ -14,11 +14,17 @@ MDialog::~MDialog() {
     m_pm.DestroyData();
 }
 
-LONG MDialog::OnBaseMessage(UINT id, UINT code, UINT wParam, LPARAM lParam) { return OnMessage(id, code, wParam, lParam); }
+LONG MDialog::OnBaseMessage(UINT id, UINT code, UINT wParam, LPARAM lParam) {
+    return OnMessage(id, code, wParam, lParam);
+}
 
-LONG MDialog::OnControlUpdate(CRect rect, int stale, MControl* control) { return m_pm.OnControlUpdate(rect, stale, control); }
+LONG MDialog::OnControlUpdate(CRect rect, int stale, MControl* control) {
+    return m_pm.OnControlUpdate(rect, stale, control);
+}
 
-LONG MDialog::OnMessage(UINT, UINT, UINT, LPARAM) { return 0; }
+LONG MDialog::OnMessage(UINT, UINT, UINT, LPARAM) {
+    return 0;
+}
 
 LRESULT MDialog::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_ERASEBKGND) return 1;
@@ -26,31 +32,70 @@ LRESULT MDialog::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     CPoint point = PointFromLParam(lParam);
     UINT flags = UINT(wParam);
     switch (msg) {
-        case WM_CREATE: OnCreate(); break;
-        case WM_DESTROY: OnDestroy(); break;
-        case WM_SIZE: OnSize(UINT(wParam), int(lParam & 0xFFFF), int((lParam >> 16) & 0xFFFF)); break;
-        case WM_PAINT: OnPaint(); break;
-        case WM_CLOSE: OnClose(); break;
-        case WM_NCACTIVATE: OnNcActivate(int(wParam)); break;
-        case WM_TIMER: OnTimer(UINT(wParam)); break;
-        case WM_MOUSEMOVE: OnMouseMove(flags, point); break;
-        case WM_LBUTTONDOWN: OnLButtonDown(flags, point); break;
-        case WM_LBUTTONUP: OnLButtonUp(flags, point); break;
-        case WM_LBUTTONDBLCLK: OnLButtonDblClk(flags, point); break;
-        case WM_RBUTTONDOWN: OnRButtonDown(flags, point); break;
-        case WM_RBUTTONUP: OnRButtonUp(flags, point); break;
-        case WM_RBUTTONDBLCLK: OnRButtonDblClk(flags, point); break;
-        case WM_MOUSEHOVER: OnMouseHover(flags, point); break;
-        case WM_MOUSELEAVE: OnMouseLeave(); break;
-        case WM_MOUSEWHEEL: OnMouseWheel(flags & 0xFFFF, short((wParam >> 16) & 0xFFFF), point); break;
-        case WM_KEYDOWN: OnKeyDown(UINT(wParam), 1, 0); break;
-        default: break;
+        case WM_CREATE:
+            OnCreate();
+            break;
+        case WM_DESTROY:
+            OnDestroy();
+            break;
+        case WM_SIZE:
+            OnSize(UINT(wParam), int(lParam & 0xFFFF), int((lParam >> 16) & 0xFFFF));
+            break;
+        case WM_PAINT:
+            OnPaint();
+            break;
+        case WM_CLOSE:
+            OnClose();
+            break;
+        case WM_NCACTIVATE:
+            OnNcActivate(int(wParam));
+            break;
+        case WM_TIMER:
+            OnTimer(UINT(wParam));
+            break;
+        case WM_MOUSEMOVE:
+            OnMouseMove(flags, point);
+            break;
+        case WM_LBUTTONDOWN:
+            OnLButtonDown(flags, point);
+            break;
+        case WM_LBUTTONUP:
+            OnLButtonUp(flags, point);
+            break;
+        case WM_LBUTTONDBLCLK:
+            OnLButtonDblClk(flags, point);
+            break;
+        case WM_RBUTTONDOWN:
+            OnRButtonDown(flags, point);
+            break;
+        case WM_RBUTTONUP:
+            OnRButtonUp(flags, point);
+            break;
+        case WM_RBUTTONDBLCLK:
+            OnRButtonDblClk(flags, point);
+            break;
+        case WM_MOUSEHOVER:
+            OnMouseHover(flags, point);
+            break;
+        case WM_MOUSELEAVE:
+            OnMouseLeave();
+            break;
+        case WM_MOUSEWHEEL:
+            OnMouseWheel(flags & 0xFFFF, short((wParam >> 16) & 0xFFFF), point);
+            break;
+        case WM_KEYDOWN:
+            OnKeyDown(UINT(wParam), 1, 0);
+            break;
+        default:
+            break;
     }
     if (LRESULT handled = m_pm.OnWindowMessage(msg, wParam, lParam)) return handled;
     return DefWindowProc(m_hWnd, msg, wParam, lParam);
 }
 
-int MDialog::PreTranslateMessage(MSG* msg) { return m_pm.PreTranslateMessage(msg); }
+int MDialog::PreTranslateMessage(MSG* msg) {
+    return m_pm.PreTranslateMessage(msg);
+}
 
 int MDialog::OnInitDialog() {
     m_pm.Init(m_hWnd, this, static_cast<MObject*>(this));
@@ -72,9 +117,13 @@ CPoint MDialog::GetAirBladderPoint(MControl* control, UINT where) {
     return p;
 }
 
-void MDialog::OnMinimize() { ShowWindow(SW_MINIMIZE); }
+void MDialog::OnMinimize() {
+    ShowWindow(SW_MINIMIZE);
+}
 
-void MDialog::OnMaximize() { ShowWindow(IsZoomed() ? SW_RESTORE : SW_MAXIMIZE); }
+void MDialog::OnMaximize() {
+    ShowWindow(IsZoomed() ? SW_RESTORE : SW_MAXIMIZE);
+}
 
 void MDialog::InitUI(CRect) {}
 
@@ -98,14 +147,16 @@ int MDialog::OnSize(UINT type, int, int) {
     return 0;
 }
 
-MControl* MDialog::CreateControl(const wchar_t* className, UINT id, CRect rect, const wchar_t* title, int visible,
-                                 int enabled) {
-    return m_pm.CreateControl(static_cast<MObject*>(this), className, id, rect, title, visible, enabled);
+MControl* MDialog::CreateControl(const wchar_t* className, UINT id, CRect rect,
+                                 const wchar_t* title, int visible, int enabled) {
+    return m_pm.CreateControl(static_cast<MObject*>(this), className, id, rect, title, visible,
+                              enabled);
 }
 
-MControl* MDialog::CreateArea(const wchar_t* className, UINT id, CRect rect, const wchar_t* title, int visible,
-                              int enabled) {
-    return m_pm.CreateArea(static_cast<MObject*>(this), className, id, rect, title, visible, enabled);
+MControl* MDialog::CreateArea(const wchar_t* className, UINT id, CRect rect, const wchar_t* title,
+                              int visible, int enabled) {
+    return m_pm.CreateArea(static_cast<MObject*>(this), className, id, rect, title, visible,
+                           enabled);
 }
 
 void MDialog::SetupBackTranslucent() {
@@ -116,7 +167,9 @@ void MDialog::SetupBackTranslucent() {
     }
 }
 
-bool MDialog::SetRoundedCorners(int radius) { return HasWindow() && m_hWnd->SetRoundedShape(radius); }
+bool MDialog::SetRoundedCorners(int radius) {
+    return HasWindow() && m_hWnd->SetRoundedShape(radius);
+}
 
 int MDialog::SetShadowSize(int size) {
     if (size < -35 || size > 35) return 0;

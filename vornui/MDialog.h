@@ -60,10 +60,10 @@ public:
     virtual int OnDestroy() { return 0; }
     virtual int PostNcDestroy() { return 0; }
 
-    MControl* CreateControl(const wchar_t* className, UINT id, CRect rect, const wchar_t* title = L"",
-                            int visible = 1, int enabled = 1);
-    MControl* CreateArea(const wchar_t* className, UINT id, CRect rect, const wchar_t* title = L"", int visible = 1,
-                         int enabled = 1);
+    MControl* CreateControl(const wchar_t* className, UINT id, CRect rect,
+                            const wchar_t* title = L"", int visible = 1, int enabled = 1);
+    MControl* CreateArea(const wchar_t* className, UINT id, CRect rect, const wchar_t* title = L"",
+                         int visible = 1, int enabled = 1);
     MControl* GetControl(UINT id) { return m_pm.GetControl(id); }
     std::vector<MControl*>* GetControls() { return &m_pm.GetControls(); }
     void SetFocusControl(MControl* control) { m_pm.SetFocusControl(control); }
@@ -84,9 +84,15 @@ public:
     void ClearTooltip() { m_pm.ClearTooltip(); }
     void SetTooltipCtrlID(int id) { m_pm.SetTooltipCtrlID(id); }
     int GetTooltipCtrlID() const { return m_pm.GetTooltipCtrlID(); }
-    void SetMessage(WideString text, CRect rect, int level) { m_pm.SetMessage(std::move(text), rect, level); }
-    void SetProgress(int percent, WideString text, CRect rect) { m_pm.SetProgress(percent, std::move(text), rect); }
-    void SetScrollResID(UINT vertical, UINT horizontal) { m_pm.SetScrollResID(vertical, horizontal); }
+    void SetMessage(WideString text, CRect rect, int level) {
+        m_pm.SetMessage(std::move(text), rect, level);
+    }
+    void SetProgress(int percent, WideString text, CRect rect) {
+        m_pm.SetProgress(percent, std::move(text), rect);
+    }
+    void SetScrollResID(UINT vertical, UINT horizontal) {
+        m_pm.SetScrollResID(vertical, horizontal);
+    }
     /// Window alpha (255 opaque) applied by SetupBackTranslucent.
     void SetWindowAlpha(BYTE alpha) { m_alpha = alpha; }
     void SetColorKey(DWORD key) { m_colorKey = key; }

@@ -7,9 +7,13 @@
 
 namespace VornUI {
 
-MImageList::~MImageList() { DelAllImages(); }
+MImageList::~MImageList() {
+    DelAllImages();
+}
 
-int MImageList::AddImage(const wchar_t* path, int id, int frames) { return InsertImage(-1, path, id, frames); }
+int MImageList::AddImage(const wchar_t* path, int id, int frames) {
+    return InsertImage(-1, path, id, frames);
+}
 
 int MImageList::InsertImage(int index, const wchar_t* path, int id, int frames) {
     if (!path) return -1;

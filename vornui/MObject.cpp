@@ -11,8 +11,12 @@ int MObject::IsClass(const wchar_t* name) {
     return std::wcscmp(name, own) == 0 ? 1 : 0;
 }
 
-LONG MObject::OnBaseMessage(UINT, UINT, UINT, LPARAM) { return 0; }
+LONG MObject::OnBaseMessage(UINT, UINT, UINT, LPARAM) {
+    return 0;
+}
 
-LONG MObject::OnControlUpdate(CRect, int, MControl*) { return 0; }
+LONG MObject::OnControlUpdate(CRect, int, MControl*) {
+    return 0;
+}
 
 }  // namespace VornUI

@@ -17,7 +17,8 @@ public:
     virtual const wchar_t* GetClassNameW() const { return nullptr; }
     virtual const wchar_t* GetObjectClass() { return nullptr; }
     virtual const wchar_t* BaseObjectClassName() { return nullptr; }
-    /// A child control reports `code` (VN_*). The result goes back to the control, which ignores it.
+    /// A child control reports `code` (VN_*). The result goes back to the control, which ignores
+    /// it.
     virtual LONG OnBaseMessage(UINT id, UINT code, UINT wParam, LPARAM lParam);
     /// A child asks for `rect` to be repainted; `stale` 1 when its look changed (re-render), 0
     /// when only its state frame changed.

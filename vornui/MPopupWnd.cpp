@@ -13,24 +13,37 @@ MPopupWnd::~MPopupWnd() {
     m_pm.DestroyData();
 }
 
-LONG MPopupWnd::OnBaseMessage(UINT id, UINT code, UINT wParam, LPARAM lParam) { return OnMessage(id, code, wParam, lParam); }
+LONG MPopupWnd::OnBaseMessage(UINT id, UINT code, UINT wParam, LPARAM lParam) {
+    return OnMessage(id, code, wParam, lParam);
+}
 
-LONG MPopupWnd::OnControlUpdate(CRect rect, int stale, MControl* control) { return m_pm.OnControlUpdate(rect, stale, control); }
+LONG MPopupWnd::OnControlUpdate(CRect rect, int stale, MControl* control) {
+    return m_pm.OnControlUpdate(rect, stale, control);
+}
 
 LRESULT MPopupWnd::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_ERASEBKGND) return 1;
     if (msg == UM_CLOSEWINDOW) return OnUserCloseWindow(wParam, lParam);
     switch (msg) {
-        case WM_CREATE: OnCreate(); break;
-        case WM_SIZE: OnSize(UINT(wParam), int(lParam & 0xFFFF), int((lParam >> 16) & 0xFFFF)); break;
-        case WM_NCACTIVATE: OnNcActivate(int(wParam)); break;
-        default: break;
+        case WM_CREATE:
+            OnCreate();
+            break;
+        case WM_SIZE:
+            OnSize(UINT(wParam), int(lParam & 0xFFFF), int((lParam >> 16) & 0xFFFF));
+            break;
+        case WM_NCACTIVATE:
+            OnNcActivate(int(wParam));
+            break;
+        default:
+            break;
     }
     if (LRESULT handled = m_pm.OnWindowMessage(msg, wParam, lParam)) return handled;
     return DefWindowProc(m_hWnd, msg, wParam, lParam);
 }
 
-int MPopupWnd::PreTranslateMessage(MSG* msg) { return m_pm.PreTranslateMessage(msg); }
+int MPopupWnd::PreTranslateMessage(MSG* msg) {
+    return m_pm.PreTranslateMessage(msg);
+}
 
 int MPopupWnd::OnInitDialog() {
     m_pm.Init(m_hWnd, this, static_cast<MObject*>(this));
@@ -50,7 +63,9 @@ LONG MPopupWnd::OnUserCloseWindow(WPARAM wParam, LPARAM lParam) {
     return 1;
 }
 
-void MPopupWnd::CloseWindow() { PostMessageW(WM_CLOSE, 0, 0); }
+void MPopupWnd::CloseWindow() {
+    PostMessageW(WM_CLOSE, 0, 0);
+}
 
 int MPopupWnd::OnCreate() {
     ModifyStyle(WS_CAPTION | WS_THICKFRAME, WS_CLIPCHILDREN | WS_CLIPSIBLINGS | 0x8);
@@ -79,19 +94,22 @@ void MPopupWnd::SetupRegion(int corner) {
     if (HasWindow()) m_hWnd->SetRoundedShape(corner / 2);
 }
 
-MControl* MPopupWnd::CreateControl(const wchar_t* className, UINT id, CRect rect, const wchar_t* title, int visible,
-                                   int enabled) {
-    return m_pm.CreateControl(static_cast<MObject*>(this), className, id, rect, title, visible, enabled);
+MControl* MPopupWnd::CreateControl(const wchar_t* className, UINT id, CRect rect,
+                                   const wchar_t* title, int visible, int enabled) {
+    return m_pm.CreateControl(static_cast<MObject*>(this), className, id, rect, title, visible,
+                              enabled);
 }
 
-MControl* MPopupWnd::CreateArea(const wchar_t* className, UINT id, CRect rect, const wchar_t* title, int visible,
-                                int enabled) {
-    return m_pm.CreateArea(static_cast<MObject*>(this), className, id, rect, title, visible, enabled);
+MControl* MPopupWnd::CreateArea(const wchar_t* className, UINT id, CRect rect, const wchar_t* title,
+                                int visible, int enabled) {
+    return m_pm.CreateArea(static_cast<MObject*>(this), className, id, rect, title, visible,
+                           enabled);
 }
 
 int MPopupWnd::SendMessageToParent(UINT code, UINT wParam, LONG lParam) {
     if (!m_parentObject) return 0;
-    if (auto* control = dynamic_cast<MControl*>(m_parentObject)) return int(control->OnMessage(0, code, wParam, lParam));
+    if (auto* control = dynamic_cast<MControl*>(m_parentObject))
+        return int(control->OnMessage(0, code, wParam, lParam));
     return int(m_parentObject->OnBaseMessage(0, code, wParam, lParam));
 }
 

@@ -45,14 +45,16 @@ public:
     int LoadBKImage(WideString file) { return m_pm.LoadBKImage(std::move(file)); }
     int LoadBKImage(UINT, WideString) { return 0; }
     void SetBackMode(int mode, int corner) { m_pm.SetBackMode(mode, corner); }
-    void SetScrollResID(UINT vertical, UINT horizontal) { m_pm.SetScrollResID(vertical, horizontal); }
+    void SetScrollResID(UINT vertical, UINT horizontal) {
+        m_pm.SetScrollResID(vertical, horizontal);
+    }
     void SetLayeredWindow(int on) { m_pm.SetLayeredWindow(on); }
     void SetupBackTranslucent();
     void SetupRegion(int corner);
-    MControl* CreateControl(const wchar_t* className, UINT id, CRect rect, const wchar_t* title = L"",
-                            int visible = 1, int enabled = 1);
-    MControl* CreateArea(const wchar_t* className, UINT id, CRect rect, const wchar_t* title = L"", int visible = 1,
-                         int enabled = 1);
+    MControl* CreateControl(const wchar_t* className, UINT id, CRect rect,
+                            const wchar_t* title = L"", int visible = 1, int enabled = 1);
+    MControl* CreateArea(const wchar_t* className, UINT id, CRect rect, const wchar_t* title = L"",
+                         int visible = 1, int enabled = 1);
     MControl* GetControl(UINT id) { return m_pm.GetControl(id); }
     /// OnMessage(0, code, wParam, lParam) of the parent control; 0 without a parent.
     int SendMessageToParent(UINT code, UINT wParam, LONG lParam);

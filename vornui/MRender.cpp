@@ -32,7 +32,8 @@ cairo_surface_t* SurfaceFromPixbuf(GdkPixbuf* pixbuf) {
         for (int x = 0; x < w; ++x) {
             const guchar* p = src + y * srcStride + x * channels;
             unsigned a = channels == 4 ? p[3] : 255;
-            row[x] = (a << 24) | ((p[0] * a / 255) << 16) | ((p[1] * a / 255) << 8) | (p[2] * a / 255);
+            row[x] =
+                (a << 24) | ((p[0] * a / 255) << 16) | ((p[1] * a / 255) << 8) | (p[2] * a / 255);
         }
     }
     cairo_surface_mark_dirty(surface);
@@ -55,12 +56,15 @@ PangoContext* SharedContext() {
     return context;
 }
 
-PangoLayout* MakeLayout(cairo_t*, const WideString& text, const TextStyle& style, UINT format, int width) {
+PangoLayout* MakeLayout(cairo_t*, const WideString& text, const TextStyle& style, UINT format,
+                        int width) {
     PangoLayout* layout = pango_layout_new(SharedContext());
 
     PangoFontDescription* desc = pango_font_description_new();
     // Text is always drawn with the default face; a face set on a control is only remembered.
-    pango_font_description_set_family(desc, Fonts::ResolveFamily(style.face.empty() ? Manager::GetFontName() : style.face).c_str());
+    pango_font_description_set_family(
+        desc,
+        Fonts::ResolveFamily(style.face.empty() ? Manager::GetFontName() : style.face).c_str());
     pango_font_description_set_absolute_size(desc, std::max(1, style.sizePx) * PANGO_SCALE);
     if (style.style & FontStyleBold) pango_font_description_set_weight(desc, PANGO_WEIGHT_BOLD);
     if (style.style & FontStyleItalic) pango_font_description_set_style(desc, PANGO_STYLE_ITALIC);
@@ -69,8 +73,10 @@ PangoLayout* MakeLayout(cairo_t*, const WideString& text, const TextStyle& style
 
     if (style.style & (FontStyleUnderline | FontStyleStrikeout)) {
         PangoAttrList* attrs = pango_attr_list_new();
-        if (style.style & FontStyleUnderline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-        if (style.style & FontStyleStrikeout) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
+        if (style.style & FontStyleUnderline)
+            pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+        if (style.style & FontStyleStrikeout)
+            pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
         pango_layout_set_attributes(layout, attrs);
         pango_attr_list_unref(attrs);
     }
@@ -85,7 +91,9 @@ PangoLayout* MakeLayout(cairo_t*, const WideString& text, const TextStyle& style
         pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
     }
     if (format & DT_SINGLELINE) pango_layout_set_single_paragraph_mode(layout, TRUE);
-    PangoAlignment align = (format & DT_CENTER) ? PANGO_ALIGN_CENTER : (format & DT_RIGHT) ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT;
+    PangoAlignment align = (format & DT_CENTER)  ? PANGO_ALIGN_CENTER
+                           : (format & DT_RIGHT) ? PANGO_ALIGN_RIGHT
+                                                 : PANGO_ALIGN_LEFT;
     pango_layout_set_alignment(layout, align);
     return layout;
 }
@@ -116,7 +124,8 @@ private:
         UINT format;
         int width;
         bool operator<(const Key& o) const {
-            return std::tie(text, face, size, style, format, width) < std::tie(o.text, o.face, o.size, o.style, o.format, o.width);
+            return std::tie(text, face, size, style, format, width) <
+                   std::tie(o.text, o.face, o.size, o.style, o.format, o.width);
         }
     };
     std::map<Key, PangoLayout*> entries_;
@@ -133,11 +142,13 @@ cairo_t* MeasureContext() {
     return cr;
 }
 
-void Transition(cairo_t* cr, const CRect& rect, DWORD colour, int startAlpha, int endAlpha, bool vertical) {
+void Transition(cairo_t* cr, const CRect& rect, DWORD colour, int startAlpha, int endAlpha,
+                bool vertical) {
     int lines = vertical ? rect.Height() : rect.Width();
     if (lines <= 0) return;
     for (int i = 0; i < lines; ++i) {
-        int alpha = lines == 1 ? startAlpha : startAlpha + (endAlpha - startAlpha) * i / (lines - 1);
+        int alpha =
+            lines == 1 ? startAlpha : startAlpha + (endAlpha - startAlpha) * i / (lines - 1);
         alpha = std::clamp(alpha, 0, 255);
         CRect line = vertical ? CRect(rect.left, rect.top + i, rect.right, rect.top + i + 1)
                               : CRect(rect.left + i, rect.top, rect.left + i + 1, rect.bottom);
@@ -148,8 +159,8 @@ void Transition(cairo_t* cr, const CRect& rect, DWORD colour, int startAlpha, in
 }  // namespace
 
 void MRender::SetSourceArgb(cairo_t* cr, Color argb) {
-    cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
-                          ((argb >> 24) & 0xFF) / 255.0);
+    cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
+                          (argb & 0xFF) / 255.0, ((argb >> 24) & 0xFF) / 255.0);
 }
 
 cairo_surface_t* MRender::LoadImageFromFile(const std::string& path) {
@@ -164,9 +175,12 @@ cairo_surface_t* MRender::LoadImageFromFile(const std::string& path) {
     return surface;
 }
 
-cairo_surface_t* MRender::LoadImageFromFile(const WideString& path) { return LoadImageFromFile(ToFileSystemPath(path)); }
+cairo_surface_t* MRender::LoadImageFromFile(const WideString& path) {
+    return LoadImageFromFile(ToFileSystemPath(path));
+}
 
-std::vector<cairo_surface_t*> MRender::LoadAnimationFrames(const std::string& path, std::vector<int>* delaysMs) {
+std::vector<cairo_surface_t*> MRender::LoadAnimationFrames(const std::string& path,
+                                                           std::vector<int>* delaysMs) {
     std::vector<cairo_surface_t*> frames;
     GdkPixbufAnimation* animation = gdk_pixbuf_animation_new_from_file(path.c_str(), nullptr);
     if (!animation) return frames;
@@ -175,8 +189,10 @@ std::vector<cairo_surface_t*> MRender::LoadAnimationFrames(const std::string& pa
     GdkPixbufAnimationIter* iter = gdk_pixbuf_animation_get_iter(animation, &clock);
     auto samePixels = [](cairo_surface_t* a, cairo_surface_t* b) {
         int h = cairo_image_surface_get_height(a);
-        return cairo_image_surface_get_height(b) == h && cairo_image_surface_get_width(a) == cairo_image_surface_get_width(b) &&
-               std::equal(cairo_image_surface_get_data(a), cairo_image_surface_get_data(a) + h * cairo_image_surface_get_stride(a),
+        return cairo_image_surface_get_height(b) == h &&
+               cairo_image_surface_get_width(a) == cairo_image_surface_get_width(b) &&
+               std::equal(cairo_image_surface_get_data(a),
+                          cairo_image_surface_get_data(a) + h * cairo_image_surface_get_stride(a),
                           cairo_image_surface_get_data(b));
     };
     // The iterator loops for ever; the animation has come round when frame 0 shows again.
@@ -205,20 +221,23 @@ void MRender::DrawImage(cairo_t* cr, cairo_surface_t* image, const CRect& dst, c
     cairo_rectangle(cr, dst.left, dst.top, dst.Width(), dst.Height());
     cairo_clip(cr);
     // Sample only inside the source part, so stretched edges never bleed in their neighbours.
-    cairo_surface_t* part = cairo_surface_create_for_rectangle(image, src.left, src.top, src.Width(), src.Height());
+    cairo_surface_t* part =
+        cairo_surface_create_for_rectangle(image, src.left, src.top, src.Width(), src.Height());
     cairo_translate(cr, dst.left, dst.top);
     bool scaled = dst.Width() != src.Width() || dst.Height() != src.Height();
-    if (scaled) cairo_scale(cr, double(dst.Width()) / src.Width(), double(dst.Height()) / src.Height());
+    if (scaled)
+        cairo_scale(cr, double(dst.Width()) / src.Width(), double(dst.Height()) / src.Height());
     cairo_set_source_surface(cr, part, 0, 0);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_pattern_set_filter(cairo_get_source(cr), scaled ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
+    cairo_pattern_set_filter(cairo_get_source(cr),
+                             scaled ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
     cairo_paint(cr);
     cairo_restore(cr);
     cairo_surface_destroy(part);
 }
 
-void MRender::DrawImageFrameMID(cairo_t* cr, cairo_surface_t* image, const CRect& d, int sx, int sy, int sw, int sh,
-                                int l, int t, int r, int b) {
+void MRender::DrawImageFrameMID(cairo_t* cr, cairo_surface_t* image, const CRect& d, int sx, int sy,
+                                int sw, int sh, int l, int t, int r, int b) {
     if (!image) return;
     // Corners never exceed half of either rectangle.
     l = std::min({l, sw / 2, d.Width() / 2});
@@ -241,8 +260,8 @@ void MRender::DrawImageFrameMID(cairo_t* cr, cairo_surface_t* image, const CRect
     part(d.left + l, d.top + t, d.right - r, d.bottom - b, sx + l, sy + t, sx2 - r, sy2 - b);
 }
 
-void MRender::DrawImageFrame(cairo_t* cr, cairo_surface_t* image, const CRect& dst, int sx, int sy, int sw, int sh,
-                             int corner) {
+void MRender::DrawImageFrame(cairo_t* cr, cairo_surface_t* image, const CRect& dst, int sx, int sy,
+                             int sw, int sh, int corner) {
     DrawImageFrameMID(cr, image, dst, sx, sy, sw, sh, corner, corner, corner, corner);
 }
 
@@ -259,8 +278,9 @@ void MRender::DrawGradient(cairo_t* cr, const CRect& rect, Color from, Color to,
     cairo_pattern_t* pattern = vertical ? cairo_pattern_create_linear(0, rect.top, 0, rect.bottom)
                                         : cairo_pattern_create_linear(rect.left, 0, rect.right, 0);
     auto stop = [&](double at, Color c) {
-        cairo_pattern_add_color_stop_rgba(pattern, at, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
-                                          (c & 0xFF) / 255.0, ((c >> 24) & 0xFF) / 255.0);
+        cairo_pattern_add_color_stop_rgba(pattern, at, ((c >> 16) & 0xFF) / 255.0,
+                                          ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0,
+                                          ((c >> 24) & 0xFF) / 255.0);
     };
     stop(0, from);
     stop(1, to);
@@ -275,25 +295,31 @@ void MRender::DrawVerticalTransition(cairo_t* cr, const CRect& rect, DWORD colou
     Transition(cr, rect, colour, a0, a1, true);
 }
 
-void MRender::DrawHorizontalTransition(cairo_t* cr, const CRect& rect, DWORD colour, int a0, int a1) {
+void MRender::DrawHorizontalTransition(cairo_t* cr, const CRect& rect, DWORD colour, int a0,
+                                       int a1) {
     Transition(cr, rect, colour, a0, a1, false);
 }
 
-void MRender::DrawRightBottomTransition(cairo_t* cr, const CRect& rect, DWORD colour, int a0, int a1) {
-    // Fades towards the bottom-right corner: each pixel's alpha follows its distance along the diagonal.
+void MRender::DrawRightBottomTransition(cairo_t* cr, const CRect& rect, DWORD colour, int a0,
+                                        int a1) {
+    // Fades towards the bottom-right corner: each pixel's alpha follows its distance along the
+    // diagonal.
     int span = rect.Width() + rect.Height() - 2;
     for (int y = 0; y < rect.Height(); ++y)
         for (int x = 0; x < rect.Width(); ++x) {
             int alpha = span <= 0 ? a0 : a0 + (a1 - a0) * (x + y) / span;
-            FillSolidRect(cr, CRect(rect.left + x, rect.top + y, rect.left + x + 1, rect.top + y + 1),
+            FillSolidRect(cr,
+                          CRect(rect.left + x, rect.top + y, rect.left + x + 1, rect.top + y + 1),
                           ArgbFromColorRef(colour, BYTE(std::clamp(alpha, 0, 255))));
         }
 }
 
-void MRender::DrawRoundRectange(cairo_t* cr, const CRect& rect, int radius, Color argb, bool fill, double lineWidth) {
+void MRender::DrawRoundRectange(cairo_t* cr, const CRect& rect, int radius, Color argb, bool fill,
+                                double lineWidth) {
     cairo_save(cr);
     double inset = fill ? 0 : lineWidth / 2;
-    double x = rect.left + inset, y = rect.top + inset, w = rect.Width() - 2 * inset, h = rect.Height() - 2 * inset;
+    double x = rect.left + inset, y = rect.top + inset, w = rect.Width() - 2 * inset,
+           h = rect.Height() - 2 * inset;
     double r = std::min<double>({double(radius), w / 2, h / 2});
     cairo_new_sub_path(cr);
     cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
@@ -315,14 +341,14 @@ void MRender::DrawRectangle(cairo_t* cr, const CRect& rect, Color argb, double l
     cairo_save(cr);
     SetSourceArgb(cr, argb);
     cairo_set_line_width(cr, lineWidth);
-    cairo_rectangle(cr, rect.left + lineWidth / 2, rect.top + lineWidth / 2, rect.Width() - lineWidth,
-                    rect.Height() - lineWidth);
+    cairo_rectangle(cr, rect.left + lineWidth / 2, rect.top + lineWidth / 2,
+                    rect.Width() - lineWidth, rect.Height() - lineWidth);
     cairo_stroke(cr);
     cairo_restore(cr);
 }
 
-void MRender::DrawTextW(cairo_t* cr, const CRect& rect, const WideString& text, Color argb, const TextStyle& style,
-                        UINT format) {
+void MRender::DrawTextW(cairo_t* cr, const CRect& rect, const WideString& text, Color argb,
+                        const TextStyle& style, UINT format) {
     if (text.empty() || rect.IsRectEmpty()) return;
     bool boxedFormat = (format & (DT_WORDBREAK | DT_END_ELLIPSIS)) != 0;
     PangoLayout* layout = Layouts().Get(text, style, format, boxedFormat ? rect.Width() : -1);
@@ -331,12 +357,16 @@ void MRender::DrawTextW(cairo_t* cr, const CRect& rect, const WideString& text, 
     bool boxed = pango_layout_get_width(layout) > 0;
     int x = rect.left;
     if (!boxed) {
-        if (format & DT_CENTER) x = rect.left + (rect.Width() - w) / 2;
-        else if (format & DT_RIGHT) x = rect.right - w;
+        if (format & DT_CENTER)
+            x = rect.left + (rect.Width() - w) / 2;
+        else if (format & DT_RIGHT)
+            x = rect.right - w;
     }
     int y = rect.top;
-    if (format & DT_VCENTER) y = rect.top + (rect.Height() - h) / 2;
-    else if (format & DT_BOTTOM) y = rect.bottom - h;
+    if (format & DT_VCENTER)
+        y = rect.top + (rect.Height() - h) / 2;
+    else if (format & DT_BOTTOM)
+        y = rect.bottom - h;
     cairo_save(cr);
     SetSourceArgb(cr, argb);
     cairo_move_to(cr, x, y);
@@ -344,7 +374,8 @@ void MRender::DrawTextW(cairo_t* cr, const CRect& rect, const WideString& text, 
     cairo_restore(cr);
 }
 
-CSize MRender::GetTextBounds(const WideString& text, const TextStyle& style, UINT format, int maxWidth) {
+CSize MRender::GetTextBounds(const WideString& text, const TextStyle& style, UINT format,
+                             int maxWidth) {
     if (text.empty()) return {};
     PangoLayout* layout = Layouts().Get(text, style, format, maxWidth);
     int w = 0, h = 0;
@@ -362,10 +393,14 @@ int MRender::CountMissingGlyphs(const WideString& text, const TextStyle& style) 
 
 CPoint MRender::GetOriginPoint(const CRect& rect, CSize size, UINT hAlign, UINT vAlign) {
     int x = rect.left, y = rect.top;
-    if (hAlign == 1) x = rect.left + (rect.Width() - size.cx) / 2;
-    else if (hAlign == 2) x = rect.right - size.cx;
-    if (vAlign == 4) y = rect.top + (rect.Height() - size.cy) / 2;
-    else if (vAlign == 8) y = rect.bottom - size.cy;
+    if (hAlign == 1)
+        x = rect.left + (rect.Width() - size.cx) / 2;
+    else if (hAlign == 2)
+        x = rect.right - size.cx;
+    if (vAlign == 4)
+        y = rect.top + (rect.Height() - size.cy) / 2;
+    else if (vAlign == 8)
+        y = rect.bottom - size.cy;
     return {x, y};
 }
 

@@ -15,12 +15,25 @@ namespace VornUI {
 
 /// Text format flags (the values of the Windows text-drawing flags, so alignments combine).
 enum : UINT {
-    DT_LEFT = 0x0, DT_CENTER = 0x1, DT_RIGHT = 0x2, DT_TOP = 0x0, DT_VCENTER = 0x4, DT_BOTTOM = 0x8,
-    DT_WORDBREAK = 0x10, DT_SINGLELINE = 0x20, DT_END_ELLIPSIS = 0x8000,
+    DT_LEFT = 0x0,
+    DT_CENTER = 0x1,
+    DT_RIGHT = 0x2,
+    DT_TOP = 0x0,
+    DT_VCENTER = 0x4,
+    DT_BOTTOM = 0x8,
+    DT_WORDBREAK = 0x10,
+    DT_SINGLELINE = 0x20,
+    DT_END_ELLIPSIS = 0x8000,
 };
 
 /// Font style bits.
-enum : int { FontStyleRegular = 0, FontStyleBold = 1, FontStyleItalic = 2, FontStyleUnderline = 4, FontStyleStrikeout = 8 };
+enum : int {
+    FontStyleRegular = 0,
+    FontStyleBold = 1,
+    FontStyleItalic = 2,
+    FontStyleUnderline = 4,
+    FontStyleStrikeout = 8
+};
 
 struct TextStyle {
     WideString face;  // empty: the default face of Manager
@@ -34,35 +47,44 @@ public:
     static cairo_surface_t* LoadImageFromFile(const std::string& path);
     static cairo_surface_t* LoadImageFromFile(const WideString& path);
     /// Every frame of a GIF (or any image gdk-pixbuf reads) with its delay in ms; empty on failure.
-    static std::vector<cairo_surface_t*> LoadAnimationFrames(const std::string& path, std::vector<int>* delaysMs);
+    static std::vector<cairo_surface_t*> LoadAnimationFrames(const std::string& path,
+                                                             std::vector<int>* delaysMs);
 
     /// Draws `src` of `image` scaled into `dst`.
     static void DrawImage(cairo_t* cr, cairo_surface_t* image, const CRect& dst, const CRect& src);
     /// Nine-grid: corners of `corner` pixels unscaled, edges stretched one way, the middle both.
-    static void DrawImageFrame(cairo_t* cr, cairo_surface_t* image, const CRect& dst, int srcX, int srcY, int srcW,
-                               int srcH, int corner);
+    static void DrawImageFrame(cairo_t* cr, cairo_surface_t* image, const CRect& dst, int srcX,
+                               int srcY, int srcW, int srcH, int corner);
     /// Nine-grid with four separate margins.
-    static void DrawImageFrameMID(cairo_t* cr, cairo_surface_t* image, const CRect& dst, int srcX, int srcY, int srcW,
-                                  int srcH, int left, int top, int right, int bottom);
+    static void DrawImageFrameMID(cairo_t* cr, cairo_surface_t* image, const CRect& dst, int srcX,
+                                  int srcY, int srcW, int srcH, int left, int top, int right,
+                                  int bottom);
 
     static void FillSolidRect(cairo_t* cr, const CRect& rect, Color argb);
-    static void DrawColor(cairo_t* cr, const CRect& rect, Color argb) { FillSolidRect(cr, rect, argb); }
+    static void DrawColor(cairo_t* cr, const CRect& rect, Color argb) {
+        FillSolidRect(cr, rect, argb);
+    }
     static void DrawGradient(cairo_t* cr, const CRect& rect, Color from, Color to, bool vertical);
     /// `colour` (0x00BBGGRR) laid over what is there with alpha going from `startAlpha` to
-    /// `endAlpha` (0…255) row by row (vertical) or column by column (horizontal), constant per line.
-    static void DrawVerticalTransition(cairo_t* cr, const CRect& rect, DWORD colour, int startAlpha, int endAlpha);
-    static void DrawHorizontalTransition(cairo_t* cr, const CRect& rect, DWORD colour, int startAlpha, int endAlpha);
-    static void DrawRightBottomTransition(cairo_t* cr, const CRect& rect, DWORD colour, int startAlpha, int endAlpha);
-    static void DrawRoundRectange(cairo_t* cr, const CRect& rect, int radius, Color argb, bool fill, double lineWidth = 1.0);
+    /// `endAlpha` (0…255) row by row (vertical) or column by column (horizontal), constant per
+    /// line.
+    static void DrawVerticalTransition(cairo_t* cr, const CRect& rect, DWORD colour, int startAlpha,
+                                       int endAlpha);
+    static void DrawHorizontalTransition(cairo_t* cr, const CRect& rect, DWORD colour,
+                                         int startAlpha, int endAlpha);
+    static void DrawRightBottomTransition(cairo_t* cr, const CRect& rect, DWORD colour,
+                                          int startAlpha, int endAlpha);
+    static void DrawRoundRectange(cairo_t* cr, const CRect& rect, int radius, Color argb, bool fill,
+                                  double lineWidth = 1.0);
     static void DrawRectangle(cairo_t* cr, const CRect& rect, Color argb, double lineWidth = 1.0);
 
     /// Draws `text` in `rect` with `format` (DT_*). Single-line text does not wrap; DT_WORDBREAK
     /// wraps at `rect`'s width. Characters the face lacks come from a fallback face.
-    static void DrawTextW(cairo_t* cr, const CRect& rect, const WideString& text, Color argb, const TextStyle& style,
-                          UINT format);
+    static void DrawTextW(cairo_t* cr, const CRect& rect, const WideString& text, Color argb,
+                          const TextStyle& style, UINT format);
     /// Size of `text` laid out as DrawTextW would (wrapped at `maxWidth` with DT_WORDBREAK).
-    static CSize GetTextBounds(const WideString& text, const TextStyle& style, UINT format = DT_SINGLELINE,
-                               int maxWidth = -1);
+    static CSize GetTextBounds(const WideString& text, const TextStyle& style,
+                               UINT format = DT_SINGLELINE, int maxWidth = -1);
     /// Characters of `text` no installed face can draw (shown as boxes); 0 when all render.
     static int CountMissingGlyphs(const WideString& text, const TextStyle& style);
     /// Top-left of a box of `size` aligned in `rect` (horizontal 0/1/2, vertical 0/4/8).

@@ -13,7 +13,9 @@ MWindow::~MWindow() {
     if (HasWindow()) native::NativeWindow::Destroy(m_hWnd);
 }
 
-bool MWindow::HasWindow() const { return native::IsWindow(m_hWnd); }
+bool MWindow::HasWindow() const {
+    return native::IsWindow(m_hWnd);
+}
 
 LRESULT MWindow::HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCCREATE) {
@@ -36,15 +38,20 @@ LRESULT MWindow::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 LRESULT MWindow::DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!native::IsWindow(hwnd)) return 0;
     switch (msg) {
-        case WM_CLOSE: native::NativeWindow::Destroy(hwnd); return 0;
+        case WM_CLOSE:
+            native::NativeWindow::Destroy(hwnd);
+            return 0;
         case WM_NCLBUTTONDOWN:
             if (wParam == HTCAPTION) hwnd->BeginDrag(PointFromLParam(lParam));
             return 0;
-        default: return 0;
+        default:
+            return 0;
     }
 }
 
-int MWindow::PreTranslateMessage(MSG*) { return 0; }
+int MWindow::PreTranslateMessage(MSG*) {
+    return 0;
+}
 
 int MWindow::ShowWindow(int cmdShow) {
     if (!HasWindow()) return 0;
@@ -67,9 +74,13 @@ HWND MWindow::Create(HWND parent, const wchar_t* title, DWORD style, DWORD exSty
     return m_hWnd;
 }
 
-HWND MWindow::Create(HWND parent) { return Create(parent, L"VornClient", 0x80B, 0, CRect(0, 0, 800, 600)); }
+HWND MWindow::Create(HWND parent) {
+    return Create(parent, L"VornClient", 0x80B, 0, CRect(0, 0, 800, 600));
+}
 
-HWND MWindow::Create(HWND parent, CRect rect) { return Create(parent, L"VornClient", 0x80B, 0, rect); }
+HWND MWindow::Create(HWND parent, CRect rect) {
+    return Create(parent, L"VornClient", 0x80B, 0, rect);
+}
 
 UINT MWindow::ShowModal(int cmdShow) {
     if (!HasWindow()) return UINT(-1);
@@ -104,7 +115,9 @@ UINT MWindow::ShowModal(int cmdShow) {
     return result;
 }
 
-int MWindow::DestroyWindow() { return HasWindow() && native::NativeWindow::Destroy(m_hWnd) ? 1 : 0; }
+int MWindow::DestroyWindow() {
+    return HasWindow() && native::NativeWindow::Destroy(m_hWnd) ? 1 : 0;
+}
 
 int MWindow::EnableWindow(int enable) {
     if (!HasWindow()) return 0;
@@ -113,10 +126,18 @@ int MWindow::EnableWindow(int enable) {
     return wasDisabled ? 1 : 0;
 }
 
-int MWindow::IsWindowEnabled() const { return HasWindow() && m_hWnd->IsEnabled() ? 1 : 0; }
-int MWindow::IsWindowVisible() const { return HasWindow() && m_hWnd->IsVisible() ? 1 : 0; }
-int MWindow::IsIconic() const { return HasWindow() && m_hWnd->IsMinimized() ? 1 : 0; }
-int MWindow::IsZoomed() const { return HasWindow() && m_hWnd->IsMaximized() ? 1 : 0; }
+int MWindow::IsWindowEnabled() const {
+    return HasWindow() && m_hWnd->IsEnabled() ? 1 : 0;
+}
+int MWindow::IsWindowVisible() const {
+    return HasWindow() && m_hWnd->IsVisible() ? 1 : 0;
+}
+int MWindow::IsIconic() const {
+    return HasWindow() && m_hWnd->IsMinimized() ? 1 : 0;
+}
+int MWindow::IsZoomed() const {
+    return HasWindow() && m_hWnd->IsMaximized() ? 1 : 0;
+}
 
 HWND MWindow::SetFocus() {
     if (!HasWindow()) return nullptr;
@@ -140,10 +161,17 @@ int MWindow::ReleaseCapture() {
 int MWindow::SetWindowPos(HWND, int x, int y, int cx, int cy, UINT flags) {
     if (!HasWindow()) return 0;
     CRect r = m_hWnd->ScreenRect();
-    if (flags & SWP_NOMOVE) { x = r.left; y = r.top; }
-    if (flags & SWP_NOSIZE) { cx = r.Width(); cy = r.Height(); }
+    if (flags & SWP_NOMOVE) {
+        x = r.left;
+        y = r.top;
+    }
+    if (flags & SWP_NOSIZE) {
+        cx = r.Width();
+        cy = r.Height();
+    }
     m_hWnd->Move(x, y, cx, cy);
-    if (flags & SWP_SHOWWINDOW) m_hWnd->Show((flags & SWP_NOACTIVATE) ? SW_SHOWNOACTIVATE : SW_SHOW);
+    if (flags & SWP_SHOWWINDOW)
+        m_hWnd->Show((flags & SWP_NOACTIVATE) ? SW_SHOWNOACTIVATE : SW_SHOW);
     if (flags & SWP_HIDEWINDOW) m_hWnd->Show(SW_HIDE);
     return 1;
 }
@@ -203,11 +231,16 @@ int MWindow::ScreenToClient(CRect* rect) const {
 DWORD MWindow::GetStyle() const {
     if (!HasWindow()) return 0;
     DWORD style = m_hWnd->style();
-    if (m_hWnd->IsVisible()) style |= WS_VISIBLE; else style &= ~WS_VISIBLE;
+    if (m_hWnd->IsVisible())
+        style |= WS_VISIBLE;
+    else
+        style &= ~WS_VISIBLE;
     return style;
 }
 
-DWORD MWindow::GetExStyle() const { return HasWindow() ? m_hWnd->exStyle() : 0; }
+DWORD MWindow::GetExStyle() const {
+    return HasWindow() ? m_hWnd->exStyle() : 0;
+}
 
 int MWindow::ModifyStyle(DWORD remove, DWORD add, UINT positionFlags) {
     if (!HasWindow()) return 0;
@@ -241,7 +274,9 @@ int MWindow::GetWindowTextW(WideString& text) const {
     return int(text.size());
 }
 
-int MWindow::GetWindowTextLengthW() const { return HasWindow() ? int(m_hWnd->Title().size()) : -1; }
+int MWindow::GetWindowTextLengthW() const {
+    return HasWindow() ? int(m_hWnd->Title().size()) : -1;
+}
 
 int MWindow::InvalidateRect(CRect rect, int) {
     if (!HasWindow()) return 0;
@@ -255,9 +290,13 @@ int MWindow::Invalidate() {
     return 1;
 }
 
-UINT MWindow::SetTimer(UINT id, UINT ms) { return HasWindow() && m_hWnd->SetTimer(id, ms) ? id : 0; }
+UINT MWindow::SetTimer(UINT id, UINT ms) {
+    return HasWindow() && m_hWnd->SetTimer(id, ms) ? id : 0;
+}
 
-int MWindow::KillTimer(UINT id) { return HasWindow() && m_hWnd->KillTimer(id) ? 1 : 0; }
+int MWindow::KillTimer(UINT id) {
+    return HasWindow() && m_hWnd->KillTimer(id) ? 1 : 0;
+}
 
 LRESULT MWindow::SendMessageW(UINT msg, WPARAM wParam, LPARAM lParam) {
     return HasWindow() ? native::SendMessage(m_hWnd, msg, wParam, lParam) : 0;
@@ -273,8 +312,9 @@ bool MWindow::SetIconFile(const std::string& pngPath) {
     bool ok = cairo_surface_status(image) == CAIRO_STATUS_SUCCESS;
     if (ok) {
         cairo_surface_flush(image);
-        ok = m_hWnd->SetIcon(cairo_image_surface_get_data(image), cairo_image_surface_get_width(image),
-                             cairo_image_surface_get_height(image), cairo_image_surface_get_stride(image));
+        ok = m_hWnd->SetIcon(
+            cairo_image_surface_get_data(image), cairo_image_surface_get_width(image),
+            cairo_image_surface_get_height(image), cairo_image_surface_get_stride(image));
     }
     cairo_surface_destroy(image);
     return ok;
@@ -303,6 +343,8 @@ void MWindow::BringToTop() {
     m_hWnd->Focus();
 }
 
-int MWindow::SetWindowOpacity(BYTE alpha) { return HasWindow() && m_hWnd->SetOpacity(alpha) ? 1 : 0; }
+int MWindow::SetWindowOpacity(BYTE alpha) {
+    return HasWindow() && m_hWnd->SetOpacity(alpha) ? 1 : 0;
+}
 
 }  // namespace VornUI

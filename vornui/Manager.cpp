@@ -42,9 +42,13 @@ void Manager::SetProgramFolder(const std::string& folder) {
     ProgramFolderOverride() = folder.empty() || folder.back() == '/' ? folder : folder + "/";
 }
 
-std::string Manager::GetSkinFolder() { return GetProgramFolder() + "skins/" + ToFileSystemPath(GetTheme()); }
+std::string Manager::GetSkinFolder() {
+    return GetProgramFolder() + "skins/" + ToFileSystemPath(GetTheme());
+}
 
-std::string Manager::SkinPath(const WideString& file) { return GetSkinFolder() + ToFileSystemPath(file); }
+std::string Manager::SkinPath(const WideString& file) {
+    return GetSkinFolder() + ToFileSystemPath(file);
+}
 
 int Manager::PreTranslateMessage(MSG*) {
     return native::IsKeyDown(VK_MENU) && native::IsKeyDown(VK_F1 + 3) ? 1 : 0;

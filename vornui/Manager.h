@@ -20,7 +20,10 @@ public:
     static WideString GetDeviceName() { return m_dev_name; }
     /// The skin theme folder name, "theme1\\".
     static WideString GetTheme() { return L"theme1\\"; }
-    static void SetFont(const WideString& face, int size) { m_fontname = face; m_fontwidth = size; }
+    static void SetFont(const WideString& face, int size) {
+        m_fontname = face;
+        m_fontwidth = size;
+    }
     static void SetFontName(const WideString& face) { m_fontname = face; }
     static WideString GetFontName() { return m_fontname; }
     static int GetFontWidth() { return m_fontwidth; }

@@ -13,11 +13,13 @@
 
 namespace VornUI {
 
-VORNUI_REGISTER_CONTROL(MenuItem, kBothFactories, new MenuItem(parent, id, rect, title, visible, enabled))
+VORNUI_REGISTER_CONTROL(MenuItem, kBothFactories,
+                        new MenuItem(parent, id, rect, title, visible, enabled))
 
 // --- rows ------------------------------------------------------------------------------------
 
-MenuItem::MenuItem(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled)
+MenuItem::MenuItem(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible,
+                   int enabled)
     : MControlFont(parent, id, rect, title, visible, enabled) {
     m_vAlign = 4;
     m_frameCount = 3;
@@ -51,14 +53,16 @@ void MenuItem::Render(cairo_t* cr, int slice) {
         }
         return;
     }
-    if (slice == 1 || slice == 2) MRender::FillSolidRect(cr, CRect(m_hoverInset, 0, w - m_hoverInset, h), m_hoverColor);
+    if (slice == 1 || slice == 2)
+        MRender::FillSolidRect(cr, CRect(m_hoverInset, 0, w - m_hoverInset, h), m_hoverColor);
     if (m_imageInfo && m_imageInfo->image) {
         int frame = slice < m_frameCount ? slice : 0;
         DrawFrame(cr, frame, (m_iconWidth - m_frameWidth) / 2, (h - m_frameHeight) / 2);
     }
     if (!m_title.empty())
-        MRender::DrawTextW(cr, CRect(m_iconWidth, 0, w, h), m_title, slice == 3 ? 0xFE808080 : 0xFFFFFFFF,
-                           GetTextStyle(), DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+        MRender::DrawTextW(cr, CRect(m_iconWidth, 0, w, h), m_title,
+                           slice == 3 ? 0xFE808080 : 0xFFFFFFFF, GetTextStyle(),
+                           DT_LEFT | DT_VCENTER | DT_SINGLELINE);
 }
 
 int MenuItem::OnControlMouseMove(UINT, CPoint point) {
@@ -111,9 +115,12 @@ std::set<MenuWnd*>& DoomedMenus() {
 }
 }  // namespace
 
-int MenuWnd::LiveCount() { return g_liveMenus.load(); }
+int MenuWnd::LiveCount() {
+    return g_liveMenus.load();
+}
 
-MenuWnd::MenuWnd(MObject* parent) : m_fontName(Manager::GetFontName()), m_fontSize(Manager::m_fontwidth) {
+MenuWnd::MenuWnd(MObject* parent)
+    : m_fontName(Manager::GetFontName()), m_fontSize(Manager::m_fontwidth) {
     m_parentObject = parent;
     ++g_liveMenus;
 }
@@ -126,7 +133,8 @@ MenuWnd::~MenuWnd() {
     --g_liveMenus;
 }
 
-int MenuWnd::Create(HWND owner, CPoint at, UINT messageId, WideString bkFile, int corner, int width, int mode) {
+int MenuWnd::Create(HWND owner, CPoint at, UINT messageId, WideString bkFile, int corner, int width,
+                    int mode) {
     m_messageId = messageId;
     m_owner = owner;
     m_width = width;
@@ -160,8 +168,8 @@ int MenuWnd::AddMenu(WideString text, UINT id, WideString iconFile, int, int) {
     TextStyle style{m_fontName, m_fontSize, m_fontStyle};
     int textWidth = MRender::GetTextBounds(text, style, DT_SINGLELINE).cx;
     if (m_width - m_textIndent - 4 < textWidth) m_width = textWidth + m_textIndent + 4;
-    auto* row = static_cast<MenuItem*>(
-        m_pm.CreateControl(static_cast<MObject*>(this), L"MenuItem", id, CRect(), text.c_str(), 1, 1));
+    auto* row = static_cast<MenuItem*>(m_pm.CreateControl(static_cast<MObject*>(this), L"MenuItem",
+                                                          id, CRect(), text.c_str(), 1, 1));
     if (row) {
         row->SetFont(m_fontName.c_str(), m_fontSize, m_fontStyle);
         if (!iconFile.empty()) row->SetImage(iconFile.c_str(), 4);
@@ -171,10 +179,13 @@ int MenuWnd::AddMenu(WideString text, UINT id, WideString iconFile, int, int) {
     return -1;
 }
 
-int MenuWnd::AddMenu(WideString text, UINT id, int, int a, int b) { return AddMenu(std::move(text), id, WideString(), a, b); }
+int MenuWnd::AddMenu(WideString text, UINT id, int, int a, int b) {
+    return AddMenu(std::move(text), id, WideString(), a, b);
+}
 
 int MenuWnd::AddSeparator(UINT id, WideString image) {
-    auto* row = static_cast<MenuItem*>(m_pm.CreateControl(static_cast<MObject*>(this), L"MenuItem", id, CRect(), L"", 1, 1));
+    auto* row = static_cast<MenuItem*>(
+        m_pm.CreateControl(static_cast<MObject*>(this), L"MenuItem", id, CRect(), L"", 1, 1));
     if (row) {
         row->SetSeparator(1);
         if (!image.empty()) row->SetSeparatorImage(image.c_str());
@@ -227,10 +238,17 @@ void MenuWnd::ApplyPending(MenuItem* row) {
     for (const PendingChange& change : m_pending) {
         if (row->GetTitle() != change.title) continue;
         switch (change.kind) {
-            case PendingChange::Title: row->SetControlTitle(change.newTitle.c_str()); break;
-            case PendingChange::Visible: row->SetControlVisible(change.value ? 1 : 0); break;
-            case PendingChange::Enable: row->SetControlEnabled(change.value ? 1 : 0); break;
-            case PendingChange::Check: break;  // rows have no check mark
+            case PendingChange::Title:
+                row->SetControlTitle(change.newTitle.c_str());
+                break;
+            case PendingChange::Visible:
+                row->SetControlVisible(change.value ? 1 : 0);
+                break;
+            case PendingChange::Enable:
+                row->SetControlEnabled(change.value ? 1 : 0);
+                break;
+            case PendingChange::Check:
+                break;  // rows have no check mark
         }
     }
 }
@@ -238,9 +256,15 @@ void MenuWnd::ApplyPending(MenuItem* row) {
 void MenuWnd::SetItemTitle(WideString title, WideString newTitle) {
     m_pending.push_back({PendingChange::Title, std::move(title), std::move(newTitle), 0});
 }
-void MenuWnd::SetItemVisible(WideString title, int visible) { m_pending.push_back({PendingChange::Visible, std::move(title), {}, visible}); }
-void MenuWnd::SetItemEnable(WideString title, int enable) { m_pending.push_back({PendingChange::Enable, std::move(title), {}, enable}); }
-void MenuWnd::SetItemCheck(WideString title, int check) { m_pending.push_back({PendingChange::Check, std::move(title), {}, check}); }
+void MenuWnd::SetItemVisible(WideString title, int visible) {
+    m_pending.push_back({PendingChange::Visible, std::move(title), {}, visible});
+}
+void MenuWnd::SetItemEnable(WideString title, int enable) {
+    m_pending.push_back({PendingChange::Enable, std::move(title), {}, enable});
+}
+void MenuWnd::SetItemCheck(WideString title, int check) {
+    m_pending.push_back({PendingChange::Check, std::move(title), {}, check});
+}
 
 LONG MenuWnd::OnMessage(UINT id, UINT code, UINT, LPARAM) {
     if (code != VN_CLICKED || m_chosen) return 1;
@@ -262,7 +286,8 @@ LRESULT MenuWnd::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     LRESULT result = MPopupWnd::OnWindowMessage(msg, wParam, lParam);
     bool closing = msg == WM_CLOSE || msg == WM_DESTROY || msg == WM_NCDESTROY;
-    if (!closing && HasWindow() && IsWindowVisible() && !native::GetCapture()) native::SetCapture(m_hWnd);
+    if (!closing && HasWindow() && IsWindowVisible() && !native::GetCapture())
+        native::SetCapture(m_hWnd);
     return result;
 }
 

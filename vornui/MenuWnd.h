@@ -67,8 +67,10 @@ public:
     const wchar_t* GetClassNameW() const override { return L"MenuWnd"; }
 
     /// Makes the menu window at `at` (screen coordinates, used as given). 1 when a window exists.
-    int Create(HWND owner, CPoint at, UINT messageId, WideString bkFile, int corner, int width, int mode);
-    int Create(HWND owner, CPoint at, UINT messageId, UINT bkResId, int corner, int width, int mode);
+    int Create(HWND owner, CPoint at, UINT messageId, WideString bkFile, int corner, int width,
+               int mode);
+    int Create(HWND owner, CPoint at, UINT messageId, UINT bkResId, int corner, int width,
+               int mode);
     int Create(HWND owner, CPoint at, UINT messageId);
     /// Adds a row; an empty icon name means none. Always -1.
     int AddMenu(WideString text, UINT id, WideString iconFile, int, int);
@@ -84,7 +86,9 @@ public:
     /// A row's notification: posts the message with the row identifier to the owner and closes
     /// on VN_CLICKED. Only the first choice is posted. Returns 1.
     LONG OnMessage(UINT id, UINT code, UINT wParam, LPARAM lParam) override;
-    LONG SendMessageToParent(UINT id, UINT code, UINT wParam, LONG lParam) { return OnMessage(id, code, wParam, lParam); }
+    LONG SendMessageToParent(UINT id, UINT code, UINT wParam, LONG lParam) {
+        return OnMessage(id, code, wParam, lParam);
+    }
     void InitUI(CRect client) override;
     int PostNcDestroy() override;
     /// While the menu shows it holds the mouse, so that a press anywhere else in the program's

@@ -38,7 +38,9 @@ bool IsDescendant(MControl* maybeChild, MControl* ancestor) {
 
 PaintManager::PaintManager() = default;
 
-PaintManager::~PaintManager() { DestroyData(); }
+PaintManager::~PaintManager() {
+    DestroyData();
+}
 
 void PaintManager::Init(HWND hwnd, MWindow* owner, MObject* root) {
     if (!native::IsWindow(hwnd)) return;
@@ -53,15 +55,16 @@ void PaintManager::Init(HWND hwnd, MWindow* owner, MObject* root) {
 
 // --- lists ----------------------------------------------------------------------------------
 
-MControl* PaintManager::Construct(MObject* parent, const wchar_t* className, UINT id, CRect rect, const wchar_t* title,
-                                  int visible, int enabled) {
-    MControl* control = ConstructControl(className, kWindowFactory, parent, id, rect, title, visible, enabled);
+MControl* PaintManager::Construct(MObject* parent, const wchar_t* className, UINT id, CRect rect,
+                                  const wchar_t* title, int visible, int enabled) {
+    MControl* control =
+        ConstructControl(className, kWindowFactory, parent, id, rect, title, visible, enabled);
     if (control) control->SetManager(this);
     return control;
 }
 
-MControl* PaintManager::CreateControl(MObject* parent, const wchar_t* className, UINT id, CRect rect,
-                                      const wchar_t* title, int visible, int enabled) {
+MControl* PaintManager::CreateControl(MObject* parent, const wchar_t* className, UINT id,
+                                      CRect rect, const wchar_t* title, int visible, int enabled) {
     MControl* control = Construct(parent, className, id, rect, title, visible, enabled);
     if (!control) return nullptr;
     std::lock_guard<std::recursive_mutex> lock(m_controlLock);
@@ -102,7 +105,8 @@ MControl* PaintManager::GetControl(UINT id) {
 int PaintManager::RemoveControl(MControl* control) {
     if (!control) return 0;
     for (auto* list : {&m_controls, &m_areas}) {
-        std::lock_guard<std::recursive_mutex> lock(list == &m_controls ? m_controlLock : m_areaLock);
+        std::lock_guard<std::recursive_mutex> lock(list == &m_controls ? m_controlLock
+                                                                       : m_areaLock);
         auto it = std::find(list->begin(), list->end(), control);
         if (it != list->end()) {
             CRect r = control->GetPaintRect();
@@ -120,7 +124,10 @@ int PaintManager::RemoveControl(MControl* control) {
 void PaintManager::ForgetControl(MControl* control) {
     // The control and its children are going: no pointer to any of them may stay.
     auto gone = [control](MControl* c) { return c && IsDescendant(c, control); };
-    if (gone(m_hover)) { m_hover = nullptr; m_leftHeld = m_rightHeld = false; }
+    if (gone(m_hover)) {
+        m_hover = nullptr;
+        m_leftHeld = m_rightHeld = false;
+    }
     if (gone(m_focus)) m_focus = nullptr;
     {
         std::lock_guard<std::recursive_mutex> lock(m_animLock);
@@ -185,8 +192,10 @@ void PaintManager::Invalidate() {
 
 void PaintManager::InvalidateRect(CRect rect, int) {
     if (!native::IsWindow(m_hwnd)) return;
-    if (m_layered) m_hwnd->InvalidateAll();
-    else m_hwnd->Invalidate(rect);
+    if (m_layered)
+        m_hwnd->InvalidateAll();
+    else
+        m_hwnd->Invalidate(rect);
 }
 
 std::vector<MControl*> PaintManager::ControlsCopy() {
@@ -247,10 +256,13 @@ void PaintManager::DrawBackground(cairo_t* cr) {
     CSize size = m_hwnd->ClientSize();
     CRect all(0, 0, size.cx, size.cy);
     if (m_backImage) {
-        int w = cairo_image_surface_get_width(m_backImage), h = cairo_image_surface_get_height(m_backImage);
+        int w = cairo_image_surface_get_width(m_backImage),
+            h = cairo_image_surface_get_height(m_backImage);
         MRender::FillSolidRect(cr, all, ArgbFromColorRef(m_backColor));
-        if (m_backMode == BackFrame) MRender::DrawImageFrame(cr, m_backImage, all, 0, 0, w, h, m_frameCorner);
-        else MRender::DrawImage(cr, m_backImage, CRect(0, 0, w, h), CRect(0, 0, w, h));
+        if (m_backMode == BackFrame)
+            MRender::DrawImageFrame(cr, m_backImage, all, 0, 0, w, h, m_frameCorner);
+        else
+            MRender::DrawImage(cr, m_backImage, CRect(0, 0, w, h), CRect(0, 0, w, h));
         return;
     }
     MRender::FillSolidRect(cr, all, ArgbFromColorRef(m_frameColor));
@@ -290,7 +302,8 @@ void PaintManager::OnPaint() {
     DrawMessageBand(cr);
     cairo_destroy(cr);
     cairo_surface_flush(m_canvas);
-    m_hwnd->Present(cairo_image_surface_get_data(m_canvas), cairo_image_surface_get_stride(m_canvas), region);
+    m_hwnd->Present(cairo_image_surface_get_data(m_canvas),
+                    cairo_image_surface_get_stride(m_canvas), region);
     ++m_paintCount;
 }
 
@@ -353,7 +366,9 @@ int PaintManager::PreTranslateMessage(MSG* msg) {
     if (!msg || msg->hwnd != m_hwnd || !m_initialized) return 0;
     if (msg->message == WM_KEYDOWN && msg->wParam == VK_TAB) {
         UINT mask = ModifierMask();
-        MControl* next = mask == 0 ? GetNextFocusableControl() : mask == MOD_MASK_SHIFT ? GetPrevFocusableControl() : nullptr;
+        MControl* next = mask == 0                ? GetNextFocusableControl()
+                         : mask == MOD_MASK_SHIFT ? GetPrevFocusableControl()
+                                                  : nullptr;
         if (next && next != m_focus) {
             SetFocusControl(next);
             return 1;
@@ -383,7 +398,9 @@ void PaintManager::OnMouseMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         m_hover = hover;
     };
     switch (msg) {
-        case WM_MOUSEMOVE: routeMove(pt); return;
+        case WM_MOUSEMOVE:
+            routeMove(pt);
+            return;
         case WM_MOUSELEAVE:
             ClearTooltip();
             m_tracking = false;
@@ -398,9 +415,11 @@ void PaintManager::OnMouseMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             bool left = msg == WM_LBUTTONDOWN;
             // A press without a move before it (a synthetic click) still finds its control.
             if (!(responsive(m_hover) && m_hover->PtInRect(pt))) routeMove(pt);
-            if (left && m_focus && m_focus != m_hover && !IsDescendant(m_focus, m_hover)) SetFocusControl(nullptr);
+            if (left && m_focus && m_focus != m_hover && !IsDescendant(m_focus, m_hover))
+                SetFocusControl(nullptr);
             MControl* target = m_hover;
-            if (responsive(target) && target->PtInRect(pt) && target->OnCheckMouseResponse(flags, pt)) {
+            if (responsive(target) && target->PtInRect(pt) &&
+                target->OnCheckMouseResponse(flags, pt)) {
                 if (left) {
                     SetFocusControl(target);
                     m_leftHeld = true;
@@ -422,10 +441,16 @@ void PaintManager::OnMouseMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_RBUTTONUP: {
             bool left = msg == WM_LBUTTONUP;
             ReleaseCapture();
-            if (left) m_leftHeld = false; else m_rightHeld = false;
+            if (left)
+                m_leftHeld = false;
+            else
+                m_rightHeld = false;
             MControl* target = m_hover;
             if (responsive(target)) {
-                if (left) target->OnLButtonUp(flags, pt); else target->OnRButtonUp(flags, pt);
+                if (left)
+                    target->OnLButtonUp(flags, pt);
+                else
+                    target->OnRButtonUp(flags, pt);
                 if (m_hover == target && !target->PtInRect(pt)) {
                     m_hover = nullptr;
                     routeMove(pt);
@@ -459,7 +484,8 @@ void PaintManager::OnMouseMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             }
             return;
         }
-        default: return;
+        default:
+            return;
     }
 }
 
@@ -484,8 +510,10 @@ void PaintManager::OnActivate(bool active) {
         m_leftHeld = m_rightHeld = false;
         if (MControl* hover = m_hover) {
             m_hover = nullptr;
-            if (wasHeld) hover->OnLButtonUp(0, CPoint(-1, -1));
-            else hover->OnMouseMove(0, CPoint(-1, -1));
+            if (wasHeld)
+                hover->OnLButtonUp(0, CPoint(-1, -1));
+            else
+                hover->OnMouseMove(0, CPoint(-1, -1));
         }
         ClearTooltip();
     }
@@ -497,21 +525,32 @@ LRESULT PaintManager::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     for (MControl* c : ControlsCopy())
         if (c->OnWindowMessage(msg, wParam, lParam)) return 0;
     switch (msg) {
-        case WM_PAINT: OnPaint(); return 1;
+        case WM_PAINT:
+            OnPaint();
+            return 1;
         case WM_CREATE:
         case WM_DESTROY:
         case WM_SIZE:
-        case WM_MOUSEHOVER: return 1;
+        case WM_MOUSEHOVER:
+            return 1;
         case WM_CHAR:
             if (m_focus) m_focus->OnChar(UINT(wParam));
             return 1;
-        case WM_NCDESTROY: DestroyData(); return 1;
-        case WM_NCACTIVATE: OnActivate(wParam != 0); return 1;
+        case WM_NCDESTROY:
+            DestroyData();
+            return 1;
+        case WM_NCACTIVATE:
+            OnActivate(wParam != 0);
+            return 1;
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
         case WM_KEYUP:
-        case WM_SYSKEYUP: OnKeyMessage(msg, wParam, lParam); return 1;
-        case WM_TIMER: OnTimerMessage(UINT(wParam)); return 1;
+        case WM_SYSKEYUP:
+            OnKeyMessage(msg, wParam, lParam);
+            return 1;
+        case WM_TIMER:
+            OnTimerMessage(UINT(wParam));
+            return 1;
         case WM_MOUSEMOVE:
         case WM_MOUSELEAVE:
         case WM_LBUTTONDOWN:
@@ -520,8 +559,11 @@ LRESULT PaintManager::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_RBUTTONDOWN:
         case WM_RBUTTONUP:
         case WM_RBUTTONDBLCLK:
-        case WM_MOUSEWHEEL: OnMouseMessage(msg, wParam, lParam); return 1;
-        default: return 0;
+        case WM_MOUSEWHEEL:
+            OnMouseMessage(msg, wParam, lParam);
+            return 1;
+        default:
+            return 0;
     }
 }
 
@@ -597,8 +639,10 @@ int PaintManager::KillTimer(MControl* control, UINT key) {
 void PaintManager::KillTimer(MControl* control) {
     std::lock_guard<std::mutex> lock(m_timerLock);
     for (ControlTimer& t : m_controlTimers)
-        if (t.control == control && !t.stopped && native::IsWindow(m_hwnd)) m_hwnd->KillTimer(t.windowTimer);
-    std::erase_if(m_controlTimers, [control](const ControlTimer& t) { return t.control == control; });
+        if (t.control == control && !t.stopped && native::IsWindow(m_hwnd))
+            m_hwnd->KillTimer(t.windowTimer);
+    std::erase_if(m_controlTimers,
+                  [control](const ControlTimer& t) { return t.control == control; });
 }
 
 void PaintManager::ClearTimers() {
@@ -619,7 +663,9 @@ void PaintManager::OnTimerMessage(UINT id) {
             if (m_tooltipText.empty()) return;
             if (!m_tooltip) m_tooltip = std::make_unique<TooltipWnd>();
             CRect screen = m_hwnd->ScreenRect();
-            m_tooltip->ShowAt(m_hwnd, m_tooltipText, CPoint(screen.left + m_lastMouse.x + 12, screen.top + m_lastMouse.y + 20));
+            m_tooltip->ShowAt(
+                m_hwnd, m_tooltipText,
+                CPoint(screen.left + m_lastMouse.x + 12, screen.top + m_lastMouse.y + 20));
             return;
         }
         case kMessageHoldTimer:
@@ -643,7 +689,8 @@ void PaintManager::OnTimerMessage(UINT id) {
             if (m_bandProgress >= 100) m_hwnd->SetTimer(kMessageHoldTimer, 3000);
             InvalidateRect(m_bandRect);
             return;
-        default: break;
+        default:
+            break;
     }
     std::vector<ControlTimer> due;
     {
@@ -653,9 +700,10 @@ void PaintManager::OnTimerMessage(UINT id) {
     }
     for (const ControlTimer& t : due) {
         std::unique_lock<std::mutex> lock(m_timerLock);
-        bool alive = std::any_of(m_controlTimers.begin(), m_controlTimers.end(), [&](const ControlTimer& r) {
-            return r.control == t.control && r.key == t.key && !r.stopped;
-        });
+        bool alive =
+            std::any_of(m_controlTimers.begin(), m_controlTimers.end(), [&](const ControlTimer& r) {
+                return r.control == t.control && r.key == t.key && !r.stopped;
+            });
         lock.unlock();
         if (alive) t.control->OnControlWindowTimer(t.key);
     }
@@ -677,7 +725,9 @@ void PaintManager::KillMTimer(UINT id) {
     }
 }
 
-void PaintManager::KillMTimer() { KillMTimer(m_animTimer); }
+void PaintManager::KillMTimer() {
+    KillMTimer(m_animTimer);
+}
 
 int PaintManager::AddMTimer(MControl* control) {
     {
@@ -756,7 +806,8 @@ int PaintManager::AddTempFont(const wchar_t* face, const wchar_t* path) {
 }
 
 std::string PaintManager::FindTempFont(const wchar_t*) {
-    return Fonts::HasFace(Manager::GetFontName()) ? Fonts::ResolveFamily(Manager::GetFontName()) : std::string();
+    return Fonts::HasFace(Manager::GetFontName()) ? Fonts::ResolveFamily(Manager::GetFontName())
+                                                  : std::string();
 }
 
 int PaintManager::LoadBKImage(WideString file) {
@@ -800,7 +851,9 @@ void PaintManager::SetTooltip(const wchar_t* text, CRect) {
     }
     if (m_tooltip && m_tooltip->IsShown()) {
         CRect screen = m_hwnd->ScreenRect();
-        m_tooltip->ShowAt(m_hwnd, m_tooltipText, CPoint(screen.left + m_lastMouse.x + 12, screen.top + m_lastMouse.y + 20));
+        m_tooltip->ShowAt(
+            m_hwnd, m_tooltipText,
+            CPoint(screen.left + m_lastMouse.x + 12, screen.top + m_lastMouse.y + 20));
     } else {
         m_hwnd->SetTimer(kTooltipTimer, kHoverDelayMs);
     }
@@ -818,12 +871,15 @@ void PaintManager::ShowControlTooltip(MControl* control) {
     SetTooltip(control->GetTooltip().c_str(), control->GetPaintRect());
 }
 
-bool PaintManager::IsTooltipShown() const { return m_tooltip && m_tooltip->IsShown(); }
+bool PaintManager::IsTooltipShown() const {
+    return m_tooltip && m_tooltip->IsShown();
+}
 
 void PaintManager::SetMessage(WideString text, CRect rect, int) {
     if (!native::IsWindow(m_hwnd)) return;
     CSize size = m_hwnd->ClientSize();
-    if (rect.IsRectEmpty()) rect = CRect(size.cx / 2 - 100, size.cy - 62, size.cx / 2 + 100, size.cy - 2);
+    if (rect.IsRectEmpty())
+        rect = CRect(size.cx / 2 - 100, size.cy - 62, size.cx / 2 + 100, size.cy - 2);
     m_bandText = std::move(text);
     m_bandRect = rect;
     m_bandAlpha = 255;
@@ -837,7 +893,8 @@ void PaintManager::SetMessage(WideString text, CRect rect, int) {
 void PaintManager::SetProgress(int percent, WideString text, CRect rect) {
     if (!native::IsWindow(m_hwnd)) return;
     CSize size = m_hwnd->ClientSize();
-    if (rect.IsRectEmpty()) rect = CRect(size.cx / 2 - 100, size.cy - 62, size.cx / 2 + 100, size.cy - 2);
+    if (rect.IsRectEmpty())
+        rect = CRect(size.cx / 2 - 100, size.cy - 62, size.cx / 2 + 100, size.cy - 2);
     m_bandText = std::move(text);
     m_bandRect = rect;
     m_bandAlpha = 255;
@@ -860,12 +917,17 @@ void PaintManager::DrawMessageBand(cairo_t* cr) {
     TextStyle style{Manager::GetFontName(), 12, FontStyleRegular};
     Color text = (Color(a) << 24) | 0x050505;
     if (m_bandTarget > 0 || m_bandProgress > 0) {
-        MRender::DrawTextW(cr, CRect(r.left, r.top, r.right, r.top + 30), m_bandText, text, style, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-        MRender::FillSolidRect(cr, CRect(r.left + 10, r.bottom - 15, r.right - 10, r.bottom - 14), (Color(a) << 24) | 0xC0C0C0);
+        MRender::DrawTextW(cr, CRect(r.left, r.top, r.right, r.top + 30), m_bandText, text, style,
+                           DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        MRender::FillSolidRect(cr, CRect(r.left + 10, r.bottom - 15, r.right - 10, r.bottom - 14),
+                               (Color(a) << 24) | 0xC0C0C0);
         int length = m_bandProgress * (r.Width() - 20) / 100;
-        MRender::FillSolidRect(cr, CRect(r.left + 10, r.bottom - 16, r.left + 10 + length, r.bottom - 13), (Color(a) << 24) | 0xFFE100);
+        MRender::FillSolidRect(
+            cr, CRect(r.left + 10, r.bottom - 16, r.left + 10 + length, r.bottom - 13),
+            (Color(a) << 24) | 0xFFE100);
     } else {
-        MRender::DrawTextW(cr, CRect(r.left + 5, r.top + 5, r.left + 195, r.top + 55), m_bandText, text, style, DT_WORDBREAK);
+        MRender::DrawTextW(cr, CRect(r.left + 5, r.top + 5, r.left + 195, r.top + 55), m_bandText,
+                           text, style, DT_WORDBREAK);
     }
 }
 
@@ -873,8 +935,10 @@ void PaintManager::ShowCaret(int show) {
     m_caretShown = show;
     m_caretOn = show;
     if (!native::IsWindow(m_hwnd)) return;
-    if (show) m_hwnd->SetTimer(kCaretTimer, 530);
-    else m_hwnd->KillTimer(kCaretTimer);
+    if (show)
+        m_hwnd->SetTimer(kCaretTimer, 530);
+    else
+        m_hwnd->KillTimer(kCaretTimer);
     InvalidateRect(m_caretRect);
 }
 
@@ -886,7 +950,8 @@ void PaintManager::SetCaretRect(CRect rect) {
 }
 
 void PaintManager::DrawCaret(cairo_t* cr) {
-    if (m_caretShown && m_caretOn && !m_caretRect.IsRectEmpty()) MRender::FillSolidRect(cr, m_caretRect, 0xFFFFFFFF);
+    if (m_caretShown && m_caretOn && !m_caretRect.IsRectEmpty())
+        MRender::FillSolidRect(cr, m_caretRect, 0xFFFFFFFF);
 }
 
 }  // namespace VornUI

@@ -38,8 +38,13 @@ enum enumBackMode { BackNormal = 0, BackFrame = 1 };
 enum MsgLevel { MsgInfo = 0, MsgWarning = 1, MsgError = 2 };
 
 /// Reserved window timer ids of the manager.
-enum : UINT { kCaretTimer = 6553, kTooltipTimer = 6554, kMessageHoldTimer = 66, kMessageFadeTimer = 88,
-              kProgressTimer = 99 };
+enum : UINT {
+    kCaretTimer = 6553,
+    kTooltipTimer = 6554,
+    kMessageHoldTimer = 66,
+    kMessageFadeTimer = 88,
+    kProgressTimer = 99
+};
 
 class PaintManager : public RKTimer {
 public:
@@ -66,10 +71,10 @@ public:
 
     /// Factory: a control of `className` from the window table, appended to the control list
     /// (CreateControl) or the area list (CreateArea). Null for an unknown class.
-    MControl* CreateControl(MObject* parent, const wchar_t* className, UINT id, CRect rect, const wchar_t* title,
-                            int visible, int enabled);
-    MControl* CreateArea(MObject* parent, const wchar_t* className, UINT id, CRect rect, const wchar_t* title,
-                         int visible, int enabled);
+    MControl* CreateControl(MObject* parent, const wchar_t* className, UINT id, CRect rect,
+                            const wchar_t* title, int visible, int enabled);
+    MControl* CreateArea(MObject* parent, const wchar_t* className, UINT id, CRect rect,
+                         const wchar_t* title, int visible, int enabled);
     /// First control with `id`: controls (each before its descendants), then areas.
     MControl* GetControl(UINT id);
     std::vector<MControl*>& GetControls() { return m_controls; }
@@ -164,7 +169,10 @@ public:
     /// Frees controls, images, timers; the manager is uninitialised afterwards.
     void DestroyData();
 
-    void SetScrollResID(UINT vertical, UINT horizontal) { m_scrollV = vertical; m_scrollH = horizontal; }
+    void SetScrollResID(UINT vertical, UINT horizontal) {
+        m_scrollV = vertical;
+        m_scrollH = horizontal;
+    }
     UINT GetScrollVID() const { return m_scrollV; }
     UINT GetScrollHID() const { return m_scrollH; }
     Color GetDefaultEnabledColor() const { return m_disabledText; }
@@ -180,8 +188,8 @@ public:
     int PaintCount() const { return m_paintCount; }
 
 private:
-    MControl* Construct(MObject* parent, const wchar_t* className, UINT id, CRect rect, const wchar_t* title,
-                        int visible, int enabled);
+    MControl* Construct(MObject* parent, const wchar_t* className, UINT id, CRect rect,
+                        const wchar_t* title, int visible, int enabled);
     void OnMouseMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     void OnKeyMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     void OnTimerMessage(UINT id);
@@ -233,14 +241,14 @@ private:
     WideString m_tooltipText;
     std::unique_ptr<TooltipWnd> m_tooltip;
 
-    std::recursive_mutex m_areaLock;       // guards m_areas
+    std::recursive_mutex m_areaLock;  // guards m_areas
     std::vector<MControl*> m_areas;
-    std::recursive_mutex m_controlLock;    // guards m_controls
+    std::recursive_mutex m_controlLock;  // guards m_controls
     std::vector<MControl*> m_controls;
-    std::recursive_mutex m_animLock;       // guards m_animated
+    std::recursive_mutex m_animLock;  // guards m_animated
     std::vector<MControl*> m_animated;
 
-    std::mutex m_imageLock;                // guards m_images
+    std::mutex m_imageLock;  // guards m_images
     std::map<WideString, ImgResInfo> m_images;
 
     struct ControlTimer {
@@ -249,7 +257,7 @@ private:
         bool stopped;
         MControl* control;
     };
-    std::mutex m_timerLock;                // guards m_controlTimers
+    std::mutex m_timerLock;  // guards m_controlTimers
     std::vector<ControlTimer> m_controlTimers;
 
     CRect m_caretRect;

@@ -18,7 +18,9 @@ std::vector<RKTimer*>& Owners() {
 }
 }  // namespace
 
-RKTimer::RKTimer() { Owners().push_back(this); }
+RKTimer::RKTimer() {
+    Owners().push_back(this);
+}
 
 RKTimer::~RKTimer() {
     KillTimer();
@@ -37,7 +39,8 @@ UINT RKTimer::SetTimer(UINT periodMs, WideString name, int appTimer) {
         RKTimer* owner = GetFSTimer(tid);
         if (!owner) return;
         owner->OnMTimer(tid);
-        if (GetFSTimer(tid) == owner && owner->IsAppTimer(tid)) owner->OnMTimer(tid, owner->GetTimerName(tid));
+        if (GetFSTimer(tid) == owner && owner->IsAppTimer(tid))
+            owner->OnMTimer(tid, owner->GetTimerName(tid));
     });
     *holder = own;
     m_timers.push_back({own, name, appTimer});
@@ -45,7 +48,8 @@ UINT RKTimer::SetTimer(UINT periodMs, WideString name, int appTimer) {
 }
 
 int RKTimer::KillTimer(UINT id) {
-    auto it = std::find_if(m_timers.begin(), m_timers.end(), [id](const Record& r) { return r.id == id; });
+    auto it = std::find_if(m_timers.begin(), m_timers.end(),
+                           [id](const Record& r) { return r.id == id; });
     if (it != m_timers.end()) {
         native::StopTimer(id);
         m_timers.erase(it);
@@ -65,14 +69,22 @@ void RKTimer::KillTimer() {
     m_timers.clear();
 }
 
-bool RKTimer::PauseTimer(UINT id, bool paused) { return GetTimerIsRun(id) && native::PauseTimer(id, paused); }
+bool RKTimer::PauseTimer(UINT id, bool paused) {
+    return GetTimerIsRun(id) && native::PauseTimer(id, paused);
+}
 
 int RKTimer::GetTimerIsRun(UINT id) const {
-    return std::any_of(m_timers.begin(), m_timers.end(), [id](const Record& r) { return r.id == id; }) ? 1 : 0;
+    return std::any_of(m_timers.begin(), m_timers.end(),
+                       [id](const Record& r) { return r.id == id; })
+               ? 1
+               : 0;
 }
 
 int RKTimer::GetTimerIsRun(WideString name) const {
-    return std::any_of(m_timers.begin(), m_timers.end(), [&](const Record& r) { return r.name == name; }) ? 1 : 0;
+    return std::any_of(m_timers.begin(), m_timers.end(),
+                       [&](const Record& r) { return r.name == name; })
+               ? 1
+               : 0;
 }
 
 WideString RKTimer::GetTimerName(UINT id) const {

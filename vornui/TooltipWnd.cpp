@@ -24,7 +24,8 @@ void TooltipWnd::ShowAt(HWND owner, const WideString& text, CPoint at) {
     CSize size = MRender::GetTextBounds(text, style, DT_WORDBREAK, kMaxWidth - 2 * kPadX);
     int w = std::min(kMaxWidth, size.cx + 2 * kPadX), h = size.cy + 2 * kPadY;
     if (!GetSafeHwnd()) {
-        Create(owner, L"", WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_VORN_TOOLTIP | WS_EX_NOACTIVATE,
+        Create(owner, L"", WS_POPUP,
+               WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_VORN_TOOLTIP | WS_EX_NOACTIVATE,
                CRect(at.x, at.y, at.x + w, at.y + h));
     } else {
         MoveWindow(at.x, at.y, w, h);
@@ -51,7 +52,8 @@ void TooltipWnd::Paint() {
     if (!hwnd) return;
     hwnd->TakeDirty();
     CSize size = hwnd->ClientSize();
-    if (!m_canvas || cairo_image_surface_get_width(m_canvas) != size.cx || cairo_image_surface_get_height(m_canvas) != size.cy) {
+    if (!m_canvas || cairo_image_surface_get_width(m_canvas) != size.cx ||
+        cairo_image_surface_get_height(m_canvas) != size.cy) {
         if (m_canvas) cairo_surface_destroy(m_canvas);
         m_canvas = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.cx, size.cy);
     }
@@ -65,7 +67,8 @@ void TooltipWnd::Paint() {
     MRender::DrawTextW(cr, text, m_text, 0xFFF0F0F0, style, DT_WORDBREAK);
     cairo_destroy(cr);
     cairo_surface_flush(m_canvas);
-    hwnd->Present(cairo_image_surface_get_data(m_canvas), cairo_image_surface_get_stride(m_canvas), all);
+    hwnd->Present(cairo_image_surface_get_data(m_canvas), cairo_image_surface_get_stride(m_canvas),
+                  all);
 }
 
 }  // namespace VornUI

@@ -53,20 +53,32 @@ struct CRect {
     constexpr int Width() const { return right - left; }
     constexpr int Height() const { return bottom - top; }
     constexpr bool IsRectEmpty() const { return right <= left || bottom <= top; }
-    constexpr bool PtInRect(CPoint p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+    constexpr bool PtInRect(CPoint p) const {
+        return p.x >= left && p.x < right && p.y >= top && p.y < bottom;
+    }
     constexpr CPoint TopLeft() const { return {left, top}; }
     constexpr CPoint CenterPoint() const { return {(left + right) / 2, (top + bottom) / 2}; }
     constexpr bool operator==(const CRect&) const = default;
 
-    constexpr void OffsetRect(int dx, int dy) { left += dx; right += dx; top += dy; bottom += dy; }
-    constexpr void DeflateRect(int dx, int dy) { left += dx; right -= dx; top += dy; bottom -= dy; }
+    constexpr void OffsetRect(int dx, int dy) {
+        left += dx;
+        right += dx;
+        top += dy;
+        bottom += dy;
+    }
+    constexpr void DeflateRect(int dx, int dy) {
+        left += dx;
+        right -= dx;
+        top += dy;
+        bottom -= dy;
+    }
     constexpr void InflateRect(int dx, int dy) { DeflateRect(-dx, -dy); }
     constexpr bool Contains(const CRect& r) const {
         return r.left >= left && r.top >= top && r.right <= right && r.bottom <= bottom;
     }
     constexpr bool Intersects(const CRect& r) const {
-        return !IsRectEmpty() && !r.IsRectEmpty() && r.left < right && left < r.right && r.top < bottom &&
-               top < r.bottom;
+        return !IsRectEmpty() && !r.IsRectEmpty() && r.left < right && left < r.right &&
+               r.top < bottom && top < r.bottom;
     }
     /// Common part of both; empty (all 0) when they do not overlap.
     static constexpr CRect Intersection(const CRect& a, const CRect& b) {
@@ -83,9 +95,12 @@ struct CRect {
     }
 };
 
-constexpr WPARAM MakeWParam(unsigned low, unsigned high) { return (low & 0xFFFF) | ((high & 0xFFFF) << 16); }
+constexpr WPARAM MakeWParam(unsigned low, unsigned high) {
+    return (low & 0xFFFF) | ((high & 0xFFFF) << 16);
+}
 constexpr LPARAM MakeLParam(int low, int high) {
-    return static_cast<LPARAM>(static_cast<std::uint32_t>((low & 0xFFFF) | ((high & 0xFFFF) << 16)));
+    return static_cast<LPARAM>(
+        static_cast<std::uint32_t>((low & 0xFFFF) | ((high & 0xFFFF) << 16)));
 }
 /// Signed x and y of a mouse message's lParam.
 constexpr CPoint PointFromLParam(LPARAM l) {

@@ -24,7 +24,9 @@ double MedianMilliseconds(int runs, const std::function<void()>& work) {
     for (int run = 0; run < runs; ++run) {
         const auto start = std::chrono::steady_clock::now();
         work();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
@@ -39,7 +41,9 @@ int main(int argc, char** argv) {
 
     const double lookups = MedianMilliseconds(runs, [&] {
         for (int i = 0; i < 175; ++i) {
-            sink += LoadTextFrom(folder, 1049, text::kUsedTextNumbers[i % text::kUsedTextNumbers.size()]).size();
+            sink += LoadTextFrom(folder, 1049,
+                                 text::kUsedTextNumbers[i % text::kUsedTextNumbers.size()])
+                        .size();
         }
     });
     std::ifstream file(LanguageFilePath(folder, 1049), std::ios::binary);

@@ -36,130 +36,135 @@ using namespace Tessarin;
 constexpr int kKeys = 104;
 
 class NoData : public DeviceDataSource {
- public:
-  bool GetKeyMacro(int, int, int, KeyFunctionRow&) override { return false; }
-  std::vector<KeyFunctionRow> LoadKeyMacros(int, int) override { return {}; }
-  std::vector<int> LoadProfileNumbers() override { return {}; }
-  bool GetMacroPlayTimes(int, int&) override { return false; }
-  std::vector<MacroEventRow> LoadMacroRecords(int) override { return {}; }
-  void DeleteMacroFromKeys(int) override {}
-  bool GetLight(int, int, LightSettingRow&) override { return false; }
-  std::vector<KeyColourRow> LoadKeyLights(int) override { return {}; }
+public:
+    bool GetKeyMacro(int, int, int, KeyFunctionRow&) override { return false; }
+    std::vector<KeyFunctionRow> LoadKeyMacros(int, int) override { return {}; }
+    std::vector<int> LoadProfileNumbers() override { return {}; }
+    bool GetMacroPlayTimes(int, int&) override { return false; }
+    std::vector<MacroEventRow> LoadMacroRecords(int) override { return {}; }
+    void DeleteMacroFromKeys(int) override {}
+    bool GetLight(int, int, LightSettingRow&) override { return false; }
+    std::vector<KeyColourRow> LoadKeyLights(int) override { return {}; }
 };
 
 // A full-size keyboard view whose colours change every frame, like a music effect.
 class MovingView : public KeyboardSession {
- public:
-  MovingView() {
-    for (int i = 0; i < kKeys; ++i) keys_.push_back({4 + i, 0});
-  }
-  int CurrentProfile() override { return 1; }
-  int CurrentFnLayer() override { return 0; }
-  int SelectedKeyCode() override { return 0; }
-  std::vector<ViewKey> ViewKeys() override {
-    ++tick_;
-    for (ViewKey& key : keys_) key.colour = static_cast<uint32_t>((key.key_code * 2654435761u + tick_) & 0xFFFFFF);
-    return keys_;
-  }
-  int LedPosition(int keyCode) override { return keyCode - 4; }
+public:
+    MovingView() {
+        for (int i = 0; i < kKeys; ++i) keys_.push_back({4 + i, 0});
+    }
+    int CurrentProfile() override { return 1; }
+    int CurrentFnLayer() override { return 0; }
+    int SelectedKeyCode() override { return 0; }
+    std::vector<ViewKey> ViewKeys() override {
+        ++tick_;
+        for (ViewKey& key : keys_)
+            key.colour = static_cast<uint32_t>((key.key_code * 2654435761u + tick_) & 0xFFFFFF);
+        return keys_;
+    }
+    int LedPosition(int keyCode) override { return keyCode - 4; }
 
- private:
-  std::vector<ViewKey> keys_;
-  uint32_t tick_ = 0;
+private:
+    std::vector<ViewKey> keys_;
+    uint32_t tick_ = 0;
 };
 
 double CpuMicroseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return now.tv_sec * 1e6 + now.tv_nsec / 1e3;
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e6 + now.tv_nsec / 1e3;
 }
 
 struct Rig {
-  ManualDeviceClock clock;
-  std::shared_ptr<VirtualKeyboard> keyboard;
-  std::unique_ptr<DeviceManager> manager;
-  NoData data;
-  MovingView view;
-  std::unique_ptr<DeviceCommands> commands;
+    ManualDeviceClock clock;
+    std::shared_ptr<VirtualKeyboard> keyboard;
+    std::unique_ptr<DeviceManager> manager;
+    NoData data;
+    MovingView view;
+    std::unique_ptr<DeviceCommands> commands;
 
-  Rig() {
-    VirtualKeyboardOptions options;
-    options.vid = 0x1A2B;
-    options.pid = 0x3C4D;
-    options.clock = &clock;
-    options.history_limit = 6000;
-    keyboard = std::make_shared<VirtualKeyboard>(options);
-    manager = std::make_unique<DeviceManager>(keyboard, clock);
-    manager->AddMatch({0x1A2B, 0x3C4D, 0, L"", 301, 0, L""});
-    manager->Refresh();
-    manager->SetCurrentType(kCommandDeviceType);
-    commands = std::make_unique<DeviceCommands>(*manager, data, view, clock);
-  }
+    Rig() {
+        VirtualKeyboardOptions options;
+        options.vid = 0x1A2B;
+        options.pid = 0x3C4D;
+        options.clock = &clock;
+        options.history_limit = 6000;
+        keyboard = std::make_shared<VirtualKeyboard>(options);
+        manager = std::make_unique<DeviceManager>(keyboard, clock);
+        manager->AddMatch({0x1A2B, 0x3C4D, 0, L"", 301, 0, L""});
+        manager->Refresh();
+        manager->SetCurrentType(kCommandDeviceType);
+        commands = std::make_unique<DeviceCommands>(*manager, data, view, clock);
+    }
 };
 
 int RunFrames(int frames) {
-  Rig rig;
-  for (int i = 0; i < 100; ++i) rig.commands->SendLiveFrame();  // warm up
-  CALLGRIND_START_INSTRUMENTATION;
-  for (int i = 0; i < frames; ++i) rig.commands->SendLiveFrame();
-  CALLGRIND_STOP_INSTRUMENTATION;
-  return rig.keyboard->State().rejected_reports == 0 ? 0 : 1;
+    Rig rig;
+    for (int i = 0; i < 100; ++i) rig.commands->SendLiveFrame();  // warm up
+    CALLGRIND_START_INSTRUMENTATION;
+    for (int i = 0; i < frames; ++i) rig.commands->SendLiveFrame();
+    CALLGRIND_STOP_INSTRUMENTATION;
+    return rig.keyboard->State().rejected_reports == 0 ? 0 : 1;
 }
 
 double MedianMicrosecondsPerFrame() {
-  Rig rig;
-  constexpr int kBatches = 41;
-  constexpr int kFramesPerBatch = 500;
-  std::vector<double> perFrame;
-  for (int batch = 0; batch < kBatches; ++batch) {
-    const double start = CpuMicroseconds();
-    for (int i = 0; i < kFramesPerBatch; ++i) rig.commands->SendLiveFrame();
-    perFrame.push_back((CpuMicroseconds() - start) / kFramesPerBatch);
-  }
-  std::sort(perFrame.begin(), perFrame.end());
-  return perFrame[perFrame.size() / 2];
+    Rig rig;
+    constexpr int kBatches = 41;
+    constexpr int kFramesPerBatch = 500;
+    std::vector<double> perFrame;
+    for (int batch = 0; batch < kBatches; ++batch) {
+        const double start = CpuMicroseconds();
+        for (int i = 0; i < kFramesPerBatch; ++i) rig.commands->SendLiveFrame();
+        perFrame.push_back((CpuMicroseconds() - start) / kFramesPerBatch);
+    }
+    std::sort(perFrame.begin(), perFrame.end());
+    return perFrame[perFrame.size() / 2];
 }
 
 // Runs this program under callgrind with instrumentation only around the frames; returns the
 // instructions per frame, or a negative number when valgrind could not be run.
 double CallgrindInstructionsPerFrame(const char* self) {
-  constexpr int kFrames = 2000;
-  char outFile[] = "/tmp/device_bench_callgrind_XXXXXX";
-  const int fd = mkstemp(outFile);
-  if (fd < 0) return -1;
-  close(fd);
-  const std::string command = std::string("valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file=") +
-                              outFile + " " + self + " --frames " + std::to_string(kFrames) + " >/dev/null 2>&1";
-  const int status = std::system(command.c_str());
-  double instructions = -1;
-  std::ifstream in(outFile);
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("totals:", 0) == 0 || line.rfind("summary:", 0) == 0) {
-      instructions = std::strtod(line.c_str() + line.find(':') + 1, nullptr);
+    constexpr int kFrames = 2000;
+    char outFile[] = "/tmp/device_bench_callgrind_XXXXXX";
+    const int fd = mkstemp(outFile);
+    if (fd < 0) return -1;
+    close(fd);
+    const std::string command =
+        std::string("valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file=") +
+        outFile + " " + self + " --frames " + std::to_string(kFrames) + " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    double instructions = -1;
+    std::ifstream in(outFile);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("totals:", 0) == 0 || line.rfind("summary:", 0) == 0) {
+            instructions = std::strtod(line.c_str() + line.find(':') + 1, nullptr);
+        }
     }
-  }
-  std::remove(outFile);
-  if (status != 0 || instructions < 0) return -1;
-  return instructions / kFrames;
+    std::remove(outFile);
+    if (status != 0 || instructions < 0) return -1;
+    return instructions / kFrames;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool callgrind = false;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) return RunFrames(std::atoi(argv[i + 1]));
-    if (std::strcmp(argv[i], "--callgrind") == 0) callgrind = true;
-  }
-  const double median = MedianMicrosecondsPerFrame();
-  std::printf("live frame to the virtual keyboard: median %.2f us CPU per frame (target < 20 us)\n", median);
-  if (callgrind) {
-    const double instructions = CallgrindInstructionsPerFrame(argv[0]);
-    if (instructions < 0) {
-      std::printf("callgrind: could not run valgrind\n");
-      return 1;
+    bool callgrind = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
+            return RunFrames(std::atoi(argv[i + 1]));
+        if (std::strcmp(argv[i], "--callgrind") == 0) callgrind = true;
     }
-    std::printf("callgrind: %.0f instructions per frame\n", instructions);
-  }
-  return median < 20.0 ? 0 : 2;
+    const double median = MedianMicrosecondsPerFrame();
+    std::printf(
+        "live frame to the virtual keyboard: median %.2f us CPU per frame (target < 20 us)\n",
+        median);
+    if (callgrind) {
+        const double instructions = CallgrindInstructionsPerFrame(argv[0]);
+        if (instructions < 0) {
+            std::printf("callgrind: could not run valgrind\n");
+            return 1;
+        }
+        std::printf("callgrind: %.0f instructions per frame\n", instructions);
+    }
+    return median < 20.0 ? 0 : 2;
 }

@@ -31,7 +31,8 @@ double ThreadCpuMilliseconds() {
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
-Timing Measure(int runs, const std::function<void(int run)>& work, const std::function<void(int run)>& setUp = nullptr) {
+Timing Measure(int runs, const std::function<void(int run)>& work,
+               const std::function<void(int run)>& setUp = nullptr) {
     std::vector<double> wall;
     std::vector<double> cpu;
     for (int run = 0; run < runs; ++run) {
@@ -39,7 +40,9 @@ Timing Measure(int runs, const std::function<void(int run)>& work, const std::fu
         const double cpuStart = ThreadCpuMilliseconds();
         const auto start = std::chrono::steady_clock::now();
         work(run);
-        wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        wall.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
         cpu.push_back(ThreadCpuMilliseconds() - cpuStart);
     }
     std::sort(wall.begin(), wall.end());
@@ -78,7 +81,8 @@ std::vector<MacroRecord> Records(int count, int tag) {
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 101;
-    std::string folder = (std::filesystem::temp_directory_path() / "tessarin-bench-XXXXXX").string();
+    std::string folder =
+        (std::filesystem::temp_directory_path() / "tessarin-bench-XXXXXX").string();
     if (mkdtemp(folder.data()) == nullptr) return 1;
     const WideString wideFolder = FromUtf8(folder);
     int status = 0;
@@ -113,25 +117,34 @@ int main(int argc, char** argv) {
             // 20 macros are created every time, as on another PC.
             target.OpenForDevice(wideFolder, L"Target");
             const int targetProfile = target.AddProfile(ProfileData{});
-            const auto newTarget = [&](int) { target.Execute("DELETE FROM t_macro_data; DELETE FROM t_macrorecord;"); };
+            const auto newTarget = [&](int) {
+                target.Execute("DELETE FROM t_macro_data; DELETE FROM t_macrorecord;");
+            };
             ProfileFileContent content;
 
-            const Timing lights = Measure(runs, [&](int run) { database.ReplaceKeyLights(KeyLights(run)); });
-            const Timing records = Measure(runs, [&](int run) { database.ReplaceMacroRecords(macros[0], Records(80, run)); });
-            const Timing import = Measure(runs, [&](int) { ImportProfile(target, targetProfile, file); }, newTarget);
+            const Timing lights =
+                Measure(runs, [&](int run) { database.ReplaceKeyLights(KeyLights(run)); });
+            const Timing records = Measure(
+                runs, [&](int run) { database.ReplaceMacroRecords(macros[0], Records(80, run)); });
+            const Timing import = Measure(
+                runs, [&](int) { ImportProfile(target, targetProfile, file); }, newTarget);
             const Timing read = Measure(runs, [&](int) { ReadProfileFile(file, content); });
             const Timing write = Measure(
-                runs, [&](int) { ImportProfileContent(target, targetProfile, content, L"Bench"); }, newTarget);
+                runs, [&](int) { ImportProfileContent(target, targetProfile, content, L"Bench"); },
+                newTarget);
             std::vector<KeyMacroData> keys;
-            const Timing load = Measure(runs, [&](int) { database.LoadKeyMacros(profile, 0, keys); });
+            const Timing load =
+                Measure(runs, [&](int) { database.LoadKeyMacros(profile, 0, keys); });
 
-            std::printf("median of %d runs (target: each under 5 ms)          wall       cpu\n", runs);
+            std::printf("median of %d runs (target: each under 5 ms)          wall       cpu\n",
+                        runs);
             Print("rewrite 104 per-key colours", lights);
             Print("save 80 macro records", records);
             Print("import a profile of 104 keys, 20 macros", import);
             Print("  of which reading the file", read);
             Print("  of which writing the database", write);
-            Print(("load all " + std::to_string(keys.size()) + " key rows of a profile").c_str(), load);
+            Print(("load all " + std::to_string(keys.size()) + " key rows of a profile").c_str(),
+                  load);
         }
     }
     std::error_code error;

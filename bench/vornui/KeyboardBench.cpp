@@ -37,13 +37,17 @@ std::vector<Key> LoadKeys(const std::string& path) {
     text << in.rdbuf();
     std::string xml = text.str();
     std::vector<Key> keys;
-    static const std::regex key(R"re(<key\s[^>]*code="0x([0-9A-Fa-f]+)"[^>]*rect="(\d+)#(\d+)#(\d+)#(\d+)")re");
+    static const std::regex key(
+        R"re(<key\s[^>]*code="0x([0-9A-Fa-f]+)"[^>]*rect="(\d+)#(\d+)#(\d+)#(\d+)")re");
     for (std::sregex_iterator it(xml.begin(), xml.end(), key), end; it != end; ++it) {
-        int x = std::stoi((*it)[2]), y = std::stoi((*it)[3]), w = std::stoi((*it)[4]), h = std::stoi((*it)[5]);
+        int x = std::stoi((*it)[2]), y = std::stoi((*it)[3]), w = std::stoi((*it)[4]),
+            h = std::stoi((*it)[5]);
         keys.push_back({DWORD(std::stoul((*it)[1], nullptr, 16)), CRect(x, y, x + w, y + h)});
     }
     if (keys.empty()) {
-        for (int i = 0; i < 104; ++i) keys.push_back({DWORD(i + 1), CRect(10 + (i % 18) * 60, 10 + (i / 18) * 50, 56 + (i % 18) * 60, 56 + (i / 18) * 50)});
+        for (int i = 0; i < 104; ++i)
+            keys.push_back({DWORD(i + 1), CRect(10 + (i % 18) * 60, 10 + (i / 18) * 50,
+                                                56 + (i % 18) * 60, 56 + (i / 18) * 50)});
     }
     return keys;
 }
@@ -53,8 +57,10 @@ public:
     std::vector<Key> keys;
     KeyboardCtrl* view = nullptr;
     void InitUI(CRect) override {
-        view = static_cast<KeyboardCtrl*>(CreateControl(L"KeyboardCtrl", 72, CRect(50, 20, 1150, 340)));
-        if (!view->SetKeyboardImage(L"keyboard\\QL-300.png")) std::fprintf(stderr, "keyboard_bench: no keyboard picture, keys only\n");
+        view = static_cast<KeyboardCtrl*>(
+            CreateControl(L"KeyboardCtrl", 72, CRect(50, 20, 1150, 340)));
+        if (!view->SetKeyboardImage(L"keyboard\\QL-300.png"))
+            std::fprintf(stderr, "keyboard_bench: no keyboard picture, keys only\n");
         view->SetWidthAndHeight(1100, 320);
         for (const Key& k : keys) view->AddKeyItem(L"", L"", k.code, k.rect, L"");
     }
@@ -82,12 +88,16 @@ Figures Measure(BenchDialog& dialog, int mode, int frames) {
         {
             std::lock_guard<std::recursive_mutex> lock(dialog.view->KeyLock());
             DWORD i = 0;
-            for (const Key& k : dialog.keys) dialog.view->SetKeyColor(k.code, (DWORD(f) * 2654435761u + i++ * 40503u) & 0xFFFFFF);
+            for (const Key& k : dialog.keys)
+                dialog.view->SetKeyColor(k.code,
+                                         (DWORD(f) * 2654435761u + i++ * 40503u) & 0xFFFFFF);
         }
         dialog.view->RepaintKeys();
         dialog.m_pm.OnPaint();
         cpu.push_back(ThreadCpuMs() - cpuStart);
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
     }
     std::sort(times.begin(), times.end());
     std::sort(cpu.begin(), cpu.end());
@@ -106,7 +116,9 @@ Figures MeasureRender(BenchDialog& dialog, int mode, int frames) {
         dialog.view->Render(cr, 0);
         cairo_destroy(cr);
         cairo_surface_flush(image);
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
     }
     cairo_surface_destroy(image);
     std::sort(times.begin(), times.end());
@@ -130,10 +142,14 @@ int main(int argc, char** argv) {
     std::printf("keyboard view, %zu keys, %d repaints each\n", dialog.keys.size(), frames);
     for (int mode : {KeyboardCtrl::ModeColours, KeyboardCtrl::ModePaint}) {
         Figures f = Measure(dialog, mode, frames);
-        std::printf("  mode %d: new colour for every key + repaint: median %.3f ms, 95%% %.3f ms (CPU median %.3f ms)\n",
-                    mode, f.median, f.p95, f.cpuMedian);
+        std::printf(
+            "  mode %d: new colour for every key + repaint: median %.3f ms, 95%% %.3f ms (CPU "
+            "median %.3f ms)\n",
+            mode, f.median, f.p95, f.cpuMedian);
         Figures render = MeasureRender(dialog, mode, frames);
-        std::printf("          the view's drawing alone:              median %.3f ms, 95%% %.3f ms\n", render.median, render.p95);
+        std::printf(
+            "          the view's drawing alone:              median %.3f ms, 95%% %.3f ms\n",
+            render.median, render.p95);
     }
     dialog.DestroyWindow();
     return 0;

@@ -25,7 +25,9 @@ namespace {
 using namespace VornUI;
 using Clock = std::chrono::steady_clock;
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 double ThreadCpuMs() {
     timespec ts{};
@@ -49,16 +51,20 @@ public:
             switch (i % 5) {
                 case 0:
                 case 1: {
-                    auto* b = static_cast<MButton*>(CreateControl(L"MButton", 100 + i, r, L"Apply"));
+                    auto* b =
+                        static_cast<MButton*>(CreateControl(L"MButton", 100 + i, r, L"Apply"));
                     b->SetImage(L"btn_apply.png", 4);
                     break;
                 }
                 case 2: {
-                    auto* c = static_cast<CCheckButton*>(CreateControl(L"CCheckButton", 100 + i, r, L"Option"));
+                    auto* c = static_cast<CCheckButton*>(
+                        CreateControl(L"CCheckButton", 100 + i, r, L"Option"));
                     c->SetImage(L"btn_checkbox.png", 8);
                     break;
                 }
-                case 3: CreateControl(L"MText", 100 + i, r, L"Клавиатура 键盘 Příliš"); break;
+                case 3:
+                    CreateControl(L"MText", 100 + i, r, L"Клавиатура 键盘 Příliš");
+                    break;
                 default: {
                     auto* a = static_cast<CArea*>(CreateControl(L"CArea", 100 + i, r));
                     a->SetTransparent(50, 50, 0x78500C);
@@ -74,7 +80,8 @@ public:
 int main(int argc, char** argv) {
     int idleSeconds = 10;
     for (int i = 1; i < argc; ++i)
-        if (!std::strcmp(argv[i], "--idle-seconds") && i + 1 < argc) idleSeconds = std::atoi(argv[++i]);
+        if (!std::strcmp(argv[i], "--idle-seconds") && i + 1 < argc)
+            idleSeconds = std::atoi(argv[++i]);
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     if (!native::Initialize()) return 1;
     BenchDlg dlg;
@@ -100,7 +107,8 @@ int main(int argc, char** argv) {
         CRect r = dlg.GetControl(100 + (run % 2) * 5)->GetRect();
         auto t0 = Clock::now();
         double c0 = ThreadCpuMs();
-        native::SendMessage(dlg.GetSafeHwnd(), WM_MOUSEMOVE, 0, MakeLParam(r.left + 10, r.top + 10));
+        native::SendMessage(dlg.GetSafeHwnd(), WM_MOUSEMOVE, 0,
+                            MakeLParam(r.left + 10, r.top + 10));
         dlg.m_pm.OnPaint();
         hoverCpu.push_back(ThreadCpuMs() - c0);
         hover.push_back(Ms(Clock::now() - t0));
@@ -109,10 +117,12 @@ int main(int argc, char** argv) {
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
-    std::printf("paint 1280x720, 100 controls, from scratch: median %.2f ms wall (min %.2f), %.2f ms CPU\n", median(full),
-                *std::min_element(full.begin(), full.end()), median(fullCpu));
-    std::printf("repaint after one hover change:             median %.3f ms wall (max %.3f), %.3f ms CPU\n", median(hover),
-                *std::max_element(hover.begin(), hover.end()), median(hoverCpu));
+    std::printf(
+        "paint 1280x720, 100 controls, from scratch: median %.2f ms wall (min %.2f), %.2f ms CPU\n",
+        median(full), *std::min_element(full.begin(), full.end()), median(fullCpu));
+    std::printf(
+        "repaint after one hover change:             median %.3f ms wall (max %.3f), %.3f ms CPU\n",
+        median(hover), *std::max_element(hover.begin(), hover.end()), median(hoverCpu));
 
     // 3. Idle: the 10 ms animation timer is set, nothing animates; the loop waits for messages.
     dlg.SetMTimer(10);
@@ -127,6 +137,7 @@ int main(int argc, char** argv) {
         if (Ms(Clock::now() - wall0) >= idleSeconds * 1000.0) done = true;
     }
     double cpu = CpuSeconds() - cpu0, wall = Ms(Clock::now() - wall0) / 1000.0;
-    std::printf("idle window with the 10 ms animation timer:  %.3f %% of a core over %.1f s\n", 100.0 * cpu / wall, wall);
+    std::printf("idle window with the 10 ms animation timer:  %.3f %% of a core over %.1f s\n",
+                100.0 * cpu / wall, wall);
     return 0;
 }

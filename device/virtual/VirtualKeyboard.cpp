@@ -21,282 +21,284 @@ constexpr int64_t kLiveStateIntervalUs = 250000;
 }  // namespace
 
 struct VirtualKeyboard::Core {
-  VirtualKeyboardOptions options;
-  DeviceClock* clock = nullptr;
-  mutable std::mutex lock;
-  bool plugged = true;
-  int generation = 0;  // connections of an earlier plug-in fail once unplugged
-  VirtualKeyboardDecoder decoder;
-  std::vector<ReceivedReport> history;
-  std::function<bool(const uint8_t*, size_t)> fails;
-  HotplugEventSink* sink = nullptr;
-  FILE* log = nullptr;
-  int64_t lastStateWriteUs = -1;
-  std::condition_variable stopWatching;
-  bool stopping = false;
+    VirtualKeyboardOptions options;
+    DeviceClock* clock = nullptr;
+    mutable std::mutex lock;
+    bool plugged = true;
+    int generation = 0;  // connections of an earlier plug-in fail once unplugged
+    VirtualKeyboardDecoder decoder;
+    std::vector<ReceivedReport> history;
+    std::function<bool(const uint8_t*, size_t)> fails;
+    HotplugEventSink* sink = nullptr;
+    FILE* log = nullptr;
+    int64_t lastStateWriteUs = -1;
+    std::condition_variable stopWatching;
+    bool stopping = false;
 
-  std::string Path(int number) const {
-    char text[64];
-    std::snprintf(text, sizeof text, "virtual:%04x:%04x:%d", options.vid, options.pid, number);
-    return text;
-  }
+    std::string Path(int number) const {
+        char text[64];
+        std::snprintf(text, sizeof text, "virtual:%04x:%04x:%d", options.vid, options.pid, number);
+        return text;
+    }
 
-  std::vector<int> InterfaceNumbers() const {
-    if (options.bluetooth) return {-1};
-    return {kTypingInterface, kConfigurationInterface, kSideInterface};
-  }
+    std::vector<int> InterfaceNumbers() const {
+        if (options.bluetooth) return {-1};
+        return {kTypingInterface, kConfigurationInterface, kSideInterface};
+    }
 
-  WideString Name(int number) const {
-    HidDeviceDescription description;
-    description.bus = options.bluetooth ? kHidBusBluetooth : kHidBusUsb;
-    description.vid = options.vid;
-    description.pid = options.pid;
-    description.interface_number = number;
-    description.instance = "VIRTUAL" + std::to_string(number < 0 ? 0 : number);
-    return BuildHidInterfaceName(description);
-  }
+    WideString Name(int number) const {
+        HidDeviceDescription description;
+        description.bus = options.bluetooth ? kHidBusBluetooth : kHidBusUsb;
+        description.vid = options.vid;
+        description.pid = options.pid;
+        description.interface_number = number;
+        description.instance = "VIRTUAL" + std::to_string(number < 0 ? 0 : number);
+        return BuildHidInterfaceName(description);
+    }
 
-  bool WriteStateLocked() const {
-    if (options.folder.empty()) return false;
-    const std::filesystem::path folder(options.folder);
-    const std::filesystem::path target = folder / "state.json";
-    const std::filesystem::path temporary = folder / "state.json.tmp";
-    FILE* file = std::fopen(temporary.c_str(), "w");
-    if (!file) return false;
-    const std::string text = StateToJson(decoder.State(), options, plugged);
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    const bool closed = std::fclose(file) == 0;
-    std::error_code error;
-    if (written && closed) std::filesystem::rename(temporary, target, error);
-    return written && closed && !error;
-  }
+    bool WriteStateLocked() const {
+        if (options.folder.empty()) return false;
+        const std::filesystem::path folder(options.folder);
+        const std::filesystem::path target = folder / "state.json";
+        const std::filesystem::path temporary = folder / "state.json.tmp";
+        FILE* file = std::fopen(temporary.c_str(), "w");
+        if (!file) return false;
+        const std::string text = StateToJson(decoder.State(), options, plugged);
+        const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+        const bool closed = std::fclose(file) == 0;
+        std::error_code error;
+        if (written && closed) std::filesystem::rename(temporary, target, error);
+        return written && closed && !error;
+    }
 
-  int Receive(int number, int connectionGeneration, const uint8_t* data, size_t length,
-              std::string& error) {
-    std::lock_guard guard(lock);
-    if (!plugged || connectionGeneration != generation) {
-      error = "device not connected";
-      return -1;
+    int Receive(int number, int connectionGeneration, const uint8_t* data, size_t length,
+                std::string& error) {
+        std::lock_guard guard(lock);
+        if (!plugged || connectionGeneration != generation) {
+            error = "device not connected";
+            return -1;
+        }
+        if (fails && fails(data, length)) {
+            error = "write failed (simulated)";
+            return -1;
+        }
+        ReceivedReport received;
+        received.time_us = clock->NowMicroseconds();
+        std::copy(data, data + std::min(length, received.bytes.size()), received.bytes.begin());
+        if (number == kConfigurationInterface || number == -1) {
+            received.reading = decoder.Apply(data, length, received.time_us, received.accepted);
+        } else {
+            VirtualKeyboardState& state = decoder.MutableState();
+            state.received_reports++;
+            state.rejected_reports++;
+            received.reading = "rejected: written to interface " + std::to_string(number);
+        }
+        if (log) {
+            std::string line = FormatLogLine(received.time_us, data, length, received.reading);
+            std::fwrite(line.data(), 1, line.size(), log);
+            std::fflush(log);
+        }
+        const bool liveChunk = length > 5 && data[5] >= 0xF0 && data[5] <= 0xF5;
+        if (!liveChunk || lastStateWriteUs < 0 ||
+            received.time_us - lastStateWriteUs >= kLiveStateIntervalUs) {
+            if (WriteStateLocked()) lastStateWriteUs = received.time_us;
+        }
+        if (history.size() >= options.history_limit) {
+            history.erase(history.begin(),
+                          history.begin() + static_cast<std::ptrdiff_t>(history.size() / 2));
+        }
+        history.push_back(std::move(received));
+        return static_cast<int>(length);
     }
-    if (fails && fails(data, length)) {
-      error = "write failed (simulated)";
-      return -1;
-    }
-    ReceivedReport received;
-    received.time_us = clock->NowMicroseconds();
-    std::copy(data, data + std::min(length, received.bytes.size()), received.bytes.begin());
-    if (number == kConfigurationInterface || number == -1) {
-      received.reading = decoder.Apply(data, length, received.time_us, received.accepted);
-    } else {
-      VirtualKeyboardState& state = decoder.MutableState();
-      state.received_reports++;
-      state.rejected_reports++;
-      received.reading = "rejected: written to interface " + std::to_string(number);
-    }
-    if (log) {
-      std::string line = FormatLogLine(received.time_us, data, length, received.reading);
-      std::fwrite(line.data(), 1, line.size(), log);
-      std::fflush(log);
-    }
-    const bool liveChunk = length > 5 && data[5] >= 0xF0 && data[5] <= 0xF5;
-    if (!liveChunk || lastStateWriteUs < 0 ||
-        received.time_us - lastStateWriteUs >= kLiveStateIntervalUs) {
-      if (WriteStateLocked()) lastStateWriteUs = received.time_us;
-    }
-    if (history.size() >= options.history_limit) {
-      history.erase(history.begin(), history.begin() + static_cast<std::ptrdiff_t>(history.size() / 2));
-    }
-    history.push_back(std::move(received));
-    return static_cast<int>(length);
-  }
 };
 
 namespace {
 
 class VirtualConnection final : public HidConnection {
- public:
-  VirtualConnection(std::shared_ptr<VirtualKeyboard::Core> core, int number, int generation)
-      : core_(std::move(core)), number_(number), generation_(generation) {}
-  int Write(const uint8_t* data, size_t length) override {
-    return core_->Receive(number_, generation_, data, length, lastError_);
-  }
-  std::string LastError() const override { return lastError_; }
+public:
+    VirtualConnection(std::shared_ptr<VirtualKeyboard::Core> core, int number, int generation)
+        : core_(std::move(core)), number_(number), generation_(generation) {}
+    int Write(const uint8_t* data, size_t length) override {
+        return core_->Receive(number_, generation_, data, length, lastError_);
+    }
+    std::string LastError() const override { return lastError_; }
 
- private:
-  std::shared_ptr<VirtualKeyboard::Core> core_;
-  int number_;
-  int generation_;
-  std::string lastError_;
+private:
+    std::shared_ptr<VirtualKeyboard::Core> core_;
+    int number_;
+    int generation_;
+    std::string lastError_;
 };
 
 }  // namespace
 
 bool ChooseVirtualIdentity(const std::vector<DeviceMatch>& catalogue, int deviceType, int mode,
                            VirtualKeyboardOptions& options) {
-  for (const DeviceMatch& match : catalogue) {
-    if (match.device_type == deviceType && match.mode == mode) {
-      options.vid = static_cast<uint16_t>(match.vid);
-      options.pid = static_cast<uint16_t>(match.pid);
-      options.mode = mode;
-      return true;
+    for (const DeviceMatch& match : catalogue) {
+        if (match.device_type == deviceType && match.mode == mode) {
+            options.vid = static_cast<uint16_t>(match.vid);
+            options.pid = static_cast<uint16_t>(match.pid);
+            options.mode = mode;
+            return true;
+        }
     }
-  }
-  return false;
+    return false;
 }
 
 VirtualKeyboard::VirtualKeyboard(const VirtualKeyboardOptions& options)
     : core_(std::make_shared<Core>()) {
-  core_->options = options;
-  core_->clock = options.clock ? options.clock : &SteadyDeviceClock::Shared();
-  core_->plugged = options.plugged;
-  if (!options.folder.empty()) {
-    std::error_code error;
-    std::filesystem::create_directories(options.folder, error);
-    core_->log = std::fopen((std::filesystem::path(options.folder) / "reports.log").c_str(), "a");
-    std::lock_guard guard(core_->lock);
-    core_->WriteStateLocked();
-  }
-  if (!options.folder.empty() && options.watch_unplug_file) {
-    watcher_ = std::thread([this] { WatchUnplugFile(); });
-  }
+    core_->options = options;
+    core_->clock = options.clock ? options.clock : &SteadyDeviceClock::Shared();
+    core_->plugged = options.plugged;
+    if (!options.folder.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(options.folder, error);
+        core_->log =
+            std::fopen((std::filesystem::path(options.folder) / "reports.log").c_str(), "a");
+        std::lock_guard guard(core_->lock);
+        core_->WriteStateLocked();
+    }
+    if (!options.folder.empty() && options.watch_unplug_file) {
+        watcher_ = std::thread([this] { WatchUnplugFile(); });
+    }
 }
 
 void VirtualKeyboard::WatchUnplugFile() {
-  const std::filesystem::path marker = std::filesystem::path(core_->options.folder) / "unplugged";
-  std::unique_lock guard(core_->lock);
-  while (!core_->stopping) {
-    std::error_code error;
-    const bool wantUnplugged = std::filesystem::exists(marker, error);
-    if (wantUnplugged == core_->plugged) {
-      guard.unlock();
-      if (wantUnplugged) {
-        Unplug();
-      } else {
-        Plug();
-      }
-      guard.lock();
+    const std::filesystem::path marker = std::filesystem::path(core_->options.folder) / "unplugged";
+    std::unique_lock guard(core_->lock);
+    while (!core_->stopping) {
+        std::error_code error;
+        const bool wantUnplugged = std::filesystem::exists(marker, error);
+        if (wantUnplugged == core_->plugged) {
+            guard.unlock();
+            if (wantUnplugged) {
+                Unplug();
+            } else {
+                Plug();
+            }
+            guard.lock();
+        }
+        core_->stopWatching.wait_for(guard, std::chrono::milliseconds(100));
     }
-    core_->stopWatching.wait_for(guard, std::chrono::milliseconds(100));
-  }
 }
 
 VirtualKeyboard::~VirtualKeyboard() {
-  {
+    {
+        std::lock_guard guard(core_->lock);
+        core_->stopping = true;
+    }
+    core_->stopWatching.notify_all();
+    if (watcher_.joinable()) watcher_.join();
     std::lock_guard guard(core_->lock);
-    core_->stopping = true;
-  }
-  core_->stopWatching.notify_all();
-  if (watcher_.joinable()) watcher_.join();
-  std::lock_guard guard(core_->lock);
-  core_->WriteStateLocked();
-  if (core_->log) std::fclose(core_->log);
-  core_->log = nullptr;
-  core_->plugged = false;  // connections still held by a manager fail from now on
+    core_->WriteStateLocked();
+    if (core_->log) std::fclose(core_->log);
+    core_->log = nullptr;
+    core_->plugged = false;  // connections still held by a manager fail from now on
 }
 
 std::vector<HidInterfaceInfo> VirtualKeyboard::Enumerate() {
-  std::lock_guard guard(core_->lock);
-  std::vector<HidInterfaceInfo> result;
-  if (!core_->plugged) return result;
-  for (int number : core_->InterfaceNumbers()) {
-    HidInterfaceInfo info;
-    info.path = core_->Path(number);
-    info.vid = core_->options.vid;
-    info.pid = core_->options.pid;
-    info.release = core_->options.release;
-    info.interface_number = number;
-    if (number == kTypingInterface) {
-      info.usage_page = 0x0001;  // generic desktop keyboard
-      info.usage = 0x0006;
-    } else {
-      info.usage_page = 0xFF02;
-      info.usage = 2;
+    std::lock_guard guard(core_->lock);
+    std::vector<HidInterfaceInfo> result;
+    if (!core_->plugged) return result;
+    for (int number : core_->InterfaceNumbers()) {
+        HidInterfaceInfo info;
+        info.path = core_->Path(number);
+        info.vid = core_->options.vid;
+        info.pid = core_->options.pid;
+        info.release = core_->options.release;
+        info.interface_number = number;
+        if (number == kTypingInterface) {
+            info.usage_page = 0x0001;  // generic desktop keyboard
+            info.usage = 0x0006;
+        } else {
+            info.usage_page = 0xFF02;
+            info.usage = 2;
+        }
+        result.push_back(std::move(info));
     }
-    result.push_back(std::move(info));
-  }
-  return result;
+    return result;
 }
 
 std::unique_ptr<HidConnection> VirtualKeyboard::Open(const std::string& path) {
-  std::lock_guard guard(core_->lock);
-  if (!core_->plugged) return nullptr;
-  for (int number : core_->InterfaceNumbers()) {
-    if (core_->Path(number) == path) {
-      return std::make_unique<VirtualConnection>(core_, number, core_->generation);
+    std::lock_guard guard(core_->lock);
+    if (!core_->plugged) return nullptr;
+    for (int number : core_->InterfaceNumbers()) {
+        if (core_->Path(number) == path) {
+            return std::make_unique<VirtualConnection>(core_, number, core_->generation);
+        }
     }
-  }
-  return nullptr;
+    return nullptr;
 }
 
 void VirtualKeyboard::SetHotplugSink(HotplugEventSink* sink) {
-  std::lock_guard guard(core_->lock);
-  core_->sink = sink;
+    std::lock_guard guard(core_->lock);
+    core_->sink = sink;
 }
 
 void VirtualKeyboard::Plug() {
-  HotplugEventSink* sink = nullptr;
-  {
-    std::lock_guard guard(core_->lock);
-    if (core_->plugged) return;
-    core_->plugged = true;
-    core_->WriteStateLocked();
-    sink = core_->sink;
-  }
-  // The sink is called without the lock: it may enumerate us at once.
-  for (const WideString& name : InterfaceNames()) {
-    if (sink) sink->OnHotplugEvent({HotplugAction::Arrival, name});
-  }
+    HotplugEventSink* sink = nullptr;
+    {
+        std::lock_guard guard(core_->lock);
+        if (core_->plugged) return;
+        core_->plugged = true;
+        core_->WriteStateLocked();
+        sink = core_->sink;
+    }
+    // The sink is called without the lock: it may enumerate us at once.
+    for (const WideString& name : InterfaceNames()) {
+        if (sink) sink->OnHotplugEvent({HotplugAction::Arrival, name});
+    }
 }
 
 void VirtualKeyboard::Unplug() {
-  HotplugEventSink* sink = nullptr;
-  {
-    std::lock_guard guard(core_->lock);
-    if (!core_->plugged) return;
-    core_->plugged = false;
-    core_->generation++;
-    core_->WriteStateLocked();
-    sink = core_->sink;
-  }
-  for (const WideString& name : InterfaceNames()) {
-    if (sink) sink->OnHotplugEvent({HotplugAction::Removal, name});
-  }
+    HotplugEventSink* sink = nullptr;
+    {
+        std::lock_guard guard(core_->lock);
+        if (!core_->plugged) return;
+        core_->plugged = false;
+        core_->generation++;
+        core_->WriteStateLocked();
+        sink = core_->sink;
+    }
+    for (const WideString& name : InterfaceNames()) {
+        if (sink) sink->OnHotplugEvent({HotplugAction::Removal, name});
+    }
 }
 
 bool VirtualKeyboard::IsPlugged() const {
-  std::lock_guard guard(core_->lock);
-  return core_->plugged;
+    std::lock_guard guard(core_->lock);
+    return core_->plugged;
 }
 
 std::vector<WideString> VirtualKeyboard::InterfaceNames() const {
-  std::vector<WideString> names;
-  for (int number : core_->InterfaceNumbers()) names.push_back(core_->Name(number));
-  return names;
+    std::vector<WideString> names;
+    for (int number : core_->InterfaceNumbers()) names.push_back(core_->Name(number));
+    return names;
 }
 
 VirtualKeyboardState VirtualKeyboard::State() const {
-  std::lock_guard guard(core_->lock);
-  return core_->decoder.State();
+    std::lock_guard guard(core_->lock);
+    return core_->decoder.State();
 }
 
 std::vector<ReceivedReport> VirtualKeyboard::Reports() const {
-  std::lock_guard guard(core_->lock);
-  return core_->history;
+    std::lock_guard guard(core_->lock);
+    return core_->history;
 }
 
 void VirtualKeyboard::ClearReports() {
-  std::lock_guard guard(core_->lock);
-  core_->history.clear();
+    std::lock_guard guard(core_->lock);
+    core_->history.clear();
 }
 
 void VirtualKeyboard::SetWriteFailure(std::function<bool(const uint8_t*, size_t)> fails) {
-  std::lock_guard guard(core_->lock);
-  core_->fails = std::move(fails);
+    std::lock_guard guard(core_->lock);
+    core_->fails = std::move(fails);
 }
 
 bool VirtualKeyboard::WriteStateFile() const {
-  std::lock_guard guard(core_->lock);
-  return core_->WriteStateLocked();
+    std::lock_guard guard(core_->lock);
+    return core_->WriteStateLocked();
 }
 
 }  // namespace Tessarin

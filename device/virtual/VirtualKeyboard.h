@@ -20,18 +20,18 @@
 namespace Tessarin {
 
 struct VirtualKeyboardOptions {
-  uint16_t vid = 0;
-  uint16_t pid = 0;
-  uint16_t release = 0x0100;   // what the program reads as the firmware version
-  int mode = 0;                // connection mode the identity belongs to
-  bool bluetooth = false;      // Bluetooth: no interface numbers, no side interface
-  bool plugged = true;         // present from the start
-  std::string folder;          // where the log and the state file go; empty: memory only
-  DeviceClock* clock = nullptr;  // time stamps; the real clock when null
-  size_t history_limit = 100000;  // received reports kept in memory
-  /// Watch the folder for a file named "unplugged": while it exists the keyboard is unplugged,
-  /// so a person or a test script can pull the keyboard with touch and plug it in with rm.
-  bool watch_unplug_file = false;
+    uint16_t vid = 0;
+    uint16_t pid = 0;
+    uint16_t release = 0x0100;      // what the program reads as the firmware version
+    int mode = 0;                   // connection mode the identity belongs to
+    bool bluetooth = false;         // Bluetooth: no interface numbers, no side interface
+    bool plugged = true;            // present from the start
+    std::string folder;             // where the log and the state file go; empty: memory only
+    DeviceClock* clock = nullptr;   // time stamps; the real clock when null
+    size_t history_limit = 100000;  // received reports kept in memory
+    /// Watch the folder for a file named "unplugged": while it exists the keyboard is unplugged,
+    /// so a person or a test script can pull the keyboard with touch and plug it in with rm.
+    bool watch_unplug_file = false;
 };
 
 /// Fills vid and pid from the first catalogue line of `deviceType` in connection `mode`.
@@ -41,52 +41,52 @@ bool ChooseVirtualIdentity(const std::vector<DeviceMatch>& catalogue, int device
 
 /// One report as received.
 struct ReceivedReport {
-  int64_t time_us = 0;
-  std::array<uint8_t, kVirtualReportBytes> bytes{};
-  std::string reading;
-  bool accepted = false;
+    int64_t time_us = 0;
+    std::array<uint8_t, kVirtualReportBytes> bytes{};
+    std::string reading;
+    bool accepted = false;
 };
 
 class VirtualKeyboard final : public HidTransport {
- public:
-  explicit VirtualKeyboard(const VirtualKeyboardOptions& options);
-  ~VirtualKeyboard() override;
-  VirtualKeyboard(const VirtualKeyboard&) = delete;
-  VirtualKeyboard& operator=(const VirtualKeyboard&) = delete;
+public:
+    explicit VirtualKeyboard(const VirtualKeyboardOptions& options);
+    ~VirtualKeyboard() override;
+    VirtualKeyboard(const VirtualKeyboard&) = delete;
+    VirtualKeyboard& operator=(const VirtualKeyboard&) = delete;
 
-  /// The interfaces while plugged: the typing interface (0), the configuration interface (1) and
-  /// the side interface (3). Any thread.
-  std::vector<HidInterfaceInfo> Enumerate() override;
-  std::unique_ptr<HidConnection> Open(const std::string& path) override;
+    /// The interfaces while plugged: the typing interface (0), the configuration interface (1) and
+    /// the side interface (3). Any thread.
+    std::vector<HidInterfaceInfo> Enumerate() override;
+    std::unique_ptr<HidConnection> Open(const std::string& path) override;
 
-  /// Where plug and unplug events go (null: nowhere). The sink must outlive the keyboard.
-  void SetHotplugSink(HotplugEventSink* sink);
-  /// Plugs or unplugs the keyboard and tells the sink, once per interface. Any thread.
-  void Plug();
-  void Unplug();
-  bool IsPlugged() const;
+    /// Where plug and unplug events go (null: nowhere). The sink must outlive the keyboard.
+    void SetHotplugSink(HotplugEventSink* sink);
+    /// Plugs or unplugs the keyboard and tells the sink, once per interface. Any thread.
+    void Plug();
+    void Unplug();
+    bool IsPlugged() const;
 
-  /// The system-style name of each presented interface (as hot-plug events carry them).
-  std::vector<WideString> InterfaceNames() const;
+    /// The system-style name of each presented interface (as hot-plug events carry them).
+    std::vector<WideString> InterfaceNames() const;
 
-  /// A copy of the state, and of the reports kept. Any thread.
-  VirtualKeyboardState State() const;
-  std::vector<ReceivedReport> Reports() const;
-  void ClearReports();
+    /// A copy of the state, and of the reports kept. Any thread.
+    VirtualKeyboardState State() const;
+    std::vector<ReceivedReport> Reports() const;
+    void ClearReports();
 
-  /// Makes writes fail while `fails` returns true for the report (tests of lost reports).
-  void SetWriteFailure(std::function<bool(const uint8_t* report, size_t length)> fails);
+    /// Makes writes fail while `fails` returns true for the report (tests of lost reports).
+    void SetWriteFailure(std::function<bool(const uint8_t* report, size_t length)> fails);
 
-  /// Writes the state file now; false when there is no folder or the write failed.
-  bool WriteStateFile() const;
+    /// Writes the state file now; false when there is no folder or the write failed.
+    bool WriteStateFile() const;
 
-  struct Core;
+    struct Core;
 
- private:
-  void WatchUnplugFile();
+private:
+    void WatchUnplugFile();
 
-  std::shared_ptr<Core> core_;
-  std::thread watcher_;
+    std::shared_ptr<Core> core_;
+    std::thread watcher_;
 };
 
 }  // namespace Tessarin

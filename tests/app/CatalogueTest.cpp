@@ -20,34 +20,45 @@ class RecordingView : public CatalogueView {
 public:
     std::vector<std::string> calls;
 
-    void AddDevice(const WideString& name, int type) override { Add("device " + ToUtf8(name) + " " + std::to_string(type)); }
+    void AddDevice(const WideString& name, int type) override {
+        Add("device " + ToUtf8(name) + " " + std::to_string(type));
+    }
     void ResetAllDeviceStates() override { Add("reset states"); }
-    void SetDeviceState(int type, int state) override { Add("state " + std::to_string(type) + "=" + std::to_string(state)); }
+    void SetDeviceState(int type, int state) override {
+        Add("state " + std::to_string(type) + "=" + std::to_string(state));
+    }
     void ShowVersion(const WideString& text) override { Add("version " + ToUtf8(text)); }
     void ShowRightsNotice(const WideString& text) override { Add("notice " + ToUtf8(text)); }
     void ShowPageTab(int position, bool visible) override {
         Add("tab " + std::to_string(position) + (visible ? " shown" : " hidden"));
     }
-    void ShowFirmwareUpgrade(bool visible) override { Add(visible ? "firmware shown" : "firmware hidden"); }
+    void ShowFirmwareUpgrade(bool visible) override {
+        Add(visible ? "firmware shown" : "firmware hidden");
+    }
     void SetLightSliderMaxima(int brightness, int speed) override {
         Add("maxima " + std::to_string(brightness) + "/" + std::to_string(speed));
     }
     void ClearKeyboardView(int flag) override { Add("clear view " + std::to_string(flag)); }
-    void PlaceKeyboardView(int flag, const LayoutRect& r, const WideString& image, int w, int h) override {
-        Add("place view " + std::to_string(flag) + " " + Rect(r) + " " + ToUtf8(image) + " " + std::to_string(w) + "x" +
-            std::to_string(h));
+    void PlaceKeyboardView(int flag, const LayoutRect& r, const WideString& image, int w,
+                           int h) override {
+        Add("place view " + std::to_string(flag) + " " + Rect(r) + " " + ToUtf8(image) + " " +
+            std::to_string(w) + "x" + std::to_string(h));
     }
     void AddKeyToView(int flag, const LayoutKey& key) override {
-        Add("key " + std::to_string(flag) + " " + ToUtf8(key.name) + " " + std::to_string(key.code) + " " + Rect(key.rect));
+        Add("key " + std::to_string(flag) + " " + ToUtf8(key.name) + " " +
+            std::to_string(key.code) + " " + Rect(key.rect));
     }
 
     static std::string Rect(const LayoutRect& r) {
-        return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-               std::to_string(r.bottom);
+        return std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+               std::to_string(r.right) + "," + std::to_string(r.bottom);
     }
-    bool Has(const std::string& call) const { return std::find(calls.begin(), calls.end(), call) != calls.end(); }
+    bool Has(const std::string& call) const {
+        return std::find(calls.begin(), calls.end(), call) != calls.end();
+    }
     size_t Count(const std::string& prefix) const {
-        return std::count_if(calls.begin(), calls.end(), [&](const std::string& c) { return c.rfind(prefix, 0) == 0; });
+        return std::count_if(calls.begin(), calls.end(),
+                             [&](const std::string& c) { return c.rfind(prefix, 0) == 0; });
     }
 
 private:
@@ -148,8 +159,12 @@ protected:
         Write("layouts/board-a.xml", kLayoutA);
         Write("layouts/board-b.xml", kLayoutB);
     }
-    void Write(const std::string& name, const std::string& text) { std::ofstream(temp_ / name) << text; }
-    DeviceCatalogue MakeCatalogue() { return DeviceCatalogue(view_, devices_, host_, Folder(), L"/data/Tessarin Files/"); }
+    void Write(const std::string& name, const std::string& text) {
+        std::ofstream(temp_ / name) << text;
+    }
+    DeviceCatalogue MakeCatalogue() {
+        return DeviceCatalogue(view_, devices_, host_, Folder(), L"/data/Tessarin Files/");
+    }
     WideString Folder() const { return FromUtf8(temp_.path() + "/"); }
 
     TempFolder temp_;
@@ -163,7 +178,8 @@ protected:
 TEST(CatalogueFiles, RowColAndRectTexts) {
     // Every row: row_col text, row, column.
     const std::tuple<const wchar_t*, int, int> cells[] = {
-        {L"2,5", 2, 5}, {L"2,15", 2, 15}, {L"215", 2, 5}, {L"3,7", 3, 7}, {L"7,31", 7, 31}, {L"", 0, 0}, {L"4", 4, 4},
+        {L"2,5", 2, 5},   {L"2,15", 2, 15}, {L"215", 2, 5}, {L"3,7", 3, 7},
+        {L"7,31", 7, 31}, {L"", 0, 0},      {L"4", 4, 4},
     };
     for (const auto& [text, row, column] : cells) {
         int r = -1, c = -1;
@@ -173,7 +189,7 @@ TEST(CatalogueFiles, RowColAndRectTexts) {
     // Every row: rect text, left, top, right, bottom.
     const std::pair<const wchar_t*, LayoutRect> rects[] = {
         {L"10#20#30#40", {10, 20, 40, 60}}, {L"10#20", {10, 0, 10, 20}}, {L"", {0, 0, 0, 0}},
-        {L"1#2#3#4#5", {1, 2, 4, 6}},        {L"a#b#c#d", {0, 0, 0, 0}},
+        {L"1#2#3#4#5", {1, 2, 4, 6}},       {L"a#b#c#d", {0, 0, 0, 0}},
     };
     for (const auto& [text, rect] : rects) EXPECT_EQ(ParseRect(text), rect) << ToUtf8(text);
 }
@@ -243,7 +259,8 @@ TEST_F(CatalogueTest, LayoutFillsTheModelAndEveryPageView) {
     EXPECT_EQ(layout.key_matrix[2 * 32 + 5], 0x20) << "\"215\" is row 2, column 5 (after \"2,5\")";
     EXPECT_EQ(layout.key_matrix[2 * 32 + 15], 0x1F);
     EXPECT_EQ(layout.key_matrix[0 * 32 + 8], LayoutInfo::kNoKey);
-    EXPECT_EQ(std::count(layout.key_matrix.begin(), layout.key_matrix.end(), LayoutInfo::kNoKey), 256 - 2)
+    EXPECT_EQ(std::count(layout.key_matrix.begin(), layout.key_matrix.end(), LayoutInfo::kNoKey),
+              256 - 2)
         << "row 9 and column 40 lie outside the matrix";
     EXPECT_EQ(layout.keys.size(), 5u) << "keys outside the matrix still belong to the layout";
 
@@ -315,8 +332,9 @@ TEST_F(CatalogueTest, UnusableConfigLeavesTheListsEmpty) {
     }
 
     // Software before device.info is passed by the forward search.
-    Write("config.xml", "<config><software version=\"9\"/><device.info><keyboard name=\"K\" device_type=\"301\"/>"
-                        "</device.info></config>");
+    Write("config.xml",
+          "<config><software version=\"9\"/><device.info><keyboard name=\"K\" device_type=\"301\"/>"
+          "</device.info></config>");
     DeviceCatalogue catalogue = MakeCatalogue();
     catalogue.LoadCatalogue();
     EXPECT_EQ(catalogue.keyboards().size(), 1u);

@@ -67,7 +67,8 @@ TEST(Language, TextsReadTheSameInEveryEncoding) {
 TEST(Language, LongTextsAreCutAndChangedFilesAreSeenAtOnce) {
     TempFolder temp;
     const std::string path = temp / "texts.ini";
-    WriteFile(path, "[KB.DIALOG]\n1=" + std::string(300, 'x') + "\n2=Ж" + std::string(300, 'y') + "\n");
+    WriteFile(path,
+              "[KB.DIALOG]\n1=" + std::string(300, 'x') + "\n2=Ж" + std::string(300, 'y') + "\n");
     EXPECT_EQ(ReadIniString(path, L"KB.DIALOG", L"1"), WideString(259, L'x'));
     EXPECT_EQ(ReadIniString(path, L"KB.DIALOG", L"2"), L"Ж" + WideString(258, L'y'));
 
@@ -98,18 +99,19 @@ TEST(Language, DefaultNamesFollowTheCurrentLanguage) {
     const Case profiles[] = {
         {L"配置方案 2", L"Profile", L"Profile 2"},
         {L"Profile 3", L"Profile", L"Profile 3"},
-        {L"Profiler", L"Профиль", L"Профильr"},   // the English word, not its shorter Czech form
-        {L"Profile 2", L"Profil", L"Profil 2"},   // an English name under Czech is still English
+        {L"Profiler", L"Профиль", L"Профильr"},  // the English word, not its shorter Czech form
+        {L"Profile 2", L"Profil", L"Profil 2"},  // an English name under Czech is still English
         {L"Profil 2", L"Profil", L"Profil 2"},
         {L"Profil 2", L"Profile", L"Profile 2"},
         {L"Профиль 5", L"Profil", L"Profil 5"},
         {L"Профиль 5", L"Профиль", L"Профиль 5"},
         {L"My keys", L"配置方案", L"My keys"},
-        {L"配置方案 1", L"", L"配置方案 1"},      // no language file: names stay as stored
+        {L"配置方案 1", L"", L"配置方案 1"},  // no language file: names stay as stored
         {L"", L"Profile", L""},
     };
     for (const Case& c : profiles) {
-        EXPECT_EQ(LocaliseDefaultName(c.name, ProfileDefaultWords(), c.currentWord), c.shown) << ToUtf8(c.name);
+        EXPECT_EQ(LocaliseDefaultName(c.name, ProfileDefaultWords(), c.currentWord), c.shown)
+            << ToUtf8(c.name);
     }
     EXPECT_EQ(LocaliseDefaultName(L"宏1", MacroDefaultWords(), L"Macro"), L"Macro1");
     EXPECT_EQ(LocaliseDefaultName(L"Macro 4", MacroDefaultWords(), L"Макрос"), L"Макрос 4");

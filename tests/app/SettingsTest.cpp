@@ -41,8 +41,9 @@ protected:
 TEST_F(SettingsTest, FirstRunUsesTheUsersLanguageButStoresChineseOrEnglish) {
     // Every row: locale of the user, language of the first run, value stored for the next runs.
     const std::tuple<const char*, int, const wchar_t*> cases[] = {
-        {"ru_RU.UTF-8", 1049, L"1033"}, {"zh_CN.UTF-8", 2052, L"2052"}, {"en_US.UTF-8", 1033, L"1033"},
-        {"de_DE.UTF-8", 1031, L"1033"}, {"C", 1033, L"1033"},
+        {"ru_RU.UTF-8", 1049, L"1033"}, {"zh_CN.UTF-8", 2052, L"2052"},
+        {"en_US.UTF-8", 1033, L"1033"}, {"de_DE.UTF-8", 1031, L"1033"},
+        {"C", 1033, L"1033"},
     };
     for (const auto& [locale, language, stored] : cases) {
         SCOPED_TRACE(locale);
@@ -52,14 +53,16 @@ TEST_F(SettingsTest, FirstRunUsesTheUsersLanguageButStoresChineseOrEnglish) {
         EXPECT_EQ(CurrentLanguage(), language);
         EXPECT_EQ(Stored(L"LCID"), stored);
         RunWithLocale("pl_PL.UTF-8");
-        EXPECT_EQ(CurrentLanguage(), std::stoi(ToUtf8(stored))) << "the next run uses the stored language";
+        EXPECT_EQ(CurrentLanguage(), std::stoi(ToUtf8(stored)))
+            << "the next run uses the stored language";
     }
 }
 
 TEST_F(SettingsTest, ValuesThatAreNoNumbersReadAsZero) {
     EXPECT_EQ(ReadSettingInt(L"exit_mode"), 0);
     // Every row: stored text of "LCID", value read.
-    const std::pair<const char*, int> cases[] = {{"", 0}, {"abc", 0}, {"1049", 1049}, {" 1045x", 1045}};
+    const std::pair<const char*, int> cases[] = {
+        {"", 0}, {"abc", 0}, {"1049", 1049}, {" 1045x", 1045}};
     for (const auto& [text, value] : cases) {
         std::ofstream(SettingsPath()) << "[Settings]\nLCID=" << text << "\nexit_mode=2\n";
         EXPECT_EQ(ReadLanguageSetting(), value) << text;

@@ -32,7 +32,8 @@ TEST(ShippedData, EveryUsedTextExistsInEveryLanguage) {
         bytes << file.rdbuf();
         EXPECT_TRUE(IsValidUtf8(bytes.str()));
         for (int number : text::kUsedTextNumbers) {
-            EXPECT_FALSE(LoadTextFrom(kDataFolder, language.id, number).empty()) << "text " << number;
+            EXPECT_FALSE(LoadTextFrom(kDataFolder, language.id, number).empty())
+                << "text " << number;
         }
     }
 }
@@ -40,7 +41,7 @@ TEST(ShippedData, EveryUsedTextExistsInEveryLanguage) {
 TEST(ShippedData, DefaultWordsOfTheLanguageFiles) {
     // Every row: language, its word for "Profile", its word for "Macro".
     const std::tuple<int, const wchar_t*, const wchar_t*> words[] = {
-        {2052, L"配置方案", L"宏"},   {1033, L"Profile", L"Macro"}, {1049, L"Профиль", L"Макрос"},
+        {2052, L"配置方案", L"宏"},  {1033, L"Profile", L"Macro"}, {1049, L"Профиль", L"Макрос"},
         {1051, L"Profil", L"Macro"}, {1029, L"Profil", L"Macro"},  {1045, L"Profil", L"Macro"},
     };
     for (const auto& [language, profile, macro] : words) {
@@ -63,7 +64,8 @@ TEST(ShippedData, ConfigNamesKeyboardsWhoseLayoutsServeThePages) {
         EXPECT_LE(entry.device_type, 399);
         EXPECT_NE(entry.vid, 0);
         EXPECT_FALSE(entry.hid_interface.empty());
-        for (wchar_t c : entry.hid_interface) EXPECT_FALSE(c >= L'a' && c <= L'z') << "interface texts match upper case";
+        for (wchar_t c : entry.hid_interface)
+            EXPECT_FALSE(c >= L'a' && c <= L'z') << "interface texts match upper case";
     }
 
     std::set<size_t> keyCounts;
@@ -71,8 +73,10 @@ TEST(ShippedData, ConfigNamesKeyboardsWhoseLayoutsServeThePages) {
         SCOPED_TRACE(ToUtf8(keyboard.name));
         LayoutInfo layout;
         LayoutSections sections;
-        ASSERT_TRUE(ReadLayoutFile(kDataFolder + L"layouts/" + keyboard.device_info + L".xml", layout, sections));
-        EXPECT_TRUE(sections.menu && sections.function && sections.firmware && sections.light && sections.keyboard);
+        ASSERT_TRUE(ReadLayoutFile(kDataFolder + L"layouts/" + keyboard.device_info + L".xml",
+                                   layout, sections));
+        EXPECT_TRUE(sections.menu && sections.function && sections.firmware && sections.light &&
+                    sections.keyboard);
         EXPECT_EQ(layout.page_flags, 0x47);
         EXPECT_FALSE(layout.picture.image.empty());
         keyCounts.insert(layout.keys.size());
@@ -80,7 +84,8 @@ TEST(ShippedData, ConfigNamesKeyboardsWhoseLayoutsServeThePages) {
         std::set<int> codes, indexes;
         for (const LayoutKey& key : layout.keys) {
             EXPECT_TRUE(codes.insert(key.code).second) << "code " << key.code << " twice";
-            EXPECT_TRUE(indexes.insert(key.key_index).second) << "LED " << key.key_index << " twice";
+            EXPECT_TRUE(indexes.insert(key.key_index).second)
+                << "LED " << key.key_index << " twice";
             EXPECT_LT(key.key_index, 108) << "only LED positions 0 to 107 reach the keyboard";
             EXPECT_FALSE(key.name.empty());
             EXPECT_LT(key.row, layout.row_count);
@@ -97,7 +102,8 @@ TEST(ShippedData, ConfigNamesKeyboardsWhoseLayoutsServeThePages) {
             for (size_t b = a + 1; b < layout.keys.size(); ++b) {
                 const LayoutRect& r = layout.keys[a].rect;
                 const LayoutRect& s = layout.keys[b].rect;
-                EXPECT_FALSE(r.left < s.right && s.left < r.right && r.top < s.bottom && s.top < r.bottom)
+                EXPECT_FALSE(r.left < s.right && s.left < r.right && r.top < s.bottom &&
+                             s.top < r.bottom)
                     << ToUtf8(layout.keys[a].desc) << " overlaps " << ToUtf8(layout.keys[b].desc);
             }
         }
@@ -107,7 +113,8 @@ TEST(ShippedData, ConfigNamesKeyboardsWhoseLayoutsServeThePages) {
         for (const LayoutLightMode& mode : layout.light_modes) {
             const int name = ParseDecimal(mode.name);
             EXPECT_GE(name, text::kLightModeNameFirst);
-            EXPECT_FALSE(LoadTextFrom(kDataFolder, 1033, name).empty()) << "light mode name " << name;
+            EXPECT_FALSE(LoadTextFrom(kDataFolder, 1033, name).empty())
+                << "light mode name " << name;
             custom += (mode.attribute & kLfCustom) != 0;
             music += (mode.attribute & kLfMusic) != 0;
             screen += (mode.attribute & kLfScreen) != 0;

@@ -11,25 +11,25 @@ namespace Tessarin {
 namespace {
 
 class NullSink : public HotplugEventSink {
- public:
-  void OnHotplugEvent(const HotplugEvent&) override {}
+public:
+    void OnHotplugEvent(const HotplugEvent&) override {}
 };
 
 TEST(SystemBoundary, HidapiOpensNothingThatIsNotThere) {
-  HidapiTransport transport;
-  transport.Enumerate();  // whatever the machine has; must not crash
-  EXPECT_EQ(transport.Open("/nonexistent/hidraw99"), nullptr);
+    HidapiTransport transport;
+    transport.Enumerate();  // whatever the machine has; must not crash
+    EXPECT_EQ(transport.Open("/nonexistent/hidraw99"), nullptr);
 }
 
 TEST(SystemBoundary, UdevMonitorStopsPromptly) {
-  NullSink sink;
-  HidHotplugMonitor monitor(sink);
-  const bool started = monitor.Start();  // false where udev cannot be reached; both are fine
-  EXPECT_EQ(monitor.Start(), started);
-  const auto begin = std::chrono::steady_clock::now();
-  monitor.Stop();
-  monitor.Stop();
-  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(2));
+    NullSink sink;
+    HidHotplugMonitor monitor(sink);
+    const bool started = monitor.Start();  // false where udev cannot be reached; both are fine
+    EXPECT_EQ(monitor.Start(), started);
+    const auto begin = std::chrono::steady_clock::now();
+    monitor.Stop();
+    monitor.Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(2));
 }
 
 }  // namespace

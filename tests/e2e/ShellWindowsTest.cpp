@@ -18,8 +18,8 @@
 #include "app/UIMessageBox.h"
 #include "app/UiThread.h"
 #include "app/WaitDlg.h"
-#include "storage/DeviceDatabase.h"
 #include "base/TextConvert.h"
+#include "storage/DeviceDatabase.h"
 #include "vornui/Notifications.h"
 #include "vornui/controls/CCheckButton.h"
 #include "vornui/native/MessageLoop.h"
@@ -91,7 +91,8 @@ TEST_F(ShellWindowsTest, MessageBoxButtonsFollowTheKindAndGiveTheirResult) {
             EXPECT_EQ(box->GetControl(CUIMessageBox::kCancelButton) != nullptr, c.hasCancel);
             if (c.kind == kMessageBoxOk) {
                 // The single button spans the lower middle.
-                EXPECT_EQ(box->GetControl(CUIMessageBox::kConfirmButton)->GetRect(), CRect(60, 160, 320, 190));
+                EXPECT_EQ(box->GetControl(CUIMessageBox::kConfirmButton)->GetRect(),
+                          CRect(60, 160, 320, 190));
             }
             if (c.press) {
                 box->OnMessage(UINT(c.press), VN_PRESSED, 0, 0);  // a press alone does nothing
@@ -126,19 +127,22 @@ TEST_F(ShellWindowsTest, CloseChoicePreselectsAndStoresOnlyOnConfirm) {
         {L"1", true, CloseWindowTipDlg::kExitOption, false, L"1"},
     };
     for (const ChoiceCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "stored " << (c.stored ? 1 : 0) << " choose " << c.choose << " confirm "
-                                        << c.confirm);
+        SCOPED_TRACE(testing::Message() << "stored " << (c.stored ? 1 : 0) << " choose " << c.choose
+                                        << " confirm " << c.confirm);
         std::filesystem::remove_all(folder_ / "Tessarin");
         if (c.stored) WriteSettingString(L"exit_mode", c.stored);
         native::PostTask([&] {
             auto* dialog = FindDialog<CloseWindowTipDlg>(L"CloseWindowTipDlg");
             ASSERT_NE(dialog, nullptr);
-            auto* hide = static_cast<CRadioButton*>(dialog->GetControl(CloseWindowTipDlg::kHideOption));
-            auto* exit = static_cast<CRadioButton*>(dialog->GetControl(CloseWindowTipDlg::kExitOption));
+            auto* hide =
+                static_cast<CRadioButton*>(dialog->GetControl(CloseWindowTipDlg::kHideOption));
+            auto* exit =
+                static_cast<CRadioButton*>(dialog->GetControl(CloseWindowTipDlg::kExitOption));
             ASSERT_TRUE(hide && exit);
             EXPECT_EQ(hide->GetCheck() != 0, c.hidePreselected);
             EXPECT_EQ(exit->GetCheck() != 0, !c.hidePreselected);
-            if (c.choose) static_cast<CRadioButton*>(dialog->GetControl(UINT(c.choose)))->SetCheck(1);
+            if (c.choose)
+                static_cast<CRadioButton*>(dialog->GetControl(UINT(c.choose)))->SetCheck(1);
             if (c.confirm) {
                 dialog->OnMessage(CloseWindowTipDlg::kConfirmButton, VN_CLICKED, 0, 0);
             } else {
@@ -148,7 +152,8 @@ TEST_F(ShellWindowsTest, CloseChoicePreselectsAndStoresOnlyOnConfirm) {
         CloseWindowTipDlg dialog;
         dialog.AskCloseBehaviour(nullptr);
         std::ifstream file(folder_ / "Tessarin" / "settings.ini");
-        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::string text((std::istreambuf_iterator<char>(file)),
+                               std::istreambuf_iterator<char>());
         if (c.after) {
             EXPECT_EQ(ReadSettingInt(L"exit_mode"), c.after[0] - L'0');
             EXPECT_NE(text.find("exit_mode="), std::string::npos);
@@ -183,8 +188,10 @@ TEST_F(ShellWindowsTest, WaitDialogIsClosedFromAnotherThread) {
 TEST_F(ShellWindowsTest, PopupClosingHidesTipWindowsAndLeavesOthers) {
     struct Plain : MDialog {};
     Plain tip, other;
-    ASSERT_TRUE(tip.Create(nullptr, L"KeyboardTip Window", WS_POPUP | WS_VISIBLE, 0, CRect(0, 0, 50, 50)));
-    ASSERT_TRUE(other.Create(nullptr, L"Some Window", WS_POPUP | WS_VISIBLE, 0, CRect(0, 0, 50, 50)));
+    ASSERT_TRUE(
+        tip.Create(nullptr, L"KeyboardTip Window", WS_POPUP | WS_VISIBLE, 0, CRect(0, 0, 50, 50)));
+    ASSERT_TRUE(
+        other.Create(nullptr, L"Some Window", WS_POPUP | WS_VISIBLE, 0, CRect(0, 0, 50, 50)));
     CloseProgramPopups();
     native::ProcessPending();
     EXPECT_FALSE(tip.IsWindowVisible());
@@ -225,7 +232,8 @@ TEST_F(ShellWindowsTest, GateRunsOnTheUiThreadAndReleasesWaitersWhenClosed) {
 TEST_F(ShellWindowsTest, MainWindowAnswersEveryControlIdAndIgnoresOtherExitCodes) {
     bool exited = false;
     KeyboardDlg window(VirtualKeyboardRequest{}, [&] { exited = true; });
-    for (UINT id : {43u, 60u, 150u, 189u, 9999u}) EXPECT_EQ(window.OnMessage(id, VN_CLICKED, 0, 0), 1) << id;
+    for (UINT id : {43u, 60u, 150u, 189u, 9999u})
+        EXPECT_EQ(window.OnMessage(id, VN_CLICKED, 0, 0), 1) << id;
     window.OnWindowMessage(kMsgExitRequest, 0, 609);
     EXPECT_FALSE(exited);
     window.OnWindowMessage(kMsgExitRequest, 0, kExitRequestCode);
@@ -234,9 +242,15 @@ TEST_F(ShellWindowsTest, MainWindowAnswersEveryControlIdAndIgnoresOtherExitCodes
 
 TEST_F(ShellWindowsTest, KeyActionRunsOnlyComputerSideFunctionsOfTheCurrentProfile) {
     DeviceDatabase& database = DeviceDatabase::Instance();
-    ASSERT_TRUE(database.OpenForDevice(FromUtf8((folder_ / "data").string()) + L"/", L"Test keyboard"));
+    ASSERT_TRUE(
+        database.OpenForDevice(FromUtf8((folder_ / "data").string()) + L"/", L"Test keyboard"));
     // key code, profile, function type, expected to run
-    const struct { int key; int profile; int type; bool runs; } rows[] = {
+    const struct {
+        int key;
+        int profile;
+        int type;
+        bool runs;
+    } rows[] = {
         {4, 1, 9, true}, {5, 1, 11, true}, {6, 1, 3, false}, {7, 2, 9, false}, {8, 1, 12, false},
     };
     for (const auto& row : rows) {
@@ -249,7 +263,8 @@ TEST_F(ShellWindowsTest, KeyActionRunsOnlyComputerSideFunctionsOfTheCurrentProfi
     }
     KeyboardDlg window(VirtualKeyboardRequest{}, [] {});
     std::vector<int> ran;
-    window.SetKeyActionHandler([&](const KeyMacroData& function) { ran.push_back(function.key_code); });
+    window.SetKeyActionHandler(
+        [&](const KeyMacroData& function) { ran.push_back(function.key_code); });
     for (const auto& row : rows) EXPECT_EQ(window.OnWindowMessage(kMsgKeyAction, 0, row.key), 1);
     window.OnWindowMessage(kMsgKeyAction, 0, 99);  // a key without a stored function
     EXPECT_EQ(ran, (std::vector<int>{4, 5}));

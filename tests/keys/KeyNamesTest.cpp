@@ -8,53 +8,64 @@ namespace {
 
 // A German-like layout: names differ from the US ones, so a replacement is easy to tell apart.
 WideString GermanLayout(uint32_t virtualKey) {
-  switch (virtualKey) {
-    case 'Z': return L"Y";
-    case 220: return L"ZIRKUMFLEX";
-    case 124: return L"F13 (OEM)";
-    case 160: return L"UMSCHALT";
-    case 173: return L"STUMM";
-    case 19: return L"PAUSE";
-    default: return L"?" + std::to_wstring(virtualKey);
-  }
+    switch (virtualKey) {
+        case 'Z':
+            return L"Y";
+        case 220:
+            return L"ZIRKUMFLEX";
+        case 124:
+            return L"F13 (OEM)";
+        case 160:
+            return L"UMSCHALT";
+        case 173:
+            return L"STUMM";
+        case 19:
+            return L"PAUSE";
+        default:
+            return L"?" + std::to_wstring(virtualKey);
+    }
 }
 
 TEST(VirtualKeyName, VariantsReplaceTheirKeysOnly) {
-  struct Case { uint32_t virtualKey; KeyNameVariant variant; const wchar_t* name; };
-  const auto dialog = KeyNameVariant::CustomKeyDialog;
-  const auto raw = KeyNameVariant::Recorder;
-  const auto hook = KeyNameVariant::RecorderKeyboardHook;
-  const Case cases[] = {
-      {'Z', dialog, L"Y"},            {'Z', raw, L"Y"},                 // layout name passes
-      {220, dialog, L"\\||"},         {220, raw, L"ZIRKUMFLEX"},        // OEM only in the dialog
-      {124, dialog, L"F13"},          {135, dialog, L"F24"},            {124, raw, L"F13 (OEM)"},
-      {19, dialog, L"Pause"},         {19, hook, L"Pause"},             {144, raw, L"Num Lock"},
-      {16, raw, L"Shift"},            {17, raw, L"Ctrl"},               {18, hook, L"Alt"},
-      {160, raw, L"Shift"},           {165, raw, L"RAlt"},              {160, dialog, L"UMSCHALT"},
-      {173, hook, L"Vol Mute"},       {183, hook, L"Calculator"},       {173, raw, L"STUMM"},
-      {173, dialog, L"STUMM"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(VirtualKeyName(c.virtualKey, c.variant, GermanLayout), c.name)
-        << "virtual key " << c.virtualKey << " variant " << static_cast<int>(c.variant);
-  }
+    struct Case {
+        uint32_t virtualKey;
+        KeyNameVariant variant;
+        const wchar_t* name;
+    };
+    const auto dialog = KeyNameVariant::CustomKeyDialog;
+    const auto raw = KeyNameVariant::Recorder;
+    const auto hook = KeyNameVariant::RecorderKeyboardHook;
+    const Case cases[] = {
+        {'Z', dialog, L"Y"},      {'Z', raw, L"Y"},           // layout name passes
+        {220, dialog, L"\\||"},   {220, raw, L"ZIRKUMFLEX"},  // OEM only in the dialog
+        {124, dialog, L"F13"},    {135, dialog, L"F24"},      {124, raw, L"F13 (OEM)"},
+        {19, dialog, L"Pause"},   {19, hook, L"Pause"},       {144, raw, L"Num Lock"},
+        {16, raw, L"Shift"},      {17, raw, L"Ctrl"},         {18, hook, L"Alt"},
+        {160, raw, L"Shift"},     {165, raw, L"RAlt"},        {160, dialog, L"UMSCHALT"},
+        {173, hook, L"Vol Mute"}, {183, hook, L"Calculator"}, {173, raw, L"STUMM"},
+        {173, dialog, L"STUMM"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(VirtualKeyName(c.virtualKey, c.variant, GermanLayout), c.name)
+            << "virtual key " << c.virtualKey << " variant " << static_cast<int>(c.variant);
+    }
 }
 
 TEST(VirtualKeyName, InstalledSourceIsUsedAndMissingSourceGivesEmptyNames) {
-  SetLayoutKeyNameSource(nullptr);
-  EXPECT_EQ(VirtualKeyName('Q', KeyNameVariant::CustomKeyDialog), L"");
-  EXPECT_EQ(VirtualKeyName(91, KeyNameVariant::CustomKeyDialog), L"Windows");
-  SetLayoutKeyNameSource(GermanLayout);
-  EXPECT_EQ(VirtualKeyName('Z', KeyNameVariant::Recorder), L"Y");
-  SetLayoutKeyNameSource(nullptr);
+    SetLayoutKeyNameSource(nullptr);
+    EXPECT_EQ(VirtualKeyName('Q', KeyNameVariant::CustomKeyDialog), L"");
+    EXPECT_EQ(VirtualKeyName(91, KeyNameVariant::CustomKeyDialog), L"Windows");
+    SetLayoutKeyNameSource(GermanLayout);
+    EXPECT_EQ(VirtualKeyName('Z', KeyNameVariant::Recorder), L"Y");
+    SetLayoutKeyNameSource(nullptr);
 }
 
 TEST(RecordedVirtualKey, GenericModifiersBecomeLeftOnes) {
-  EXPECT_EQ(RecordedVirtualKey(16), 160u);
-  EXPECT_EQ(RecordedVirtualKey(17), 162u);
-  EXPECT_EQ(RecordedVirtualKey(18), 164u);
-  EXPECT_EQ(RecordedVirtualKey(161), 161u);
-  EXPECT_EQ(RecordedVirtualKey('A'), static_cast<uint32_t>('A'));
+    EXPECT_EQ(RecordedVirtualKey(16), 160u);
+    EXPECT_EQ(RecordedVirtualKey(17), 162u);
+    EXPECT_EQ(RecordedVirtualKey(18), 164u);
+    EXPECT_EQ(RecordedVirtualKey(161), 161u);
+    EXPECT_EQ(RecordedVirtualKey('A'), static_cast<uint32_t>('A'));
 }
 
 }  // namespace

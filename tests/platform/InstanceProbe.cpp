@@ -52,14 +52,17 @@ int main(int argc, char** argv) {
     bool done = false;
     guard.SetActivateHandler([] { Say("activate"); });
     guard.SetMessageHandler([&](uint32_t message, uint64_t wParam, int64_t lParam) {
-        Say("message " + std::to_string(message) + " " + std::to_string(wParam) + " " + std::to_string(lParam));
+        Say("message " + std::to_string(message) + " " + std::to_string(wParam) + " " +
+            std::to_string(lParam));
         if (message == 1691 && lParam == 610) {
             std::lock_guard lock(mutex);
             done = true;
             exitRequested.notify_all();
         }
     });
-    guard.RegisterVerb("virtual plug", [](const std::string& arguments) { Say("virtual plug [" + arguments + "]"); });
+    guard.RegisterVerb("virtual plug", [](const std::string& arguments) {
+        Say("virtual plug [" + arguments + "]");
+    });
     guard.StartListening();
     Say("first");
     std::unique_lock lock(mutex);

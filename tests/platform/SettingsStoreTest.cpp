@@ -29,14 +29,16 @@ TEST(SettingsStore, OpenCreatesTheFileAndItsFolder) {
 
     const std::string blocker = temp / "blocker";
     std::ofstream(blocker) << "x";
-    EXPECT_EQ(SettingsStore(blocker + "/Tessarin/settings.ini").Open(), SettingsStore::OpenResult::Failed);
+    EXPECT_EQ(SettingsStore(blocker + "/Tessarin/settings.ini").Open(),
+              SettingsStore::OpenResult::Failed);
     EXPECT_FALSE(SettingsStore(blocker + "/Tessarin/settings.ini").WriteString(L"LCID", L"1033"));
 }
 
 TEST(SettingsStore, WritesReplaceOneValueAndKeepEverythingElse) {
     TempFolder temp;
     const std::string path = temp / "settings.ini";
-    std::ofstream(path) << "; kept comment\n[Other]\nLCID=1\n\n[Settings]\n exit_mode = 2 \nextra=keep\n";
+    std::ofstream(path)
+        << "; kept comment\n[Other]\nLCID=1\n\n[Settings]\n exit_mode = 2 \nextra=keep\n";
     const SettingsStore store(path);
     EXPECT_EQ(store.ReadString(L"exit_mode").value_or(L"?"), L"2");
     EXPECT_FALSE(store.ReadString(L"LCID").has_value()) << "values of other sections are not ours";
@@ -45,7 +47,9 @@ TEST(SettingsStore, WritesReplaceOneValueAndKeepEverythingElse) {
     ASSERT_TRUE(store.WriteString(L"exit_mode", L"1"));
     ASSERT_TRUE(store.WriteString(L"odd", L"two\nlines"));
     EXPECT_EQ(ReadFile(path),
-              "; kept comment\n[Other]\nLCID=1\n\n[Settings]\nexit_mode=1\nextra=keep\nLCID=1049\nodd=two lines\n");
+              "; kept "
+              "comment\n[Other]\nLCID=1\n\n[Settings]\nexit_mode=1\nextra=keep\nLCID=1049\nodd=two "
+              "lines\n");
     EXPECT_EQ(store.ReadString(L"LCID").value_or(L"?"), L"1049");
 
     struct stat info {};
@@ -57,5 +61,6 @@ TEST(SettingsStore, PathFollowsXdgConfigHome) {
     EXPECT_EQ(SettingsStore::PathFor(L"Tessarin"), "/srv/conf/Tessarin/settings.ini");
     setenv("HOME", getenv("HOME") ? getenv("HOME") : "/", 1);
     unsetenv("XDG_CONFIG_HOME");
-    EXPECT_EQ(SettingsStore::PathFor(L"Tessarin"), std::string(getenv("HOME")) + "/.config/Tessarin/settings.ini");
+    EXPECT_EQ(SettingsStore::PathFor(L"Tessarin"),
+              std::string(getenv("HOME")) + "/.config/Tessarin/settings.ini");
 }

@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <mutex>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -28,7 +28,8 @@ using namespace std::chrono_literals;
 // One run of the probe program with its stdout read line by line.
 class Probe {
 public:
-    Probe(const std::string& folder, const std::string& mode, const std::string& timeoutMs = "2000") {
+    Probe(const std::string& folder, const std::string& mode,
+          const std::string& timeoutMs = "2000") {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) return;
         posix_spawn_file_actions_t actions;
@@ -38,7 +39,8 @@ public:
         std::vector<char*> argv;
         for (auto& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);
-        if (posix_spawn(&pid_, INSTANCE_PROBE, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        if (posix_spawn(&pid_, INSTANCE_PROBE, &actions, nullptr, argv.data(), environ) != 0)
+            pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
         out_ = fds[0];
@@ -60,9 +62,10 @@ public:
                 buffer_.erase(0, end + 1);
                 return line;
             }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) return "<timeout>";
-            pollfd poller {out_, POLLIN, 0};
+            pollfd poller{out_, POLLIN, 0};
             if (poll(&poller, 1, static_cast<int>(left.count())) <= 0) continue;
             char chunk[256];
             const ssize_t n = read(out_, chunk, sizeof chunk);
@@ -131,7 +134,8 @@ TEST(SingleInstance, LeftoversOfAKilledInstanceDoNotStopANewOne) {
         killed.Wait();
     }
     struct stat info {};
-    ASSERT_EQ(stat((folder / "Tessarin Test.sock").c_str(), &info), 0) << "a killed process leaves its socket";
+    ASSERT_EQ(stat((folder / "Tessarin Test.sock").c_str(), &info), 0)
+        << "a killed process leaves its socket";
     ASSERT_EQ(stat((folder / "Tessarin Test.lock").c_str(), &info), 0);
 
     Probe fresh(folder.path(), "serve");
@@ -139,7 +143,8 @@ TEST(SingleInstance, LeftoversOfAKilledInstanceDoNotStopANewOne) {
     Probe second(folder.path(), "second");
     EXPECT_EQ(second.ReadLine(), "second");
     EXPECT_EQ(fresh.ReadLine(), "activate");
-    EXPECT_EQ(SingleInstance::SendRequest(folder / "Tessarin Test.sock", "message 1691 0 610", 2s), "ok");
+    EXPECT_EQ(SingleInstance::SendRequest(folder / "Tessarin Test.sock", "message 1691 0 610", 2s),
+              "ok");
     EXPECT_EQ(fresh.Wait(), 0);
 }
 
@@ -162,8 +167,10 @@ TEST(SingleInstance, RequestLinesAreParsedStrictly) {
     guard.SetMessageHandler([&](uint32_t m, uint64_t w, int64_t l) {
         seen.push_back(std::to_string(m) + "/" + std::to_string(w) + "/" + std::to_string(l));
     });
-    guard.RegisterVerb("virtual plug", [&](const std::string& a) { seen.push_back("plug[" + a + "]"); });
-    guard.RegisterVerb("virtual", [&](const std::string& a) { seen.push_back("virtual[" + a + "]"); });
+    guard.RegisterVerb("virtual plug",
+                       [&](const std::string& a) { seen.push_back("plug[" + a + "]"); });
+    guard.RegisterVerb("virtual",
+                       [&](const std::string& a) { seen.push_back("virtual[" + a + "]"); });
     EXPECT_FALSE(guard.RegisterVerb("message", [](const std::string&) {}));
     EXPECT_FALSE(guard.RegisterVerb("", [](const std::string&) {}));
 
@@ -173,8 +180,8 @@ TEST(SingleInstance, RequestLinesAreParsedStrictly) {
         {"message 1691 0 610", "1691/0/610"},
         {"message 4294967295 18446744073709551615 -9223372036854775808",
          "4294967295/18446744073709551615/-9223372036854775808"},
-        {"message 4294967296 0 0", ""},   // message number beyond 32 bits
-        {"message 1 -2 0", ""},           // wParam has no sign
+        {"message 4294967296 0 0", ""},  // message number beyond 32 bits
+        {"message 1 -2 0", ""},          // wParam has no sign
         {"message 1 2 3x", ""},
         {"message  1 2 3", ""},
         {"message 1 2", ""},
@@ -183,7 +190,7 @@ TEST(SingleInstance, RequestLinesAreParsedStrictly) {
         {"activate now", ""},
         {"ACTIVATE", ""},
         {"", ""},
-        {"virtual plug /a b", "plug[/a b]"},   // the longer verb wins
+        {"virtual plug /a b", "plug[/a b]"},  // the longer verb wins
         {"virtual plug", "plug[]"},
         {"virtual unplug", "virtual[unplug]"},
         {"virtualplug", ""},
@@ -231,7 +238,8 @@ TEST(SingleInstance, ListenerThreadHandsRequestsOnAndCleansUp) {
         });
         EXPECT_EQ(SingleInstance::SendRequest(socketPath, "activate", 2s), "ok");
         EXPECT_EQ(SingleInstance::SendRequest(socketPath, "virtual unplug", 2s), "ok");
-        EXPECT_EQ(SingleInstance::SendRequest(socketPath, "message 1 2 3", 2s), "error") << "no message handler";
+        EXPECT_EQ(SingleInstance::SendRequest(socketPath, "message 1 2 3", 2s), "error")
+            << "no message handler";
 
         // A second guard in the same folder finds the lock taken.
         SingleInstance other(L"InProcess", folder.path());

@@ -76,7 +76,8 @@ TEST(Crash, KilledRewriteLeavesTheOldOrTheNewList) {
             ASSERT_EQ(records[i].record_index, i);
         }
         std::vector<KeyLightData> lights;
-        ASSERT_EQ(database.LoadKeyLights(DeviceDatabase::kKeyLightId, lights), 104) << "round " << kill;
+        ASSERT_EQ(database.LoadKeyLights(DeviceDatabase::kKeyLightId, lights), 104)
+            << "round " << kill;
         for (const KeyLightData& light : lights) ASSERT_EQ(light.key_rgb, lights.front().key_rgb);
     }
 }

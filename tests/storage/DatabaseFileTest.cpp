@@ -18,7 +18,8 @@ std::vector<std::string> FilesIn(const std::string& folder) {
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(folder, error)) {
         const std::string name = entry.path().filename().string();
-        if (name.size() < 4 || (name.substr(name.size() - 4) != "-wal" && name.substr(name.size() - 4) != "-shm")) {
+        if (name.size() < 4 ||
+            (name.substr(name.size() - 4) != "-wal" && name.substr(name.size() - 4) != "-shm")) {
             names.push_back(name);
         }
     }
@@ -39,7 +40,8 @@ TEST(DatabaseFileName, OrdinaryNamesStayAndPathCharactersCannotEscape) {
         {L"", "_data_v1.db"},
     };
     for (const auto& [name, file] : kNames) {
-        EXPECT_EQ(DatabaseFilePath(L"/data/Tessarin Files", name), "/data/Tessarin Files/db/" + file)
+        EXPECT_EQ(DatabaseFilePath(L"/data/Tessarin Files", name),
+                  "/data/Tessarin Files/db/" + file)
             << ToUtf8(name);
     }
     // Different names stay different files.
@@ -52,7 +54,8 @@ TEST(DatabaseFileName, OrdinaryNamesStayAndPathCharactersCannotEscape) {
 }
 
 TEST(DatabaseFile, EveryKindOfNameGivesOneFileInsideDb) {
-    const WideString kNames[] = {L"K75 Pro", L"Клавиатура 键盘 ⌨", L"../escape", L"/abs/olute", L"..", L"a\\b\\..\\c"};
+    const WideString kNames[] = {L"K75 Pro", L"Клавиатура 键盘 ⌨", L"../escape", L"/abs/olute",
+                                 L"..",      L"a\\b\\..\\c"};
     for (const WideString& name : kNames) {
         TempFolder folder;
         DeviceDatabase database;
@@ -117,7 +120,10 @@ TEST(DatabaseFile, FactoryResetRecreatesAnEmptyFile) {
 TEST(DatabaseFile, ZeroLengthFileIsMadeAgain) {
     TempFolder folder;
     fs::create_directories(folder.Path() + "/db");
-    { FILE* file = fopen((folder.Path() + "/db/K_data_v1.db").c_str(), "w"); fclose(file); }
+    {
+        FILE* file = fopen((folder.Path() + "/db/K_data_v1.db").c_str(), "w");
+        fclose(file);
+    }
     DeviceDatabase database;
     ASSERT_TRUE(database.OpenForDevice(folder.WidePath(), L"K"));
     EXPECT_GT(database.AddMacro(L"works"), 0);

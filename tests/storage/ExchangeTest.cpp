@@ -34,10 +34,10 @@ protected:
         source.UpdateMacroPlayback(playback);
         source.ReplaceMacroRecords(macroA, MakeRecords(5, 1));
         source.ReplaceMacroRecords(macroB, MakeRecords(3, 2));
-        AddKey(source, profileId, 4, 1, 0x1E);                // a plain remap
-        AddKey(source, profileId, 5, 3, macroA, L"Burst");    // plays a macro
+        AddKey(source, profileId, 4, 1, 0x1E);              // a plain remap
+        AddKey(source, profileId, 5, 3, macroA, L"Burst");  // plays a macro
         AddKey(source, profileId, 6, 3, macroB, kOddName);
-        AddKey(source, profileId, 7, 1, 0, L"", 9);           // only macro_value2 set
+        AddKey(source, profileId, 7, 1, 0, L"", 9);  // only macro_value2 set
     }
     static void AddKey(DeviceDatabase& database, int profile, int code, int type, int value,
                        const WideString& desc = L"", int value2 = 0) {
@@ -61,7 +61,8 @@ protected:
     }
     int Xpath(const WideString& file, const std::string& expression) {
         int status = 0;
-        const std::string out = RunCommand("xmllint --xpath '" + expression + "' '" + ToUtf8(file) + "'", status);
+        const std::string out =
+            RunCommand("xmllint --xpath '" + expression + "' '" + ToUtf8(file) + "'", status);
         return status == 0 ? std::atoi(out.c_str()) : -1;
     }
 
@@ -78,13 +79,22 @@ TEST_F(ExchangeTest, ExportedProfileIsWellFormedWithTheExpectedElements) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(Xpath(file, "count(/profile/profileinfo[@name=\"Profile 1\"])"), 1);
     EXPECT_EQ(Xpath(file, "count(/profile/keyitems/item)"), 4);
-    EXPECT_EQ(Xpath(file, "count(/profile/keyitems/item[@fn_layer and @key_code and @layout_value and "
-                          "@layout_desc and @macro_type and @macro_value and @macro_value2 and "
-                          "@macro_value3 and @macro_desc])"), 4);
-    EXPECT_EQ(Xpath(file, "count(/profile/macroinfo[@name and @macro_id and @times and @type and @delaytime])"), 2);
+    EXPECT_EQ(Xpath(file,
+                    "count(/profile/keyitems/item[@fn_layer and @key_code and @layout_value and "
+                    "@layout_desc and @macro_type and @macro_value and @macro_value2 and "
+                    "@macro_value3 and @macro_desc])"),
+              4);
+    EXPECT_EQ(
+        Xpath(file,
+              "count(/profile/macroinfo[@name and @macro_id and @times and @type and @delaytime])"),
+        2);
     EXPECT_EQ(Xpath(file, "number(/profile/macroinfo[2]/@times)"), 4);
-    EXPECT_EQ(Xpath(file, "count(/profile/macroinfo[1]/following-sibling::*[1][self::macroitems]/item)"), 5);
-    EXPECT_EQ(Xpath(file, "count(/profile/macroitems/item[@desc and @type and @value and @delay_time])"), 8);
+    EXPECT_EQ(
+        Xpath(file, "count(/profile/macroinfo[1]/following-sibling::*[1][self::macroitems]/item)"),
+        5);
+    EXPECT_EQ(
+        Xpath(file, "count(/profile/macroitems/item[@desc and @type and @value and @delay_time])"),
+        8);
     std::ifstream in(ToUtf8(file), std::ios::binary);
     std::string head(40, '\0');
     in.read(head.data(), 40);
@@ -214,7 +224,8 @@ TEST(ExchangeFileName, NameIsTheFileNameUpToItsFirstDot) {
         {L"/x/.hidden.xml", L""},
         {L"/dots.in/folder/Name.xml", L"Name"},
     };
-    for (const auto& [path, name] : kPaths) EXPECT_EQ(NameFromExchangeFile(path), name) << ToUtf8(path);
+    for (const auto& [path, name] : kPaths)
+        EXPECT_EQ(NameFromExchangeFile(path), name) << ToUtf8(path);
 }
 
 TEST_F(ExchangeTest, UnusableFilesChangeNothing) {

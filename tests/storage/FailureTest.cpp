@@ -29,7 +29,13 @@ const std::pair<const char*, std::function<bool(DeviceDatabase&)>> kWrites[] = {
     {"RenameProfile", [](DeviceDatabase& d) { return d.RenameProfile(1, L"x"); }},
     {"DeleteProfile", [](DeviceDatabase& d) { return d.DeleteProfile(1); }},
     {"SetActiveProfile", [](DeviceDatabase& d) { return d.SetActiveProfile(1); }},
-    {"SaveKeyMacro", [](DeviceDatabase& d) { KeyMacroData k; k.key_code = 4; k.macro_value = 1; return d.SaveKeyMacro(k) != 0; }},
+    {"SaveKeyMacro",
+     [](DeviceDatabase& d) {
+         KeyMacroData k;
+         k.key_code = 4;
+         k.macro_value = 1;
+         return d.SaveKeyMacro(k) != 0;
+     }},
     {"ReplaceProfileKeys", [](DeviceDatabase& d) { return d.ReplaceProfileKeys(1, {}); }},
     {"AddKeyOtherData", [](DeviceDatabase& d) { return d.AddKeyOtherData(KeyOtherData{}) != 0; }},
     {"AddLight", [](DeviceDatabase& d) { return d.AddLight(LightData{}) != 0; }},
@@ -41,8 +47,12 @@ const std::pair<const char*, std::function<bool(DeviceDatabase&)>> kWrites[] = {
     {"RenameMacro", [](DeviceDatabase& d) { return d.RenameMacro(1, L"m"); }},
     {"DeleteMacro", [](DeviceDatabase& d) { return d.DeleteMacro(1); }},
     {"AddMacroRecords", [](DeviceDatabase& d) { return d.AddMacroRecords(MakeRecords(3, 1)); }},
-    {"ReplaceMacroRecords", [](DeviceDatabase& d) { return d.ReplaceMacroRecords(1, MakeRecords(3, 1)); }},
-    {"InsertMacroWithRecords", [](DeviceDatabase& d) { return d.InsertMacroWithRecords(MacroData{}, MakeRecords(2, 1)) != 0; }},
+    {"ReplaceMacroRecords",
+     [](DeviceDatabase& d) { return d.ReplaceMacroRecords(1, MakeRecords(3, 1)); }},
+    {"InsertMacroWithRecords",
+     [](DeviceDatabase& d) {
+         return d.InsertMacroWithRecords(MacroData{}, MakeRecords(2, 1)) != 0;
+     }},
     {"AddMusicLayer", [](DeviceDatabase& d) { return d.AddMusicLayer(L"m", 1) != 0; }},
     {"SelectMusicLayer", [](DeviceDatabase& d) { return d.SelectMusicLayer(); }},
 };
@@ -187,7 +197,8 @@ TEST(Failure, FileSizeLimitMidRewriteKeepsTheOldRecords) {
         DeviceDatabase database;
         if (!database.OpenForDevice(folder.WidePath(), L"K")) _exit(2);
         database.Execute("PRAGMA wal_checkpoint(TRUNCATE)");
-        // Room for a few pages of the write-ahead log: a lone delete would fit, the new records not.
+        // Room for a few pages of the write-ahead log: a lone delete would fit, the new records
+        // not.
         const rlim_t room = 32 + 8 * (24 + 4096);
         rlimit limit{room, room};
         setrlimit(RLIMIT_FSIZE, &limit);

@@ -17,19 +17,23 @@ namespace {
 struct FakeLanguage {
     int language = 1033;
     std::map<int, WideString> profileWord = {
-        {1033, L"Profile"}, {1049, L"Профиль"}, {2052, L"配置方案"}, {1029, L"Profil"}, {1031, L"Profil-DE"},
+        {1033, L"Profile"}, {1049, L"Профиль"},   {2052, L"配置方案"},
+        {1029, L"Profil"},  {1031, L"Profil-DE"},
     };
 
     ProfileTexts Texts() {
         ProfileTexts texts;
-        texts.loadText = [this](int number) { return number == 65 ? profileWord[language] : WideString(); };
+        texts.loadText = [this](int number) {
+            return number == 65 ? profileWord[language] : WideString();
+        };
         texts.currentLanguage = [this] { return language; };
         texts.localiseDefaultName = [](const WideString& name, const std::vector<WideString>& words,
                                        const WideString& current) {
             if (name.rfind(current, 0) == 0) return name;
             std::vector<WideString> sorted = words;
-            std::stable_sort(sorted.begin(), sorted.end(),
-                             [](const WideString& a, const WideString& b) { return a.size() > b.size(); });
+            std::stable_sort(
+                sorted.begin(), sorted.end(),
+                [](const WideString& a, const WideString& b) { return a.size() > b.size(); });
             for (const WideString& word : sorted) {
                 if (name.rfind(word, 0) == 0) return current + name.substr(word.size());
             }
@@ -152,7 +156,10 @@ TEST_F(ProfileListTest, DeleteNeedsConfirmationAndMovesToTheProfileBefore) {
 
     // The last profile is never deleted.
     list.Select(0);
-    action = list.Delete([](int, int) { ADD_FAILURE() << "asked for the last profile"; return true; });
+    action = list.Delete([](int, int) {
+        ADD_FAILURE() << "asked for the last profile";
+        return true;
+    });
     EXPECT_EQ(list.Items().size(), 1u);
     EXPECT_FALSE(action.changed);
 }
@@ -163,14 +170,11 @@ TEST_F(ProfileListTest, RenameRefusesEmptyAndForbiddenNames) {
     const int id = list.Items()[1].id;
     // Every row: edited text, refused?
     const std::pair<WideString, bool> kRenames[] = {
-        {L"Gaming", false},
-        {L"", true},
-        {L"SHITTY setup", true},
-        {L"My Fuck-up", true},
-        {L"ｆｕｃｋ", true},       // full-width letters
+        {L"Gaming", false},      {L"", true},
+        {L"SHITTY setup", true}, {L"My Fuck-up", true},
+        {L"ｆｕｃｋ", true},      // full-width letters
         {L"我的傻逼配置", true},  // Chinese word inside a name
-        {L"Work 配置 ✓", false},
-        {L"Scrap book", false},
+        {L"Work 配置 ✓", false}, {L"Scrap book", false},
     };
     for (const auto& [text, refused] : kRenames) {
         WideString before;
@@ -190,7 +194,8 @@ TEST_F(ProfileListTest, RenameRefusesEmptyAndForbiddenNames) {
         }
     }
     EXPECT_EQ(ForbiddenWords().size(), 15u);
-    for (const WideString& word : ForbiddenWords()) EXPECT_TRUE(ContainsForbiddenWord(L"x" + word + L"y"));
+    for (const WideString& word : ForbiddenWords())
+        EXPECT_TRUE(ContainsForbiddenWord(L"x" + word + L"y"));
 }
 
 TEST_F(ProfileListTest, DefaultNamesFollowTheLanguageButStayStored) {

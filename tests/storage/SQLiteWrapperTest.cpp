@@ -13,8 +13,11 @@ namespace {
 class WrapperTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(db.Open(folder.Path() + "/w.db", "", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX));
-        ASSERT_EQ(db.Execute("CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, v INTEGER, s TEXT)"), SQLITE_OK);
+        ASSERT_TRUE(db.Open(folder.Path() + "/w.db", "",
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX));
+        ASSERT_EQ(
+            db.Execute("CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, v INTEGER, s TEXT)"),
+            SQLITE_OK);
     }
     int Count() {
         SQLiteStatement statement;
@@ -45,7 +48,8 @@ TEST(SQLiteWrapper, EverythingIsMisuseWithoutAConnection) {
 TEST(SQLiteWrapper, OpeningAMissingFileWithoutCreateFails) {
     TempFolder folder;
     SQLiteDB db;
-    EXPECT_FALSE(db.Open(folder.Path() + "/missing.db", "", SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX));
+    EXPECT_FALSE(
+        db.Open(folder.Path() + "/missing.db", "", SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX));
     EXPECT_FALSE(db.IsOpen());
 }
 

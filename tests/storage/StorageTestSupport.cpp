@@ -11,7 +11,8 @@
 #include "base/TextConvert.h"
 
 TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tessarin-storage-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "tessarin-storage-XXXXXX").string();
     if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
 }
 
@@ -26,16 +27,16 @@ WideString TempFolder::WidePath() const {
 
 std::string DumpTables(DeviceDatabase& database) {
     static const char* const kTables[] = {
-        "t_configdata", "t_profile_data", "t_key_macro_data", "t_key_otherdata", "t_macro_data",
-        "t_macrorecord", "t_light_data", "t_key_light_data", "t_musiclayer_data",
+        "t_configdata",  "t_profile_data", "t_key_macro_data", "t_key_otherdata",   "t_macro_data",
+        "t_macrorecord", "t_light_data",   "t_key_light_data", "t_musiclayer_data",
     };
     std::string dump;
     for (const char* table : kTables) {
         dump += std::string("[") + table + "]\n";
         sqlite3_stmt* statement = nullptr;
         const std::string sql = std::string("SELECT * FROM ") + table + " ORDER BY 1";
-        if (database.Handle() == nullptr ||
-            sqlite3_prepare_v2(database.Handle(), sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+        if (database.Handle() == nullptr || sqlite3_prepare_v2(database.Handle(), sql.c_str(), -1,
+                                                               &statement, nullptr) != SQLITE_OK) {
             dump += "<unreadable>\n";
             sqlite3_finalize(statement);
             continue;

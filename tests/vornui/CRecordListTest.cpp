@@ -13,12 +13,15 @@ constexpr UINT kList = 60;
 
 // The list lies at (10, 10) – (450, 174): four rows of 41 pixels show.
 CRecordList* MakeList(RecordingDialog& d, int rows) {
-    auto* list = static_cast<CRecordList*>(d.CreateControl(L"CRecordList", kList, CRect(10, 10, 450, 174)));
+    auto* list =
+        static_cast<CRecordList*>(d.CreateControl(L"CRecordList", kList, CRect(10, 10, 450, 174)));
     for (int i = 0; i < rows; ++i) list->AddString(L"A", i % 2 ? 3 : 2, 4, 100 + i);
     return list;
 }
 
-int DelayOf(CRecordList* list, int row) { return list->GetRecordItems().at(size_t(row))->delay; }
+int DelayOf(CRecordList* list, int row) {
+    return list->GetRecordItems().at(size_t(row))->delay;
+}
 
 TEST_F(RecordListTest, PressInTheDelayColumnEditsTheDelay) {
     // Every row: what is typed after clearing the box, the key that ends, the delay after.
@@ -29,12 +32,9 @@ TEST_F(RecordListTest, PressInTheDelayColumnEditsTheDelay) {
         bool reported;
     };
     const Case cases[] = {
-        {"250", VK_RETURN, 250, true},
-        {"", VK_RETURN, 10, true},
-        {"1234567", VK_RETURN, 12345, true},
-        {"9x8", VK_RETURN, 98, true},
-        {"777", VK_ESCAPE, 101, false},
-        {"101", VK_RETURN, 101, false},
+        {"250", VK_RETURN, 250, true},       {"", VK_RETURN, 10, true},
+        {"1234567", VK_RETURN, 12345, true}, {"9x8", VK_RETURN, 98, true},
+        {"777", VK_ESCAPE, 101, false},      {"101", VK_RETURN, 101, false},
     };
     for (const Case& c : cases) {
         CRecordList* list = nullptr;
@@ -49,7 +49,8 @@ TEST_F(RecordListTest, PressInTheDelayColumnEditsTheDelay) {
         Key(c.endKey);
         EXPECT_EQ(list->GetEditItem(), -1);
         EXPECT_EQ(DelayOf(list, 1), c.delay) << c.typed;
-        bool reported = !dlg.notes.empty() && dlg.notes.back() == Notification{kList, VN_EDITEND, 0, 1};
+        bool reported =
+            !dlg.notes.empty() && dlg.notes.back() == Notification{kList, VN_EDITEND, 0, 1};
         EXPECT_EQ(reported, c.reported) << c.typed;
     }
 }
@@ -74,7 +75,8 @@ TEST_F(RecordListTest, PressOutsideTheDelayColumnSelectsAndEndsEditing) {
 TEST_F(RecordListTest, ActionColumnNamesOnlyKeyDownAndKeyUp) {
     CRecordList* list = nullptr;
     Open([&](RecordingDialog& d, CRect) {
-        list = static_cast<CRecordList*>(d.CreateControl(L"CRecordList", kList, CRect(10, 10, 450, 174)));
+        list = static_cast<CRecordList*>(
+            d.CreateControl(L"CRecordList", kList, CRect(10, 10, 450, 174)));
         for (int type : {2, 3, 5}) list->AddString(L"", type, 0, 0);
     });
     // Count text pixels in the action column (x 180 … 280) of each row.

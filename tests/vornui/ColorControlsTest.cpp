@@ -17,15 +17,20 @@ TEST_F(ColorControlsTest, PressingASwatchUnchecksItsGroupUnderTheSameParentOnly)
     std::map<UINT, CColorButton*> swatches;
     Open(
         [&](RecordingDialog& d, CRect) {
-            auto* page = static_cast<MPanel*>(d.CreateControl(L"MPanel", 70, CRect(0, 0, 400, 100)));
-            auto* other = static_cast<MPanel*>(d.CreateControl(L"MPanel", 71, CRect(0, 100, 400, 200)));
+            auto* page =
+                static_cast<MPanel*>(d.CreateControl(L"MPanel", 70, CRect(0, 0, 400, 100)));
+            auto* other =
+                static_cast<MPanel*>(d.CreateControl(L"MPanel", 71, CRect(0, 100, 400, 200)));
             auto add = [&](MPanel* parent, UINT id, int x, int y, const wchar_t* group) {
-                auto* s = static_cast<CColorButton*>(parent->CreateControl(L"CColorButton", id, CRect(x, y, x + 30, y + 30)));
+                auto* s = static_cast<CColorButton*>(
+                    parent->CreateControl(L"CColorButton", id, CRect(x, y, x + 30, y + 30)));
                 s->SetGroupName(group);
                 swatches[id] = s;
             };
-            for (UINT id = 84; id <= 91; ++id) add(page, id, 10 + int(id - 84) * 40, 10, L"IDC_LIGHT_STC_COLORS");
-            for (UINT id = 93; id <= 95; ++id) add(page, id, 10 + int(id - 93) * 40, 50, L"IDC_LIGHT_STC_GradientCOLORS");
+            for (UINT id = 84; id <= 91; ++id)
+                add(page, id, 10 + int(id - 84) * 40, 10, L"IDC_LIGHT_STC_COLORS");
+            for (UINT id = 93; id <= 95; ++id)
+                add(page, id, 10 + int(id - 93) * 40, 50, L"IDC_LIGHT_STC_GradientCOLORS");
             add(other, 200, 10, 110, L"IDC_LIGHT_STC_COLORS");
         },
         CRect(0, 0, 400, 200));
@@ -53,9 +58,12 @@ TEST_F(ColorControlsTest, SwatchShowsItsColourOrItsWholePictureOrABorder) {
     CColorButton *plain = nullptr, *picture = nullptr, *framed = nullptr;
     Open([&](RecordingDialog& d, CRect) {
         auto* page = static_cast<MPanel*>(d.CreateControl(L"MPanel", 70, CRect(0, 0, 400, 100)));
-        plain = static_cast<CColorButton*>(page->CreateControl(L"CColorButton", 84, CRect(10, 10, 40, 40)));
-        picture = static_cast<CColorButton*>(page->CreateControl(L"CColorButton", 91, CRect(50, 10, 90, 40)));
-        framed = static_cast<CColorButton*>(page->CreateControl(L"CColorButton", 92, CRect(100, 10, 130, 40)));
+        plain = static_cast<CColorButton*>(
+            page->CreateControl(L"CColorButton", 84, CRect(10, 10, 40, 40)));
+        picture = static_cast<CColorButton*>(
+            page->CreateControl(L"CColorButton", 91, CRect(50, 10, 90, 40)));
+        framed = static_cast<CColorButton*>(
+            page->CreateControl(L"CColorButton", 92, CRect(100, 10, 130, 40)));
         picture->SetImage(L"btn_colorful.png", 4);
         framed->SetVisibleBorder(true);
     });
@@ -88,18 +96,23 @@ protected:
             int stride = cairo_image_surface_get_stride(s);
             for (int y = 0; y < kSize; ++y)
                 for (int x = 0; x < kSize; ++x)
-                    *reinterpret_cast<std::uint32_t*>(data + y * stride + x * 4) = 0xFF000080u | (std::uint32_t(x) << 16) | (std::uint32_t(y) << 8);
+                    *reinterpret_cast<std::uint32_t*>(data + y * stride + x * 4) =
+                        0xFF000080u | (std::uint32_t(x) << 16) | (std::uint32_t(y) << 8);
             cairo_surface_mark_dirty(s);
         });
         CirclePalette* wheel = nullptr;
         Open([&](RecordingDialog& d, CRect) {
-            auto* page = static_cast<MPanel*>(d.CreateControl(L"MPanel", 70, CRect(0, 0, 400, 300)));
-            wheel = static_cast<CirclePalette*>(page->CreateControl(L"CirclePalette", 107, CRect(kLeft, kTop, kLeft + kSize, kTop + kSize)));
+            auto* page =
+                static_cast<MPanel*>(d.CreateControl(L"MPanel", 70, CRect(0, 0, 400, 300)));
+            wheel = static_cast<CirclePalette*>(page->CreateControl(
+                L"CirclePalette", 107, CRect(kLeft, kTop, kLeft + kSize, kTop + kSize)));
             EXPECT_EQ(wheel->SetImage(L"img_circlepalette.png", 1), 1);
         });
         return wheel;
     }
-    static LPARAM ColourAt(int x, int y) { return LPARAM((x - kLeft) | ((y - kTop) << 8) | (0x80 << 16)); }
+    static LPARAM ColourAt(int x, int y) {
+        return LPARAM((x - kLeft) | ((y - kTop) << 8) | (0x80 << 16));
+    }
     std::vector<Notification> Changes() const {
         std::vector<Notification> changes;
         for (const Notification& n : dialog->notes)
@@ -116,7 +129,7 @@ TEST_F(CirclePaletteTest, OnlyTheDiscOfSixtyFivePixelsPicksAColour) {
     EXPECT_EQ(wheel->GetColor(), 255u);
 
     CRect thumb = wheel->GetThumbRect();
-    Click(cx + 69, cy);  // inside the control, outside the disc
+    Click(cx + 69, cy);       // inside the control, outside the disc
     Click(cx + 47, cy + 47);  // 66.5 away
     EXPECT_TRUE(Changes().empty());
     EXPECT_EQ(wheel->GetThumbRect(), thumb);

@@ -32,7 +32,9 @@ TEST_F(ControlTest, ButtonClicksOnlyWhenReleasedInsideAfterAPress) {
         {"dragged out and back", {{300, 200}, {60, 35}}, {VN_PRESSED, VN_CLICKED}},
     };
     for (const Case& c : cases) {
-        RecordingDialog& dlg = Open([](RecordingDialog& d, CRect) { d.CreateControl(L"MButton", kButton, CRect(20, 20, 120, 50), L"OK"); });
+        RecordingDialog& dlg = Open([](RecordingDialog& d, CRect) {
+            d.CreateControl(L"MButton", kButton, CRect(20, 20, 120, 50), L"OK");
+        });
         Move(50, 30);
         Press(50, 30);
         CPoint last(50, 30);
@@ -49,7 +51,8 @@ TEST_F(ControlTest, ButtonStatesFollowTheMouseAndShowTheirFrame) {
     WriteFrames("btn.png", 30, 20, {0xFF102030, 0xFF204060, 0xFF306090, 0xFF404040});
     MButton* button = nullptr;
     Open([&](RecordingDialog& d, CRect) {
-        button = static_cast<MButton*>(d.CreateControl(L"CImageButton", kButton, CRect(20, 20, 50, 40), L""));
+        button = static_cast<MButton*>(
+            d.CreateControl(L"CImageButton", kButton, CRect(20, 20, 50, 40), L""));
         ASSERT_EQ(button->SetImage(L"btn.png", 4), 1);
     });
     EXPECT_TRUE(NearColor(Pixel(25, 25), 0xFF102030));
@@ -76,14 +79,17 @@ TEST_F(ControlTest, RadioGroupsAreKeptPerParent) {
     CRadioButton* other = nullptr;
     RecordingDialog& dlg = Open([&](RecordingDialog& d, CRect) {
         for (int i = 0; i < 2; ++i) {
-            top[i] = static_cast<CRadioButton*>(d.CreateControl(L"CRadioButton", 20 + i, CRect(10, 10 + 30 * i, 150, 30 + 30 * i), L"top"));
+            top[i] = static_cast<CRadioButton*>(d.CreateControl(
+                L"CRadioButton", 20 + i, CRect(10, 10 + 30 * i, 150, 30 + 30 * i), L"top"));
             top[i]->SetGroupName(L"exit_mode");
         }
-        other = static_cast<CRadioButton*>(d.CreateControl(L"CRadioButton", 25, CRect(10, 70, 150, 90), L"other"));
+        other = static_cast<CRadioButton*>(
+            d.CreateControl(L"CRadioButton", 25, CRect(10, 70, 150, 90), L"other"));
         other->SetGroupName(L"IDC_LIGHT_STC_DIRECTION1");
         auto* panel = static_cast<MPanel*>(d.CreateControl(L"MPanel", 30, CRect(200, 0, 400, 300)));
         for (int i = 0; i < 2; ++i) {
-            inner[i] = static_cast<CRadioButton*>(panel->CreateControl(L"CRadioButton", 40 + i, CRect(210, 10 + 30 * i, 390, 30 + 30 * i), L"inner"));
+            inner[i] = static_cast<CRadioButton*>(panel->CreateControl(
+                L"CRadioButton", 40 + i, CRect(210, 10 + 30 * i, 390, 30 + 30 * i), L"inner"));
             inner[i]->SetGroupName(L"exit_mode");
         }
     });
@@ -100,15 +106,18 @@ TEST_F(ControlTest, RadioGroupsAreKeptPerParent) {
     EXPECT_EQ(inner[1]->GetCheck(), 1);
     EXPECT_EQ(inner[0]->GetCheck(), 0);
     EXPECT_EQ(top[1]->GetCheck(), 1);
-    EXPECT_EQ(dlg.Codes(41), std::vector<UINT>{VN_CLICKED}) << "a panel passes notifications up unchanged";
+    EXPECT_EQ(dlg.Codes(41), std::vector<UINT>{VN_CLICKED})
+        << "a panel passes notifications up unchanged";
 }
 
 TEST_F(ControlTest, DisabledCheckAndRadioIgnoreSetCheck) {
     CCheckButton* check = nullptr;
     CRadioButton* radio = nullptr;
     Open([&](RecordingDialog& d, CRect) {
-        check = static_cast<CCheckButton*>(d.CreateControl(L"CCheckButton", 1, CRect(10, 10, 150, 30), L"c", 1, 0));
-        radio = static_cast<CRadioButton*>(d.CreateControl(L"CRadioButton", 2, CRect(10, 40, 150, 60), L"r", 1, 0));
+        check = static_cast<CCheckButton*>(
+            d.CreateControl(L"CCheckButton", 1, CRect(10, 10, 150, 30), L"c", 1, 0));
+        radio = static_cast<CRadioButton*>(
+            d.CreateControl(L"CRadioButton", 2, CRect(10, 40, 150, 60), L"r", 1, 0));
     });
     EXPECT_EQ(check->SetCheck(1), 0);
     EXPECT_EQ(radio->SetCheck(1), 0);
@@ -123,7 +132,8 @@ TEST_F(ControlTest, DisabledCheckAndRadioIgnoreSetCheck) {
 TEST_F(ControlTest, CheckButtonTogglesByClickSpaceAndAccelerator) {
     CCheckButton* check = nullptr;
     RecordingDialog& dlg = Open([&](RecordingDialog& d, CRect) {
-        check = static_cast<CCheckButton*>(d.CreateControl(L"CCheckButton", 5, CRect(10, 10, 150, 30), L"Autostart"));
+        check = static_cast<CCheckButton*>(
+            d.CreateControl(L"CCheckButton", 5, CRect(10, 10, 150, 30), L"Autostart"));
         check->SetAccelerator('A', MOD_MASK_ALT);
     });
     Click(20, 20);
@@ -133,7 +143,8 @@ TEST_F(ControlTest, CheckButtonTogglesByClickSpaceAndAccelerator) {
     EXPECT_EQ(check->GetCheck(), 0);
     Key('A', native::kInjectAlt);
     EXPECT_EQ(check->GetCheck(), 1);
-    const std::vector<Notification> expected = {{5, VN_CLICKED, 0, 0}, {5, VN_CHECKKEY, 0, 0}, {5, VN_CHECKKEY, 0, 1}};
+    const std::vector<Notification> expected = {
+        {5, VN_CLICKED, 0, 0}, {5, VN_CHECKKEY, 0, 0}, {5, VN_CHECKKEY, 0, 1}};
     EXPECT_EQ(dlg.notes, expected);
 }
 
@@ -141,7 +152,8 @@ TEST_F(ControlTest, TabCyclesFocusThroughTabStopsBothWays) {
     std::vector<CCheckButton*> boxes;
     Open([&](RecordingDialog& d, CRect) {
         for (int i = 0; i < 4; ++i)
-            boxes.push_back(static_cast<CCheckButton*>(d.CreateControl(L"CCheckButton", 1 + i, CRect(10, 10 + 25 * i, 150, 30 + 25 * i), L"x")));
+            boxes.push_back(static_cast<CCheckButton*>(d.CreateControl(
+                L"CCheckButton", 1 + i, CRect(10, 10 + 25 * i, 150, 30 + 25 * i), L"x")));
         d.CreateControl(L"MText", 9, CRect(200, 10, 300, 30), L"not a tab stop");
     });
     boxes[2]->SetEnabled(0);
@@ -230,7 +242,8 @@ TEST_F(ControlTest, TypedTextReachesTheFocusedControlAsUtf16Characters) {
     native::InjectText(Hwnd(), "lost");  // nothing has the focus yet
     Pump();
     Click(20, 20);
-    native::InjectText(Hwnd(), "a\xC5\xBE\xE9\x94\xAE\xF0\x9F\x8E\xB9");  // a ž 键 and a character beyond U+FFFF
+    native::InjectText(
+        Hwnd(), "a\xC5\xBE\xE9\x94\xAE\xF0\x9F\x8E\xB9");  // a ž 键 and a character beyond U+FFFF
     Pump();
     EXPECT_EQ(probe->typed, std::u16string(u"a\u017E\u952E\U0001F3B9"));
 }
@@ -247,7 +260,8 @@ TEST_F(ControlTest, GetControlFindsControlsBeforeAreasAndParentsBeforeChildren) 
         text = d.CreateControl(L"MText", 8, CRect(0, 0, 10, 10), L"later");
     });
     EXPECT_EQ(dialog->GetControl(8), panel);
-    EXPECT_EQ(dialog->GetControl(7), panel->GetControl(7)) << "a control's child comes before the area list";
+    EXPECT_EQ(dialog->GetControl(7), panel->GetControl(7))
+        << "a control's child comes before the area list";
     EXPECT_NE(dialog->GetControl(7), area);
     EXPECT_NE(text, nullptr);
     EXPECT_EQ(dialog->GetControl(99), nullptr);

@@ -13,8 +13,10 @@ constexpr UINT kList = 50;
 
 // The list fills (20, 20) – (220, 148): four rows of 32 pixels show at once.
 DListBox* MakeList(RecordingDialog& d, int rows) {
-    auto* list = static_cast<DListBox*>(d.CreateControl(L"DListBox", kList, CRect(20, 20, 220, 148)));
-    for (int i = 0; i < rows; ++i) list->AddString((L"Profile " + std::to_wstring(i + 1)).c_str(), LONG(100 + i), -1);
+    auto* list =
+        static_cast<DListBox*>(d.CreateControl(L"DListBox", kList, CRect(20, 20, 220, 148)));
+    for (int i = 0; i < rows; ++i)
+        list->AddString((L"Profile " + std::to_wstring(i + 1)).c_str(), LONG(100 + i), -1);
     list->m_enableEdit = 1;
     return list;
 }
@@ -58,7 +60,8 @@ TEST_F(ListBoxTest, HoverAndSelectionFillTheRowAndTheSelectedRowShowsIconFrameOn
     Move(100, 20 + 10);  // row 0
     EXPECT_TRUE(NearColor(Pixel(60, 20 + 3), 0xFF800000)) << "hover fill";
     EXPECT_TRUE(NearColor(Pixel(60, 20 + 32 + 3), Manager::GetSelectColor())) << "selection fill";
-    EXPECT_FALSE(NearColor(Pixel(60, 20 + 64 + 3), Manager::GetSelectColor(), 30)) << "other rows are not filled";
+    EXPECT_FALSE(NearColor(Pixel(60, 20 + 64 + 3), Manager::GetSelectColor(), 30))
+        << "other rows are not filled";
     // Icons sit centred in the 50-pixel column: x 20 … 30, y 11 … 21 of the row.
     EXPECT_TRUE(NearColor(Pixel(20 + 25, 20 + 16), 0xFFC00000));
     EXPECT_TRUE(NearColor(Pixel(20 + 25, 20 + 32 + 16), 0xFF00C000));
@@ -79,7 +82,8 @@ TEST_F(ListBoxTest, ClicksSelectAndReportTheRow) {
     native::InjectMouseButton(Hwnd(), native::MouseButton::Right, false, 100, 140);
     Pump();
     ASSERT_EQ(dlg.notes.size(), 1u);
-    EXPECT_EQ(dlg.notes[0], (Notification{kList, VN_RCLICK, UINT(-1), 0})) << "a right click on empty space";
+    EXPECT_EQ(dlg.notes[0], (Notification{kList, VN_RCLICK, UINT(-1), 0}))
+        << "a right click on empty space";
     EXPECT_EQ(list->GetCurSel(), -1);
 }
 
@@ -90,7 +94,8 @@ TEST_F(ListBoxTest, AddingScrollsToTheEndAndTheWheelScrollsBack) {
     Move(100, 140);
     EXPECT_EQ(list->GetHoverItem(), 9);
     // Forty notches away from the user over the list (screen point = client point here).
-    for (int i = 0; i < 40; ++i) native::PostMessage(Hwnd(), WM_MOUSEWHEEL, MakeWParam(0, 120), MakeLParam(100, 100));
+    for (int i = 0; i < 40; ++i)
+        native::PostMessage(Hwnd(), WM_MOUSEWHEEL, MakeWParam(0, 120), MakeLParam(100, 100));
     Pump();
     Move(100, 30);
     EXPECT_EQ(list->GetHoverItem(), 0);

@@ -21,7 +21,8 @@ protected:
         root_ = folder_ / "files";
         std::filesystem::create_directories(root_ / "Macros");
         std::filesystem::create_directories(root_ / ".hidden");
-        for (const char* name : {"b.xml", "A.XML", "notes.txt", "宏.xml"}) std::ofstream(root_ / name) << "x";
+        for (const char* name : {"b.xml", "A.XML", "notes.txt", "宏.xml"})
+            std::ofstream(root_ / name) << "x";
     }
     std::unique_ptr<FileDialog> Make(FileDialog::Mode mode, WideString name = L"") {
         std::vector<FileFilter> filters = {{L"XML (*.xml)", {L"*.xml"}}, {L"All files", {L"*"}}};
@@ -39,7 +40,8 @@ protected:
 
 TEST_F(FileDialogTest, ListsFoldersFirstThenFilesOfTheChosenFilter) {
     auto dlg = Make(FileDialog::Mode::Open);
-    EXPECT_EQ(dlg->GetEntries(), (std::vector<WideString>{L"Macros/", L"A.XML", L"b.xml", L"宏.xml"}));
+    EXPECT_EQ(dlg->GetEntries(),
+              (std::vector<WideString>{L"Macros/", L"A.XML", L"b.xml", L"宏.xml"}));
     auto* combo = static_cast<MComboBox*>(dlg->GetControl(FileDialog::kFilterCombo));
     combo->SetCurSel(1);
     dlg->OnMessage(FileDialog::kFilterCombo, VN_CLICKED, 1, 0);

@@ -76,8 +76,8 @@ protected:
     }
 
     /// Creates, shows and paints a dialog built by `build`.
-    RecordingDialog& Open(std::function<void(RecordingDialog&, CRect)> build, CRect rect = CRect(0, 0, 400, 300),
-                          HWND owner = nullptr) {
+    RecordingDialog& Open(std::function<void(RecordingDialog&, CRect)> build,
+                          CRect rect = CRect(0, 0, 400, 300), HWND owner = nullptr) {
         dialog = std::make_unique<RecordingDialog>();
         dialog->build = std::move(build);
         dialog->Create(owner, L"test", WS_POPUP, 0, rect);
@@ -90,23 +90,44 @@ protected:
     HWND Hwnd() const { return dialog->GetSafeHwnd(); }
     /// Delivers everything queued and paints now.
     void Pump() {
-        native::ProcessPending([this](MSG& msg) { return dialog && dialog->PreTranslateMessage(&msg) != 0; });
+        native::ProcessPending(
+            [this](MSG& msg) { return dialog && dialog->PreTranslateMessage(&msg) != 0; });
     }
-    void Move(int x, int y) { native::InjectMouseMove(Hwnd(), x, y); Pump(); }
-    void Press(int x, int y) { native::InjectMouseButton(Hwnd(), native::MouseButton::Left, true, x, y); Pump(); }
-    void Release(int x, int y) { native::InjectMouseButton(Hwnd(), native::MouseButton::Left, false, x, y); Pump(); }
-    void Click(int x, int y) { Move(x, y); Press(x, y); Release(x, y); }
+    void Move(int x, int y) {
+        native::InjectMouseMove(Hwnd(), x, y);
+        Pump();
+    }
+    void Press(int x, int y) {
+        native::InjectMouseButton(Hwnd(), native::MouseButton::Left, true, x, y);
+        Pump();
+    }
+    void Release(int x, int y) {
+        native::InjectMouseButton(Hwnd(), native::MouseButton::Left, false, x, y);
+        Pump();
+    }
+    void Click(int x, int y) {
+        Move(x, y);
+        Press(x, y);
+        Release(x, y);
+    }
     void Key(UINT vk, unsigned modifiers = 0) {
         native::InjectKey(Hwnd(), vk, true, modifiers);
         native::InjectKey(Hwnd(), vk, false, modifiers);
         Pump();
     }
-    void Wheel(int notches) { native::InjectMouseWheel(Hwnd(), notches); Pump(); }
+    void Wheel(int notches) {
+        native::InjectMouseWheel(Hwnd(), notches);
+        Pump();
+    }
     /// The painted colour at a client point, 0xFFRRGGBB.
-    Color Pixel(int x, int y) { Pump(); return Hwnd()->ReadPixel(x, y); }
+    Color Pixel(int x, int y) {
+        Pump();
+        return Hwnd()->ReadPixel(x, y);
+    }
 
     /// Writes a PNG of `width`×`height` into the skin folder, painted by `paint`.
-    void WriteSkin(const std::string& name, int width, int height, const std::function<void(cairo_t*)>& paint) {
+    void WriteSkin(const std::string& name, int width, int height,
+                   const std::function<void(cairo_t*)>& paint) {
         std::filesystem::path path = folder_ / "skins" / "theme1" / name;
         std::filesystem::create_directories(path.parent_path());
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
@@ -118,12 +139,13 @@ protected:
     }
 
     /// A skin of `frames` side-by-side frames, frame i filled with colours[i] (ARGB).
-    void WriteFrames(const std::string& name, int frameWidth, int height, const std::vector<Color>& colours) {
+    void WriteFrames(const std::string& name, int frameWidth, int height,
+                     const std::vector<Color>& colours) {
         WriteSkin(name, frameWidth * int(colours.size()), height, [&](cairo_t* cr) {
             for (size_t i = 0; i < colours.size(); ++i) {
                 Color c = colours[i];
-                cairo_set_source_rgba(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0,
-                                      ((c >> 24) & 0xFF) / 255.0);
+                cairo_set_source_rgba(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
+                                      (c & 0xFF) / 255.0, ((c >> 24) & 0xFF) / 255.0);
                 cairo_rectangle(cr, double(i) * frameWidth, 0, frameWidth, height);
                 cairo_fill(cr);
             }
@@ -139,7 +161,8 @@ inline ::testing::AssertionResult NearColor(Color actual, Color expected, int to
     for (int shift : {16, 8, 0}) {
         int a = int((actual >> shift) & 0xFF), e = int((expected >> shift) & 0xFF);
         if (std::abs(a - e) > tolerance)
-            return ::testing::AssertionFailure() << std::hex << "pixel 0x" << actual << " is not near 0x" << expected;
+            return ::testing::AssertionFailure()
+                   << std::hex << "pixel 0x" << actual << " is not near 0x" << expected;
     }
     return ::testing::AssertionSuccess();
 }

@@ -23,8 +23,10 @@ protected:
         KeyFuncControl* list = nullptr;
         Open(
             [&](RecordingDialog& d, CRect) {
-                auto* page = static_cast<MPanel*>(d.CreateControl(L"MPanel", 50, CRect(kOrigin, kOrigin, 940, 280)));
-                list = static_cast<KeyFuncControl*>(page->CreateControl(L"KeyFuncControl", kId, CRect(kOrigin, kOrigin, 924, 257)));
+                auto* page = static_cast<MPanel*>(
+                    d.CreateControl(L"MPanel", 50, CRect(kOrigin, kOrigin, 940, 280)));
+                list = static_cast<KeyFuncControl*>(
+                    page->CreateControl(L"KeyFuncControl", kId, CRect(kOrigin, kOrigin, 924, 257)));
                 list->SetImage(L"img_customkey.png", 4);
                 list->InitItemInfo();
                 list->SetItemDesc(242, L"Calculator");
@@ -66,18 +68,23 @@ TEST_F(KeyFuncControlTest, TableHoldsEighteenFunctionsAndAFullSizeKeyboard) {
     for (size_t i = 18; i < cells.size(); ++i) keyCodes.insert(cells[i].code);
     EXPECT_EQ(keyCodes.size(), 104u);
     const std::tuple<int, CRect> kSamples[] = {
-        {41, CRect(0, 38, 36, 66)},      {39, CRect(390, 76, 426, 104)},  {19, CRect(429, 109, 465, 137)},
-        {15, CRect(400, 142, 436, 170)}, {16, CRect(338, 175, 374, 203)}, {87, CRect(867, 109, 903, 170)},
-        {88, CRect(867, 175, 903, 236)}, {44, CRect(159, 208, 383, 236)}, {225, CRect(0, 175, 101, 203)},
-        {229, CRect(494, 175, 595, 203)}, {224, CRect(0, 208, 50, 236)}, {228, CRect(545, 208, 595, 236)},
-        {226, CRect(106, 208, 156, 236)}, {230, CRect(386, 208, 436, 236)}, {227, CRect(53, 208, 103, 236)},
-        {231, CRect(439, 208, 489, 236)}, {99, CRect(789, 208, 864, 236)}, {49, CRect(546, 109, 595, 137)},
+        {41, CRect(0, 38, 36, 66)},       {39, CRect(390, 76, 426, 104)},
+        {19, CRect(429, 109, 465, 137)},  {15, CRect(400, 142, 436, 170)},
+        {16, CRect(338, 175, 374, 203)},  {87, CRect(867, 109, 903, 170)},
+        {88, CRect(867, 175, 903, 236)},  {44, CRect(159, 208, 383, 236)},
+        {225, CRect(0, 175, 101, 203)},   {229, CRect(494, 175, 595, 203)},
+        {224, CRect(0, 208, 50, 236)},    {228, CRect(545, 208, 595, 236)},
+        {226, CRect(106, 208, 156, 236)}, {230, CRect(386, 208, 436, 236)},
+        {227, CRect(53, 208, 103, 236)},  {231, CRect(439, 208, 489, 236)},
+        {99, CRect(789, 208, 864, 236)},  {49, CRect(546, 109, 595, 137)},
     };
-    for (const auto& [code, rect] : kSamples) EXPECT_EQ(CellOf(list, code), rect) << "code " << code;
+    for (const auto& [code, rect] : kSamples)
+        EXPECT_EQ(CellOf(list, code), rect) << "code " << code;
     // No two cells overlap.
     for (size_t i = 0; i < cells.size(); ++i)
         for (size_t j = i + 1; j < cells.size(); ++j)
-            EXPECT_FALSE(cells[i].rect.Intersects(cells[j].rect)) << cells[i].code << " and " << cells[j].code;
+            EXPECT_FALSE(cells[i].rect.Intersects(cells[j].rect))
+                << cells[i].code << " and " << cells[j].code;
 }
 
 TEST_F(KeyFuncControlTest, TooltipsExplainTheIconRowButNotTheKeys) {
@@ -108,7 +115,8 @@ TEST_F(KeyFuncControlTest, PressReportsTheCellAndItsDataOutlivesTheMouse) {
     Release(kOrigin + space.left + 5, kOrigin + space.top + 5);
     int spaceIndex = list->GetHoverIndex();
     EXPECT_EQ(dialog->notes.back(), (Notification{kId, VN_PRESSED, UINT(spaceIndex), 0}));
-    EXPECT_TRUE(NearColor(Pixel(kOrigin + space.left + 5, kOrigin + space.top + 3), 0xFF00A0FF)) << "pressed face";
+    EXPECT_TRUE(NearColor(Pixel(kOrigin + space.left + 5, kOrigin + space.top + 3), 0xFF00A0FF))
+        << "pressed face";
     Move(5, 290);
     ASSERT_TRUE(list->GetCurItemData(reserved, code, a, b, text));
     EXPECT_EQ(reserved, 77);

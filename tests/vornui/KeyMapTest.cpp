@@ -42,7 +42,8 @@ TEST(KeyMapTest, ScancodesGiveWindowsVirtualKeys) {
         EXPECT_EQ(t.virtualKey, r.vk) << SDL_GetScancodeName(r.scancode);
         EXPECT_EQ(t.extended, r.extended) << SDL_GetScancodeName(r.scancode);
     }
-    EXPECT_EQ(TranslateScancode(SDL_SCANCODE_RSHIFT, SDLK_RSHIFT, true).scanCode, 0x36u) << "right Shift told by scan code";
+    EXPECT_EQ(TranslateScancode(SDL_SCANCODE_RSHIFT, SDLK_RSHIFT, true).scanCode, 0x36u)
+        << "right Shift told by scan code";
     EXPECT_EQ(TranslateScancode(SDL_SCANCODE_UNKNOWN, 0, true).virtualKey, 0u);
 }
 

@@ -30,7 +30,8 @@ protected:
         });
         KeyboardCtrl* view = nullptr;
         Open([&](RecordingDialog& d, CRect) {
-            view = static_cast<KeyboardCtrl*>(d.CreateControl(L"KeyboardCtrl", kId, CRect(10, 10, 310, 110)));
+            view = static_cast<KeyboardCtrl*>(
+                d.CreateControl(L"KeyboardCtrl", kId, CRect(10, 10, 310, 110)));
             view->SetKeyboardImage(L"kb.png");
             view->SetWidthAndHeight(200, 80);
             view->AddKeyItem(L"A", L"Letter A", 4, CRect(10, 10, 40, 40), L"");
@@ -40,8 +41,14 @@ protected:
         });
         return view;
     }
-    void RightPress(int x, int y) { native::InjectMouseButton(Hwnd(), native::MouseButton::Right, true, x, y); Pump(); }
-    void RightRelease(int x, int y) { native::InjectMouseButton(Hwnd(), native::MouseButton::Right, false, x, y); Pump(); }
+    void RightPress(int x, int y) {
+        native::InjectMouseButton(Hwnd(), native::MouseButton::Right, true, x, y);
+        Pump();
+    }
+    void RightRelease(int x, int y) {
+        native::InjectMouseButton(Hwnd(), native::MouseButton::Right, false, x, y);
+        Pump();
+    }
     Notification Last() const { return dialog->notes.back(); }
 };
 
@@ -65,7 +72,8 @@ TEST_F(KeyboardCtrlTest, OperationsByCodeReachOnlyTheFirstKeyWithThatCode) {
     EXPECT_EQ(view->GetCheckItemCount(), 1);
 
     view->SetAllSelectColor(0x00FF00);  // checked key only; nothing selected
-    EXPECT_EQ(view->GetKeyColors(), (std::vector<std::pair<DWORD, DWORD>>{{4, 0x00FF00}, {5, 0x00E1FF}, {4, 0x00E1FF}}));
+    EXPECT_EQ(view->GetKeyColors(),
+              (std::vector<std::pair<DWORD, DWORD>>{{4, 0x00FF00}, {5, 0x00E1FF}, {4, 0x00E1FF}}));
     view->SetLightModeColor(1, 0x123456);
     EXPECT_EQ(view->GetKeyColor(5), 0xFFFFFFu);
     view->SetLightModeColor(0, 0x123456);
@@ -77,7 +85,8 @@ TEST_F(KeyboardCtrlTest, OperationsByCodeReachOnlyTheFirstKeyWithThatCode) {
     view->SetMusicBrightness(255);
     EXPECT_EQ(view->GetKeyColor(5), 0x123456u);
     view->SetMusicBrightness(128);
-    EXPECT_EQ(view->GetKeyColors(), (std::vector<std::pair<DWORD, DWORD>>{{4, 0xFFFF00}, {5, 0xFFFF00}, {4, 0xFFFF00}}));
+    EXPECT_EQ(view->GetKeyColors(),
+              (std::vector<std::pair<DWORD, DWORD>>{{4, 0xFFFF00}, {5, 0xFFFF00}, {4, 0xFFFF00}}));
 }
 
 TEST_F(KeyboardCtrlTest, ClicksReportTheKeyOrMinusOneBesideEveryKey) {
@@ -134,7 +143,8 @@ TEST_F(KeyboardCtrlTest, PaintModeTogglesAKeyBetweenOffAndThePaintingColour) {
     KeyboardCtrl* view = OpenView(KeyboardCtrl::ModePaint);
     view->SetCustomColor(0x00FF00);
     EXPECT_TRUE(NearColor(Pixel(111, 35), ArgbFromColorRef(0x00E1FF)));
-    const std::pair<DWORD, Color> kSteps[] = {{0, 0xFF000000}, {0x00FF00, 0xFF00FF00}, {0, 0xFF000000}};
+    const std::pair<DWORD, Color> kSteps[] = {
+        {0, 0xFF000000}, {0x00FF00, 0xFF00FF00}, {0, 0xFF000000}};
     for (const auto& [colour, pixel] : kSteps) {
         Click(125, 35);
         EXPECT_EQ(view->GetKeyColor(5), colour);
@@ -148,7 +158,8 @@ TEST_F(KeyboardCtrlTest, PaintModeTogglesAKeyBetweenOffAndThePaintingColour) {
 
 TEST_F(KeyboardCtrlTest, LightSpeedSetsTicksPerFrame) {
     KeyboardCtrl* view = OpenView();
-    const std::pair<int, int> kDivisors[] = {{0, 5}, {1, 4}, {2, 3}, {3, 2}, {4, 1}, {7, 1}, {-1, 1}};
+    const std::pair<int, int> kDivisors[] = {{0, 5}, {1, 4}, {2, 3}, {3, 2},
+                                             {4, 1}, {7, 1}, {-1, 1}};
     for (const auto& [speed, divisor] : kDivisors) {
         view->SetLightSpeed(speed);
         EXPECT_EQ(view->GetLightDivisor(), divisor) << "speed " << speed;
@@ -233,13 +244,15 @@ TEST_F(KeyboardCtrlTest, KeyRepaintsKeepUpWithChangesOfThePictureAndOfWhatLiesUn
     Open([&](RecordingDialog& d, CRect) {
         under = static_cast<CArea*>(d.CreateControl(L"CArea", 5, CRect(0, 0, 400, 300)));
         under->SetTransparent(0, 0, 0x0000FF);
-        view = static_cast<KeyboardCtrl*>(d.CreateControl(L"KeyboardCtrl", kId, CRect(10, 10, 310, 110)));
+        view = static_cast<KeyboardCtrl*>(
+            d.CreateControl(L"KeyboardCtrl", kId, CRect(10, 10, 310, 110)));
         view->SetKeyboardImage(L"kb.png");
         view->SetWidthAndHeight(200, 80);
         view->AddKeyItem(L"A", L"Letter A", 4, CRect(10, 10, 40, 40), L"");
         view->SetKeyboardCtrlMode(KeyboardCtrl::ModeColours);
     });
-    EXPECT_TRUE(NearColor(Pixel(20, 20), 0xFFFF0000)) << "beside the picture the area shows through";
+    EXPECT_TRUE(NearColor(Pixel(20, 20), 0xFFFF0000))
+        << "beside the picture the area shows through";
     view->SetKeyColor(4, 0x00FF00);
     view->RepaintKeys();
     EXPECT_TRUE(NearColor(Pixel(71, 35), 0xFF00FF00));
@@ -264,7 +277,9 @@ TEST(KeyboardTipsTest, AnEmptyTitleStoresTheTextsButLeavesTheBalloonWhereItWas) 
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     ASSERT_TRUE(native::Initialize());
     CKeyboardTips tips;
-    ASSERT_NE(tips.Create(nullptr, L"KeyboardTip Window", WS_POPUP, WS_EX_TOOLWINDOW, CRect(0, 0, 190, 100)), nullptr);
+    ASSERT_NE(tips.Create(nullptr, L"KeyboardTip Window", WS_POPUP, WS_EX_TOOLWINDOW,
+                          CRect(0, 0, 190, 100)),
+              nullptr);
     tips.SetAirBladderMsg(L"Title", L"one", L"two", CPoint(500, 400));
     CRect before;
     tips.GetWindowRect(&before);

@@ -12,8 +12,10 @@ using ComboTest = HeadlessDialogTest;
 constexpr UINT kCombo = 95;
 
 MComboBox* MakeCombo(RecordingDialog& d, int items) {
-    auto* combo = static_cast<MComboBox*>(d.CreateControl(L"MComboBox", kCombo, CRect(20, 20, 220, 52), L""));
-    for (int i = 0; i < items; ++i) combo->AddItem((L"Mode " + std::to_wstring(i)).c_str(), LONG(10 * i));
+    auto* combo =
+        static_cast<MComboBox*>(d.CreateControl(L"MComboBox", kCombo, CRect(20, 20, 220, 52), L""));
+    for (int i = 0; i < items; ++i)
+        combo->AddItem((L"Mode " + std::to_wstring(i)).c_str(), LONG(10 * i));
     return combo;
 }
 
@@ -42,7 +44,8 @@ TEST_F(ComboTest, DropDownOpensBelowOrAboveNearTheBottomOfTheWorkArea) {
     Open([&](RecordingDialog& d, CRect) { combo = MakeCombo(d, 8); }, CRect(100, 100, 500, 400));
     CRect work = Hwnd()->WorkArea();
     CRect below = combo->DropDownRect();
-    EXPECT_EQ(below, CRect(100 + 24, 100 + 54, 100 + 214, 100 + 54 + 162)) << "five rows of eight, 162 high";
+    EXPECT_EQ(below, CRect(100 + 24, 100 + 54, 100 + 214, 100 + 54 + 162))
+        << "five rows of eight, 162 high";
     dialog->MoveWindow(100, work.bottom - 60, 400, 300);
     CRect above = combo->DropDownRect();
     int top = work.bottom - 60 + 20;
@@ -85,8 +88,10 @@ TEST_F(ComboTest, DeactivatedDropDownClosesWithoutAChoiceHundredsOfTimes) {
     for (int i = 0; i < 500; ++i) {
         Click(100, 36);
         ASSERT_TRUE(combo->IsListOpen()) << i;
-        if (i % 2) native::InjectFocus(combo->GetDropDown()->GetSafeHwnd(), false);
-        else Click(300, 200);  // a press elsewhere in the window takes the focus away
+        if (i % 2)
+            native::InjectFocus(combo->GetDropDown()->GetSafeHwnd(), false);
+        else
+            Click(300, 200);  // a press elsewhere in the window takes the focus away
         Pump();
         ASSERT_FALSE(combo->IsListOpen()) << i;
     }

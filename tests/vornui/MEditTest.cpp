@@ -70,7 +70,8 @@ TEST(TextEditorInput, LimitsFiltersAndSurrogatesApplyToTypingAndPasting) {
     TextEditor text;
     text.SetLimit(10);
     for (char16_t unit : std::u16string(u"\U0001F600你好\t")) text.OnChar(unit);
-    EXPECT_EQ(text.GetText(), L"\U0001F600你好") << "surrogate halves join; control characters are dropped";
+    EXPECT_EQ(text.GetText(), L"\U0001F600你好")
+        << "surrogate halves join; control characters are dropped";
     text.SetText(L"01234567890123");
     EXPECT_EQ(text.GetText(), L"0123456789");
 }
@@ -135,8 +136,8 @@ TEST_F(EditTest, TypingThroughTheInputMethodNotifiesEveryChangeAndEndsOnEnter) {
     Key(VK_RETURN);
     EXPECT_FALSE(edit->IsEditing());
     EXPECT_EQ(edit->GetTitle(), L"键盘");
-    std::vector<UINT> expected = {VN_EDITBEGIN, VN_PRESSED, VN_CLICKED, VN_EDITCHANGE, VN_EDITCHANGE,
-                                  VN_EDITCHANGE, VN_EDITCHANGE, VN_EDITEND};
+    std::vector<UINT> expected = {VN_EDITBEGIN,  VN_PRESSED,    VN_CLICKED,    VN_EDITCHANGE,
+                                  VN_EDITCHANGE, VN_EDITCHANGE, VN_EDITCHANGE, VN_EDITEND};
     EXPECT_EQ(dlg.Codes(kEdit), expected);
 }
 
@@ -144,8 +145,10 @@ TEST_F(EditTest, FocusMovingAwayEndsEditingAndReadOnlyNeverEdits) {
     MEdit* edit = nullptr;
     MEdit* other = nullptr;
     RecordingDialog& dlg = Open([&](RecordingDialog& d, CRect) {
-        edit = static_cast<MEdit*>(d.CreateControl(L"MEdit", kEdit, CRect(20, 20, 220, 50), L"abc"));
-        other = static_cast<MEdit*>(d.CreateControl(L"MEdit", kOther, CRect(20, 80, 220, 110), L""));
+        edit =
+            static_cast<MEdit*>(d.CreateControl(L"MEdit", kEdit, CRect(20, 20, 220, 50), L"abc"));
+        other =
+            static_cast<MEdit*>(d.CreateControl(L"MEdit", kOther, CRect(20, 80, 220, 110), L""));
         other->SetReadOnly(1);
     });
     Click(60, 35);
@@ -167,7 +170,8 @@ TEST_F(EditTest, NumberBoxKeepsThreeDigitsAndCtrlKeysUseTheClipboard) {
     Click(60, 35);
     native::InjectText(Hwnd(), "x6-78");
     Pump();
-    EXPECT_EQ(edit->GetEditText(), L"256") << "letters are refused and the fourth digit does not fit";
+    EXPECT_EQ(edit->GetEditText(), L"256")
+        << "letters are refused and the fourth digit does not fit";
     Key('A', native::kInjectCtrl);
     Key('C', native::kInjectCtrl);
     EXPECT_EQ(native::GetClipboardText(), L"256");
@@ -181,7 +185,8 @@ TEST_F(EditTest, NumberBoxKeepsThreeDigitsAndCtrlKeysUseTheClipboard) {
 TEST_F(EditTest, DraggingInsideTheBoxSelectsAndTypingReplacesTheSelection) {
     MEdit* edit = nullptr;
     Open([&](RecordingDialog& d, CRect) {
-        edit = static_cast<MEdit*>(d.CreateControl(L"MEdit", kEdit, CRect(20, 20, 320, 50), L"one two"));
+        edit = static_cast<MEdit*>(
+            d.CreateControl(L"MEdit", kEdit, CRect(20, 20, 320, 50), L"one two"));
     });
     Click(200, 35);
     ASSERT_TRUE(edit->IsEditing());

@@ -13,7 +13,8 @@ constexpr UINT kSlider = 90;
 
 // A 136-wide slider with a 36-wide thumb has a free width of 100.
 MSlider* MakeSlider(RecordingDialog& d, int maximum, int minimum = 0) {
-    auto* slider = static_cast<MSlider*>(d.CreateControl(L"MSlider", kSlider, CRect(20, 20, 156, 56), L""));
+    auto* slider =
+        static_cast<MSlider*>(d.CreateControl(L"MSlider", kSlider, CRect(20, 20, 156, 56), L""));
     slider->m_max = maximum;
     slider->m_min = minimum;
     slider->m_showText = 0;
@@ -23,8 +24,8 @@ MSlider* MakeSlider(RecordingDialog& d, int maximum, int minimum = 0) {
 TEST_F(SliderTest, DragPointsGiveThePositionsOfTheFormula) {
     // Every row: maximum, minimum, x inside the control → position.
     const std::tuple<int, int, int, int> cases[] = {
-        {4, 0, 50, 2}, {4, 0, 0, 0}, {4, 0, 99, 4}, {4, 0, 136, 4}, {4, 0, -40, 0},
-        {255, 0, 50, 128}, {200, 1, 0, 1}, {200, 1, 100, 200},
+        {4, 0, 50, 2},  {4, 0, 0, 0},      {4, 0, 99, 4},  {4, 0, 136, 4},
+        {4, 0, -40, 0}, {255, 0, 50, 128}, {200, 1, 0, 1}, {200, 1, 100, 200},
     };
     for (auto [maximum, minimum, x, expected] : cases) {
         MSlider* slider = nullptr;
@@ -53,7 +54,8 @@ TEST_F(SliderTest, PressDragAndReleaseNotifyEachMoveAndEveryRelease) {
     dlg.notes.clear();
     CRect thumb = slider->GetThumbRect();
     Click(20 + thumb.CenterPoint().x, 30);
-    EXPECT_EQ(dlg.Codes(kSlider), (std::vector<UINT>{VN_CLICKED})) << "a release without a move still reports";
+    EXPECT_EQ(dlg.Codes(kSlider), (std::vector<UINT>{VN_CLICKED}))
+        << "a release without a move still reports";
 }
 
 TEST_F(SliderTest, SetProgressClampsAndIgnoresNegatives) {

@@ -30,7 +30,8 @@ class TabCtrlTest : public HeadlessDialogTest {
 protected:
     // The main window's strip: 80×80 tabs along the left edge, five icons of four frames.
     MTabCtrl* Build(RecordingDialog& d, std::vector<MControl*>* pages) {
-        auto* strip = static_cast<MTabCtrl*>(d.CreateControl(L"MTabCtrl", kStrip, CRect(0, 0, 80, 500)));
+        auto* strip =
+            static_cast<MTabCtrl*>(d.CreateControl(L"MTabCtrl", kStrip, CRect(0, 0, 80, 500)));
         strip->SetTextColor(0xFFADADAD);
         strip->SetTabCtrlWidth(80);
         strip->SetTabCtrlHeight(80);
@@ -39,7 +40,8 @@ protected:
         for (int i = 0; i < 5; ++i) {
             MControl* page = d.CreateControl(L"MTabLayout", 80 + i, CRect(100, 0, 400, 300));
             if (pages) pages->push_back(page);
-            strip->InsertItem(ids[i], (L"Tab" + std::to_wstring(i)).c_str(), L"icon\\tab.png", page, 4, 0);
+            strip->InsertItem(ids[i], (L"Tab" + std::to_wstring(i)).c_str(), L"icon\\tab.png", page,
+                              4, 0);
         }
         strip->SetItemWidth(80, 80, 1);
         strip->SetItemHeight(80, 80, 1);
@@ -54,7 +56,8 @@ protected:
 TEST_F(TabCtrlTest, TabsStackWithAGapAndHiddenTabsTakeNoRoom) {
     MTabCtrl* strip = nullptr;
     Open([&](RecordingDialog& d, CRect) { strip = Build(d, nullptr); }, CRect(0, 0, 420, 520));
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(strip->GetItemInfo(i)->rect, CRect(0, 81 * i, 80, 81 * i + 80)) << i;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(strip->GetItemInfo(i)->rect, CRect(0, 81 * i, 80, 81 * i + 80)) << i;
     strip->SetItemVisible(1, 0);
     EXPECT_TRUE(strip->GetItemInfo(1)->rect.IsRectEmpty());
     EXPECT_EQ(strip->GetItemInfo(2)->rect.top, 81);
@@ -79,7 +82,8 @@ TEST_F(TabCtrlTest, SelectingNotifiesBeforeThePagesSwitchAndReturnsThePrevious) 
     EXPECT_EQ(strip->SetSelectItem(3), 0);
     EXPECT_EQ(dlg->Codes(kStrip), (std::vector<UINT>{VN_CLICKED, VN_CLICKED}));
     EXPECT_EQ(dlg->notes[1].wParam, 3u);
-    EXPECT_EQ(dlg->visibleAtNotice, (std::vector<int>{-1, 0})) << "pages switch after the notification";
+    EXPECT_EQ(dlg->visibleAtNotice, (std::vector<int>{-1, 0}))
+        << "pages switch after the notification";
     for (int i = 0; i < 5; ++i) EXPECT_EQ(dlg->pages[size_t(i)]->IsVisible(), i == 3 ? 1 : 0) << i;
     strip->SetVisible(0);
     EXPECT_FALSE(dlg->pages[3]->IsVisible()) << "a hidden strip hides its pages";
@@ -111,7 +115,8 @@ TEST_F(TabCtrlTest, OnlyReleasesInsideTheWindowSelect) {
         CPoint at;
         int selected;
     };
-    const Case cases[] = {{{0, 40}, 2}, {{40, 0}, 2}, {{40, 40}, 0}, {{40, 81 * 4 + 10}, 4}, {{40, 80}, 4}};
+    const Case cases[] = {
+        {{0, 40}, 2}, {{40, 0}, 2}, {{40, 40}, 0}, {{40, 81 * 4 + 10}, 4}, {{40, 80}, 4}};
     for (const Case& c : cases) {
         Click(c.at.x, c.at.y);
         EXPECT_EQ(strip->GetSelectItem(), c.selected) << c.at.x << "," << c.at.y;
@@ -132,7 +137,8 @@ TEST_F(TabCtrlTest, HoverShowsTheHoverLookAndASelectedTabKeepsItsOwn) {
     int afterHover = dialog->m_pm.PaintCount();
     EXPECT_GT(afterHover, paints);
     Move(45, 81 + 20);
-    EXPECT_EQ(dialog->m_pm.PaintCount(), afterHover) << "moving inside the same tab repaints nothing";
+    EXPECT_EQ(dialog->m_pm.PaintCount(), afterHover)
+        << "moving inside the same tab repaints nothing";
     Move(40, 12);
     EXPECT_TRUE(NearColor(Pixel(40, 12), 0xFF0000C0)) << "a hovered selected tab looks selected";
 }

@@ -15,7 +15,8 @@ class OwnerDialog : public RecordingDialog {
 public:
     std::vector<MSG> received;
     LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
-        if (msg >= WM_USER && msg != UM_CLOSEWINDOW) received.push_back(MSG{GetSafeHwnd(), msg, wParam, lParam});
+        if (msg >= WM_USER && msg != UM_CLOSEWINDOW)
+            received.push_back(MSG{GetSafeHwnd(), msg, wParam, lParam});
         return RecordingDialog::OnWindowMessage(msg, wParam, lParam);
     }
 };
@@ -31,11 +32,13 @@ protected:
         return *owner;
     }
     /// The key page's menu: four rows at (100, 50).
-    MenuWnd* MakeMenu(const std::vector<WideString>& texts = {L"Copy", L"Paste", L"Restore", L"Disable"}) {
+    MenuWnd* MakeMenu(const std::vector<WideString>& texts = {L"Copy", L"Paste", L"Restore",
+                                                              L"Disable"}) {
         auto* menu = new MenuWnd(nullptr);
         EXPECT_EQ(menu->Create(Hwnd(), CPoint(100, 50), kMenuMessage, L"", 30, 200, 1), 1);
         const UINT ids[] = {201, 206, 209, 202};
-        for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(menu->AddMenu(texts[i], ids[i % 4], L"", 0, -1), -1);
+        for (size_t i = 0; i < texts.size(); ++i)
+            EXPECT_EQ(menu->AddMenu(texts[i], ids[i % 4], L"", 0, -1), -1);
         return menu;
     }
     void ClickRow(MenuWnd* menu, int row) {
@@ -54,7 +57,8 @@ TEST_F(MenuTest, FourRowsMake152PixelsAndLongTextsWidenTheMenu) {
     menu->GetWindowRect(&r);
     EXPECT_EQ(r, CRect(100, 50, 300, 202));
     WideString longText(60, L'W');
-    int textWidth = MRender::GetTextBounds(longText, TextStyle{menu->m_fontName, menu->m_fontSize, 0}).cx;
+    int textWidth =
+        MRender::GetTextBounds(longText, TextStyle{menu->m_fontName, menu->m_fontSize, 0}).cx;
     ASSERT_GT(textWidth, 200 - 9);
     menu->AddMenu(longText, 300, L"", 0, -1);
     menu->GetWindowRect(&r);
@@ -115,8 +119,10 @@ TEST_F(MenuTest, HundredsOfMenusAreAllFreed) {
     OwnerDialog& owner = OpenOwner();
     for (int i = 0; i < 500; ++i) {
         MenuWnd* menu = MakeMenu();
-        if (i % 2) ClickRow(menu, i % 4);
-        else native::InjectFocus(menu->GetSafeHwnd(), false);
+        if (i % 2)
+            ClickRow(menu, i % 4);
+        else
+            native::InjectFocus(menu->GetSafeHwnd(), false);
         menu->ShowModal(1);
     }
     Pump();

@@ -29,12 +29,14 @@ TEST_F(PaintTest, NineGridKeepsCornersAndStretchesTheMiddle) {
         cairo_fill(cr);
     });
     Open([](RecordingDialog& d, CRect) {
-        auto* button = static_cast<MButton*>(d.CreateControl(L"MButton", 1, CRect(20, 20, 220, 120), L""));
+        auto* button =
+            static_cast<MButton*>(d.CreateControl(L"MButton", 1, CRect(20, 20, 220, 120), L""));
         button->SetImage(L"grid.png", 1);
         button->SetFrameSize(10);
     });
     // Corners stay 10×10 red, whatever the stretch.
-    for (CPoint p : {CPoint(20, 20), CPoint(29, 29), CPoint(210, 20), CPoint(219, 119), CPoint(20, 110)})
+    for (CPoint p :
+         {CPoint(20, 20), CPoint(29, 29), CPoint(210, 20), CPoint(219, 119), CPoint(20, 110)})
         EXPECT_TRUE(NearColor(Pixel(p.x, p.y), 0xFFFF0000)) << p.x << "," << p.y;
     EXPECT_TRUE(NearColor(Pixel(31, 31), 0xFF0000FF, 40)) << "the middle starts after the corner";
     EXPECT_TRUE(NearColor(Pixel(120, 70), 0xFF0000FF));
@@ -50,8 +52,10 @@ TEST_F(PaintTest, TranslucentAreaBlendsEveryRowAtHalfAlpha) {
     });
     // 0x78500C is red 0x0C, green 0x50, blue 0x78, laid over the background at alpha 127.
     auto blend = [](int fg, int bg) { return (fg * 127 + bg * 128 + 127) / 255; };
-    Color expected = 0xFF000000u | Color(blend(0x0C, 0x09) << 16) | Color(blend(0x50, 0x0D) << 8) | Color(blend(0x78, 0x13));
-    for (int y = 10; y < 60; y += 7) EXPECT_TRUE(NearColor(Pixel(50, y), expected, 1)) << "row " << y;
+    Color expected = 0xFF000000u | Color(blend(0x0C, 0x09) << 16) | Color(blend(0x50, 0x0D) << 8) |
+                     Color(blend(0x78, 0x13));
+    for (int y = 10; y < 60; y += 7)
+        EXPECT_TRUE(NearColor(Pixel(50, y), expected, 1)) << "row " << y;
     EXPECT_EQ(CArea::LineAlpha(50, 50, 0, 50), 127);
     EXPECT_EQ(CArea::LineAlpha(50, 50, 49, 50), 127);
     // A ramp from opaque to clear runs down the rows.
@@ -78,7 +82,8 @@ TEST_F(PaintTest, OverlappingControlIsRedrawnWhenTheOneBelowChanges) {
     Open([&](RecordingDialog& d, CRect) {
         below = static_cast<CArea*>(d.CreateControl(L"CArea", 1, CRect(10, 10, 110, 110)));
         below->SetTransparent(0, 0, 0x0000FF);
-        static_cast<CArea*>(d.CreateControl(L"CArea", 2, CRect(50, 50, 150, 150)))->SetTransparent(50, 50, 0xFFFFFF);
+        static_cast<CArea*>(d.CreateControl(L"CArea", 2, CRect(50, 50, 150, 150)))
+            ->SetTransparent(50, 50, 0xFFFFFF);
     });
     Color before = Pixel(70, 70);
     below->SetTransparent(0, 0, 0xFF0000);  // red to blue under the translucent one
@@ -97,7 +102,8 @@ TEST_F(PaintTest, ImageCacheIsKeyedByFileNameAlone) {
     EXPECT_EQ(second->frames, 4);
     EXPECT_EQ(second->frameWidth, 10);
     EXPECT_EQ(dialog->m_pm.AddImgResInfo(L"missing.png", 1), nullptr);
-    MPicture* picture = static_cast<MPicture*>(dialog->CreateControl(L"MPicture", 1, CRect(0, 0, 10, 10)));
+    MPicture* picture =
+        static_cast<MPicture*>(dialog->CreateControl(L"MPicture", 1, CRect(0, 0, 10, 10)));
     EXPECT_EQ(picture->SetImage(L"missing.png", 1), 0);
 }
 
@@ -113,13 +119,18 @@ TEST_F(PaintTest, BackColourWithEqualFrameGivesAPlainWindow) {
 
 TEST_F(PaintTest, TextOfEveryShippedLanguageFindsItsGlyphs) {
     // Each text must be laid out without unknown-glyph boxes.
-    const wchar_t* texts[] = {L"键盘设置", L"Клавиатура", L"Příliš žluťoučký kůň", L"Zażółć gęślą jaźń", L"Ľadová kôra"};
+    const wchar_t* texts[] = {L"键盘设置", L"Клавиатура", L"Příliš žluťoučký kůň",
+                              L"Zażółć gęślą jaźń", L"Ľadová kôra"};
     for (const wchar_t* text : texts) {
         EXPECT_EQ(MRender::CountMissingGlyphs(text, TextStyle{L"Arial", 14, 0}), 0);
-        EXPECT_GT(MRender::GetTextBounds(text, TextStyle{L"Arial", 14, 0}).cx, 14) << "text laid out";
+        EXPECT_GT(MRender::GetTextBounds(text, TextStyle{L"Arial", 14, 0}).cx, 14)
+            << "text laid out";
     }
     MText* label = nullptr;
-    Open([&](RecordingDialog& d, CRect) { label = static_cast<MText*>(d.CreateControl(L"MText", 1, CRect(10, 10, 300, 40), L"键盘设置")); });
+    Open([&](RecordingDialog& d, CRect) {
+        label =
+            static_cast<MText*>(d.CreateControl(L"MText", 1, CRect(10, 10, 300, 40), L"键盘设置"));
+    });
     // Some pixel of the label differs from the background: the glyphs were drawn.
     bool inked = false;
     for (int x = 10; x < 80 && !inked; ++x)

@@ -20,17 +20,18 @@ constexpr Color kAbsent = 0xFF303030;
 
 // 4 × 4 GIFs: three frames (red, green, blue) and one red frame.
 const unsigned char kThreeFrames[] = {
-    0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x04, 0x00, 0x04, 0x00, 0xf0, 0x00, 0x00, 0xff, 0x00, 0x00, 0x00, 0x00,
-    0x00, 0x21, 0xf9, 0x04, 0x00, 0x0a, 0x00, 0x00, 0x00, 0x21, 0xff, 0x0b, 0x4e, 0x45, 0x54, 0x53, 0x43, 0x41,
-    0x50, 0x45, 0x32, 0x2e, 0x30, 0x03, 0x01, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00, 0x04,
-    0x00, 0x00, 0x02, 0x04, 0x84, 0x8f, 0x09, 0x05, 0x00, 0x21, 0xf9, 0x04, 0x00, 0x0a, 0x00, 0x00, 0x00, 0x2c,
-    0x00, 0x00, 0x00, 0x00, 0x04, 0x00, 0x04, 0x00, 0x80, 0x00, 0xff, 0x00, 0x00, 0x00, 0x00, 0x02, 0x04, 0x84,
-    0x8f, 0x09, 0x05, 0x00, 0x21, 0xf9, 0x04, 0x00, 0x0a, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x04,
-    0x00, 0x04, 0x00, 0x80, 0x00, 0x00, 0xff, 0x00, 0x00, 0x00, 0x02, 0x04, 0x84, 0x8f, 0x09, 0x05, 0x00, 0x3b};
-const unsigned char kOneFrame[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x04, 0x00, 0x04, 0x00, 0xf0, 0x00,
-                                   0x00, 0xff, 0x00, 0x00, 0x00, 0x00, 0x00, 0x21, 0xf9, 0x04, 0x00, 0x00,
-                                   0x00, 0x00, 0x00, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00, 0x04, 0x00,
-                                   0x00, 0x02, 0x04, 0x84, 0x8f, 0x09, 0x05, 0x00, 0x3b};
+    0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x04, 0x00, 0x04, 0x00, 0xf0, 0x00, 0x00, 0xff, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x21, 0xf9, 0x04, 0x00, 0x0a, 0x00, 0x00, 0x00, 0x21, 0xff, 0x0b, 0x4e, 0x45,
+    0x54, 0x53, 0x43, 0x41, 0x50, 0x45, 0x32, 0x2e, 0x30, 0x03, 0x01, 0x00, 0x00, 0x00, 0x2c, 0x00,
+    0x00, 0x00, 0x00, 0x04, 0x00, 0x04, 0x00, 0x00, 0x02, 0x04, 0x84, 0x8f, 0x09, 0x05, 0x00, 0x21,
+    0xf9, 0x04, 0x00, 0x0a, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00, 0x04, 0x00,
+    0x80, 0x00, 0xff, 0x00, 0x00, 0x00, 0x00, 0x02, 0x04, 0x84, 0x8f, 0x09, 0x05, 0x00, 0x21, 0xf9,
+    0x04, 0x00, 0x0a, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00, 0x04, 0x00, 0x80,
+    0x00, 0x00, 0xff, 0x00, 0x00, 0x00, 0x02, 0x04, 0x84, 0x8f, 0x09, 0x05, 0x00, 0x3b};
+const unsigned char kOneFrame[] = {
+    0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x04, 0x00, 0x04, 0x00, 0xf0, 0x00, 0x00, 0xff, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x21, 0xf9, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00,
+    0x00, 0x00, 0x04, 0x00, 0x04, 0x00, 0x00, 0x02, 0x04, 0x84, 0x8f, 0x09, 0x05, 0x00, 0x3b};
 
 using StatusControlsTest = HeadlessDialogTest;
 
@@ -38,7 +39,8 @@ TEST_F(StatusControlsTest, DeviceListDrawsConnectedKeyboardsFirstAndReportsListP
     WriteFrames("img_device_state.png", 30, 30, {kAbsent, kConnected});
     CDeviceCtrl* list = nullptr;
     Open([&](RecordingDialog& d, CRect) {
-        list = static_cast<CDeviceCtrl*>(d.CreateControl(L"CDeviceCtrl", 56, CRect(10, 10, 210, 200)));
+        list =
+            static_cast<CDeviceCtrl*>(d.CreateControl(L"CDeviceCtrl", 56, CRect(10, 10, 210, 200)));
         list->SetImage(L"img_device_state.png", 2);
         list->AddDevice(L"First", 0, 0, 300, true);  // shown, not connected
         list->AddDevice(L"Second", 0, 0, 301, false);
@@ -81,7 +83,8 @@ TEST_F(StatusControlsTest, ScansOnAnotherThreadRepaintTheDeviceListOnTheUiThread
     WriteFrames("img_device_state.png", 30, 30, {kAbsent, kConnected});
     CDeviceCtrl* list = nullptr;
     Open([&](RecordingDialog& d, CRect) {
-        list = static_cast<CDeviceCtrl*>(d.CreateControl(L"CDeviceCtrl", 56, CRect(10, 10, 210, 200)));
+        list =
+            static_cast<CDeviceCtrl*>(d.CreateControl(L"CDeviceCtrl", 56, CRect(10, 10, 210, 200)));
         list->SetImage(L"img_device_state.png", 2);
         list->AddDevice(L"First", 0, 0, 300, false);
         list->AddDevice(L"Second", 0, 0, 301, false);
@@ -104,7 +107,8 @@ TEST_F(StatusControlsTest, UpgradeBadgeShowsOneWhateverTheStatusAndRepaintsOnlyO
     UpgradeButton* button = nullptr;
     Open([&](RecordingDialog& d, CRect) {
         auto* page = static_cast<MPanel*>(d.CreateControl(L"MPanel", 54, CRect(0, 0, 400, 300)));
-        button = static_cast<UpgradeButton*>(page->CreateControl(L"UpgradeButton", 193, CRect(20, 20, 100, 50), L"Update"));
+        button = static_cast<UpgradeButton*>(
+            page->CreateControl(L"UpgradeButton", 193, CRect(20, 20, 100, 50), L"Update"));
         button->SetImage(L"btn_apply.png", 4);
     });
     EXPECT_TRUE(NearColor(Pixel(88, 23), 0xFF404040));
@@ -127,15 +131,18 @@ TEST_F(StatusControlsTest, UpgradeBadgeShowsOneWhateverTheStatusAndRepaintsOnlyO
 
 TEST_F(StatusControlsTest, AnimatedPictureStepsEveryFifthTickAndASingleFrameNeverAnimates) {
     auto writeGif = [this](const char* name, const unsigned char* bytes, size_t size) {
-        std::ofstream(folder_ / "skins" / "theme1" / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes), std::streamsize(size));
+        std::ofstream(folder_ / "skins" / "theme1" / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes), std::streamsize(size));
     };
     writeGif("loading.gif", kThreeFrames, sizeof kThreeFrames);
     writeGif("still.gif", kOneFrame, sizeof kOneFrame);
     CGifPicture *gif = nullptr, *still = nullptr, *missing = nullptr;
     Open([&](RecordingDialog& d, CRect) {
         gif = static_cast<CGifPicture*>(d.CreateControl(L"CGifPicture", 30, CRect(10, 10, 50, 50)));
-        still = static_cast<CGifPicture*>(d.CreateControl(L"CGifPicture", 31, CRect(60, 10, 100, 50)));
-        missing = static_cast<CGifPicture*>(d.CreateControl(L"CGifPicture", 32, CRect(110, 10, 150, 50)));
+        still =
+            static_cast<CGifPicture*>(d.CreateControl(L"CGifPicture", 31, CRect(60, 10, 100, 50)));
+        missing =
+            static_cast<CGifPicture*>(d.CreateControl(L"CGifPicture", 32, CRect(110, 10, 150, 50)));
         EXPECT_EQ(gif->SetImage(L"loading.gif", 1), 1);
         EXPECT_EQ(still->SetImage(L"still.gif", 1), 1);
         EXPECT_EQ(missing->SetImage(L"nothing.gif", 1), 0);
@@ -173,7 +180,8 @@ TEST_F(StatusControlsTest, BatteryFillsToItsLevelAndShowsTheChargingIconWhileCha
     WriteFrames("icon/icon_charge.png", 10, 10, {0xFFFFFF00});
     BatteryCtrl* battery = nullptr;
     Open([&](RecordingDialog& d, CRect) {
-        battery = static_cast<BatteryCtrl*>(d.CreateArea(L"BatteryCtrl", 46, CRect(10, 10, 80, 30)));
+        battery =
+            static_cast<BatteryCtrl*>(d.CreateArea(L"BatteryCtrl", 46, CRect(10, 10, 80, 30)));
         EXPECT_EQ(battery->SetImage(L"icon\\icon_battery_bkg.png", 1), 1);
         battery->SetBatteryIcon(L"icon\\icon_batteryvalue.png", L"icon\\icon_charge.png");
     });
@@ -183,7 +191,8 @@ TEST_F(StatusControlsTest, BatteryFillsToItsLevelAndShowsTheChargingIconWhileCha
     EXPECT_TRUE(NearColor(Pixel(48, 11), 0xFF808080));
     EXPECT_EQ(battery->GetTitle(), L"25%");
     battery->SetBatteryInfo(25, 1);
-    EXPECT_TRUE(NearColor(Pixel(60, 20), 0xFFFFFF00)) << "charging icon 5 px right of the background";
+    EXPECT_TRUE(NearColor(Pixel(60, 20), 0xFFFFFF00))
+        << "charging icon 5 px right of the background";
     EXPECT_TRUE(NearColor(Pixel(12, 11), 0xFF00C000)) << "the level still shows while charging";
 }
 

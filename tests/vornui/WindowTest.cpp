@@ -27,14 +27,15 @@ TEST_F(WindowTest, CreateOnALiveWindowReturnsItAndMakesNothing) {
 TEST_F(WindowTest, ModalResultComesFromTheClosingMessage) {
     // Every row: how the dialog is closed, the result ShowModal gives.
     const std::pair<void (MDialog::*)(), UINT> cases[] = {
-        {&MDialog::DoOK, IDOK}, {&MDialog::DoCancel, IDCANCEL}, {&MDialog::DoClose, IDCANCEL},
+        {&MDialog::DoOK, IDOK},   {&MDialog::DoCancel, IDCANCEL}, {&MDialog::DoClose, IDCANCEL},
         {&MDialog::DoYes, IDYES}, {&MDialog::DoNo, IDNO},
     };
     RecordingDialog owner;
     owner.Create(nullptr, L"owner", WS_POPUP | WS_VISIBLE, 0, CRect(0, 0, 300, 200));
     for (auto [close, result] : cases) {
         RecordingDialog modal;
-        modal.Create(owner.GetSafeHwnd(), L"modal", WS_POPUP, WS_EX_TOOLWINDOW, CRect(50, 50, 250, 150));
+        modal.Create(owner.GetSafeHwnd(), L"modal", WS_POPUP, WS_EX_TOOLWINDOW,
+                     CRect(50, 50, 250, 150));
         bool ownerDisabledMeanwhile = false;
         native::PostTask([&, close = close] {
             ownerDisabledMeanwhile = !owner.IsWindowEnabled();
@@ -75,7 +76,8 @@ TEST_F(WindowTest, MessagesPostedFromAnotherThreadArriveOnTheUiThread) {
 }
 
 TEST_F(WindowTest, PressOnEmptyBackgroundDragsTheWindowButNotOnAControl) {
-    Open([](RecordingDialog& d, CRect) { d.CreateControl(L"MButton", 1, CRect(0, 0, 100, 40), L"b"); },
+    Open([](RecordingDialog& d,
+            CRect) { d.CreateControl(L"MButton", 1, CRect(0, 0, 100, 40), L"b"); },
          CRect(100, 100, 500, 400));
     CRect before;
     dialog->GetWindowRect(&before);
@@ -103,7 +105,9 @@ TEST_F(WindowTest, PressOnEmptyBackgroundDragsTheWindowButNotOnAControl) {
 }
 
 TEST_F(WindowTest, DisabledWindowIgnoresInput) {
-    RecordingDialog& dlg = Open([](RecordingDialog& d, CRect) { d.CreateControl(L"MButton", 1, CRect(0, 0, 100, 40), L"b"); });
+    RecordingDialog& dlg = Open([](RecordingDialog& d, CRect) {
+        d.CreateControl(L"MButton", 1, CRect(0, 0, 100, 40), L"b");
+    });
     dlg.EnableWindow(0);
     Click(50, 20);
     Key(VK_SPACE);
@@ -176,11 +180,16 @@ TEST_F(WindowTest, AnimationTimerTicksOnlyWhileAControlRuns) {
 }
 
 TEST_F(WindowTest, FactoryTablesDecideWhereAClassMayBeCreated) {
-    RegisterControlClass(L"PanelOnlyProbe", [](MObject* p, UINT id, CRect r, const wchar_t*, int v, int e) -> MControl* {
-        return new TickProbe(p, id, r, v, e);
-    }, kPanelFactory);
+    RegisterControlClass(
+        L"PanelOnlyProbe",
+        [](MObject* p, UINT id, CRect r, const wchar_t*, int v, int e) -> MControl* {
+            return new TickProbe(p, id, r, v, e);
+        },
+        kPanelFactory);
     MPanel* page = nullptr;
-    Open([&](RecordingDialog& d, CRect) { page = static_cast<MPanel*>(d.CreateControl(L"MPanel", 1, CRect(0, 0, 200, 200))); });
+    Open([&](RecordingDialog& d, CRect) {
+        page = static_cast<MPanel*>(d.CreateControl(L"MPanel", 1, CRect(0, 0, 200, 200)));
+    });
     EXPECT_EQ(dialog->CreateControl(L"PanelOnlyProbe", 2, CRect(0, 0, 10, 10)), nullptr);
     EXPECT_NE(page->CreateControl(L"PanelOnlyProbe", 2, CRect(0, 0, 10, 10)), nullptr);
     EXPECT_EQ(dialog->CreateControl(L"", 3, CRect()), nullptr);

@@ -36,18 +36,22 @@ public:
         auto* back = static_cast<MPicture*>(CreateControl(L"MPicture", 30, client));
         back->SetImage(L"main_bkg.png", 1);
         back->SetAlignment(0, 0);
-        auto* caption = static_cast<MPicture*>(CreateControl(L"MPicture", 36, CRect(1, 1, client.right - 1, 50)));
+        auto* caption = static_cast<MPicture*>(
+            CreateControl(L"MPicture", 36, CRect(1, 1, client.right - 1, 50)));
         caption->SetImage(L"pic_caption.png", 1);
         caption->SetShowMode(ShowStretch, 0);
         auto* logo = static_cast<MPicture*>(CreateControl(L"MPicture", 37, CRect(16, 6, 196, 46)));
         logo->SetImage(L"logo\\logo.png", 1);
-        auto* title = static_cast<MText*>(CreateControl(L"MText", 38, CRect(210, 10, 700, 42), L"VornUI control gallery"));
+        auto* title = static_cast<MText*>(
+            CreateControl(L"MText", 38, CRect(210, 10, 700, 42), L"VornUI control gallery"));
         title->SetTextColor(0xFF8A97A8);
         title->SetFontWidth(15);
-        auto* close = static_cast<CImageButton*>(CreateControl(L"CImageButton", kClose, CRect(client.right - 50, 10, client.right - 20, 40)));
+        auto* close = static_cast<CImageButton*>(CreateControl(
+            L"CImageButton", kClose, CRect(client.right - 50, 10, client.right - 20, 40)));
         close->SetImage(L"main_sysbtn_close.png", 4);
         close->SetTooltip(L"Close");
-        auto* minimise = static_cast<CImageButton*>(CreateControl(L"CImageButton", kMinimise, CRect(client.right - 90, 10, client.right - 60, 40)));
+        auto* minimise = static_cast<CImageButton*>(CreateControl(
+            L"CImageButton", kMinimise, CRect(client.right - 90, 10, client.right - 60, 40)));
         minimise->SetImage(L"main_sysbtn_min.png", 4);
 
         // Cards on a 4-column grid.
@@ -56,7 +60,9 @@ public:
         const int cellH = (client.Height() - top - margin * 3) / 3;
         std::vector<std::vector<bool>> used(3, std::vector<bool>(columns, false));
         unsigned id = 1000;
-        for (const gallery::Section& s : g_inputPage ? gallery::InputSections() : g_keyboardPage ? gallery::KeyboardSections() : gallery::GallerySections()) {
+        for (const gallery::Section& s : g_inputPage      ? gallery::InputSections()
+                                         : g_keyboardPage ? gallery::KeyboardSections()
+                                                          : gallery::GallerySections()) {
             int row = 0, col = 0;
             bool placed = false;
             for (row = 0; row < 3 && !placed; ++row)
@@ -73,12 +79,15 @@ public:
             if (!placed) continue;
             --row;
             --col;
-            CRect card(margin + col * (cellW + margin), top + row * (cellH + margin),
-                       margin + col * (cellW + margin) + s.columns * cellW + (s.columns - 1) * margin,
-                       top + row * (cellH + margin) + s.rows * cellH + (s.rows - 1) * margin);
+            CRect card(
+                margin + col * (cellW + margin), top + row * (cellH + margin),
+                margin + col * (cellW + margin) + s.columns * cellW + (s.columns - 1) * margin,
+                top + row * (cellH + margin) + s.rows * cellH + (s.rows - 1) * margin);
             auto* area = static_cast<CArea*>(CreateControl(L"CArea", id, card));
             area->SetTransparent(25, 25, 0x2A1E14);
-            auto* heading = static_cast<MText*>(CreateControl(L"MText", id + 1, CRect(card.left + 16, card.top + 10, card.right - 16, card.top + 34), s.title));
+            auto* heading = static_cast<MText*>(CreateControl(
+                L"MText", id + 1,
+                CRect(card.left + 16, card.top + 10, card.right - 16, card.top + 34), s.title));
             heading->SetTextColor(0xFF10A8FD);
             heading->SetFontWidth(14);
             heading->SetFontStyle(1);
@@ -105,20 +114,23 @@ int main(int argc, char** argv) {
     int quitAfter = -1;
     std::string save;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--quit-after") && i + 1 < argc) quitAfter = std::atoi(argv[++i]);
-        else if (!std::strcmp(argv[i], "--save") && i + 1 < argc) save = argv[++i];
+        if (!std::strcmp(argv[i], "--quit-after") && i + 1 < argc)
+            quitAfter = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--save") && i + 1 < argc)
+            save = argv[++i];
         else if (!std::strcmp(argv[i], "--page") && i + 1 < argc) {
             g_keyboardPage = !std::strcmp(argv[++i], "keyboard");
             g_inputPage = !std::strcmp(argv[i], "input");
-        }
-        else {
-            std::fprintf(stderr, "usage: gallery [--quit-after MS] [--save PNG] [--page keyboard|input]\n");
+        } else {
+            std::fprintf(stderr,
+                         "usage: gallery [--quit-after MS] [--save PNG] [--page keyboard|input]\n");
             return 2;
         }
     }
     if (!native::Initialize()) return 1;
     GalleryDlg dialog;
-    if (!dialog.Create(nullptr, L"VornUI gallery", WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, CRect(0, 0, 1280, 800)))
+    if (!dialog.Create(nullptr, L"VornUI gallery", WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0,
+                       CRect(0, 0, 1280, 800)))
         return 1;
     dialog.CenterWindow();
     dialog.SetMTimer(10);
@@ -126,7 +138,8 @@ int main(int argc, char** argv) {
     if (!save.empty()) {
         native::PostTask([&] {
             dialog.m_pm.OnPaint();
-            if (!MRender::SaveBitmapToFile(dialog.m_pm.GetCanvas(), save)) std::fprintf(stderr, "gallery: cannot save %s\n", save.c_str());
+            if (!MRender::SaveBitmapToFile(dialog.m_pm.GetCanvas(), save))
+                std::fprintf(stderr, "gallery: cannot save %s\n", save.c_str());
         });
     }
     if (quitAfter >= 0) {

@@ -15,10 +15,13 @@ Rgba Hex(unsigned rgb, double alpha) {
 }
 
 Rgba Mix(Rgba a, Rgba b, double t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+            a.a + (b.a - a.a) * t};
 }
 
-void Source(cairo_t* cr, Rgba c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+void Source(cairo_t* cr, Rgba c) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+}
 
 void RoundRect(cairo_t* cr, double x, double y, double w, double h, double r) {
     r = std::min({r, w / 2, h / 2});
@@ -36,7 +39,8 @@ void FillRound(cairo_t* cr, double x, double y, double w, double h, double r, Rg
     cairo_fill(cr);
 }
 
-void StrokeRound(cairo_t* cr, double x, double y, double w, double h, double r, Rgba c, double width) {
+void StrokeRound(cairo_t* cr, double x, double y, double w, double h, double r, Rgba c,
+                 double width) {
     double inset = width / 2;
     RoundRect(cr, x + inset, y + inset, w - width, h - width, std::max(0.0, r - inset));
     Source(cr, c);
@@ -44,7 +48,8 @@ void StrokeRound(cairo_t* cr, double x, double y, double w, double h, double r, 
     cairo_stroke(cr);
 }
 
-void FillVertical(cairo_t* cr, double x, double y, double w, double h, double r, Rgba top, Rgba bottom) {
+void FillVertical(cairo_t* cr, double x, double y, double w, double h, double r, Rgba top,
+                  Rgba bottom) {
     cairo_pattern_t* p = cairo_pattern_create_linear(0, y, 0, y + h);
     cairo_pattern_add_color_stop_rgba(p, 0, top.r, top.g, top.b, top.a);
     cairo_pattern_add_color_stop_rgba(p, 1, bottom.r, bottom.g, bottom.b, bottom.a);
@@ -77,8 +82,8 @@ void Ring(cairo_t* cr, double cx, double cy, double radius, Rgba c, double width
     cairo_stroke(cr);
 }
 
-void Text(cairo_t* cr, const std::string& text, double x, double y, double w, double h, double px, Rgba c, int weight,
-          const char* family) {
+void Text(cairo_t* cr, const std::string& text, double x, double y, double w, double h, double px,
+          Rgba c, int weight, const char* family) {
     PangoLayout* layout = pango_cairo_create_layout(cr);
     PangoFontDescription* desc = pango_font_description_new();
     pango_font_description_set_family(desc, family);
@@ -98,7 +103,8 @@ void Text(cairo_t* cr, const std::string& text, double x, double y, double w, do
     g_object_unref(layout);
 }
 
-bool WritePng(const std::string& path, int width, int height, const std::function<void(cairo_t*)>& paint) {
+bool WritePng(const std::string& path, int width, int height,
+              const std::function<void(cairo_t*)>& paint) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cr = cairo_create(surface);
@@ -110,7 +116,8 @@ bool WritePng(const std::string& path, int width, int height, const std::functio
     return ok;
 }
 
-bool WriteFrames(const std::string& path, int fw, int fh, int frames, const std::function<void(cairo_t*, int)>& paint) {
+bool WriteFrames(const std::string& path, int fw, int fh, int frames,
+                 const std::function<void(cairo_t*, int)>& paint) {
     return WritePng(path, fw * frames, fh, [&](cairo_t* cr) {
         for (int i = 0; i < frames; ++i) {
             cairo_save(cr);

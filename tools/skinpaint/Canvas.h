@@ -35,19 +35,23 @@ inline const Rgba DisabledInk = Hex(0x5C6573);
 void Source(cairo_t* cr, Rgba c);
 void RoundRect(cairo_t* cr, double x, double y, double w, double h, double r);
 void FillRound(cairo_t* cr, double x, double y, double w, double h, double r, Rgba c);
-void StrokeRound(cairo_t* cr, double x, double y, double w, double h, double r, Rgba c, double width = 1.0);
-void FillVertical(cairo_t* cr, double x, double y, double w, double h, double r, Rgba top, Rgba bottom);
+void StrokeRound(cairo_t* cr, double x, double y, double w, double h, double r, Rgba c,
+                 double width = 1.0);
+void FillVertical(cairo_t* cr, double x, double y, double w, double h, double r, Rgba top,
+                  Rgba bottom);
 /// A soft halo around a rounded rectangle (drawn outside it).
 void Glow(cairo_t* cr, double x, double y, double w, double h, double r, Rgba c, int spread);
 void Circle(cairo_t* cr, double cx, double cy, double radius, Rgba c);
 void Ring(cairo_t* cr, double cx, double cy, double radius, Rgba c, double width);
 /// Text centred in the box (pango; `weight` 400 regular, 600 semibold, 700 bold).
-void Text(cairo_t* cr, const std::string& text, double x, double y, double w, double h, double px, Rgba c,
-          int weight = 600, const char* family = "Open Sans");
+void Text(cairo_t* cr, const std::string& text, double x, double y, double w, double h, double px,
+          Rgba c, int weight = 600, const char* family = "Open Sans");
 
 /// Makes a `width`×`height` ARGB image, lets `paint` draw it and writes it to `path`.
-bool WritePng(const std::string& path, int width, int height, const std::function<void(cairo_t*)>& paint);
+bool WritePng(const std::string& path, int width, int height,
+              const std::function<void(cairo_t*)>& paint);
 /// `frames` frames side by side, each `fw`×`fh`, frame i painted by paint(cr, i) at (0,0).
-bool WriteFrames(const std::string& path, int fw, int fh, int frames, const std::function<void(cairo_t*, int)>& paint);
+bool WriteFrames(const std::string& path, int fw, int fh, int frames,
+                 const std::function<void(cairo_t*, int)>& paint);
 
 }  // namespace skinpaint

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,7 +19,8 @@ std::string Unescape(std::string s) {
     const std::pair<const char*, const char*> entities[] = {
         {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
     for (auto [from, to] : entities) {
-        for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + 1)) s.replace(at, std::strlen(from), to);
+        for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + 1))
+            s.replace(at, std::strlen(from), to);
     }
     return s;
 }
@@ -49,12 +50,14 @@ bool ParseRect(const std::string& text, KeyRect& r) {
 
 }  // namespace
 
-std::vector<std::map<std::string, std::string>> ReadElements(const std::string& xml, const std::string& tag) {
+std::vector<std::map<std::string, std::string>> ReadElements(const std::string& xml,
+                                                             const std::string& tag) {
     std::vector<std::map<std::string, std::string>> elements;
     const std::string open = "<" + tag;
     for (size_t at = xml.find(open); at != std::string::npos; at = xml.find(open, at + 1)) {
         size_t after = at + open.size();
-        if (after >= xml.size() || !(std::isspace(static_cast<unsigned char>(xml[after])) || xml[after] == '>' || xml[after] == '/'))
+        if (after >= xml.size() || !(std::isspace(static_cast<unsigned char>(xml[after])) ||
+                                     xml[after] == '>' || xml[after] == '/'))
             continue;
         size_t end = xml.find('>', after);
         if (end == std::string::npos) break;
@@ -95,8 +98,10 @@ int PaintKeyboards(const std::string& layoutFolder, const std::string& outputFol
         auto& board = boards.front();
         std::string image = board["image"];
         int width = std::atoi(board["width"].c_str()), height = std::atoi(board["height"].c_str());
-        if (image.empty() || image.find("..") != std::string::npos || width <= 0 || height <= 0 || width > 4096 || height > 4096) {
-            std::fprintf(stderr, "skinpaint: %s: no usable keyboard picture entry\n", entry.path().c_str());
+        if (image.empty() || image.find("..") != std::string::npos || width <= 0 || height <= 0 ||
+            width > 4096 || height > 4096) {
+            std::fprintf(stderr, "skinpaint: %s: no usable keyboard picture entry\n",
+                         entry.path().c_str());
             continue;
         }
         std::vector<KeyRect> keys;
@@ -116,7 +121,8 @@ int PaintKeyboards(const std::string& layoutFolder, const std::string& outputFol
                 double w = k.right - k.left, h = k.bottom - k.top;
                 FillRound(cr, k.left, k.top + 1.5, w, h, 5, Hex(0x05070B));  // shadow
                 FillVertical(cr, k.left, k.top, w, h, 5, Hex(0x2B3648), Hex(0x1B2230));
-                FillVertical(cr, k.left + 3, k.top + 2, w - 6, h - 8, 4, Hex(0x2F3B4F), Hex(0x242E3F));
+                FillVertical(cr, k.left + 3, k.top + 2, w - 6, h - 8, 4, Hex(0x2F3B4F),
+                             Hex(0x242E3F));
                 StrokeRound(cr, k.left, k.top, w, h, 5, Hex(0x3A4A62, 0.8), 1.0);
                 if (!k.name.empty()) {
                     double px = std::clamp(std::min(w, h) * 0.26, 7.0, 12.0);

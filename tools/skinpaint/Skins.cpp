@@ -24,8 +24,12 @@ void ButtonFace(cairo_t* cr, int state, double w, double h, double radius) {
             Glow(cr, m, m, w - 2 * m, h - 2 * m, radius, AccentLight, 1);
             FillVertical(cr, m, m, w - 2 * m, h - 2 * m, radius, Hex(0x52CBFF), Hex(0x129CEB));
             break;
-        case 2: FillVertical(cr, m, m, w - 2 * m, h - 2 * m, radius, Hex(0x0A70B0), Hex(0x0B84CC)); break;
-        default: FillRound(cr, m, m, w - 2 * m, h - 2 * m, radius, Disabled); break;
+        case 2:
+            FillVertical(cr, m, m, w - 2 * m, h - 2 * m, radius, Hex(0x0A70B0), Hex(0x0B84CC));
+            break;
+        default:
+            FillRound(cr, m, m, w - 2 * m, h - 2 * m, radius, Disabled);
+            break;
     }
     if (state != 3) {
         // A thin highlight along the top edge gives the face some depth.
@@ -44,7 +48,10 @@ void ButtonFace(cairo_t* cr, int state, double w, double h, double radius) {
 /// A field face (edit box, combo box): dark inset with a border that lights up.
 void FieldFace(cairo_t* cr, int state, double w, double h, double radius) {
     Rgba fill = state == 3 ? Hex(0x0E131A) : Hex(0x0C121B);
-    Rgba border = state == 0 ? Border : state == 1 ? BorderHot : state == 2 ? Accent : Hex(0x1C2330);
+    Rgba border = state == 0   ? Border
+                  : state == 1 ? BorderHot
+                  : state == 2 ? Accent
+                               : Hex(0x1C2330);
     FillRound(cr, 0.5, 0.5, w - 1, h - 1, radius, fill);
     StrokeRound(cr, 0, 0, w, h, radius, border, state == 2 ? 1.5 : 1.0);
 }
@@ -55,10 +62,13 @@ void CheckFrames(const std::string& path, bool radio) {
         int s = i % 4;
         Rgba border = s == 3 ? Hex(0x2A3240) : s == 0 ? Hex(0x3A4A62) : Accent;
         Rgba fill = s == 3 ? Hex(0x121720) : s == 2 ? Hex(0x0B2A40) : Hex(0x0F1622);
-        if (checked) fill = s == 3 ? Hex(0x3A4250) : s == 1 ? Hex(0x3CC0FF) : s == 2 ? AccentDark : Accent;
+        if (checked)
+            fill = s == 3 ? Hex(0x3A4250) : s == 1 ? Hex(0x3CC0FF) : s == 2 ? AccentDark : Accent;
         if (s == 1) {
-            if (radio) Ring(cr, 10, 10, 9.3, Hex(0x10A8FD, 0.35), 1.2);
-            else StrokeRound(cr, 0.2, 0.2, 19.6, 19.6, 5.5, Hex(0x10A8FD, 0.35), 1.2);
+            if (radio)
+                Ring(cr, 10, 10, 9.3, Hex(0x10A8FD, 0.35), 1.2);
+            else
+                StrokeRound(cr, 0.2, 0.2, 19.6, 19.6, 5.5, Hex(0x10A8FD, 0.35), 1.2);
         }
         if (radio) {
             Circle(cr, 10, 10, 8, fill);
@@ -103,7 +113,10 @@ void ColourWheel(const std::string& path, int size) {
             for (int x = 0; x < size; ++x) {
                 double dx = x - c, dy = y - c, d = std::sqrt(dx * dx + dy * dy);
                 double coverage = std::clamp(radius - d + 0.5, 0.0, 1.0);
-                if (coverage <= 0) { row[x] = 0; continue; }
+                if (coverage <= 0) {
+                    row[x] = 0;
+                    continue;
+                }
                 double hue = std::atan2(-dy, dx) / (2 * M_PI);
                 if (hue < 0) hue += 1;
                 double sat = std::min(1.0, d / radius);
@@ -111,12 +124,36 @@ void ColourWheel(const std::string& path, int size) {
                 double p = 1 - sat, q = 1 - sat * f, t = 1 - sat * (1 - f);
                 double rgb[3];
                 switch (int(h6) % 6) {
-                    case 0: rgb[0] = 1; rgb[1] = t; rgb[2] = p; break;
-                    case 1: rgb[0] = q; rgb[1] = 1; rgb[2] = p; break;
-                    case 2: rgb[0] = p; rgb[1] = 1; rgb[2] = t; break;
-                    case 3: rgb[0] = p; rgb[1] = q; rgb[2] = 1; break;
-                    case 4: rgb[0] = t; rgb[1] = p; rgb[2] = 1; break;
-                    default: rgb[0] = 1; rgb[1] = p; rgb[2] = q; break;
+                    case 0:
+                        rgb[0] = 1;
+                        rgb[1] = t;
+                        rgb[2] = p;
+                        break;
+                    case 1:
+                        rgb[0] = q;
+                        rgb[1] = 1;
+                        rgb[2] = p;
+                        break;
+                    case 2:
+                        rgb[0] = p;
+                        rgb[1] = 1;
+                        rgb[2] = t;
+                        break;
+                    case 3:
+                        rgb[0] = p;
+                        rgb[1] = q;
+                        rgb[2] = 1;
+                        break;
+                    case 4:
+                        rgb[0] = t;
+                        rgb[1] = p;
+                        rgb[2] = 1;
+                        break;
+                    default:
+                        rgb[0] = 1;
+                        rgb[1] = p;
+                        rgb[2] = q;
+                        break;
                 }
                 unsigned a = unsigned(coverage * 255 + 0.5);
                 auto ch = [&](double v) { return unsigned(v * a + 0.5); };
@@ -132,7 +169,8 @@ void Swatch(const std::string& path, const std::vector<unsigned>& stops) {
         cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 24, 24);
         for (size_t i = 0; i < stops.size(); ++i) {
             Rgba c = Hex(stops[i]);
-            cairo_pattern_add_color_stop_rgb(p, stops.size() == 1 ? 0 : double(i) / (stops.size() - 1), c.r, c.g, c.b);
+            cairo_pattern_add_color_stop_rgb(
+                p, stops.size() == 1 ? 0 : double(i) / (stops.size() - 1), c.r, c.g, c.b);
         }
         RoundRect(cr, 2, 2, 20, 20, 4);
         cairo_set_source(cr, p);
@@ -150,7 +188,8 @@ void Background(const std::string& path, int w, int h) {
         cairo_paint(cr);
         cairo_pattern_destroy(base);
         // A faint azure light from the upper left.
-        cairo_pattern_t* glow = cairo_pattern_create_radial(w * 0.18, h * 0.05, 0, w * 0.18, h * 0.05, w * 0.6);
+        cairo_pattern_t* glow =
+            cairo_pattern_create_radial(w * 0.18, h * 0.05, 0, w * 0.18, h * 0.05, w * 0.6);
         cairo_pattern_add_color_stop_rgba(glow, 0, 0x10 / 255.0, 0xA8 / 255.0, 0xFD / 255.0, 0.10);
         cairo_pattern_add_color_stop_rgba(glow, 1, 0x10 / 255.0, 0xA8 / 255.0, 0xFD / 255.0, 0.0);
         cairo_set_source(cr, glow);
@@ -174,7 +213,8 @@ void Caption(const std::string& path, int w, int h) {
         cairo_pattern_destroy(p);
         cairo_pattern_t* line = cairo_pattern_create_linear(0, 0, w, 0);
         cairo_pattern_add_color_stop_rgba(line, 0, 0x10 / 255.0, 0xA8 / 255.0, 0xFD / 255.0, 0.0);
-        cairo_pattern_add_color_stop_rgba(line, 0.5, 0x10 / 255.0, 0xA8 / 255.0, 0xFD / 255.0, 0.85);
+        cairo_pattern_add_color_stop_rgba(line, 0.5, 0x10 / 255.0, 0xA8 / 255.0, 0xFD / 255.0,
+                                          0.85);
         cairo_pattern_add_color_stop_rgba(line, 1, 0x10 / 255.0, 0xA8 / 255.0, 0xFD / 255.0, 0.0);
         cairo_set_source(cr, line);
         cairo_rectangle(cr, 0, h - 1, w, 1);
@@ -188,8 +228,10 @@ void Mark(cairo_t* cr, double x, double y, double size) {
     double gap = size * 0.1, cap = (size - gap) / 2;
     for (int i = 0; i < 4; ++i) {
         double cx = x + (i % 2) * (cap + gap), cy = y + (i / 2) * (cap + gap);
-        if (i == 1) FillVertical(cr, cx, cy, cap, cap, cap * 0.22, AccentLight, AccentDark);
-        else FillVertical(cr, cx, cy, cap, cap, cap * 0.22, Hex(0x2A3850), Hex(0x1A2434));
+        if (i == 1)
+            FillVertical(cr, cx, cy, cap, cap, cap * 0.22, AccentLight, AccentDark);
+        else
+            FillVertical(cr, cx, cy, cap, cap, cap * 0.22, Hex(0x2A3850), Hex(0x1A2434));
     }
 }
 
@@ -197,7 +239,8 @@ void Logo(const std::string& path, int w, int h) {
     WritePng(path, w, h, [w, h](cairo_t* cr) {
         double size = h * 0.7;
         Mark(cr, h * 0.15, h * 0.15, size);
-        Text(cr, "TESSARIN", h * 0.15 + size + h * 0.18, 0, w - size - h * 0.4, h, h * 0.42, Ink, 700);
+        Text(cr, "TESSARIN", h * 0.15 + size + h * 0.18, 0, w - size - h * 0.4, h, h * 0.42, Ink,
+             700);
     });
 }
 
@@ -206,8 +249,11 @@ void Battery(const std::string& folder) {
         StrokeRound(cr, 0.5, 0.5, 28, 15, 3, Muted, 1.4);
         FillRound(cr, 29, 5, 3, 6, 1, Muted);
     });
-    WritePng(folder + "icon_batteryvalue.png", 24, 10, [](cairo_t* cr) { FillVertical(cr, 0, 0, 24, 10, 1.5, Hex(0x5BE38A), Hex(0x2EBF63)); });
-    WritePng(folder + "icon_charge.png", 12, 16, [](cairo_t* cr) { DrawGlyph(cr, "bolt", -2, 0, 16, Hex(0xFFD24A)); });
+    WritePng(folder + "icon_batteryvalue.png", 24, 10, [](cairo_t* cr) {
+        FillVertical(cr, 0, 0, 24, 10, 1.5, Hex(0x5BE38A), Hex(0x2EBF63));
+    });
+    WritePng(folder + "icon_charge.png", 12, 16,
+             [](cairo_t* cr) { DrawGlyph(cr, "bolt", -2, 0, 16, Hex(0xFFD24A)); });
 }
 
 }  // namespace
@@ -223,14 +269,16 @@ int PaintSkins(const std::string& programFolder) {
     SystemButton(skin + "img_sys_close.png", "close", true);
     SystemButton(skin + "main_sysbtn_min.png", "minimize", false);
     SystemButton(skin + "main_sysbtn_website.png", "website", false);
-    check(WriteFrames(skin + "btn_apply.png", 64, 38, 4, [](cairo_t* cr, int s) { ButtonFace(cr, s, 64, 38, 9); }));
+    check(WriteFrames(skin + "btn_apply.png", 64, 38, 4,
+                      [](cairo_t* cr, int s) { ButtonFace(cr, s, 64, 38, 9); }));
     check(WriteFrames(skin + "btn_openfile.png", 30, 30, 4, [](cairo_t* cr, int s) {
         FieldFace(cr, s, 30, 30, 6);
         DrawGlyph(cr, "folder", 6, 6, 18, s == 3 ? DisabledInk : s == 0 ? Muted : AccentLight);
     }));
     CheckFrames(skin + "btn_checkbox.png", false);
     CheckFrames(skin + "btn_radiobox.png", true);
-    check(WriteFrames(skin + "img_edit.png", 24, 24, 4, [](cairo_t* cr, int s) { FieldFace(cr, s, 24, 24, 5); }));
+    check(WriteFrames(skin + "img_edit.png", 24, 24, 4,
+                      [](cairo_t* cr, int s) { FieldFace(cr, s, 24, 24, 5); }));
     check(WriteFrames(skin + "img_combobox.png", 84, 38, 4, [](cairo_t* cr, int s) {
         FieldFace(cr, s, 84, 38, 6);
         Source(cr, s == 3 ? Hex(0x1C2330) : Border);
@@ -270,7 +318,8 @@ int PaintSkins(const std::string& programFolder) {
         FillRound(cr, 0, 0, 40, 40, 7, Hex(0x1B2533));
         StrokeRound(cr, 0, 0, 40, 40, 7, Hex(0x10A8FD, 0.8), 1.0);
     }));
-    auto arrow = [&](const std::string& name, int w, int h, double x1, double y1, double x2, double y2, double x3, double y3) {
+    auto arrow = [&](const std::string& name, int w, int h, double x1, double y1, double x2,
+                     double y2, double x3, double y3) {
         check(WritePng(skin + name, w, h, [=](cairo_t* cr) {
             cairo_move_to(cr, x1, y1);
             cairo_line_to(cr, x2, y2);
@@ -302,7 +351,8 @@ int PaintSkins(const std::string& programFolder) {
         {0xFF2040, 0x4060FF}, {0xFF8A00, 0xFF2D6F}, {0x00E0A0, 0x0070FF}, {0xFFE000, 0x00C070},
         {0xB040FF, 0x00D0FF}, {0xFF4090, 0xFFD040}, {0x20C0FF, 0x10FF80}, {0xFFFFFF, 0x3050FF},
     };
-    for (size_t i = 0; i < gradients.size(); ++i) Swatch(skin + "btn_colorful" + std::to_string(i + 1) + ".png", gradients[i]);
+    for (size_t i = 0; i < gradients.size(); ++i)
+        Swatch(skin + "btn_colorful" + std::to_string(i + 1) + ".png", gradients[i]);
     // Slider: the track's top half is the filled part, the bottom half the empty part.
     check(WritePng(skin + "img_slider_track.png", 400, 12, [](cairo_t* cr) {
         cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 400, 0);
@@ -322,28 +372,41 @@ int PaintSkins(const std::string& programFolder) {
 
     // Icons: tabs (four states), page titles, the function row, status.
     const std::string icon = skin + "icon/";
-    const std::pair<const char*, const char*> tabs[] = {
-        {"tab_home", "home"}, {"tab_customkey", "customkey"}, {"tab_macro", "macro"}, {"tab_light", "light"}, {"tab_config", "config"}};
+    const std::pair<const char*, const char*> tabs[] = {{"tab_home", "home"},
+                                                        {"tab_customkey", "customkey"},
+                                                        {"tab_macro", "macro"},
+                                                        {"tab_light", "light"},
+                                                        {"tab_config", "config"}};
     for (auto [file, glyph] : tabs)
         check(WriteFrames(icon + file + ".png", 36, 36, 4, [glyph = glyph](cairo_t* cr, int s) {
             Rgba ink = s == 0 ? Muted : s == 1 ? Hex(0xFFFFFF) : s == 2 ? Accent : DisabledInk;
             if (s == 2) Circle(cr, 18, 18, 17, Hex(0x10A8FD, 0.14));
             DrawGlyph(cr, glyph, 5, 5, 26, ink);
         }));
-    const std::pair<const char*, const char*> pages[] = {
-        {"icon_keyboard", "keyboard"}, {"icon_macro", "macro"}, {"icon_lightmode", "light"}, {"icon_config", "config"}};
+    const std::pair<const char*, const char*> pages[] = {{"icon_keyboard", "keyboard"},
+                                                         {"icon_macro", "macro"},
+                                                         {"icon_lightmode", "light"},
+                                                         {"icon_config", "config"}};
     for (auto [file, glyph] : pages)
-        check(WritePng(icon + file + ".png", 24, 24, [glyph = glyph](cairo_t* cr) { DrawGlyph(cr, glyph, 0, 0, 24, Accent); }));
-    const char* functions[] = {"pc", "cal", "email", "multimedia", "playpause", "stop", "pre", "next", "vol_down",
-                               "vol_up", "vol_mute", "home", "web_refresh", "web_stop", "web_backward", "web_foreward",
-                               "favorites", "web_search"};
+        check(WritePng(icon + file + ".png", 24, 24,
+                       [glyph = glyph](cairo_t* cr) { DrawGlyph(cr, glyph, 0, 0, 24, Accent); }));
+    const char* functions[] = {
+        "pc",          "cal",      "email",        "multimedia",   "playpause", "stop",
+        "pre",         "next",     "vol_down",     "vol_up",       "vol_mute",  "home",
+        "web_refresh", "web_stop", "web_backward", "web_foreward", "favorites", "web_search"};
     for (const char* f : functions)
-        check(WritePng(icon + "icon_" + f + ".png", 20, 20, [f](cairo_t* cr) { DrawGlyph(cr, f, 0, 0, 20, Hex(0xD8E2EE)); }));
+        check(WritePng(icon + "icon_" + f + ".png", 20, 20,
+                       [f](cairo_t* cr) { DrawGlyph(cr, f, 0, 0, 20, Hex(0xD8E2EE)); }));
     check(WriteFrames(icon + "icon_circle.png", 12, 12, 2, [](cairo_t* cr, int s) {
-        if (s == 0) Ring(cr, 6, 6, 4, Muted, 1.4);
-        else { Circle(cr, 6, 6, 5, Hex(0x10A8FD, 0.3)); Circle(cr, 6, 6, 3.6, Accent); }
+        if (s == 0)
+            Ring(cr, 6, 6, 4, Muted, 1.4);
+        else {
+            Circle(cr, 6, 6, 5, Hex(0x10A8FD, 0.3));
+            Circle(cr, 6, 6, 3.6, Accent);
+        }
     }));
-    check(WritePng(icon + "mode_usb.png", 24, 24, [](cairo_t* cr) { DrawGlyph(cr, "usb", 0, 0, 24, Accent); }));
+    check(WritePng(icon + "mode_usb.png", 24, 24,
+                   [](cairo_t* cr) { DrawGlyph(cr, "usb", 0, 0, 24, Accent); }));
     Battery(icon);
 
     const std::string logo = skin + "logo/";
@@ -358,7 +421,8 @@ int PaintLoadingFrames(const std::string& folder, int frames) {
         char name[64];
         std::snprintf(name, sizeof(name), "/loading_%02d.png", i);
         bool ok = WritePng(folder + name, 100, 100, [i, frames](cairo_t* cr) {
-            // Opaque ground: GIF has only on/off transparency, a solid ground keeps the edges smooth.
+            // Opaque ground: GIF has only on/off transparency, a solid ground keeps the edges
+            // smooth.
             Source(cr, theme::Ground);
             cairo_paint(cr);
             const int dots = 12;
@@ -367,7 +431,8 @@ int PaintLoadingFrames(const std::string& folder, int frames) {
                 int age = (i - d + dots * 4) % dots;  // 0: the head
                 double fade = 1.0 - double(age) / dots;
                 Rgba c = Mix(theme::Border, theme::AccentLight, fade * fade);
-                Circle(cr, 50 + 30 * std::cos(a), 50 + 30 * std::sin(a), 3.2 + 2.6 * fade * fade, c);
+                Circle(cr, 50 + 30 * std::cos(a), 50 + 30 * std::sin(a), 3.2 + 2.6 * fade * fade,
+                       c);
             }
         });
         failures += ok ? 0 : 1;

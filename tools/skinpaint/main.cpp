@@ -21,7 +21,9 @@ int main(int argc, char** argv) {
     int failures = skinpaint::PaintSkins(program);
     failures += skinpaint::PaintLoadingFrames(work, 12);
     failures += skinpaint::PaintProgramIcon(program + "/icon/tessarin.png");
-    int boards = layouts.empty() ? 0 : skinpaint::PaintKeyboards(layouts, program + "/skins/theme1/keyboard");
+    int boards = layouts.empty()
+                     ? 0
+                     : skinpaint::PaintKeyboards(layouts, program + "/skins/theme1/keyboard");
     std::printf("skinpaint: skin drawn, %d keyboard picture(s)\n", boards);
     return failures == 0 ? 0 : 1;
 }

@@ -10,11 +10,16 @@
 
 namespace VornUI {
 
-VORNUI_REGISTER_CONTROL(BatteryCtrl, kWindowFactory, new BatteryCtrl(parent, id, rect, visible, enabled))
+VORNUI_REGISTER_CONTROL(BatteryCtrl, kWindowFactory,
+                        new BatteryCtrl(parent, id, rect, visible, enabled))
 
 namespace {
-int Width(cairo_surface_t* s) { return s ? cairo_image_surface_get_width(s) : 0; }
-int Height(cairo_surface_t* s) { return s ? cairo_image_surface_get_height(s) : 0; }
+int Width(cairo_surface_t* s) {
+    return s ? cairo_image_surface_get_width(s) : 0;
+}
+int Height(cairo_surface_t* s) {
+    return s ? cairo_image_surface_get_height(s) : 0;
+}
 
 void Replace(cairo_surface_t*& slot, cairo_surface_t* image) {
     if (slot) cairo_surface_destroy(slot);
@@ -42,8 +47,10 @@ int BatteryCtrl::SetImage(const wchar_t* file, int) {
 }
 
 int BatteryCtrl::SetBatteryIcon(const wchar_t* levelFile, const wchar_t* chargeFile) {
-    Replace(m_levelImage, levelFile ? MRender::LoadImageFromFile(Manager::SkinPath(levelFile)) : nullptr);
-    Replace(m_chargeIcon, chargeFile ? MRender::LoadImageFromFile(Manager::SkinPath(chargeFile)) : nullptr);
+    Replace(m_levelImage,
+            levelFile ? MRender::LoadImageFromFile(Manager::SkinPath(levelFile)) : nullptr);
+    Replace(m_chargeIcon,
+            chargeFile ? MRender::LoadImageFromFile(Manager::SkinPath(chargeFile)) : nullptr);
     if (m_visible) UpdateControl(1);
     return 1;
 }
@@ -57,12 +64,14 @@ void BatteryCtrl::SetBatteryInfo(int level, int charging) {
 
 void BatteryCtrl::Render(cairo_t* cr, int) {
     int bw = Width(m_background), bh = Height(m_background);
-    if (m_background) MRender::DrawImage(cr, m_background, CRect(0, 0, bw, bh), CRect(0, 0, bw, bh));
+    if (m_background)
+        MRender::DrawImage(cr, m_background, CRect(0, 0, bw, bh), CRect(0, 0, bw, bh));
     int level = std::clamp(m_level, 0, 100);
     if (m_levelImage) {
         int lw = Width(m_levelImage), lh = Height(m_levelImage);
         int cut = level * lw / 100;
-        if (cut > 0) MRender::DrawImage(cr, m_levelImage, CRect(0, 0, cut, lh), CRect(0, 0, cut, lh));
+        if (cut > 0)
+            MRender::DrawImage(cr, m_levelImage, CRect(0, 0, cut, lh), CRect(0, 0, cut, lh));
     }
     if (m_charging) {
         if (m_chargeIcon) {
@@ -74,8 +83,8 @@ void BatteryCtrl::Render(cairo_t* cr, int) {
     }
     if (m_level > 0) {
         m_title = FormatWide(L"%d%%", m_level);
-        MRender::DrawTextW(cr, CRect(0, 0, bw, m_rect.Height()), m_title, m_textColor, GetTextStyle(),
-                           DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        MRender::DrawTextW(cr, CRect(0, 0, bw, m_rect.Height()), m_title, m_textColor,
+                           GetTextStyle(), DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     }
 }
 

@@ -52,7 +52,8 @@ void CArea::Render(cairo_t* cr, int) {
     int lines = m_direction ? r.Height() : r.Width();
     for (int i = 0; i < lines; ++i) {
         CRect line = m_direction ? CRect(0, i, r.right, i + 1) : CRect(i, 0, i + 1, r.bottom);
-        MRender::FillSolidRect(cr, line, ArgbFromColorRef(m_colour, BYTE(LineAlpha(m_start, m_end, i, lines))));
+        MRender::FillSolidRect(
+            cr, line, ArgbFromColorRef(m_colour, BYTE(LineAlpha(m_start, m_end, i, lines))));
     }
 }
 

@@ -8,10 +8,13 @@
 
 namespace VornUI {
 
-VORNUI_REGISTER_CONTROL(CCheckButton, kBothFactories, new CCheckButton(parent, id, rect, title, visible, enabled))
-VORNUI_REGISTER_CONTROL(CRadioButton, kBothFactories, new CRadioButton(parent, id, rect, title, visible, enabled))
+VORNUI_REGISTER_CONTROL(CCheckButton, kBothFactories,
+                        new CCheckButton(parent, id, rect, title, visible, enabled))
+VORNUI_REGISTER_CONTROL(CRadioButton, kBothFactories,
+                        new CRadioButton(parent, id, rect, title, visible, enabled))
 
-CCheckButton::CCheckButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled)
+CCheckButton::CCheckButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible,
+                           int enabled)
     : MControlFont(parent, id, rect, title, visible, enabled, 1) {
     m_frameCount = 8;
     m_vAlign = 4;
@@ -98,7 +101,8 @@ int CCheckButton::OnControlKeyDown(UINT key, UINT repeat, UINT modifiers) {
     return 1;
 }
 
-CRadioButton::CRadioButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled)
+CRadioButton::CRadioButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible,
+                           int enabled)
     : CCheckButton(parent, id, rect, title, visible, enabled) {}
 
 void CRadioButton::SetControlCheck(int check) {

@@ -9,7 +9,8 @@ namespace VornUI {
 
 class CCheckButton : public MControlFont {
 public:
-    CCheckButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled);
+    CCheckButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible,
+                 int enabled);
     const wchar_t* GetClassNameW() const override { return L"CCheckButton"; }
 
     /// Sets the state without notifying the parent; ignored on a disabled button. Returns the
@@ -39,7 +40,8 @@ protected:
 
 class CRadioButton : public CCheckButton {
 public:
-    CRadioButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled);
+    CRadioButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible,
+                 int enabled);
     const wchar_t* GetClassNameW() const override { return L"CRadioButton"; }
 
     int SetCheck(int check) override;

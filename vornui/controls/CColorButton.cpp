@@ -8,7 +8,8 @@
 
 namespace VornUI {
 
-VORNUI_REGISTER_CONTROL(CColorButton, kBothFactories, new CColorButton(parent, id, rect, visible, enabled))
+VORNUI_REGISTER_CONTROL(CColorButton, kBothFactories,
+                        new CColorButton(parent, id, rect, visible, enabled))
 
 CColorButton::CColorButton(MObject* parent, UINT id, CRect rect, int visible, int enabled)
     : MControlFont(parent, id, rect, L"", visible, enabled, 1) {
@@ -50,7 +51,9 @@ int CColorButton::ResetGroupCheck() {
     if (!parent) return 0;
     std::lock_guard<std::recursive_mutex> lock(parent->ChildLock());
     for (MControl* child : parent->GetControls()) {
-        if (child == this || !child->IsClass(L"CColorButton") || !child->IsVisible() || !child->IsEnabled()) continue;
+        if (child == this || !child->IsClass(L"CColorButton") || !child->IsVisible() ||
+            !child->IsEnabled())
+            continue;
         auto* swatch = static_cast<CColorButton*>(child);
         if (swatch->m_group != m_group) continue;
         swatch->m_check = 0;
@@ -79,7 +82,9 @@ void CColorButton::Render(cairo_t* cr, int slice) {
     if (m_imageInfo && m_imageInfo->image) {
         // The whole picture, whatever frame count it was given.
         cairo_surface_t* image = m_imageInfo->image;
-        MRender::DrawImage(cr, image, all, CRect(0, 0, cairo_image_surface_get_width(image), cairo_image_surface_get_height(image)));
+        MRender::DrawImage(cr, image, all,
+                           CRect(0, 0, cairo_image_surface_get_width(image),
+                                 cairo_image_surface_get_height(image)));
     } else {
         CRect fill = all;
         fill.DeflateRect(2, 2);
@@ -95,7 +100,8 @@ void CColorButton::Render(cairo_t* cr, int slice) {
 int CColorButton::OnControlMouseMove(UINT, CPoint point) {
     if (!m_enabled || m_state == Pressed) return 0;
     bool inside = m_rect.PtInRect(point);
-    if (HWND hwnd = GetWindow()) hwnd->SetCursor(inside ? native::SystemCursor::Hand : native::SystemCursor::Arrow);
+    if (HWND hwnd = GetWindow())
+        hwnd->SetCursor(inside ? native::SystemCursor::Hand : native::SystemCursor::Arrow);
     // The hover outline is one cached slice away: showing it costs a copy, not a render.
     SetState(inside ? Hover : Normal);
     return inside ? 1 : 0;

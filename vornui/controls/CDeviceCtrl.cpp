@@ -11,10 +11,12 @@
 
 namespace VornUI {
 
-VORNUI_REGISTER_CONTROL(CDeviceCtrl, kBothFactories, new CDeviceCtrl(parent, id, rect, visible, enabled))
+VORNUI_REGISTER_CONTROL(CDeviceCtrl, kBothFactories,
+                        new CDeviceCtrl(parent, id, rect, visible, enabled))
 
 CDeviceCtrl::CDeviceCtrl(MObject* parent, UINT id, CRect rect, int visible, int enabled)
-    : MControlFont(parent, id, rect, L"", visible, enabled, 1), m_self(std::make_shared<CDeviceCtrl*>(this)) {}
+    : MControlFont(parent, id, rect, L"", visible, enabled, 1),
+      m_self(std::make_shared<CDeviceCtrl*>(this)) {}
 
 void CDeviceCtrl::Repaint() {
     // Scans report from the worker thread; the repaint itself belongs to the UI thread.
@@ -136,7 +138,8 @@ int CDeviceCtrl::OnControlMouseMove(UINT, CPoint point) {
         return r;
     };
     if (m_rect.PtInRect(point)) {
-        if (m_hover >= 0 && m_hover < int(m_records.size()) && rowAt(size_t(m_hover)).PtInRect(point)) {
+        if (m_hover >= 0 && m_hover < int(m_records.size()) &&
+            rowAt(size_t(m_hover)).PtInRect(point)) {
             if (hwnd) hwnd->SetCursor(native::SystemCursor::Hand);
             return 1;
         }

@@ -7,14 +7,17 @@
 
 namespace VornUI {
 
-VORNUI_REGISTER_CONTROL(CGifPicture, kBothFactories, new CGifPicture(parent, id, rect, visible, enabled))
+VORNUI_REGISTER_CONTROL(CGifPicture, kBothFactories,
+                        new CGifPicture(parent, id, rect, visible, enabled))
 
 CGifPicture::CGifPicture(MObject* parent, UINT id, CRect rect, int visible, int enabled)
     : MControlFont(parent, id, rect, L"", visible, enabled, 1) {
     m_frameCount = 1;
 }
 
-CGifPicture::~CGifPicture() { FreeFrames(); }
+CGifPicture::~CGifPicture() {
+    FreeFrames();
+}
 
 void CGifPicture::FreeFrames() {
     for (cairo_surface_t* frame : m_frames) cairo_surface_destroy(frame);
@@ -23,7 +26,8 @@ void CGifPicture::FreeFrames() {
 
 int CGifPicture::SetImage(const wchar_t* file, int) {
     if (!m_manager || !file) return 0;
-    std::vector<cairo_surface_t*> frames = MRender::LoadAnimationFrames(Manager::SkinPath(file), nullptr);
+    std::vector<cairo_surface_t*> frames =
+        MRender::LoadAnimationFrames(Manager::SkinPath(file), nullptr);
     if (frames.empty()) return 0;
     FreeFrames();
     m_frames = std::move(frames);
@@ -68,7 +72,8 @@ int CGifPicture::OnControlTimer() {
 void CGifPicture::Render(cairo_t* cr, int slice) {
     if (m_frames.empty()) return;
     cairo_surface_t* frame = m_frames[size_t(std::clamp(slice, 0, int(m_frames.size()) - 1))];
-    MRender::DrawImage(cr, frame, CRect(0, 0, m_rect.Width(), m_rect.Height()), CRect(0, 0, m_width, m_height));
+    MRender::DrawImage(cr, frame, CRect(0, 0, m_rect.Width(), m_rect.Height()),
+                       CRect(0, 0, m_width, m_height));
 }
 
 }  // namespace VornUI

@@ -22,8 +22,8 @@ bool CKeyboardTips::LoadBKImage(const WideString& path) {
     return true;
 }
 
-int CKeyboardTips::SetAirBladderMsg(const WideString& title, const WideString& first, const WideString& second,
-                                    CPoint point) {
+int CKeyboardTips::SetAirBladderMsg(const WideString& title, const WideString& first,
+                                    const WideString& second, CPoint point) {
     if (title == m_title && first == m_first && second == m_second && point == m_point) return 1;
     m_title = title;
     m_first = first;
@@ -37,7 +37,9 @@ int CKeyboardTips::SetAirBladderMsg(const WideString& title, const WideString& f
 
 LRESULT CKeyboardTips::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-        case WM_PAINT: Paint(); return 0;
+        case WM_PAINT:
+            Paint();
+            return 0;
         case WM_NCACTIVATE:
             // The balloon never keeps the focus: where X handed it over on showing, it goes back.
             if (wParam && native::IsWindow(GetParentHwnd())) GetParentHwnd()->Focus();
@@ -59,8 +61,10 @@ LRESULT CKeyboardTips::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
         case WM_NCLBUTTONDOWN:
-        case UM_CLOSEWINDOW: return 0;
-        default: break;
+        case UM_CLOSEWINDOW:
+            return 0;
+        default:
+            break;
     }
     return MWindow::OnWindowMessage(msg, wParam, lParam);
 }
@@ -81,8 +85,10 @@ void CKeyboardTips::Paint() {
     // Without per-pixel alpha on every desktop the translucent skin is laid over a dark face.
     MRender::FillSolidRect(cr, all, 0xFF202020);
     if (m_background) {
-        int w = cairo_image_surface_get_width(m_background), h = cairo_image_surface_get_height(m_background);
-        MRender::DrawImageFrame(cr, m_background, CRect(0, 0, size.cx - 1, size.cy - 1), 0, 0, w, h, 6);
+        int w = cairo_image_surface_get_width(m_background),
+            h = cairo_image_surface_get_height(m_background);
+        MRender::DrawImageFrame(cr, m_background, CRect(0, 0, size.cx - 1, size.cy - 1), 0, 0, w, h,
+                                6);
     }
     if (!m_title.empty()) {
         const UINT centred = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
@@ -95,7 +101,8 @@ void CKeyboardTips::Paint() {
     }
     cairo_destroy(cr);
     cairo_surface_flush(m_canvas);
-    hwnd->Present(cairo_image_surface_get_data(m_canvas), cairo_image_surface_get_stride(m_canvas), all);
+    hwnd->Present(cairo_image_surface_get_data(m_canvas), cairo_image_surface_get_stride(m_canvas),
+                  all);
     ++m_paintCount;
 }
 

@@ -23,12 +23,16 @@ public:
     /// Loads the background (skin-relative path) drawn as a nine-grid with a 6-pixel border.
     /// False when it cannot be read; the balloon then draws a plain dark face.
     bool LoadBKImage(const WideString& path);
-    void SetBackMode(int mode, int value) { m_backMode = mode; m_backValue = value; }
+    void SetBackMode(int mode, int value) {
+        m_backMode = mode;
+        m_backValue = value;
+    }
 
     /// Stores the three texts and the anchor (screen coordinates). When anything changed and the
     /// title is not empty, the balloon moves to (x − 95, y − 100), 190 × 100, and paints at once.
     /// Nothing happens when all four equal the stored ones. Returns 1.
-    int SetAirBladderMsg(const WideString& title, const WideString& first, const WideString& second, CPoint point);
+    int SetAirBladderMsg(const WideString& title, const WideString& first, const WideString& second,
+                         CPoint point);
 
     const WideString& Title() const { return m_title; }
     const WideString& FirstLine() const { return m_first; }

@@ -85,8 +85,10 @@ int CRecordList::DeleteItem(int index) {
     {
         std::lock_guard<std::recursive_mutex> lock(m_rowLock);
         if (index < 0 || index >= int(m_rows.size())) return 0;
-        if (m_editItem == index) EndEdit(false);
-        else if (m_editItem > index) --m_editItem;
+        if (m_editItem == index)
+            EndEdit(false);
+        else if (m_editItem > index)
+            --m_editItem;
         delete m_rows[size_t(index)];
         m_rows.erase(m_rows.begin() + index);
         m_hover = m_selected = -1;
@@ -168,7 +170,9 @@ CRect CRecordList::GetEditRect() const {
 }
 
 void CRecordList::ShowEdit() {
-    if (!m_enableEdit || !m_enabled || m_selected < 0 || m_hover < 0 || m_selected >= GetItemCount()) return;
+    if (!m_enableEdit || !m_enabled || m_selected < 0 || m_hover < 0 ||
+        m_selected >= GetItemCount())
+        return;
     int delay;
     {
         std::lock_guard<std::recursive_mutex> lock(m_rowLock);
@@ -209,7 +213,8 @@ void CRecordList::EndEdit(bool commit) {
 // --- input -----------------------------------------------------------------------------------
 
 LONG CRecordList::OnMessage(UINT id, UINT code, UINT wParam, LPARAM lParam) {
-    if ((id == 1 || id == 2) && m_editItem >= 0) ShowEditorCaret(this, m_editor, GetEditRect(), false);
+    if ((id == 1 || id == 2) && m_editItem >= 0)
+        ShowEditorCaret(this, m_editor, GetEditRect(), false);
     return MPanel::OnMessage(id, code, wParam, lParam);
 }
 
@@ -230,7 +235,8 @@ int CRecordList::OnControlMouseMove(UINT flags, CPoint point) {
 
 int CRecordList::OnControlLButtonDown(UINT, CPoint point) {
     if (!m_enabled || !m_rect.PtInRect(point)) return 0;
-    CPoint window(point.x - m_rect.left + GetPaintRect().left, point.y - m_rect.top + GetPaintRect().top);
+    CPoint window(point.x - m_rect.left + GetPaintRect().left,
+                  point.y - m_rect.top + GetPaintRect().top);
     if (m_editItem >= 0 && GetEditRect().PtInRect(window)) {
         m_editor.PressAt(GetEditRect(), window.x, native::IsKeyDown(VK_SHIFT));
         m_selecting = true;
@@ -242,8 +248,10 @@ int CRecordList::OnControlLButtonDown(UINT, CPoint point) {
     int old = m_selected;
     m_selected = m_hover;
     int x = point.x - m_rect.left;
-    if (m_hover >= 0 && x >= kDelayLeft && x < kDelayRight) ShowEdit();
-    else if (m_editItem >= 0 && m_editItem != m_selected) EndEdit(true);
+    if (m_hover >= 0 && x >= kDelayLeft && x < kDelayRight)
+        ShowEdit();
+    else if (m_editItem >= 0 && m_editItem != m_selected)
+        EndEdit(true);
     SendMessageW(VN_PRESSED, UINT(m_selected), 0);
     if (old != m_selected) Changed();
     return 1;
@@ -268,7 +276,8 @@ int CRecordList::OnControlRButtonUp(UINT, CPoint point) {
 int CRecordList::OnControlScroll(int, UINT direction, CPoint point) {
     int total = GetItemCount() * m_itemHeight;
     if (total <= m_rect.Height() || !GetPaintRect().PtInRect(point)) return 0;
-    int pos = std::clamp(m_vbar->GetScrollPos() + (direction == 1 ? 10 : -10), 0, m_vbar->GetScrollMax());
+    int pos =
+        std::clamp(m_vbar->GetScrollPos() + (direction == 1 ? 10 : -10), 0, m_vbar->GetScrollMax());
     if (pos != m_vbar->GetScrollPos()) {
         ScrollTo(pos);
         EndEdit(true);
@@ -280,11 +289,17 @@ int CRecordList::OnControlScroll(int, UINT direction, CPoint point) {
 int CRecordList::OnControlKeyDown(UINT key, UINT, UINT) {
     if (m_editItem < 0) return 0;
     switch (m_editor.OnKeyDown(key, native::IsKeyDown(VK_CONTROL), native::IsKeyDown(VK_SHIFT))) {
-        case TextEditor::KeyResult::Ignored: return key == VK_SPACE || (key >= '0' && key <= 'Z') ? 1 : 0;
+        case TextEditor::KeyResult::Ignored:
+            return key == VK_SPACE || (key >= '0' && key <= 'Z') ? 1 : 0;
         case TextEditor::KeyResult::Moved:
-        case TextEditor::KeyResult::Changed: break;
-        case TextEditor::KeyResult::Enter: EndEdit(true); return 1;
-        case TextEditor::KeyResult::Escape: EndEdit(false); return 1;
+        case TextEditor::KeyResult::Changed:
+            break;
+        case TextEditor::KeyResult::Enter:
+            EndEdit(true);
+            return 1;
+        case TextEditor::KeyResult::Escape:
+            EndEdit(false);
+            return 1;
     }
     ShowEditorCaret(this, m_editor, GetEditRect(), false);
     Changed();
@@ -326,16 +341,18 @@ void CRecordList::Render(cairo_t* cr, int slice) {
         CRect outline(0, r.top, r.right - 1, r.top + h - 1);
         if (i == m_selected) MRender::DrawRectangle(cr, outline, m_selectColor);
         if (i == m_hover) MRender::DrawRectangle(cr, outline, m_hoverColor);
-        MRender::DrawTextW(cr, CRect(0, r.top, 160, r.bottom), row->text, m_textColor, style, centred);
+        MRender::DrawTextW(cr, CRect(0, r.top, 160, r.bottom), row->text, m_textColor, style,
+                           centred);
         const wchar_t* action = row->type == 2 ? L"Key Down" : row->type == 3 ? L"Key Up" : L"";
-        MRender::DrawTextW(cr, CRect(180, r.top, 280, r.bottom), action, m_textColor, style, centred);
+        MRender::DrawTextW(cr, CRect(180, r.top, 280, r.bottom), action, m_textColor, style,
+                           centred);
         if (i == m_editItem) {
             CRect box = LocalEditBox();
             MRender::FillSolidRect(cr, box, ArgbFromColorRef(m_editBkColor));
             m_editor.Draw(cr, box, m_textColor, 0xFF3A6EA5, false);
         } else {
-            MRender::DrawTextW(cr, CRect(kDelayLeft, r.top, kDelayRight, r.bottom), std::to_wstring(row->delay),
-                               m_textColor, style, centred);
+            MRender::DrawTextW(cr, CRect(kDelayLeft, r.top, kDelayRight, r.bottom),
+                               std::to_wstring(row->delay), m_textColor, style, centred);
         }
     }
 }

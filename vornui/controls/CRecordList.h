@@ -44,7 +44,8 @@ public:
     void SetImageList(MImageList* list) { m_imageList = list; }
     /// Starts editing the delay of the selected row (enabled, a row selected and hovered).
     void ShowEdit();
-    /// Ends delay editing; with `commit` a changed delay is taken (empty means 10) and VN_EDITEND sent.
+    /// Ends delay editing; with `commit` a changed delay is taken (empty means 10) and VN_EDITEND
+    /// sent.
     void EndEdit(bool commit);
     int GetEditItem() const { return m_editItem; }
     /// The delay box in window coordinates (empty while not editing).

@@ -12,7 +12,8 @@
 
 namespace VornUI {
 
-VORNUI_REGISTER_CONTROL(CirclePalette, kBothFactories, new CirclePalette(parent, id, rect, visible, enabled))
+VORNUI_REGISTER_CONTROL(CirclePalette, kBothFactories,
+                        new CirclePalette(parent, id, rect, visible, enabled))
 
 CirclePalette::CirclePalette(MObject* parent, UINT id, CRect rect, int visible, int enabled)
     : MControlFont(parent, id, rect, L"", visible, enabled, 1) {
@@ -20,7 +21,9 @@ CirclePalette::CirclePalette(MObject* parent, UINT id, CRect rect, int visible, 
     ResetThumb();
 }
 
-void CirclePalette::ResetThumb() { m_thumb = CRect(m_rect.left + 100, m_rect.top + 30, m_rect.left + 110, m_rect.top + 40); }
+void CirclePalette::ResetThumb() {
+    m_thumb = CRect(m_rect.left + 100, m_rect.top + 30, m_rect.left + 110, m_rect.top + 40);
+}
 
 void CirclePalette::SetControlRect(CRect rect) {
     MControlFont::SetControlRect(rect);
@@ -52,11 +55,15 @@ DWORD CirclePalette::ReadShownColour(CPoint point) const {
     if (!canvas) return m_colour;
     CRect paint = GetPaintRect();
     int x = point.x + paint.left - m_rect.left, y = point.y + paint.top - m_rect.top;
-    if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(canvas) || y >= cairo_image_surface_get_height(canvas))
+    if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(canvas) ||
+        y >= cairo_image_surface_get_height(canvas))
         return m_colour;
     cairo_surface_flush(canvas);
     std::uint32_t argb = 0;
-    std::memcpy(&argb, cairo_image_surface_get_data(canvas) + y * cairo_image_surface_get_stride(canvas) + x * 4, 4);
+    std::memcpy(
+        &argb,
+        cairo_image_surface_get_data(canvas) + y * cairo_image_surface_get_stride(canvas) + x * 4,
+        4);
     unsigned a = argb >> 24, r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
     if (a != 0 && a != 255) {
         r = r * 255 / a;
@@ -88,7 +95,8 @@ void CirclePalette::Render(cairo_t* cr, int) {
     if (m_imageInfo && m_imageInfo->image) {
         cairo_surface_t* image = m_imageInfo->image;
         MRender::DrawImage(cr, image, CRect(0, 0, m_rect.Width(), m_rect.Height()),
-                           CRect(0, 0, cairo_image_surface_get_width(image), cairo_image_surface_get_height(image)));
+                           CRect(0, 0, cairo_image_surface_get_width(image),
+                                 cairo_image_surface_get_height(image)));
     }
     double x = m_thumb.left - m_rect.left, y = m_thumb.top - m_rect.top;
     cairo_save(cr);
@@ -105,7 +113,9 @@ void CirclePalette::Render(cairo_t* cr, int) {
 int CirclePalette::OnControlMouseMove(UINT, CPoint point) {
     if (!m_enabled) return 0;
     if (m_state == Dragging) {
-        if (std::abs(point.x - m_lastDrag.x) <= kDragStep && std::abs(point.y - m_lastDrag.y) <= kDragStep) return 1;
+        if (std::abs(point.x - m_lastDrag.x) <= kDragStep &&
+            std::abs(point.y - m_lastDrag.y) <= kDragStep)
+            return 1;
         MoveThumbPos(point);
         return 1;
     }

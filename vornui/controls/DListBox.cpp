@@ -43,9 +43,12 @@ void DListBox::Relayout(bool toEnd, bool toTop) {
     int total = GetItemCount() * m_itemHeight;
     m_vbar->SetScrollRange(total);
     SetVirtualHeight(total);
-    if (toEnd) ScrollTo(total);
-    else if (toTop) ScrollTo(0);
-    else ScrollTo(m_vbar->GetScrollPos());
+    if (toEnd)
+        ScrollTo(total);
+    else if (toTop)
+        ScrollTo(0);
+    else
+        ScrollTo(m_vbar->GetScrollPos());
 }
 
 void DListBox::Changed() {
@@ -98,8 +101,10 @@ int DListBox::DeleteItem(int index) {
     {
         std::lock_guard<std::recursive_mutex> lock(m_rowLock);
         if (index < 0 || index >= int(m_rows.size())) return 0;
-        if (m_editItem == index) EndEdit(false);
-        else if (m_editItem > index) --m_editItem;
+        if (m_editItem == index)
+            EndEdit(false);
+        else if (m_editItem > index)
+            --m_editItem;
         delete m_rows[size_t(index)];
         m_rows.erase(m_rows.begin() + index);
         m_hover = m_selected = -1;
@@ -178,7 +183,9 @@ int DListBox::SetCurSel(int index) {
     return 1;
 }
 
-LONG DListBox::GetCurData() const { return GetItemData(m_selected); }
+LONG DListBox::GetCurData() const {
+    return GetItemData(m_selected);
+}
 
 int DListBox::SetCurData(LONG data) {
     int index = FindItemData(data);
@@ -243,9 +250,15 @@ CRect DListBox::LocalEditBox() const {
     CRect row = RowRect(m_editItem);
     int size = m_fontSize;
     int band = size + 6, lift = 0;
-    if (size == 8) band = size + 4;
-    else if (size == 14) { band = size + 6; lift = 1; }
-    else if (size == 16) { band = size + 8; lift = 1; }
+    if (size == 8)
+        band = size + 4;
+    else if (size == 14) {
+        band = size + 6;
+        lift = 1;
+    } else if (size == 16) {
+        band = size + 8;
+        lift = 1;
+    }
     int top = row.top + (row.Height() - band) / 2 - lift;
     return CRect(row.left + m_textIndent, top, row.right - 10, top + band);
 }
@@ -300,7 +313,8 @@ void DListBox::EndEdit(bool commit) {
 // --- input -----------------------------------------------------------------------------------
 
 LONG DListBox::OnMessage(UINT id, UINT code, UINT wParam, LPARAM lParam) {
-    if ((id == 1 || id == 2) && m_editItem >= 0) ShowEditorCaret(this, m_editor, EditorBox(), false);
+    if ((id == 1 || id == 2) && m_editItem >= 0)
+        ShowEditorCaret(this, m_editor, EditorBox(), false);
     return MPanel::OnMessage(id, code, wParam, lParam);
 }
 
@@ -321,7 +335,8 @@ int DListBox::OnControlMouseMove(UINT flags, CPoint point) {
 
 int DListBox::OnControlLButtonDown(UINT, CPoint point) {
     if (!m_enabled || !m_rect.PtInRect(point)) return 0;
-    CPoint window(point.x - m_rect.left + GetPaintRect().left, point.y - m_rect.top + GetPaintRect().top);
+    CPoint window(point.x - m_rect.left + GetPaintRect().left,
+                  point.y - m_rect.top + GetPaintRect().top);
     if (m_editItem >= 0 && GetEditRect().PtInRect(window)) {
         m_editor.PressAt(EditorBox(), window.x, native::IsKeyDown(VK_SHIFT));
         m_selecting = true;
@@ -367,7 +382,8 @@ int DListBox::OnControlRButtonUp(UINT, CPoint point) {
 int DListBox::OnControlScroll(int, UINT direction, CPoint point) {
     int total = GetItemCount() * m_itemHeight;
     if (total <= m_rect.Height() || !GetPaintRect().PtInRect(point)) return 0;
-    int pos = std::clamp(m_vbar->GetScrollPos() + (direction == 1 ? 10 : -10), 0, m_vbar->GetScrollMax());
+    int pos =
+        std::clamp(m_vbar->GetScrollPos() + (direction == 1 ? 10 : -10), 0, m_vbar->GetScrollMax());
     if (pos != m_vbar->GetScrollPos()) {
         ScrollTo(pos);
         if (m_editItem >= 0) ShowEditorCaret(this, m_editor, EditorBox(), false);
@@ -379,15 +395,21 @@ int DListBox::OnControlScroll(int, UINT direction, CPoint point) {
 int DListBox::OnControlKeyDown(UINT key, UINT, UINT) {
     if (m_editItem < 0) return 0;
     switch (m_editor.OnKeyDown(key, native::IsKeyDown(VK_CONTROL), native::IsKeyDown(VK_SHIFT))) {
-        case TextEditor::KeyResult::Ignored: return key == VK_SPACE || (key >= '0' && key <= 'Z') ? 1 : 0;
+        case TextEditor::KeyResult::Ignored:
+            return key == VK_SPACE || (key >= '0' && key <= 'Z') ? 1 : 0;
         case TextEditor::KeyResult::Moved:
-        case TextEditor::KeyResult::Changed: break;
+        case TextEditor::KeyResult::Changed:
+            break;
         case TextEditor::KeyResult::Enter:
             // Enter takes the focus away from the list, which commits the new name.
-            if (m_manager && m_manager->GetFocusControl() == this) m_manager->SetFocusControl(nullptr);
-            else EndEdit(true);
+            if (m_manager && m_manager->GetFocusControl() == this)
+                m_manager->SetFocusControl(nullptr);
+            else
+                EndEdit(true);
             return 1;
-        case TextEditor::KeyResult::Escape: EndEdit(false); return 1;
+        case TextEditor::KeyResult::Escape:
+            EndEdit(false);
+            return 1;
     }
     ShowEditorCaret(this, m_editor, EditorBox(), false);
     Changed();
@@ -427,8 +449,10 @@ void DListBox::Render(cairo_t* cr, int slice) {
         DListItem* row = m_rows[size_t(i)];
         row->rect = RowRect(i);
         CRect r = row->rect;
-        if (i == m_hover) MRender::FillSolidRect(cr, CRect(1, r.top, r.right - 1, r.bottom), m_hoverColor);
-        else if (i == m_selected) MRender::FillSolidRect(cr, CRect(1, r.top, r.right - 1, r.bottom), m_selectColor);
+        if (i == m_hover)
+            MRender::FillSolidRect(cr, CRect(1, r.top, r.right - 1, r.bottom), m_hoverColor);
+        else if (i == m_selected)
+            MRender::FillSolidRect(cr, CRect(1, r.top, r.right - 1, r.bottom), m_selectColor);
         if (m_icon) {
             int frame = i == m_selected ? std::min(1, m_iconFrames - 1) : 0;
             int x = (m_textIndent - iconW) / 2, y = r.top + (h - iconH) / 2;
@@ -437,8 +461,9 @@ void DListBox::Render(cairo_t* cr, int slice) {
         }
         if (i == m_editItem) {
             if (m_editImage && m_editImage->image)
-                MRender::DrawImageFrame(cr, m_editImage->image, CRect(47, r.top, r.right - 6, r.bottom),
-                                        m_editImage->frameWidth, 0, m_editImage->frameWidth, m_editImage->height, 6);
+                MRender::DrawImageFrame(
+                    cr, m_editImage->image, CRect(47, r.top, r.right - 6, r.bottom),
+                    m_editImage->frameWidth, 0, m_editImage->frameWidth, m_editImage->height, 6);
             CRect box = LocalEditBox();
             MRender::FillSolidRect(cr, box, ArgbFromColorRef(m_editBkColor));
             CRect inner = box;
@@ -446,8 +471,8 @@ void DListBox::Render(cairo_t* cr, int slice) {
             m_editor.Draw(cr, inner, m_textColor, 0xFF3A6EA5, false);
             continue;
         }
-        MRender::DrawTextW(cr, CRect(m_textIndent, r.top, r.right, r.bottom), row->text, m_textColor, style,
-                           DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+        MRender::DrawTextW(cr, CRect(m_textIndent, r.top, r.right, r.bottom), row->text,
+                           m_textColor, style, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
     }
 }
 

@@ -8,7 +8,8 @@
 
 namespace VornUI {
 
-VORNUI_REGISTER_CONTROL(KeyFuncControl, kPanelFactory, new KeyFuncControl(parent, id, rect, visible))
+VORNUI_REGISTER_CONTROL(KeyFuncControl, kPanelFactory,
+                        new KeyFuncControl(parent, id, rect, visible))
 
 namespace {
 
@@ -18,10 +19,11 @@ struct FunctionCell {
 };
 // The media, application and browser functions in the order of the icon row.
 constexpr FunctionCell kFunctions[] = {
-    {249, L"pc"},          {242, L"cal"},          {240, L"email"},    {232, L"multimedia"}, {238, L"playpause"},
-    {236, L"stop"},        {237, L"pre"},          {239, L"next"},     {233, L"vol_down"},   {234, L"vol_up"},
-    {235, L"vol_mute"},    {241, L"home"},         {246, L"web_refresh"}, {245, L"web_stop"}, {243, L"web_backward"},
-    {244, L"web_foreward"}, {248, L"favorites"},   {247, L"web_search"},
+    {249, L"pc"},          {242, L"cal"},        {240, L"email"},        {232, L"multimedia"},
+    {238, L"playpause"},   {236, L"stop"},       {237, L"pre"},          {239, L"next"},
+    {233, L"vol_down"},    {234, L"vol_up"},     {235, L"vol_mute"},     {241, L"home"},
+    {246, L"web_refresh"}, {245, L"web_stop"},   {243, L"web_backward"}, {244, L"web_foreward"},
+    {248, L"favorites"},   {247, L"web_search"},
 };
 
 struct KeyCell {
@@ -36,11 +38,21 @@ struct KeyCell {
 // Keyboard cells with their usage codes and pixel ranges; rows are listed top to bottom and each
 // row left to right. Runs of equal keys are generated below.
 constexpr KeyCell kTopRow[] = {
-    {L"Esc", 41, 0, 36, 38, 66},       {L"F1", 58, 78, 114, 38, 66},     {L"F2", 59, 117, 153, 38, 66},
-    {L"F3", 60, 156, 192, 38, 66},     {L"F4", 61, 195, 231, 38, 66},    {L"F5", 62, 260, 296, 38, 66},
-    {L"F6", 63, 299, 335, 38, 66},     {L"F7", 64, 338, 374, 38, 66},    {L"F8", 65, 377, 413, 38, 66},
-    {L"F9", 66, 442, 478, 38, 66},     {L"F10", 67, 481, 517, 38, 66},   {L"F11", 68, 520, 556, 38, 66},
-    {L"F12", 69, 559, 595, 38, 66},    {L"Print", 70, 616, 652, 38, 66}, {L"Scroll Lock", 71, 655, 691, 38, 66},
+    {L"Esc", 41, 0, 36, 38, 66},
+    {L"F1", 58, 78, 114, 38, 66},
+    {L"F2", 59, 117, 153, 38, 66},
+    {L"F3", 60, 156, 192, 38, 66},
+    {L"F4", 61, 195, 231, 38, 66},
+    {L"F5", 62, 260, 296, 38, 66},
+    {L"F6", 63, 299, 335, 38, 66},
+    {L"F7", 64, 338, 374, 38, 66},
+    {L"F8", 65, 377, 413, 38, 66},
+    {L"F9", 66, 442, 478, 38, 66},
+    {L"F10", 67, 481, 517, 38, 66},
+    {L"F11", 68, 520, 556, 38, 66},
+    {L"F12", 69, 559, 595, 38, 66},
+    {L"Print", 70, 616, 652, 38, 66},
+    {L"Scroll Lock", 71, 655, 691, 38, 66},
     {L"Pause", 72, 694, 730, 38, 66},
 };
 
@@ -61,31 +73,38 @@ constexpr const wchar_t* kZRow[] = {L"Z", L"X", L"C", L"V", L"B", L"N", L"M"};
 constexpr int kZCodes[] = {29, 27, 6, 25, 5, 17, 16};
 
 constexpr KeyCell kNumberRowTail[] = {
-    {L"-", 45, 429, 465, 76, 104},      {L"=", 46, 468, 504, 76, 104},   {L"Back", 42, 507, 595, 76, 104},
-    {L"Ins", 73, 616, 652, 76, 104},    {L"Home", 74, 655, 691, 76, 104}, {L"PgUp", 75, 694, 730, 76, 104},
-    {L"NumLock", 83, 750, 786, 76, 104}, {L"/", 84, 789, 825, 76, 104},   {L"*", 85, 828, 864, 76, 104},
-    {L"-", 86, 867, 903, 76, 104},
+    {L"-", 45, 429, 465, 76, 104},       {L"=", 46, 468, 504, 76, 104},
+    {L"Back", 42, 507, 595, 76, 104},    {L"Ins", 73, 616, 652, 76, 104},
+    {L"Home", 74, 655, 691, 76, 104},    {L"PgUp", 75, 694, 730, 76, 104},
+    {L"NumLock", 83, 750, 786, 76, 104}, {L"/", 84, 789, 825, 76, 104},
+    {L"*", 85, 828, 864, 76, 104},       {L"-", 86, 867, 903, 76, 104},
 };
 constexpr KeyCell kQRowTail[] = {
-    {L"[", 47, 468, 503, 109, 137},   {L"]", 48, 507, 542, 109, 137},    {L"\\", 49, 546, 595, 109, 137},
-    {L"Del", 76, 616, 652, 109, 137}, {L"End", 77, 655, 691, 109, 137},  {L"PgDn", 78, 694, 730, 109, 137},
-    {L"7", 95, 750, 786, 109, 137},   {L"8", 96, 789, 825, 109, 137},    {L"9", 97, 828, 864, 109, 137},
-    {L"+", 87, 867, 903, 109, 170},
+    {L"[", 47, 468, 503, 109, 137},   {L"]", 48, 507, 542, 109, 137},
+    {L"\\", 49, 546, 595, 109, 137},  {L"Del", 76, 616, 652, 109, 137},
+    {L"End", 77, 655, 691, 109, 137}, {L"PgDn", 78, 694, 730, 109, 137},
+    {L"7", 95, 750, 786, 109, 137},   {L"8", 96, 789, 825, 109, 137},
+    {L"9", 97, 828, 864, 109, 137},   {L"+", 87, 867, 903, 109, 170},
 };
 constexpr KeyCell kARowTail[] = {
-    {L";", 51, 439, 475, 142, 170}, {L"'", 52, 478, 514, 142, 170}, {L"Enter", 40, 517, 595, 142, 170},
-    {L"4", 92, 750, 786, 142, 170}, {L"5", 93, 789, 825, 142, 170}, {L"6", 94, 828, 864, 142, 170},
+    {L";", 51, 439, 475, 142, 170},     {L"'", 52, 478, 514, 142, 170},
+    {L"Enter", 40, 517, 595, 142, 170}, {L"4", 92, 750, 786, 142, 170},
+    {L"5", 93, 789, 825, 142, 170},     {L"6", 94, 828, 864, 142, 170},
 };
 constexpr KeyCell kZRowTail[] = {
-    {L",<", 54, 377, 413, 175, 203},   {L".>", 55, 416, 452, 175, 203}, {L"/?", 56, 455, 491, 175, 203},
-    {L"Shift", 229, 494, 595, 175, 203}, {L"Up", 82, 655, 691, 175, 203}, {L"1", 89, 750, 786, 175, 203},
-    {L"2", 90, 789, 825, 175, 203},    {L"3", 91, 828, 864, 175, 203},  {L"Enter", 88, 867, 903, 175, 236},
+    {L",<", 54, 377, 413, 175, 203},    {L".>", 55, 416, 452, 175, 203},
+    {L"/?", 56, 455, 491, 175, 203},    {L"Shift", 229, 494, 595, 175, 203},
+    {L"Up", 82, 655, 691, 175, 203},    {L"1", 89, 750, 786, 175, 203},
+    {L"2", 90, 789, 825, 175, 203},     {L"3", 91, 828, 864, 175, 203},
+    {L"Enter", 88, 867, 903, 175, 236},
 };
 constexpr KeyCell kBottomRow[] = {
-    {L"Ctrl", 224, 0, 50, 208, 236},    {L"Win", 227, 53, 103, 208, 236},  {L"Alt", 226, 106, 156, 208, 236},
-    {L"Space", 44, 159, 383, 208, 236}, {L"Alt", 230, 386, 436, 208, 236}, {L"Win", 231, 439, 489, 208, 236},
-    {L"App", 101, 492, 542, 208, 236},  {L"Ctrl", 228, 545, 595, 208, 236}, {L"Left", 80, 616, 652, 208, 236},
-    {L"Down", 81, 655, 691, 208, 236},  {L"Right", 79, 694, 730, 208, 236}, {L"0", 98, 750, 786, 208, 236},
+    {L"Ctrl", 224, 0, 50, 208, 236},    {L"Win", 227, 53, 103, 208, 236},
+    {L"Alt", 226, 106, 156, 208, 236},  {L"Space", 44, 159, 383, 208, 236},
+    {L"Alt", 230, 386, 436, 208, 236},  {L"Win", 231, 439, 489, 208, 236},
+    {L"App", 101, 492, 542, 208, 236},  {L"Ctrl", 228, 545, 595, 208, 236},
+    {L"Left", 80, 616, 652, 208, 236},  {L"Down", 81, 655, 691, 208, 236},
+    {L"Right", 79, 694, 730, 208, 236}, {L"0", 98, 750, 786, 208, 236},
     {L".", 99, 789, 864, 208, 236},
 };
 
@@ -96,14 +115,18 @@ constexpr int kIconSize = 20;
 
 }  // namespace
 
-KeyFuncControl::KeyFuncControl(MObject* parent, UINT id, CRect rect, int visible) : MPanel(parent, id, rect, visible) {}
+KeyFuncControl::KeyFuncControl(MObject* parent, UINT id, CRect rect, int visible)
+    : MPanel(parent, id, rect, visible) {}
 
-void KeyFuncControl::AddCell(const WideString& text, int code, CRect rect, const wchar_t* iconName) {
+void KeyFuncControl::AddCell(const WideString& text, int code, CRect rect,
+                             const wchar_t* iconName) {
     Cell cell;
     cell.text = text;
     cell.code = code;
     cell.rect = rect;
-    if (iconName && m_manager) cell.icon = m_manager->AddImgResInfo((L"icon//icon_" + WideString(iconName) + L".png").c_str(), 1);
+    if (iconName && m_manager)
+        cell.icon =
+            m_manager->AddImgResInfo((L"icon//icon_" + WideString(iconName) + L".png").c_str(), 1);
     std::lock_guard<std::recursive_mutex> lock(m_cellLock);
     m_cells.push_back(std::move(cell));
 }
@@ -116,9 +139,11 @@ void KeyFuncControl::InitItemInfo() {
         ++i;
     }
     auto cells = [this](const auto& table) {
-        for (const KeyCell& k : table) AddCell(k.label, k.code, CRect(k.left, k.top, k.right, k.bottom));
+        for (const KeyCell& k : table)
+            AddCell(k.label, k.code, CRect(k.left, k.top, k.right, k.bottom));
     };
-    auto run = [this](const wchar_t* const* labels, const int* codes, int count, int left, int top) {
+    auto run = [this](const wchar_t* const* labels, const int* codes, int count, int left,
+                      int top) {
         for (int n = 0; n < count; ++n) {
             int x = left + n * kKeyPitch;
             AddCell(labels[n], codes[n], CRect(x, top, x + kKeyWidth, top + 28));
@@ -211,12 +236,14 @@ int KeyFuncControl::OnControlMouseMove(UINT, CPoint point) {
         return 0;
     }
     std::unique_lock<std::recursive_mutex> lock(m_cellLock);
-    if (m_hover >= 0 && m_hover < int(m_cells.size()) && CellRect(m_cells[size_t(m_hover)]).PtInRect(point)) {
+    if (m_hover >= 0 && m_hover < int(m_cells.size()) &&
+        CellRect(m_cells[size_t(m_hover)]).PtInRect(point)) {
         const Cell& cell = m_cells[size_t(m_hover)];
         if (hwnd) hwnd->SetCursor(native::SystemCursor::Hand);
         // Only the icon row explains itself; the key cells are their own label.
         if (cell.code > 231 && !cell.text.empty() && m_manager &&
-            (m_manager->GetTooltipCtrlID() != int(m_id) || m_manager->GetTooltipText() != cell.text)) {
+            (m_manager->GetTooltipCtrlID() != int(m_id) ||
+             m_manager->GetTooltipText() != cell.text)) {
             m_manager->SetTooltipCtrlID(int(m_id));
             m_manager->SetTooltip(cell.text.c_str(), CellRect(cell));
         }
@@ -254,7 +281,8 @@ void KeyFuncControl::Render(cairo_t* cr, int) {
         if (m_imageInfo) {
             if (cell.rect.Width() <= kWideCell) {
                 int fw = m_frameWidth, fh = m_frameHeight;
-                MRender::DrawImage(cr, m_imageInfo->image, cell.rect, CRect(frame * fw, 0, (frame + 1) * fw, fh));
+                MRender::DrawImage(cr, m_imageInfo->image, cell.rect,
+                                   CRect(frame * fw, 0, (frame + 1) * fw, fh));
             } else {
                 DrawFrameGrid(cr, frame, cell.rect, 8);
             }
@@ -267,8 +295,8 @@ void KeyFuncControl::Render(cairo_t* cr, int) {
         } else if (!cell.icon) {
             // A function cell without its icon shows only its face: its text is the description for
             // the tooltip, not a label that fits the cell.
-            MRender::DrawTextW(cr, cell.rect, cell.code > 231 ? WideString() : cell.text, m_textColor, style,
-                               DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+            MRender::DrawTextW(cr, cell.rect, cell.code > 231 ? WideString() : cell.text,
+                               m_textColor, style, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         }
     }
 }

@@ -176,7 +176,8 @@ void KeyboardCtrl::ResetAllItemCheck(int value) {
 
 int KeyboardCtrl::GetCheckItemCount() {
     std::lock_guard<std::recursive_mutex> lock(m_keyLock);
-    return int(std::count_if(m_keys.begin(), m_keys.end(), [](const auto& key) { return key->checked != 0; }));
+    return int(std::count_if(m_keys.begin(), m_keys.end(),
+                             [](const auto& key) { return key->checked != 0; }));
 }
 
 void KeyboardCtrl::SetKeyColor(DWORD code, DWORD colour) {
@@ -203,14 +204,19 @@ void KeyboardCtrl::SetAllSelectColor(DWORD colour) {
         std::lock_guard<std::recursive_mutex> lock(m_keyLock);
         for (auto& key : m_keys)
             if (key->checked) key->color = colour;
-        if (m_select >= 0 && m_select < int(m_keys.size())) m_keys[size_t(m_select)]->color = colour;
+        if (m_select >= 0 && m_select < int(m_keys.size()))
+            m_keys[size_t(m_select)]->color = colour;
     }
     RepaintKeys();
 }
 
-void KeyboardCtrl::SetLightModeColor(int multicolour, DWORD colour) { ResetAllItemsColor(multicolour ? 0xFFFFFF : colour); }
+void KeyboardCtrl::SetLightModeColor(int multicolour, DWORD colour) {
+    ResetAllItemsColor(multicolour ? 0xFFFFFF : colour);
+}
 
-void KeyboardCtrl::SetCustomColor(DWORD colour) { m_customColor = colour; }
+void KeyboardCtrl::SetCustomColor(DWORD colour) {
+    m_customColor = colour;
+}
 
 void KeyboardCtrl::SetMusicBrightness(int value) {
     {
@@ -332,13 +338,13 @@ int KeyboardCtrl::HitTest(CPoint point) {
 
 CRect KeyboardCtrl::GetFrameRect() const {
     if (!m_dragging) return {};
-    return CRect(std::min(m_start.x, m_end.x), std::min(m_start.y, m_end.y), std::max(m_start.x, m_end.x),
-                 std::max(m_start.y, m_end.y));
+    return CRect(std::min(m_start.x, m_end.x), std::min(m_start.y, m_end.y),
+                 std::max(m_start.x, m_end.x), std::max(m_start.y, m_end.y));
 }
 
 void KeyboardCtrl::CalFrameSelect() {
-    CRect frame(std::min(m_start.x, m_end.x), std::min(m_start.y, m_end.y), std::max(m_start.x, m_end.x),
-                std::max(m_start.y, m_end.y));
+    CRect frame(std::min(m_start.x, m_end.x), std::min(m_start.y, m_end.y),
+                std::max(m_start.x, m_end.x), std::max(m_start.y, m_end.y));
     bool empty = frame.Width() < kMinFrame || frame.Height() < kMinFrame;
     std::lock_guard<std::recursive_mutex> lock(m_keyLock);
     for (auto& key : m_keys) key->checked = !empty && KeyRect(*key).Intersects(frame) ? 1 : 0;
@@ -372,7 +378,8 @@ void KeyboardCtrl::ShowTip(int index) {
     }
     if (!m_tips) {
         m_tips = std::make_unique<CKeyboardTips>();
-        m_tips->Create(GetWindow(), L"KeyboardTip Window", WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+        m_tips->Create(GetWindow(), L"KeyboardTip Window",
+                       WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
                        // A tooltip window stays off the taskbar by itself; SDL refuses it as a
                        // utility window too.
                        WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_VORN_TOOLTIP,
@@ -382,7 +389,8 @@ void KeyboardCtrl::ShowTip(int index) {
     if (!m_tips->GetSafeHwnd()) return;
     // Middle of the key's top edge, in screen coordinates.
     CRect paint = GetPaintRect();
-    CPoint anchor((r.left + r.right) / 2 + paint.left - m_rect.left, r.top + paint.top - m_rect.top);
+    CPoint anchor((r.left + r.right) / 2 + paint.left - m_rect.left,
+                  r.top + paint.top - m_rect.top);
     CRect screen = GetWindow()->ScreenRect();
     anchor.x += screen.left;
     anchor.y += screen.top;
@@ -411,7 +419,8 @@ int KeyboardCtrl::OnControlMouseMove(UINT flags, CPoint point) {
     }
     // Without a window manager X gives every newly shown window the focus, so the balloon takes
     // it from our window as it appears; the pointer has not left the key for that.
-    if (!inside && m_tips && m_tips->IsShown() && native::GetFocusWindow() == m_tips->GetSafeHwnd()) return 0;
+    if (!inside && m_tips && m_tips->IsShown() && native::GetFocusWindow() == m_tips->GetSafeHwnd())
+        return 0;
     int old = m_hover;
     if (inside) {
         if (m_hover >= 0 && HitTest(point) == m_hover) {
@@ -547,21 +556,26 @@ void KeyboardCtrl::Render(cairo_t* cr, int) {
             face.DeflateRect(1, 1);
             MRender::FillSolidRect(cr, face, kPlainKey);
             if (key->icon) {
-                int x = r.left + (r.Width() - key->icon_width) / 2, y = r.top + (r.Height() - key->icon_height) / 2;
-                MRender::DrawImage(cr, key->icon, CRect(x, y, x + key->icon_width, y + key->icon_height),
+                int x = r.left + (r.Width() - key->icon_width) / 2,
+                    y = r.top + (r.Height() - key->icon_height) / 2;
+                MRender::DrawImage(cr, key->icon,
+                                   CRect(x, y, x + key->icon_width, y + key->icon_height),
                                    CRect(0, 0, key->icon_width, key->icon_height));
             }
-            MRender::DrawTextW(cr, r, key->name, m_textColor, style, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+            MRender::DrawTextW(cr, r, key->name, m_textColor, style,
+                               DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         }
         return;
     }
     if (!m_picture) return;
     int w = std::max(1, m_rect.Width()), h = std::max(1, m_rect.Height());
-    if (m_base && (cairo_image_surface_get_width(m_base) != w || cairo_image_surface_get_height(m_base) != h))
+    if (m_base &&
+        (cairo_image_surface_get_width(m_base) != w || cairo_image_surface_get_height(m_base) != h))
         m_baseStale = true;
     if (m_baseStale || !m_base) {
         // The background already lies in the image: keep it with the picture over it.
-        if (!m_base || cairo_image_surface_get_width(m_base) != w || cairo_image_surface_get_height(m_base) != h) {
+        if (!m_base || cairo_image_surface_get_width(m_base) != w ||
+            cairo_image_surface_get_height(m_base) != h) {
             if (m_base) cairo_surface_destroy(m_base);
             m_base = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
         }
@@ -574,8 +588,11 @@ void KeyboardCtrl::Render(cairo_t* cr, int) {
         cairo_set_source_surface(base, target, -dx, -dy);
         cairo_paint(base);
         cairo_set_operator(base, CAIRO_OPERATOR_OVER);
-        int pw = cairo_image_surface_get_width(m_picture), ph = cairo_image_surface_get_height(m_picture);
-        MRender::DrawImage(base, m_picture, CRect(m_offsetX, m_offsetY, m_offsetX + pw, m_offsetY + ph), CRect(0, 0, pw, ph));
+        int pw = cairo_image_surface_get_width(m_picture),
+            ph = cairo_image_surface_get_height(m_picture);
+        MRender::DrawImage(base, m_picture,
+                           CRect(m_offsetX, m_offsetY, m_offsetX + pw, m_offsetY + ph),
+                           CRect(0, 0, pw, ph));
         cairo_destroy(base);
         cairo_surface_flush(m_base);
         m_baseStale = false;
@@ -592,7 +609,8 @@ void KeyboardCtrl::Render(cairo_t* cr, int) {
 cairo_surface_t* KeyboardCtrl::KeyMask(int width, int height) {
     auto found = m_keyMasks.find({width, height});
     if (found != m_keyMasks.end()) return found->second;
-    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, std::max(1, width), std::max(1, height));
+    cairo_surface_t* mask =
+        cairo_image_surface_create(CAIRO_FORMAT_A8, std::max(1, width), std::max(1, height));
     cairo_t* cr = cairo_create(mask);
     // A ring around the key and a light wash over it: the key reads as lit while its legend on
     // the picture stays readable. Drawn once per key size; each key then costs one masked fill.
@@ -623,7 +641,8 @@ void KeyboardCtrl::RenderKeys(cairo_t* cr) {
         r.OffsetRect(m_offsetX, m_offsetY);
         switch (mode) {
             case ModeSelect:
-                if (key.checked || int(i) == m_hover || int(i) == m_select) DrawKeyFrame(cr, r, kSelectFrame);
+                if (key.checked || int(i) == m_hover || int(i) == m_select)
+                    DrawKeyFrame(cr, r, kSelectFrame);
                 break;
             case ModeLight: {
                 BYTE alpha = frame ? frame[i] : 255;
@@ -631,8 +650,11 @@ void KeyboardCtrl::RenderKeys(cairo_t* cr) {
                 break;
             }
             case ModePaint:
-            case ModeColours: DrawKeyFrame(cr, r, ArgbFromColorRef(key.color)); break;
-            default: break;
+            case ModeColours:
+                DrawKeyFrame(cr, r, ArgbFromColorRef(key.color));
+                break;
+            default:
+                break;
         }
     }
     if (mode == ModeSelect && m_dragging) {

@@ -28,7 +28,7 @@ struct KEY_INFO {
     WideString desc;
     WideString tip_title;
     WideString tip_text;
-    CRect rect;             // in picture coordinates
+    CRect rect;  // in picture coordinates
     int checked = 0;
     DWORD color = 0x0000E1FF;  // 0x00BBGGRR
     cairo_surface_t* icon = nullptr;
@@ -38,7 +38,13 @@ struct KEY_INFO {
 
 class KeyboardCtrl : public MPanel {
 public:
-    enum Mode { ModeKeys = 100, ModeSelect = 101, ModeLight = 102, ModePaint = 103, ModeColours = 104 };
+    enum Mode {
+        ModeKeys = 100,
+        ModeSelect = 101,
+        ModeLight = 102,
+        ModePaint = 103,
+        ModeColours = 104
+    };
 
     KeyboardCtrl(MObject* parent, UINT id, CRect rect, int visible);
     ~KeyboardCtrl() override;
@@ -62,7 +68,8 @@ public:
 
     // --- any thread (take the key lock; repaints from other threads are posted) ---
     /// Appends a key; returns its index. The icon path (skin-relative) may be empty.
-    int AddKeyItem(const WideString& name, const WideString& desc, DWORD code, CRect rect, const WideString& iconPath);
+    int AddKeyItem(const WideString& name, const WideString& desc, DWORD code, CRect rect,
+                   const WideString& iconPath);
     void ClearItem();
     /// The key pointers; read their fields under KeyLock().
     std::vector<KEY_INFO*> GetKeyItems();

@@ -7,10 +7,13 @@
 
 namespace VornUI {
 
-VORNUI_REGISTER_CONTROL(MButton, kBothFactories, new MButton(parent, id, rect, title, visible, enabled))
-VORNUI_REGISTER_CONTROL(CImageButton, kBothFactories, new CImageButton(parent, id, rect, title, visible, enabled))
+VORNUI_REGISTER_CONTROL(MButton, kBothFactories,
+                        new MButton(parent, id, rect, title, visible, enabled))
+VORNUI_REGISTER_CONTROL(CImageButton, kBothFactories,
+                        new CImageButton(parent, id, rect, title, visible, enabled))
 
-MButton::MButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled)
+MButton::MButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible,
+                 int enabled)
     : MControlFont(parent, id, rect, title, visible, enabled, 1) {
     m_hAlign = 1;
     m_state = enabled ? Normal : Disabled;
@@ -57,21 +60,25 @@ void MButton::Render(cairo_t* cr, int slice) {
     RenderFace(cr, slice);
     if (m_icon && m_icon->image) {
         int frame = std::min(slice, m_iconFrames - 1);
-        int x = (face.Width() - m_icon->frameWidth) / 2 + 2, y = (face.Height() - m_icon->height) / 2 - 4;
-        MRender::DrawImage(cr, m_icon->image, CRect(x, y, x + m_icon->frameWidth, y + m_icon->height),
-                           CRect(frame * m_icon->frameWidth, 0, (frame + 1) * m_icon->frameWidth, m_icon->height));
+        int x = (face.Width() - m_icon->frameWidth) / 2 + 2,
+            y = (face.Height() - m_icon->height) / 2 - 4;
+        MRender::DrawImage(
+            cr, m_icon->image, CRect(x, y, x + m_icon->frameWidth, y + m_icon->height),
+            CRect(frame * m_icon->frameWidth, 0, (frame + 1) * m_icon->frameWidth, m_icon->height));
     }
     if (m_title.empty()) return;
     CRect text = m_textRect.IsRectEmpty() ? face : m_textRect;
     if (slice == Pressed) text.OffsetRect(1, 1);
     Color colour = slice == Disabled ? 0xFF808080 : m_textColor;
-    MRender::DrawTextW(cr, text, m_title, colour, GetTextStyle(), DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    MRender::DrawTextW(cr, text, m_title, colour, GetTextStyle(),
+                       DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
 int MButton::OnControlMouseMove(UINT, CPoint point) {
     if (!m_enabled || m_state == Pressed) return 0;
     bool inside = PtInRect(point);
-    if (HWND hwnd = GetWindow()) hwnd->SetCursor(inside ? native::SystemCursor::Hand : native::SystemCursor::Arrow);
+    if (HWND hwnd = GetWindow())
+        hwnd->SetCursor(inside ? native::SystemCursor::Hand : native::SystemCursor::Arrow);
     SetState(inside ? Hover : Normal);
     return inside ? 1 : 0;
 }
@@ -96,9 +103,12 @@ int MButton::OnControlLButtonUp(UINT, CPoint point) {
     return 0;
 }
 
-CImageButton::CImageButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled)
+CImageButton::CImageButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible,
+                           int enabled)
     : MButton(parent, id, rect, title, visible, enabled) {}
 
-void CImageButton::RenderFace(cairo_t* cr, int slice) { DrawFrame(cr, slice, 0, 0); }
+void CImageButton::RenderFace(cairo_t* cr, int slice) {
+    DrawFrame(cr, slice, 0, 0);
+}
 
 }  // namespace VornUI

@@ -43,7 +43,8 @@ protected:
 
 class CImageButton : public MButton {
 public:
-    CImageButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled);
+    CImageButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible,
+                 int enabled);
     const wchar_t* GetClassNameW() const override { return L"CImageButton"; }
     void SetAlrBladderMode(int on) { m_balloon = on; }
 

@@ -9,7 +9,8 @@
 
 namespace VornUI {
 
-VORNUI_REGISTER_CONTROL(MComboBox, kBothFactories, new MComboBox(parent, id, rect, title, visible, enabled))
+VORNUI_REGISTER_CONTROL(MComboBox, kBothFactories,
+                        new MComboBox(parent, id, rect, title, visible, enabled))
 VORNUI_REGISTER_CONTROL(CComboBoxList, kBothFactories, new CComboBoxList(parent, id, rect, visible))
 
 namespace {
@@ -20,7 +21,8 @@ constexpr LPARAM kListChoice = 19;
 
 // --- drop-down list --------------------------------------------------------------------------
 
-CComboBoxList::CComboBoxList(MObject* parent, UINT id, CRect rect, int visible) : MPanel(parent, id, rect, visible) {}
+CComboBoxList::CComboBoxList(MObject* parent, UINT id, CRect rect, int visible)
+    : MPanel(parent, id, rect, visible) {}
 
 void CComboBoxList::SetItems(std::vector<ComboItem> items) {
     m_items = std::move(items);
@@ -72,18 +74,23 @@ void CComboBoxList::Render(cairo_t* cr, int slice) {
         if (top + kRowHeight <= 0 || top >= m_rect.Height()) continue;
         m_items[size_t(i)].rect = CRect(0, top, w, top + kRowHeight);
         if (i == m_pressed || i == m_hover)
-            MRender::FillSolidRect(cr, CRect(2, top + 2, w - 2, top + kRowHeight - 2), Manager::GetSelectColor());
-        MRender::DrawTextW(cr, CRect(8, top, w - 8, top + kRowHeight), m_items[size_t(i)].text, m_textColor, style,
+            MRender::FillSolidRect(cr, CRect(2, top + 2, w - 2, top + kRowHeight - 2),
+                                   Manager::GetSelectColor());
+        MRender::DrawTextW(cr, CRect(8, top, w - 8, top + kRowHeight), m_items[size_t(i)].text,
+                           m_textColor, style,
                            DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
     }
 }
 
 // --- drop-down window ------------------------------------------------------------------------
 
-CComboBoxWnd::CComboBoxWnd(MComboBox* combo) : m_combo(combo) { m_parentObject = combo; }
+CComboBoxWnd::CComboBoxWnd(MComboBox* combo) : m_combo(combo) {
+    m_parentObject = combo;
+}
 
 void CComboBoxWnd::InitUI(CRect client) {
-    m_list = static_cast<CComboBoxList*>(CreateControl(L"CComboBoxList", kListId, CRect(0, 6, client.right, client.bottom - 6)));
+    m_list = static_cast<CComboBoxList*>(
+        CreateControl(L"CComboBoxList", kListId, CRect(0, 6, client.right, client.bottom - 6)));
 }
 
 void CComboBoxWnd::UISize(CRect client) {
@@ -106,7 +113,8 @@ void CComboBoxWnd::OnDestroyMessage(HWND hwnd) {
 
 // --- combo box -------------------------------------------------------------------------------
 
-MComboBox::MComboBox(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled)
+MComboBox::MComboBox(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible,
+                     int enabled)
     : MControlFont(parent, id, rect, title, visible, enabled) {
     m_frameCount = 4;
 }
@@ -120,12 +128,14 @@ int MComboBox::AddItem(const wchar_t* text, LONG data, const wchar_t* text2, Col
     return InsertItem(-1, text, data, text2, colour);
 }
 
-int MComboBox::InsertItem(int index, const wchar_t* text, LONG data, const wchar_t* text2, Color colour) {
+int MComboBox::InsertItem(int index, const wchar_t* text, LONG data, const wchar_t* text2,
+                          Color colour) {
     std::lock_guard<std::recursive_mutex> lock(m_itemLock);
     int n = int(m_items.size());
     if (index < -1 || index >= n) return -1;
     if (index == -1) index = n;
-    m_items.insert(m_items.begin() + index, ComboItem{text ? text : L"", text2 ? text2 : L"", data, colour, {}});
+    m_items.insert(m_items.begin() + index,
+                   ComboItem{text ? text : L"", text2 ? text2 : L"", data, colour, {}});
     if (m_selected >= index) ++m_selected;  // the same item stays selected
     return index;
 }
@@ -175,7 +185,9 @@ int MComboBox::SetCurSel(int index) {
     return 1;
 }
 
-LONG MComboBox::GetCurData() const { return GetItemData(m_selected); }
+LONG MComboBox::GetCurData() const {
+    return GetItemData(m_selected);
+}
 
 int MComboBox::SetItemData(int index, LONG data) {
     std::lock_guard<std::recursive_mutex> lock(m_itemLock);
@@ -220,9 +232,13 @@ int MComboBox::SelectData(LONG data) {
     return 1;
 }
 
-void MComboBox::SetBackImage(const wchar_t* file) { m_backImage = file ? file : L""; }
+void MComboBox::SetBackImage(const wchar_t* file) {
+    m_backImage = file ? file : L"";
+}
 
-void MComboBox::SetBackImage(UINT, WideString) { m_backImage.clear(); }
+void MComboBox::SetBackImage(UINT, WideString) {
+    m_backImage.clear();
+}
 
 void MComboBox::SetShowModeMID(int left, int top, int right, int bottom) {
     m_midLeft = left;
@@ -326,8 +342,10 @@ int MComboBox::OnControlLButtonUp(UINT, CPoint point) {
     m_state = inside ? 1 : 0;
     UpdateControl(0);
     if (!inside) return 0;
-    if (m_listOpen) CloseDropDown();
-    else ShowDropDown();
+    if (m_listOpen)
+        CloseDropDown();
+    else
+        ShowDropDown();
     return 1;
 }
 
@@ -345,10 +363,11 @@ int MComboBox::SetControlFocus(int focus) {
 void MComboBox::Render(cairo_t* cr, int slice) {
     CRect all(0, 0, m_rect.Width(), m_rect.Height());
     if (m_imageInfo && m_imageInfo->image)
-        MRender::DrawImageFrameMID(cr, m_imageInfo->image, all, slice * m_frameWidth, 0, m_frameWidth, m_frameHeight, 10,
-                                   10, 36, 10);
+        MRender::DrawImageFrameMID(cr, m_imageInfo->image, all, slice * m_frameWidth, 0,
+                                   m_frameWidth, m_frameHeight, 10, 10, 36, 10);
     Color colour = m_enabled ? m_textColor : 0xFF808080;
-    MRender::DrawTextW(cr, TextRect(), m_title, colour, GetTextStyle(), DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+    MRender::DrawTextW(cr, TextRect(), m_title, colour, GetTextStyle(),
+                       DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
 }
 
 }  // namespace VornUI

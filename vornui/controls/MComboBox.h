@@ -1,7 +1,8 @@
 // MComboBox.h — the skinned drop-down list: a face showing the selected item's text, and while
 // open a popup window (CComboBoxWnd with its CComboBoxList) placed below the control, or above it
 // near the bottom of the work area, showing at most five rows and scrolling past them. Choosing a
-// row selects it and sends VN_CLICKED with the index. The item list is kept under a lock. UI thread.
+// row selects it and sends VN_CLICKED with the index. The item list is kept under a lock. UI
+// thread.
 #pragma once
 
 #include <memory>
@@ -74,7 +75,8 @@ public:
 
     int AddItem(const wchar_t* text, LONG data = 0, const wchar_t* text2 = L"", Color colour = 0);
     /// -1 appends; an index outside -1 … count-1 returns -1 and adds nothing.
-    int InsertItem(int index, const wchar_t* text, LONG data = 0, const wchar_t* text2 = L"", Color colour = 0);
+    int InsertItem(int index, const wchar_t* text, LONG data = 0, const wchar_t* text2 = L"",
+                   Color colour = 0);
     int DeleteItem(int index);
     int DelAllItems();
     int GetCount() const;
@@ -93,7 +95,10 @@ public:
     int SelectData(LONG data);
     void SetBackImage(const wchar_t* file);
     void SetBackImage(UINT resId, WideString type);
-    void SetScrollResID(UINT vertical, UINT horizontal) { m_scrollV = vertical; m_scrollH = horizontal; }
+    void SetScrollResID(UINT vertical, UINT horizontal) {
+        m_scrollV = vertical;
+        m_scrollH = horizontal;
+    }
     void SetShowModeMID(int left, int top, int right, int bottom);
     void SetTextRect(CRect rect) { m_textRect = rect; }
 

@@ -24,7 +24,9 @@ MEdit::~MEdit() {
     if (m_editing) HideEditorCaret(this);
 }
 
-WideString MEdit::GetEditText() const { return m_editing ? m_editor.GetText() : m_title; }
+WideString MEdit::GetEditText() const {
+    return m_editing ? m_editor.GetText() : m_title;
+}
 
 void MEdit::SetEditText(const wchar_t* text) {
     WideString t = text ? text : L"";
@@ -85,7 +87,9 @@ CRect MEdit::WindowTextBox() const {
     return box;
 }
 
-void MEdit::SyncCaret(bool startInput) { ShowEditorCaret(this, m_editor, WindowTextBox(), startInput); }
+void MEdit::SyncCaret(bool startInput) {
+    ShowEditorCaret(this, m_editor, WindowTextBox(), startInput);
+}
 
 void MEdit::ShowEdit() {
     if (m_readOnly || !m_enabled || !m_visible) return;
@@ -197,14 +201,19 @@ int MEdit::OnControlKeyDown(UINT key, UINT, UINT) {
     if (!m_editing) return 0;
     bool ctrl = native::IsKeyDown(VK_CONTROL), shift = native::IsKeyDown(VK_SHIFT);
     switch (m_editor.OnKeyDown(key, ctrl, shift)) {
-        case TextEditor::KeyResult::Ignored: return key == VK_SPACE || (key >= '0' && key <= 'Z') ? 1 : 0;
+        case TextEditor::KeyResult::Ignored:
+            return key == VK_SPACE || (key >= '0' && key <= 'Z') ? 1 : 0;
         case TextEditor::KeyResult::Moved:
             SyncCaret();
             UpdateControl(1);
             return 1;
-        case TextEditor::KeyResult::Changed: AfterChange(); return 1;
+        case TextEditor::KeyResult::Changed:
+            AfterChange();
+            return 1;
         case TextEditor::KeyResult::Enter:
-        case TextEditor::KeyResult::Escape: HideEdit(); return 1;
+        case TextEditor::KeyResult::Escape:
+            HideEdit();
+            return 1;
     }
     return 1;
 }
@@ -247,12 +256,14 @@ void MEdit::Render(cairo_t* cr, int slice) {
     CRect box = GetTextRect();
     TextStyle style = GetTextStyle();
     if (m_editing) {
-        if (m_editBkColor != 0xFFFFFFFFu) MRender::FillSolidRect(cr, box, ArgbFromColorRef(m_editBkColor));
+        if (m_editBkColor != 0xFFFFFFFFu)
+            MRender::FillSolidRect(cr, box, ArgbFromColorRef(m_editBkColor));
         m_editor.Draw(cr, box, m_textColor, Manager::GetSelectColor(), false);
     } else if (m_title.empty()) {
         if (!m_tipInfo.empty())
             MRender::DrawTextW(cr, box, m_tipInfo, 0xFF808080, style,
-                               (m_hAlign == 1 ? DT_CENTER : DT_LEFT) | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+                               (m_hAlign == 1 ? DT_CENTER : DT_LEFT) | DT_VCENTER | DT_SINGLELINE |
+                                   DT_END_ELLIPSIS);
     } else {
         WideString shown = m_password ? WideString(m_title.size(), m_passwordChar) : m_title;
         UINT format = m_multiLine ? DT_WORDBREAK : (DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
@@ -263,8 +274,9 @@ void MEdit::Render(cairo_t* cr, int slice) {
     if (m_icon && m_icon->image) {
         CRect icon = IconRect();
         int frame = std::clamp(m_iconState, 0, m_icon->frames - 1);
-        MRender::DrawImage(cr, m_icon->image, icon,
-                           CRect(frame * m_icon->frameWidth, 0, (frame + 1) * m_icon->frameWidth, m_icon->height));
+        MRender::DrawImage(
+            cr, m_icon->image, icon,
+            CRect(frame * m_icon->frameWidth, 0, (frame + 1) * m_icon->frameWidth, m_icon->height));
     }
 }
 

@@ -18,9 +18,10 @@ MPanel::MPanel(MObject* parent, UINT id, CRect rect, int visible)
     LayoutBars();
 }
 
-MControl* MPanel::CreateControl(const wchar_t* className, UINT id, CRect rect, const wchar_t* title, int visible,
-                                int enabled) {
-    MControl* control = ConstructControl(className, kPanelFactory, this, id, rect, title, visible, enabled);
+MControl* MPanel::CreateControl(const wchar_t* className, UINT id, CRect rect, const wchar_t* title,
+                                int visible, int enabled) {
+    MControl* control =
+        ConstructControl(className, kPanelFactory, this, id, rect, title, visible, enabled);
     if (!control) return nullptr;
     control->SetManager(m_manager);
     AddChild(control);
@@ -28,8 +29,8 @@ MControl* MPanel::CreateControl(const wchar_t* className, UINT id, CRect rect, c
     return control;
 }
 
-MControl* MPanel::CreateArea(const wchar_t* className, UINT id, CRect rect, const wchar_t* title, int visible,
-                             int enabled) {
+MControl* MPanel::CreateArea(const wchar_t* className, UINT id, CRect rect, const wchar_t* title,
+                             int visible, int enabled) {
     return CreateControl(className, id, rect, title, visible, enabled);
 }
 
@@ -86,7 +87,8 @@ CPoint MPanel::GetScrollOffset() const {
     if (!m_enableScroll) return {};
     CPoint off;
     if (m_virtualHeight > m_rect.Height() && m_vbar->GetScrollMax() > 0)
-        off.y = (m_virtualHeight - m_rect.Height()) * m_vbar->GetScrollPos() / m_vbar->GetScrollMax();
+        off.y =
+            (m_virtualHeight - m_rect.Height()) * m_vbar->GetScrollPos() / m_vbar->GetScrollMax();
     if (m_virtualWidth > m_rect.Width() && m_hbar->GetScrollMax() > 0)
         off.x = (m_virtualWidth - m_rect.Width()) * m_hbar->GetScrollPos() / m_hbar->GetScrollMax();
     return off;
@@ -100,7 +102,8 @@ int MPanel::OnMousePointChange(CPoint& point) {
 }
 
 int MPanel::OnControlScroll(int, UINT direction, CPoint point) {
-    if (!m_enableScroll || m_virtualHeight <= m_rect.Height() || !GetPaintRect().PtInRect(point)) return 0;
+    if (!m_enableScroll || m_virtualHeight <= m_rect.Height() || !GetPaintRect().PtInRect(point))
+        return 0;
     int pos = m_vbar->GetScrollPos() + (direction == 1 ? m_vbar->GetStep() : -m_vbar->GetStep());
     if (m_vbar->SetScrollPos(pos)) ContentMoved();
     return 1;

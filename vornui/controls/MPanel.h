@@ -16,10 +16,10 @@ public:
 
     /// Factory of the panel: the child goes into this panel's child list. Null for a class not in
     /// the panel table.
-    virtual MControl* CreateControl(const wchar_t* className, UINT id, CRect rect, const wchar_t* title = L"",
-                                    int visible = 1, int enabled = 1);
-    virtual MControl* CreateArea(const wchar_t* className, UINT id, CRect rect, const wchar_t* title = L"",
-                                 int visible = 1, int enabled = 1);
+    virtual MControl* CreateControl(const wchar_t* className, UINT id, CRect rect,
+                                    const wchar_t* title = L"", int visible = 1, int enabled = 1);
+    virtual MControl* CreateArea(const wchar_t* className, UINT id, CRect rect,
+                                 const wchar_t* title = L"", int visible = 1, int enabled = 1);
     CScrollVertical* GetScrollVertical() const { return m_vbar; }
     CScrollHorizontal* GetScrollHorizontal() const { return m_hbar; }
     void SetVirtualHeight(int height);

@@ -47,13 +47,19 @@ void MPicture::Render(cairo_t* cr, int) {
     switch (m_mode) {
         case ShowTile:
             for (int y = 0; y < r.bottom; y += fh)
-                for (int x = 0; x < r.right; x += fw) MRender::DrawImage(cr, m_imageInfo->image, CRect(x, y, x + fw, y + fh), src);
+                for (int x = 0; x < r.right; x += fw)
+                    MRender::DrawImage(cr, m_imageInfo->image, CRect(x, y, x + fw, y + fh), src);
             break;
-        case ShowStretch: MRender::DrawImage(cr, m_imageInfo->image, r, src); break;
-        case ShowFrame: MRender::DrawImageFrame(cr, m_imageInfo->image, r, src.left, 0, fw, fh, m_corner); break;
+        case ShowStretch:
+            MRender::DrawImage(cr, m_imageInfo->image, r, src);
+            break;
+        case ShowFrame:
+            MRender::DrawImageFrame(cr, m_imageInfo->image, r, src.left, 0, fw, fh, m_corner);
+            break;
         case ShowFrameMID:
-            MRender::DrawImageFrameMID(cr, m_imageInfo->image, r, src.left, 0, fw, fh, m_margins.left, m_margins.top,
-                                       m_margins.right, m_margins.bottom);
+            MRender::DrawImageFrameMID(cr, m_imageInfo->image, r, src.left, 0, fw, fh,
+                                       m_margins.left, m_margins.top, m_margins.right,
+                                       m_margins.bottom);
             break;
         case ShowCustom: {
             CRect c = m_custom;
@@ -65,7 +71,8 @@ void MPicture::Render(cairo_t* cr, int) {
             UINT h = m_hAlign == 0 ? 0 : m_hAlign == 2 ? 2 : 1;
             UINT v = m_vAlign == 0 ? 0 : m_vAlign == 8 ? 8 : 4;
             CPoint at = MRender::GetOriginPoint(r, CSize{fw, fh}, h, v);
-            MRender::DrawImage(cr, m_imageInfo->image, CRect(at.x, at.y, at.x + fw, at.y + fh), src);
+            MRender::DrawImage(cr, m_imageInfo->image, CRect(at.x, at.y, at.x + fw, at.y + fh),
+                               src);
             break;
         }
     }

@@ -6,14 +6,23 @@
 
 namespace VornUI {
 
-enum enumShowMode { ShowNormal = 0, ShowTile = 1, ShowStretch = 2, ShowFrame = 3, ShowFrameMID = 4, ShowCustom = 5 };
+enum enumShowMode {
+    ShowNormal = 0,
+    ShowTile = 1,
+    ShowStretch = 2,
+    ShowFrame = 3,
+    ShowFrameMID = 4,
+    ShowCustom = 5
+};
 
 class MPicture : public MControlFont {
 public:
     MPicture(MObject* parent, UINT id, CRect rect, int visible, int enabled);
     const wchar_t* GetClassNameW() const override { return L"MPicture"; }
 
-    int SetImage(const wchar_t* file, int frames) override { return MControlFont::SetImage(file, frames ? frames : 1); }
+    int SetImage(const wchar_t* file, int frames) override {
+        return MControlFont::SetImage(file, frames ? frames : 1);
+    }
     /// 0 when nothing changed.
     int SetShowMode(int mode, int corner);
     void SetShowModeMID(int left, int top, int right, int bottom);

@@ -35,7 +35,8 @@ CRect MScroll::ThumbRect() const {
     int length = m_vertical ? m_rect.Height() : m_rect.Width();
     int thumb = std::max(16, length * m_thumbPercent / 100);
     int at = (length - thumb) * m_pos / m_max;
-    return m_vertical ? CRect(0, at, m_rect.Width(), at + thumb) : CRect(at, 0, at + thumb, m_rect.Height());
+    return m_vertical ? CRect(0, at, m_rect.Width(), at + thumb)
+                      : CRect(at, 0, at + thumb, m_rect.Height());
 }
 
 int MScroll::PositionAt(CPoint point) const {
@@ -50,7 +51,8 @@ void MScroll::Render(cairo_t* cr, int) {
     CRect r(0, 0, m_rect.Width(), m_rect.Height());
     int radius = (m_vertical ? r.Width() : r.Height()) / 2;
     MRender::DrawRoundRectange(cr, r, radius, 0x40FFFFFF, true);
-    MRender::DrawRoundRectange(cr, ThumbRect(), radius, m_hot || m_dragging ? 0xFFFDA810 : 0xC0508AB0, true);
+    MRender::DrawRoundRectange(cr, ThumbRect(), radius,
+                               m_hot || m_dragging ? 0xFFFDA810 : 0xC0508AB0, true);
 }
 
 int MScroll::OnControlLButtonDown(UINT, CPoint point) {

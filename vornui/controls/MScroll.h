@@ -41,13 +41,15 @@ private:
 
 class CScrollVertical : public MScroll {
 public:
-    CScrollVertical(MObject* parent, UINT id, CRect rect, int visible) : MScroll(parent, id, rect, visible, true) {}
+    CScrollVertical(MObject* parent, UINT id, CRect rect, int visible)
+        : MScroll(parent, id, rect, visible, true) {}
     const wchar_t* GetClassNameW() const override { return L"CScrollVertical"; }
 };
 
 class CScrollHorizontal : public MScroll {
 public:
-    CScrollHorizontal(MObject* parent, UINT id, CRect rect, int visible) : MScroll(parent, id, rect, visible, false) {}
+    CScrollHorizontal(MObject* parent, UINT id, CRect rect, int visible)
+        : MScroll(parent, id, rect, visible, false) {}
     const wchar_t* GetClassNameW() const override { return L"CScrollHorizontal"; }
 };
 

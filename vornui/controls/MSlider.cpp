@@ -7,9 +7,11 @@
 
 namespace VornUI {
 
-VORNUI_REGISTER_CONTROL(MSlider, kBothFactories, new MSlider(parent, id, rect, title, visible, enabled))
+VORNUI_REGISTER_CONTROL(MSlider, kBothFactories,
+                        new MSlider(parent, id, rect, title, visible, enabled))
 
-MSlider::MSlider(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled)
+MSlider::MSlider(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible,
+                 int enabled)
     : MControlFont(parent, id, rect, title, visible, enabled) {
     m_textColor = 0xFF050505;
     m_hAlign = 1;
@@ -144,15 +146,19 @@ void MSlider::Render(cairo_t* cr, int) {
         int iw = m_imageInfo->frameWidth, half = m_imageInfo->height / 2;
         cairo_surface_t* track = m_imageInfo->image;
         int emptyW = std::max(0, w - 20);
-        MRender::DrawImage(cr, track, CRect(12, 15, 12 + emptyW, 15 + half), CRect(0, half, iw, 2 * half));
+        MRender::DrawImage(cr, track, CRect(12, 15, 12 + emptyW, 15 + half),
+                           CRect(0, half, iw, 2 * half));
         int filled = std::min(m_thumb.left + 10, iw);
         filled = std::min(filled, emptyW);
-        if (filled > 0) MRender::DrawImage(cr, track, CRect(12, 15, 12 + filled, 15 + half), CRect(0, 0, filled, half));
+        if (filled > 0)
+            MRender::DrawImage(cr, track, CRect(12, 15, 12 + filled, 15 + half),
+                               CRect(0, 0, filled, half));
     }
     if (m_thumbImage && m_thumbImage->image) {
         int frame = m_enabled ? m_state : 3;
         int fw = m_thumbImage->frameWidth;
-        MRender::DrawImage(cr, m_thumbImage->image, m_thumb, CRect(frame * fw, 0, (frame + 1) * fw, m_thumbImage->height));
+        MRender::DrawImage(cr, m_thumbImage->image, m_thumb,
+                           CRect(frame * fw, 0, (frame + 1) * fw, m_thumbImage->height));
     }
     if (m_showText) {
         WideString text = m_title + std::to_wstring(m_progress);

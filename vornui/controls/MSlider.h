@@ -20,9 +20,15 @@ public:
     /// nothing. Returns the resulting position.
     int SetProgress(int value);
     int GetProgress() const { return m_progress; }
-    void SetMaxProgress(int maximum) { m_max = maximum; LayoutThumb(); }
+    void SetMaxProgress(int maximum) {
+        m_max = maximum;
+        LayoutThumb();
+    }
     int GetMaxProgress() const { return m_max; }
-    void SetMinProgress(int minimum) { m_min = minimum; LayoutThumb(); }
+    void SetMinProgress(int minimum) {
+        m_min = minimum;
+        LayoutThumb();
+    }
     int GetMinProgress() const { return m_min; }
     void SetShowText(int on) { m_showText = on; }
     void SetScale(int scale) { m_scale = scale; }

@@ -31,13 +31,15 @@ MTabCtrl::~MTabCtrl() {
 
 // --- tabs ------------------------------------------------------------------------------------
 
-int MTabCtrl::InsertItem(UINT id, const wchar_t* text, const wchar_t* iconFile, MControl* page, int frames, int width) {
+int MTabCtrl::InsertItem(UINT id, const wchar_t* text, const wchar_t* iconFile, MControl* page,
+                         int frames, int width) {
     auto* item = new TabItemInfo;
     item->id = id;
     item->text = text ? text : L"";
     item->frameCount = frames == -1 ? 3 : std::max(1, frames);
     item->page = page;
-    if (iconFile && *iconFile) item->image = MRender::LoadImageFromFile(Manager::SkinPath(iconFile));
+    if (iconFile && *iconFile)
+        item->image = MRender::LoadImageFromFile(Manager::SkinPath(iconFile));
     if (item->image) {
         item->frameHeight = cairo_image_surface_get_height(item->image);
         item->frameWidth = cairo_image_surface_get_width(item->image) / item->frameCount;
@@ -45,8 +47,10 @@ int MTabCtrl::InsertItem(UINT id, const wchar_t* text, const wchar_t* iconFile, 
     int own = width ? width : item->frameWidth ? item->frameWidth : m_defaultWidth;
     item->rect = CRect(m_rect.left, m_rect.top, m_rect.left + own, m_rect.bottom);
     m_items.push_back(item);
-    if (m_type == TAB_HORIZONTAL) SetItemWidth(m_hPreferred, m_hMinimum, 1);
-    else SetItemHeight(m_vPreferred, m_vMinimum, 1);
+    if (m_type == TAB_HORIZONTAL)
+        SetItemWidth(m_hPreferred, m_hMinimum, 1);
+    else
+        SetItemHeight(m_vPreferred, m_vMinimum, 1);
     RefreshItems();
     return 1;
 }
@@ -67,8 +71,10 @@ void MTabCtrl::DeleteItem(int index) {
     if (m_selected > index) --m_selected;
     if (m_previous >= GetItemCount()) m_previous = -1;
     m_hoverItem = -1;
-    if (m_type == TAB_HORIZONTAL) ComputeSize(false, m_hPreferred, m_hMinimum, 0);
-    else ComputeSize(true, m_vPreferred, m_vMinimum, 0);
+    if (m_type == TAB_HORIZONTAL)
+        ComputeSize(false, m_hPreferred, m_hMinimum, 0);
+    else
+        ComputeSize(true, m_vPreferred, m_vMinimum, 0);
     RefreshItems();
 }
 
@@ -103,7 +109,8 @@ void MTabCtrl::ComputeSize(bool vertical, int preferred, int minimum, int refres
     if (m_items.empty()) return;
     int result = preferred;
     if (minimum > 0) {
-        int room = vertical ? m_rect.Height() - m_padTop - m_padBottom : m_rect.Width() - m_padLeft - m_padRight;
+        int room = vertical ? m_rect.Height() - m_padTop - m_padBottom
+                            : m_rect.Width() - m_padLeft - m_padRight;
         int share = room / GetItemCount();
         result = share >= preferred ? preferred : share < minimum ? minimum : share;
     }
@@ -173,8 +180,10 @@ void MTabCtrl::Repaint() {
 
 void MTabCtrl::SetControlRect(CRect rect) {
     MControlFont::SetControlRect(rect);
-    if (m_type == TAB_HORIZONTAL) ComputeSize(false, m_hPreferred, m_hMinimum, 0);
-    else ComputeSize(true, m_vPreferred, m_vMinimum, 0);
+    if (m_type == TAB_HORIZONTAL)
+        ComputeSize(false, m_hPreferred, m_hMinimum, 0);
+    else
+        ComputeSize(true, m_vPreferred, m_vMinimum, 0);
     RefreshItems();
 }
 
@@ -220,8 +229,10 @@ void MTabCtrl::SetTabTooltip(int index, WideString text) {
     if (index == m_tooltipItem || index < 0 || index >= GetItemCount()) return;
     TabItemInfo* item = m_items[size_t(index)];
     if (item->tooltip || !item->page || item->page->GetTooltip().empty()) {
-        if (text.empty()) ClearTooltip();
-        else SetTooltip(text, item->rect);
+        if (text.empty())
+            ClearTooltip();
+        else
+            SetTooltip(text, item->rect);
     }
     m_tooltipItem = index;
 }
@@ -245,8 +256,10 @@ int MTabCtrl::PtInTabButton(CPoint point, TabItemInfo& item) const {
 
 CRect MTabCtrl::TabBand() const {
     CRect band = m_rect;
-    if (m_type == TAB_HORIZONTAL) band.bottom = std::min(band.bottom, band.top + m_tabHeight);
-    else band.right = std::min(band.right, band.left + m_vWidth);
+    if (m_type == TAB_HORIZONTAL)
+        band.bottom = std::min(band.bottom, band.top + m_tabHeight);
+    else
+        band.right = std::min(band.right, band.left + m_vWidth);
     return band;
 }
 
@@ -271,8 +284,10 @@ int MTabCtrl::OnControlMouseMove(UINT, CPoint point) {
     } else if (m_hoverItem >= 0 && m_items[size_t(m_hoverItem)]->rect.PtInRect(point)) {
         TabItemInfo* item = m_items[size_t(m_hoverItem)];
         SetTooltip(item->text, item->rect);
-        if (item->tooltip) SetTabTooltip(m_hoverItem, item->text);
-        else if (item->page && item->page->GetTooltip().empty()) SetTabTooltip(m_hoverItem, L"");
+        if (item->tooltip)
+            SetTabTooltip(m_hoverItem, item->text);
+        else if (item->page && item->page->GetTooltip().empty())
+            SetTabTooltip(m_hoverItem, L"");
         return 1;
     } else {
         m_hoverItem = -1;
@@ -295,7 +310,8 @@ int MTabCtrl::OnControlLButtonDown(UINT, CPoint point) {
 
 int MTabCtrl::OnControlLButtonUp(UINT, CPoint point) {
     m_pressed = 0;
-    if (point.x > 0 && point.y > 0 && m_hoverItem >= 0 && m_items[size_t(m_hoverItem)]->rect.PtInRect(point)) {
+    if (point.x > 0 && point.y > 0 && m_hoverItem >= 0 &&
+        m_items[size_t(m_hoverItem)]->rect.PtInRect(point)) {
         SetSelectItem(m_hoverItem);
     }
     UpdateControl(0);
@@ -333,20 +349,25 @@ void MTabCtrl::Render(cairo_t* cr, int slice) {
                 int frame = std::min(slice, item->frameCount - 1);
                 int x = m_padLeft + (tabW - item->frameWidth) / 2;
                 int y = tabTop + (tabH - item->frameHeight - 25) / 2;
-                MRender::DrawImage(cr, item->image, CRect(x, y, x + item->frameWidth, y + item->frameHeight),
-                                   CRect(frame * item->frameWidth, 0, (frame + 1) * item->frameWidth, item->frameHeight));
+                MRender::DrawImage(cr, item->image,
+                                   CRect(x, y, x + item->frameWidth, y + item->frameHeight),
+                                   CRect(frame * item->frameWidth, 0,
+                                         (frame + 1) * item->frameWidth, item->frameHeight));
             }
             if (!item->text.empty()) {
                 int y = tabTop + item->frameHeight + (tabH - item->frameHeight - 20) / 2 + 3;
                 MRender::DrawTextW(cr, CRect(m_padLeft, y, m_padLeft + tabW, y + 20), item->text,
-                                   slice == 0 ? 0xFFFFFFFF : 0xFF11A9FD, style, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+                                   slice == 0 ? 0xFFFFFFFF : 0xFF11A9FD, style,
+                                   DT_CENTER | DT_VCENTER | DT_SINGLELINE);
             }
         } else if (item->image) {
             int frame = item->frameCount > 1 && slice == 1 ? 1 : 0;
             int x = item->rect.left - m_rect.left + (item->rect.Width() - item->frameWidth) / 2;
             int y = 10 + m_padTop;
-            MRender::DrawImage(cr, item->image, CRect(x, y, x + item->frameWidth, y + item->frameHeight),
-                               CRect(frame * item->frameWidth, 0, (frame + 1) * item->frameWidth, item->frameHeight));
+            MRender::DrawImage(cr, item->image,
+                               CRect(x, y, x + item->frameWidth, y + item->frameHeight),
+                               CRect(frame * item->frameWidth, 0, (frame + 1) * item->frameWidth,
+                                     item->frameHeight));
         }
     }
 }
@@ -369,13 +390,16 @@ void MTabCtrl::DrawControl(cairo_t* canvas, const CRect& clip) {
     };
     place(0, m_rect);
     int hoverSlice = 1, selectedSlice = m_type == TAB_VERTICAL ? 2 : 1;
-    if (m_hoverItem >= 0 && m_hoverItem < GetItemCount()) place(hoverSlice, m_items[size_t(m_hoverItem)]->rect);
-    if (m_selected >= 0 && m_selected < GetItemCount()) place(selectedSlice, m_items[size_t(m_selected)]->rect);
+    if (m_hoverItem >= 0 && m_hoverItem < GetItemCount())
+        place(hoverSlice, m_items[size_t(m_hoverItem)]->rect);
+    if (m_selected >= 0 && m_selected < GetItemCount())
+        place(selectedSlice, m_items[size_t(m_selected)]->rect);
 }
 
 // --- page ------------------------------------------------------------------------------------
 
-MTabLayout::MTabLayout(MObject* parent, UINT id, CRect rect, int visible) : MPanel(parent, id, rect, visible) {
+MTabLayout::MTabLayout(MObject* parent, UINT id, CRect rect, int visible)
+    : MPanel(parent, id, rect, visible) {
     m_frameCount = 1;
     m_response = 1;
 }

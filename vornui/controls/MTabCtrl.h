@@ -37,7 +37,8 @@ public:
     const wchar_t* GetClassNameW() const override { return L"MTabCtrl"; }
 
     /// Appends a tab; `frames` -1 means 3, `width` 0 takes the icon's frame width. Returns 1.
-    int InsertItem(UINT id, const wchar_t* text, const wchar_t* iconFile, MControl* page, int frames, int width);
+    int InsertItem(UINT id, const wchar_t* text, const wchar_t* iconFile, MControl* page,
+                   int frames, int width);
     /// Removes a tab (and its page when the strip made it). Out of range does nothing.
     void DeleteItem(int index);
     int GetItemCount() const { return int(m_items.size()); }
@@ -62,8 +63,14 @@ public:
     int GetCtrlHeight() const { return m_tabHeight; }
     void SetItemWidth(int preferred, int minimum, int refresh);
     void SetItemHeight(int preferred, int minimum, int refresh);
-    void SetLeftRightPading(int left, int right) { m_padLeft = left; m_padRight = right; }
-    void SetTopBottomPading(int top, int bottom) { m_padTop = top; m_padBottom = bottom; }
+    void SetLeftRightPading(int left, int right) {
+        m_padLeft = left;
+        m_padRight = right;
+    }
+    void SetTopBottomPading(int top, int bottom) {
+        m_padTop = top;
+        m_padBottom = bottom;
+    }
     void RefreshItems();
     void EnableAnimateChangeTab(int on) { m_animate = on; }
     void SetUpdataRect(CRect rect) { m_animRect = rect; }

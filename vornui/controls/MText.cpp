@@ -13,10 +13,22 @@ MText::MText(MObject* parent, UINT id, CRect rect, const wchar_t* title, int vis
     m_frameCount = 1;
 }
 
-void MText::EnableMultiLine(int on) { m_multiLine = on; if (m_visible) UpdateControl(1); }
-void MText::EnableShadow(int on) { m_shadow = on; if (m_visible) UpdateControl(1); }
-void MText::EnableVCenter(int on) { m_vCenter = on; if (m_visible) UpdateControl(1); }
-void MText::SetShadowColor(Color colour) { m_shadowColour = colour; if (m_visible) UpdateControl(1); }
+void MText::EnableMultiLine(int on) {
+    m_multiLine = on;
+    if (m_visible) UpdateControl(1);
+}
+void MText::EnableShadow(int on) {
+    m_shadow = on;
+    if (m_visible) UpdateControl(1);
+}
+void MText::EnableVCenter(int on) {
+    m_vCenter = on;
+    if (m_visible) UpdateControl(1);
+}
+void MText::SetShadowColor(Color colour) {
+    m_shadowColour = colour;
+    if (m_visible) UpdateControl(1);
+}
 
 void MText::EnableTextBack(int on, Color colour) {
     m_back = on;
@@ -24,7 +36,9 @@ void MText::EnableTextBack(int on, Color colour) {
     if (m_visible) UpdateControl(1);
 }
 
-void MText::SetMarkText(const wchar_t* pattern) { SetMarkText(pattern, m_markColour, 0); }
+void MText::SetMarkText(const wchar_t* pattern) {
+    SetMarkText(pattern, m_markColour, 0);
+}
 
 void MText::SetMarkText(const wchar_t* pattern, Color colour, int start) {
     m_mark = pattern ? pattern : L"";
@@ -67,7 +81,8 @@ void MText::Render(cairo_t* cr, int) {
     }
     TextStyle style = GetTextStyle();
     UINT format = Format();
-    size_t at = m_mark.empty() || m_markStart < 0 ? WideString::npos : m_title.find(m_mark, size_t(m_markStart));
+    size_t at = m_mark.empty() || m_markStart < 0 ? WideString::npos
+                                                  : m_title.find(m_mark, size_t(m_markStart));
     if (at == WideString::npos) {
         if (m_shadow) {
             CRect s = r;
@@ -78,7 +93,8 @@ void MText::Render(cairo_t* cr, int) {
         return;
     }
     // Three pieces side by side: before, the mark, after.
-    const WideString pieces[3] = {m_title.substr(0, at), m_mark, m_title.substr(at + m_mark.size())};
+    const WideString pieces[3] = {m_title.substr(0, at), m_mark,
+                                  m_title.substr(at + m_mark.size())};
     const Color colours[3] = {m_textColor, m_markColour, m_textColor};
     int x = r.left;
     for (int i = 0; i < 3; ++i) {

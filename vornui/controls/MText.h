@@ -24,7 +24,9 @@ public:
     /// Height of the text as laid out in the control's width.
     int GetVirtualHeight();
 
-    int SetImage(const wchar_t* file, int frames) override { return MControlFont::SetImage(file, frames ? frames : 1); }
+    int SetImage(const wchar_t* file, int frames) override {
+        return MControlFont::SetImage(file, frames ? frames : 1);
+    }
     void Render(cairo_t* cr, int slice) override;
 
 private:

@@ -53,8 +53,10 @@ bool TextEditor::InsertText(const WideString& text) {
     int a = std::min(m_caret, m_anchor), b = std::max(m_caret, m_anchor);
     if (m_limit > 0) {
         int room = m_limit - (int(m_text.size()) - (b - a));
-        if (room <= 0) add.clear();
-        else if (int(add.size()) > room) add.resize(size_t(room));
+        if (room <= 0)
+            add.clear();
+        else if (int(add.size()) > room)
+            add.resize(size_t(room));
     }
     if (add.empty()) return false;  // nothing typeable, or no room: the selection stays
     m_text.replace(size_t(a), size_t(b - a), add);
@@ -97,10 +99,14 @@ TextEditor::KeyResult TextEditor::OnKeyDown(UINT vk, bool ctrl, bool shift) {
         Erase(a, b);
         return KeyResult::Changed;
     };
-    auto paste = [&] { return InsertText(native::GetClipboardText()) ? KeyResult::Changed : KeyResult::Moved; };
+    auto paste = [&] {
+        return InsertText(native::GetClipboardText()) ? KeyResult::Changed : KeyResult::Moved;
+    };
     switch (vk) {
-        case VK_RETURN: return KeyResult::Enter;
-        case VK_ESCAPE: return KeyResult::Escape;
+        case VK_RETURN:
+            return KeyResult::Enter;
+        case VK_ESCAPE:
+            return KeyResult::Escape;
         case VK_LEFT:
             if (!shift && a != b) return move(a);
             return move(m_caret - 1);
@@ -108,35 +114,54 @@ TextEditor::KeyResult TextEditor::OnKeyDown(UINT vk, bool ctrl, bool shift) {
             if (!shift && a != b) return move(b);
             return move(m_caret + 1);
         case VK_HOME:
-        case VK_UP: return move(0);
+        case VK_UP:
+            return move(0);
         case VK_END:
-        case VK_DOWN: return move(n);
+        case VK_DOWN:
+            return move(n);
         case VK_BACK:
             if (m_readOnly) return KeyResult::Moved;
-            if (a != b) Erase(a, b);
-            else if (m_caret > 0) Erase(m_caret - 1, m_caret);
-            else return KeyResult::Moved;
+            if (a != b)
+                Erase(a, b);
+            else if (m_caret > 0)
+                Erase(m_caret - 1, m_caret);
+            else
+                return KeyResult::Moved;
             return KeyResult::Changed;
         case VK_DELETE:
             if (shift && !ctrl) return cut();
             if (m_readOnly) return KeyResult::Moved;
-            if (a != b) Erase(a, b);
-            else if (m_caret < n) Erase(m_caret, m_caret + 1);
-            else return KeyResult::Moved;
+            if (a != b)
+                Erase(a, b);
+            else if (m_caret < n)
+                Erase(m_caret, m_caret + 1);
+            else
+                return KeyResult::Moved;
             return KeyResult::Changed;
         case VK_INSERT:
-            if (ctrl) { copy(); return KeyResult::Moved; }
+            if (ctrl) {
+                copy();
+                return KeyResult::Moved;
+            }
             if (shift) return paste();
             return KeyResult::Ignored;
-        default: break;
+        default:
+            break;
     }
     if (!ctrl) return KeyResult::Ignored;
     switch (vk) {
-        case 'A': SelectAll(); return KeyResult::Moved;
-        case 'C': copy(); return KeyResult::Moved;
-        case 'X': return cut();
-        case 'V': return paste();
-        default: return KeyResult::Ignored;
+        case 'A':
+            SelectAll();
+            return KeyResult::Moved;
+        case 'C':
+            copy();
+            return KeyResult::Moved;
+        case 'X':
+            return cut();
+        case 'V':
+            return paste();
+        default:
+            return KeyResult::Ignored;
     }
 }
 
@@ -185,17 +210,21 @@ void TextEditor::PressAt(const CRect& box, int x, bool extend) {
     if (!extend) m_anchor = m_caret;
 }
 
-void TextEditor::DragTo(const CRect& box, int x) { m_caret = IndexAt(box, x); }
+void TextEditor::DragTo(const CRect& box, int x) {
+    m_caret = IndexAt(box, x);
+}
 
 CRect TextEditor::CaretRect(const CRect& box) const {
     int x = TextOrigin(box) + PrefixWidth(m_caret);
     x = std::clamp(x, box.left, std::max(box.left, box.right - 2));
-    int h = std::min(box.Height(), std::max(MRender::GetTextBounds(L"Ag", m_style).cy, m_style.sizePx + 2));
+    int h = std::min(box.Height(),
+                     std::max(MRender::GetTextBounds(L"Ag", m_style).cy, m_style.sizePx + 2));
     int top = box.top + (box.Height() - h) / 2;
     return CRect(x, top, x + 2, top + h);
 }
 
-void TextEditor::Draw(cairo_t* cr, const CRect& box, Color text, Color selection, bool caret) const {
+void TextEditor::Draw(cairo_t* cr, const CRect& box, Color text, Color selection,
+                      bool caret) const {
     if (box.IsRectEmpty()) return;
     cairo_save(cr);
     cairo_rectangle(cr, box.left, box.top, box.Width(), box.Height());
@@ -209,8 +238,9 @@ void TextEditor::Draw(cairo_t* cr, const CRect& box, Color text, Color selection
         band.right = origin + PrefixWidth(b);
         MRender::FillSolidRect(cr, band, selection);
     }
-    MRender::DrawTextW(cr, CRect(origin, box.top, origin + PrefixWidth(int(shown.size())) + 4, box.bottom), shown, text,
-                       m_style, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    MRender::DrawTextW(
+        cr, CRect(origin, box.top, origin + PrefixWidth(int(shown.size())) + 4, box.bottom), shown,
+        text, m_style, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
     if (caret) MRender::FillSolidRect(cr, CaretRect(box), text);
     cairo_restore(cr);
 }
@@ -222,13 +252,15 @@ void TextEditor::Draw(cairo_t* cr, const CRect& box, Color text, Color selection
 
 namespace VornUI {
 
-void ShowEditorCaret(MControl* host, const TextEditor& editor, const CRect& windowBox, bool startInput) {
+void ShowEditorCaret(MControl* host, const TextEditor& editor, const CRect& windowBox,
+                     bool startInput) {
     PaintManager* pm = host ? host->GetManager() : nullptr;
     if (!pm) return;
     CRect caret = editor.CaretRect(windowBox);
     pm->SetCaretRect(caret);
     pm->ShowCaret(1);
-    if (startInput && native::IsWindow(host->GetWindow())) host->GetWindow()->StartTextInput(windowBox);
+    if (startInput && native::IsWindow(host->GetWindow()))
+        host->GetWindow()->StartTextInput(windowBox);
 }
 
 void HideEditorCaret(MControl* host) {

@@ -28,7 +28,10 @@ public:
     void SetLimit(int chars) { m_limit = chars; }
     int GetLimit() const { return m_limit; }
     void SetNumberOnly(bool on) { m_numberOnly = on; }
-    void SetPassword(bool on, wchar_t shown = L'*') { m_password = on; m_passwordChar = shown; }
+    void SetPassword(bool on, wchar_t shown = L'*') {
+        m_password = on;
+        m_passwordChar = shown;
+    }
     void SetReadOnly(bool on) { m_readOnly = on; }
     /// 0 left, 1 centre, 2 right; applies while the text fits.
     void SetAlignment(UINT h) { m_hAlign = h; }
@@ -95,7 +98,8 @@ class MControl;
 
 /// Puts the window's blinking caret and the input method's composition box at the editor's
 /// caret; `windowBox` is the text box in window coordinates. Call after every edit or move.
-void ShowEditorCaret(MControl* host, const TextEditor& editor, const CRect& windowBox, bool startInput);
+void ShowEditorCaret(MControl* host, const TextEditor& editor, const CRect& windowBox,
+                     bool startInput);
 /// Hides the caret and ends text input for `host`.
 void HideEditorCaret(MControl* host);
 

@@ -6,14 +6,16 @@
 
 namespace VornUI {
 
-VORNUI_REGISTER_CONTROL(UpgradeButton, kPanelFactory, new UpgradeButton(parent, id, rect, title, visible, enabled))
+VORNUI_REGISTER_CONTROL(UpgradeButton, kPanelFactory,
+                        new UpgradeButton(parent, id, rect, title, visible, enabled))
 
 namespace {
 constexpr int kBadge = 16;
 constexpr Color kBadgeRed = 0xFFFF0000;
 }  // namespace
 
-UpgradeButton::UpgradeButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled)
+UpgradeButton::UpgradeButton(MObject* parent, UINT id, CRect rect, const wchar_t* title,
+                             int visible, int enabled)
     : MButton(parent, id, rect, title, visible, enabled) {
     m_corner = 8;
 }
@@ -25,8 +27,10 @@ void UpgradeButton::SetUpgradeStatus(int status) {
 }
 
 void UpgradeButton::RenderFace(cairo_t* cr, int slice) {
-    if (m_frameWidth == m_rect.Width() && m_frameHeight == m_rect.Height()) DrawFrame(cr, slice, 0, 0);
-    else DrawFrameGrid(cr, slice, CRect(0, 0, m_rect.Width(), m_rect.Height()), m_corner);
+    if (m_frameWidth == m_rect.Width() && m_frameHeight == m_rect.Height())
+        DrawFrame(cr, slice, 0, 0);
+    else
+        DrawFrameGrid(cr, slice, CRect(0, 0, m_rect.Width(), m_rect.Height()), m_corner);
 }
 
 void UpgradeButton::Render(cairo_t* cr, int slice) {

@@ -9,7 +9,8 @@ namespace VornUI {
 
 class UpgradeButton : public MButton {
 public:
-    UpgradeButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled);
+    UpgradeButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible,
+                  int enabled);
     const wchar_t* GetClassNameW() const override { return L"UpgradeButton"; }
 
     /// Non-zero shows the badge. A change repaints a visible button; the same value does nothing.

@@ -7,7 +7,9 @@
 
 namespace VornUI::native {
 
-bool SetClipboardText(const WideString& text) { return SDL_SetClipboardText(ToUtf8(text).c_str()) == 0; }
+bool SetClipboardText(const WideString& text) {
+    return SDL_SetClipboardText(ToUtf8(text).c_str()) == 0;
+}
 
 WideString GetClipboardText() {
     char* text = SDL_GetClipboardText();

@@ -16,7 +16,9 @@ namespace {
 std::uint32_t g_buttons = 0;  // buttons the injected events hold down (UI thread)
 int g_x = 0, g_y = 0;
 
-Uint32 IdOf(HWND hwnd) { return IsWindow(hwnd) ? hwnd->id() : 0; }
+Uint32 IdOf(HWND hwnd) {
+    return IsWindow(hwnd) ? hwnd->id() : 0;
+}
 
 }  // namespace
 
@@ -38,7 +40,9 @@ void InjectMouseButton(HWND hwnd, MouseButton button, bool down, int x, int y, i
     SDL_Event ev{};
     ev.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     ev.button.windowID = IdOf(hwnd);
-    ev.button.button = button == MouseButton::Left ? SDL_BUTTON_LEFT : button == MouseButton::Right ? SDL_BUTTON_RIGHT : SDL_BUTTON_MIDDLE;
+    ev.button.button = button == MouseButton::Left    ? SDL_BUTTON_LEFT
+                       : button == MouseButton::Right ? SDL_BUTTON_RIGHT
+                                                      : SDL_BUTTON_MIDDLE;
     ev.button.state = down ? SDL_PRESSED : SDL_RELEASED;
     ev.button.clicks = Uint8(clicks);
     ev.button.x = x;

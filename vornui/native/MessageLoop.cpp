@@ -4,11 +4,11 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstring>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <future>
 #include <mutex>
@@ -77,7 +77,9 @@ void Enqueue(Entry entry) {
     Wake();
 }
 
-void Post(HWND hwnd, UINT msg, WPARAM w, LPARAM l) { Enqueue(Entry{MSG{hwnd, msg, w, l}, nullptr}); }
+void Post(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+    Enqueue(Entry{MSG{hwnd, msg, w, l}, nullptr});
+}
 
 UINT MouseFlags(std::uint32_t buttons) {
     UINT flags = 0;
@@ -105,7 +107,9 @@ HWND MouseTarget(std::uint32_t windowId, int& x, int& y) {
     return hwnd;
 }
 
-bool AcceptsInput(HWND hwnd) { return hwnd && IsWindow(hwnd) && hwnd->IsEnabled(); }
+bool AcceptsInput(HWND hwnd) {
+    return hwnd && IsWindow(hwnd) && hwnd->IsEnabled();
+}
 
 void SetKey(bool* table, UINT vk, bool down) {
     if (vk < 256) table[vk] = down;
@@ -117,10 +121,17 @@ void SetKeyState(bool* table, UINT vk, LPARAM lParam, bool down) {
     UINT scan = UINT((lParam >> 16) & 0xFF);
     bool extended = (lParam & kKeyExtendedBit) != 0;
     switch (vk) {
-        case VK_SHIFT: SetKey(table, scan == 0x36 ? VK_RSHIFT : VK_LSHIFT, down); break;
-        case VK_CONTROL: SetKey(table, extended ? VK_RCONTROL : VK_LCONTROL, down); break;
-        case VK_MENU: SetKey(table, extended ? VK_RMENU : VK_LMENU, down); break;
-        default: break;
+        case VK_SHIFT:
+            SetKey(table, scan == 0x36 ? VK_RSHIFT : VK_LSHIFT, down);
+            break;
+        case VK_CONTROL:
+            SetKey(table, extended ? VK_RCONTROL : VK_LCONTROL, down);
+            break;
+        case VK_MENU:
+            SetKey(table, extended ? VK_RMENU : VK_LMENU, down);
+            break;
+        default:
+            break;
     }
 }
 
@@ -128,7 +139,8 @@ void TranslateKey(const SDL_KeyboardEvent& key) {
     HWND hwnd = WindowFromId(key.windowID);
     if (!hwnd) hwnd = GetFocusWindow();
     bool down = key.type == SDL_KEYDOWN;
-    KeyTranslation t = TranslateScancode(key.keysym.scancode, key.keysym.sym, (key.keysym.mod & KMOD_NUM) != 0);
+    KeyTranslation t =
+        TranslateScancode(key.keysym.scancode, key.keysym.sym, (key.keysym.mod & KMOD_NUM) != 0);
     if (t.virtualKey == 0) return;
     bool wasDown = t.virtualKey < 256 && State().asyncKeyDown[t.virtualKey];
     LPARAM l = 1 | (LPARAM(t.scanCode & 0xFF) << 16);
@@ -136,7 +148,8 @@ void TranslateKey(const SDL_KeyboardEvent& key) {
     SetKeyState(State().asyncKeyDown, t.virtualKey, l, down);
     if (!AcceptsInput(hwnd)) return;
     bool alt = State().asyncKeyDown[VK_MENU];
-    UINT msg = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt || t.virtualKey == VK_MENU ? WM_SYSKEYUP : WM_KEYUP);
+    UINT msg = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN)
+                    : (alt || t.virtualKey == VK_MENU ? WM_SYSKEYUP : WM_KEYUP);
     if (down ? (key.repeat || wasDown) : true) l |= kKeyPreviousDownBit;
     if (!down) l |= LPARAM(1) << 31;
     Post(hwnd, msg, t.virtualKey, l);
@@ -146,28 +159,43 @@ void TranslateWindowEvent(const SDL_WindowEvent& we) {
     HWND hwnd = WindowFromId(we.windowID);
     if (!hwnd) return;
     switch (we.event) {
-        case SDL_WINDOWEVENT_EXPOSED: hwnd->InvalidateAll(); break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            Post(hwnd, WM_SIZE, hwnd->IsMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED, MakeLParam(we.data1, we.data2));
+        case SDL_WINDOWEVENT_EXPOSED:
             hwnd->InvalidateAll();
             break;
-        case SDL_WINDOWEVENT_MINIMIZED: Post(hwnd, WM_SIZE, SIZE_MINIMIZED, 0); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            Post(hwnd, WM_SIZE, hwnd->IsMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED,
+                 MakeLParam(we.data1, we.data2));
+            hwnd->InvalidateAll();
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            Post(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
+            break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED: {
             CSize size = hwnd->ClientSize();
-            Post(hwnd, WM_SIZE, we.event == SDL_WINDOWEVENT_MAXIMIZED ? SIZE_MAXIMIZED : SIZE_RESTORED,
+            Post(hwnd, WM_SIZE,
+                 we.event == SDL_WINDOWEVENT_MAXIMIZED ? SIZE_MAXIMIZED : SIZE_RESTORED,
                  MakeLParam(size.cx, size.cy));
             hwnd->InvalidateAll();
             break;
         }
-        case SDL_WINDOWEVENT_MOVED: Post(hwnd, WM_MOVE, 0, MakeLParam(we.data1, we.data2)); break;
+        case SDL_WINDOWEVENT_MOVED:
+            Post(hwnd, WM_MOVE, 0, MakeLParam(we.data1, we.data2));
+            break;
         case SDL_WINDOWEVENT_LEAVE:
             if (AcceptsInput(hwnd)) Post(hwnd, WM_MOUSELEAVE, 0, 0);
             break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: Post(hwnd, WM_NCACTIVATE, 1, 0); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: Post(hwnd, WM_NCACTIVATE, 0, 0); break;
-        case SDL_WINDOWEVENT_CLOSE: Post(hwnd, WM_CLOSE, 0, 0); break;
-        default: break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            Post(hwnd, WM_NCACTIVATE, 1, 0);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            Post(hwnd, WM_NCACTIVATE, 0, 0);
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            Post(hwnd, WM_CLOSE, 0, 0);
+            break;
+        default:
+            break;
     }
 }
 
@@ -200,10 +228,19 @@ void TranslateEvent(const SDL_Event& ev) {
             }
             UINT msg = 0;
             switch (ev.button.button) {
-                case SDL_BUTTON_LEFT: msg = down ? (ev.button.clicks == 2 ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN) : WM_LBUTTONUP; break;
-                case SDL_BUTTON_RIGHT: msg = down ? (ev.button.clicks == 2 ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN) : WM_RBUTTONUP; break;
-                case SDL_BUTTON_MIDDLE: msg = down ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
-                default: return;
+                case SDL_BUTTON_LEFT:
+                    msg = down ? (ev.button.clicks == 2 ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN)
+                               : WM_LBUTTONUP;
+                    break;
+                case SDL_BUTTON_RIGHT:
+                    msg = down ? (ev.button.clicks == 2 ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN)
+                               : WM_RBUTTONUP;
+                    break;
+                case SDL_BUTTON_MIDDLE:
+                    msg = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+                    break;
+                default:
+                    return;
             }
             std::uint32_t buttons = SDL_GetMouseState(nullptr, nullptr);
             std::uint32_t mask = SDL_BUTTON(ev.button.button);
@@ -219,19 +256,24 @@ void TranslateEvent(const SDL_Event& ev) {
             int notches = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
             CRect r = hwnd->ScreenRect();
             int delta = notches * 120;
-            Post(hwnd, WM_MOUSEWHEEL, MakeWParam(MouseFlags(SDL_GetMouseState(nullptr, nullptr)), unsigned(delta)),
+            Post(hwnd, WM_MOUSEWHEEL,
+                 MakeWParam(MouseFlags(SDL_GetMouseState(nullptr, nullptr)), unsigned(delta)),
                  MakeLParam(r.left + x, r.top + y));
             return;
         }
         case SDL_KEYDOWN:
-        case SDL_KEYUP: TranslateKey(ev.key); return;
+        case SDL_KEYUP:
+            TranslateKey(ev.key);
+            return;
         case SDL_TEXTINPUT: {
             HWND hwnd = WindowFromId(ev.text.windowID);
             if (!AcceptsInput(hwnd)) return;
             for (char16_t unit : ToUtf16(FromUtf8(ev.text.text))) Post(hwnd, WM_CHAR, unit, 1);
             return;
         }
-        case SDL_WINDOWEVENT: TranslateWindowEvent(ev.window); return;
+        case SDL_WINDOWEVENT:
+            TranslateWindowEvent(ev.window);
+            return;
         default:
             (void)s;
             return;
@@ -266,7 +308,8 @@ HWND DuePaint(bool force, int& waitMs) {
         if (!hwnd->HasDirty() || !hwnd->IsVisible() || hwnd->IsMinimized()) continue;
         auto due = hwnd->lastPaint() + std::chrono::milliseconds(State().frameMs);
         if (force || now >= due) return hwnd;
-        int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count()) + 1;
+        int left =
+            int(std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count()) + 1;
         waitMs = waitMs < 0 ? left : std::min(waitMs, left);
     }
     return nullptr;
@@ -294,8 +337,10 @@ bool NextMessage(MSG& msg, bool wait, bool forcePaint) {
         if (!s.sdlCanWait) {
             std::unique_lock<std::mutex> lock(s.mutex);
             if (!s.queue.empty()) continue;
-            if (waitMs < 0) s.wakeup.wait(lock);
-            else s.wakeup.wait_for(lock, std::chrono::milliseconds(waitMs));
+            if (waitMs < 0)
+                s.wakeup.wait(lock);
+            else
+                s.wakeup.wait_for(lock, std::chrono::milliseconds(waitMs));
             continue;
         }
         SDL_Event ev;
@@ -320,28 +365,42 @@ bool Initialize() {
     }
     s.wakeEvent = SDL_RegisterEvents(1);
     const char* driver = SDL_GetCurrentVideoDriver();
-    s.sdlCanWait = !(driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0));
+    s.sdlCanWait =
+        !(driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0));
     s.uiThread = std::this_thread::get_id();
     SDL_DisplayMode mode;
-    if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) s.frameMs = std::max(1, 1000 / mode.refresh_rate);
+    if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
+        s.frameMs = std::max(1, 1000 / mode.refresh_rate);
     SDL_StopTextInput();  // text input only while an editor has focus
     s.initialized = true;
     return true;
 }
 
-bool IsInitialized() { return State().initialized; }
-std::string LastError() { return State().lastError; }
-bool IsUiThread() { return State().initialized && std::this_thread::get_id() == State().uiThread; }
-int FrameIntervalMs() { return State().frameMs; }
+bool IsInitialized() {
+    return State().initialized;
+}
+std::string LastError() {
+    return State().lastError;
+}
+bool IsUiThread() {
+    return State().initialized && std::this_thread::get_id() == State().uiThread;
+}
+int FrameIntervalMs() {
+    return State().frameMs;
+}
 
 bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     Post(hwnd, msg, wParam, lParam);
     return true;
 }
 
-void PostTask(std::function<void()> task) { Enqueue(Entry{MSG{}, std::move(task)}); }
+void PostTask(std::function<void()> task) {
+    Enqueue(Entry{MSG{}, std::move(task)});
+}
 
-void PostQuitMessage(int exitCode) { Post(nullptr, WM_QUIT, WPARAM(exitCode), 0); }
+void PostQuitMessage(int exitCode) {
+    Post(nullptr, WM_QUIT, WPARAM(exitCode), 0);
+}
 
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (IsUiThread()) {
@@ -359,15 +418,22 @@ bool GetMessage(MSG& msg) {
     return msg.message != WM_QUIT;
 }
 
-bool PeekMessage(MSG& msg) { return NextMessage(msg, false, false); }
+bool PeekMessage(MSG& msg) {
+    return NextMessage(msg, false, false);
+}
 
 LRESULT DispatchMessage(const MSG& msg) {
     switch (msg.message) {
         case WM_KEYDOWN:
-        case WM_SYSKEYDOWN: SetKeyState(State().keyDown, UINT(msg.wParam), msg.lParam, true); break;
+        case WM_SYSKEYDOWN:
+            SetKeyState(State().keyDown, UINT(msg.wParam), msg.lParam, true);
+            break;
         case WM_KEYUP:
-        case WM_SYSKEYUP: SetKeyState(State().keyDown, UINT(msg.wParam), msg.lParam, false); break;
-        default: break;
+        case WM_SYSKEYUP:
+            SetKeyState(State().keyDown, UINT(msg.wParam), msg.lParam, false);
+            break;
+        default:
+            break;
     }
     if (msg.message == kTaskMessage && !msg.hwnd) {
         if (PendingTasks().empty()) return 0;
@@ -429,13 +495,17 @@ void ReleaseCapture() {
     SDL_CaptureMouse(SDL_FALSE);
 }
 
-HWND GetCapture() { return State().capture; }
+HWND GetCapture() {
+    return State().capture;
+}
 
 HWND GetFocusWindow() {
     SDL_Window* focus = SDL_GetKeyboardFocus();
     return focus ? WindowFromId(SDL_GetWindowID(focus)) : nullptr;
 }
 
-bool IsKeyDown(UINT vk) { return vk < 256 && State().keyDown[vk]; }
+bool IsKeyDown(UINT vk) {
+    return vk < 256 && State().keyDown[vk];
+}
 
 }  // namespace VornUI::native

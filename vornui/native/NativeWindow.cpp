@@ -19,18 +19,23 @@ HWND NativeWindow::Create(const WindowParams& params, MessageTarget* target) {
     Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
     if (params.exStyle & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     // SDL takes one window kind only: tooltip, popup menu or utility (tool window).
-    if (params.exStyle & WS_EX_VORN_TOOLTIP) flags |= SDL_WINDOW_TOOLTIP | SDL_WINDOW_SKIP_TASKBAR;
-    else if (params.exStyle & WS_EX_VORN_POPUPMENU) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
-    else if (params.exStyle & WS_EX_TOOLWINDOW) flags |= SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_UTILITY;
+    if (params.exStyle & WS_EX_VORN_TOOLTIP)
+        flags |= SDL_WINDOW_TOOLTIP | SDL_WINDOW_SKIP_TASKBAR;
+    else if (params.exStyle & WS_EX_VORN_POPUPMENU)
+        flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
+    else if (params.exStyle & WS_EX_TOOLWINDOW)
+        flags |= SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_UTILITY;
     std::string title = ToUtf8(params.title);
     int w = std::max(1, params.rect.Width()), h = std::max(1, params.rect.Height());
     SDL_Window* window = nullptr;
     bool shaped = false;
     if (params.shaped) {
-        window = SDL_CreateShapedWindow(title.c_str(), params.rect.left, params.rect.top, w, h, flags);
+        window =
+            SDL_CreateShapedWindow(title.c_str(), params.rect.left, params.rect.top, w, h, flags);
         shaped = window != nullptr;
     }
-    if (!window) window = SDL_CreateWindow(title.c_str(), params.rect.left, params.rect.top, w, h, flags);
+    if (!window)
+        window = SDL_CreateWindow(title.c_str(), params.rect.left, params.rect.top, w, h, flags);
     if (!window) {
         std::fprintf(stderr, "VornUI: cannot create a window: %s\n", SDL_GetError());
         return nullptr;
@@ -73,25 +78,46 @@ NativeWindow::~NativeWindow() {
 bool NativeWindow::Show(int cmdShow) {
     bool wasVisible = IsVisible();
     switch (cmdShow) {
-        case SW_HIDE: SDL_HideWindow(window_); break;
+        case SW_HIDE:
+            SDL_HideWindow(window_);
+            break;
         case SW_MINIMIZE:
-        case SW_SHOWMINIMIZED: SDL_MinimizeWindow(window_); break;
-        case SW_MAXIMIZE: SDL_ShowWindow(window_); SDL_MaximizeWindow(window_); break;
-        case SW_RESTORE: SDL_ShowWindow(window_); SDL_RestoreWindow(window_); break;
-        case SW_SHOWNOACTIVATE: SDL_ShowWindow(window_); break;
+        case SW_SHOWMINIMIZED:
+            SDL_MinimizeWindow(window_);
+            break;
+        case SW_MAXIMIZE:
+            SDL_ShowWindow(window_);
+            SDL_MaximizeWindow(window_);
+            break;
+        case SW_RESTORE:
+            SDL_ShowWindow(window_);
+            SDL_RestoreWindow(window_);
+            break;
+        case SW_SHOWNOACTIVATE:
+            SDL_ShowWindow(window_);
+            break;
         default:
             SDL_ShowWindow(window_);
             if (!(exStyle_ & (WS_EX_NOACTIVATE | WS_EX_VORN_TOOLTIP))) SDL_RaiseWindow(window_);
             break;
     }
-    if (cmdShow == SW_HIDE) style_ &= ~WS_VISIBLE; else style_ |= WS_VISIBLE;
+    if (cmdShow == SW_HIDE)
+        style_ &= ~WS_VISIBLE;
+    else
+        style_ |= WS_VISIBLE;
     if (!wasVisible && IsVisible()) InvalidateAll();
     return wasVisible;
 }
 
-bool NativeWindow::IsVisible() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0; }
-bool NativeWindow::IsMinimized() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
-bool NativeWindow::IsMaximized() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0; }
+bool NativeWindow::IsVisible() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0;
+}
+bool NativeWindow::IsMinimized() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
+}
+bool NativeWindow::IsMaximized() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0;
+}
 
 bool NativeWindow::Move(int x, int y, int width, int height) {
     SDL_SetWindowPosition(window_, x, y);
@@ -99,7 +125,8 @@ bool NativeWindow::Move(int x, int y, int width, int height) {
     if (width > 0 && height > 0 && (old.cx != width || old.cy != height)) {
         SDL_SetWindowSize(window_, width, height);
         // Some drivers report the change later or never; the window procedure hears it now.
-        if (target_) target_->HandleMessage(this, WM_SIZE, SIZE_RESTORED, MakeLParam(width, height));
+        if (target_)
+            target_->HandleMessage(this, WM_SIZE, SIZE_RESTORED, MakeLParam(width, height));
         InvalidateAll();
     }
     return true;
@@ -121,44 +148,57 @@ CSize NativeWindow::ClientSize() const {
 CRect NativeWindow::WorkArea() const {
     int display = SDL_GetWindowDisplayIndex(window_);
     SDL_Rect usable{0, 0, 1920, 1080};
-    if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0)
+        SDL_GetDisplayBounds(0, &usable);
     return {usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
 }
 
 bool NativeWindow::SetIcon(const std::uint8_t* pixels, int width, int height, int stride) {
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels), width, height, 32, stride,
-                                                           SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(pixels), width, height, 32, stride, SDL_PIXELFORMAT_ARGB8888);
     if (!icon) return false;
     SDL_SetWindowIcon(window_, icon);
     SDL_FreeSurface(icon);
     return true;
 }
 
-void NativeWindow::Raise() { SDL_RaiseWindow(window_); }
+void NativeWindow::Raise() {
+    SDL_RaiseWindow(window_);
+}
 
-void NativeWindow::Focus() { SDL_SetWindowInputFocus(window_); }
+void NativeWindow::Focus() {
+    SDL_SetWindowInputFocus(window_);
+}
 
 void NativeWindow::Enable(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
-    if (on) style_ &= ~WS_DISABLED; else style_ |= WS_DISABLED;
+    if (on)
+        style_ &= ~WS_DISABLED;
+    else
+        style_ |= WS_DISABLED;
     if (!on && GetCapture() == this) ReleaseCapture();
     if (target_) target_->HandleMessage(this, WM_ENABLE, on ? 1 : 0, 0);
 }
 
-bool NativeWindow::SetOpacity(BYTE alpha) { return SDL_SetWindowOpacity(window_, alpha / 255.0f) == 0; }
+bool NativeWindow::SetOpacity(BYTE alpha) {
+    return SDL_SetWindowOpacity(window_, alpha / 255.0f) == 0;
+}
 
 bool NativeWindow::SetRoundedShape(int radius) {
     if (!shaped_) return false;
     CSize size = ClientSize();
-    SDL_Surface* mask = SDL_CreateRGBSurfaceWithFormat(0, size.cx, size.cy, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* mask =
+        SDL_CreateRGBSurfaceWithFormat(0, size.cx, size.cy, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!mask) return false;
     auto* px = static_cast<Uint32*>(mask->pixels);
     int pitch = mask->pitch / 4;
     for (int y = 0; y < size.cy; ++y) {
         for (int x = 0; x < size.cx; ++x) {
-            int cx = x < radius ? radius - x : (x >= size.cx - radius ? x - (size.cx - radius - 1) : 0);
-            int cy = y < radius ? radius - y : (y >= size.cy - radius ? y - (size.cy - radius - 1) : 0);
+            int cx =
+                x < radius ? radius - x : (x >= size.cx - radius ? x - (size.cx - radius - 1) : 0);
+            int cy =
+                y < radius ? radius - y : (y >= size.cy - radius ? y - (size.cy - radius - 1) : 0);
             bool inside = cx * cx + cy * cy <= radius * radius;
             px[y * pitch + x] = inside ? 0xFF000000u : 0;
         }
@@ -171,19 +211,25 @@ bool NativeWindow::SetRoundedShape(int radius) {
     return ok;
 }
 
-void NativeWindow::SetTitle(const std::wstring& title) { SDL_SetWindowTitle(window_, ToUtf8(title).c_str()); }
+void NativeWindow::SetTitle(const std::wstring& title) {
+    SDL_SetWindowTitle(window_, ToUtf8(title).c_str());
+}
 
-std::wstring NativeWindow::Title() const { return FromUtf8(SDL_GetWindowTitle(window_)); }
+std::wstring NativeWindow::Title() const {
+    return FromUtf8(SDL_GetWindowTitle(window_));
+}
 
 void NativeWindow::SetExStyle(DWORD exStyle) {
-    if ((exStyle ^ exStyle_) & WS_EX_TOPMOST) SDL_SetWindowAlwaysOnTop(window_, (exStyle & WS_EX_TOPMOST) ? SDL_TRUE : SDL_FALSE);
+    if ((exStyle ^ exStyle_) & WS_EX_TOPMOST)
+        SDL_SetWindowAlwaysOnTop(window_, (exStyle & WS_EX_TOPMOST) ? SDL_TRUE : SDL_FALSE);
     exStyle_ = exStyle;
 }
 
 void NativeWindow::SetCursor(SystemCursor cursor) {
     static SDL_Cursor* cursors[7] = {};
-    static const SDL_SystemCursor ids[7] = {SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_WAIT,   SDL_SYSTEM_CURSOR_CROSSHAIR,
-                                            SDL_SYSTEM_CURSOR_SIZEWE, SDL_SYSTEM_CURSOR_SIZENS, SDL_SYSTEM_CURSOR_HAND,
+    static const SDL_SystemCursor ids[7] = {SDL_SYSTEM_CURSOR_ARROW,     SDL_SYSTEM_CURSOR_WAIT,
+                                            SDL_SYSTEM_CURSOR_CROSSHAIR, SDL_SYSTEM_CURSOR_SIZEWE,
+                                            SDL_SYSTEM_CURSOR_SIZENS,    SDL_SYSTEM_CURSOR_HAND,
                                             SDL_SYSTEM_CURSOR_ARROW};
     int i = static_cast<int>(cursor);
     if (!cursors[i]) cursors[i] = SDL_CreateSystemCursor(ids[i]);
@@ -196,7 +242,9 @@ void NativeWindow::StartTextInput(const CRect& rect) {
     SDL_StartTextInput();
 }
 
-void NativeWindow::StopTextInput() { SDL_StopTextInput(); }
+void NativeWindow::StopTextInput() {
+    SDL_StopTextInput();
+}
 
 void NativeWindow::BeginDrag(CPoint clientPoint) {
     CRect r = ScreenRect();
@@ -209,7 +257,8 @@ void NativeWindow::BeginDrag(CPoint clientPoint) {
 void NativeWindow::DragTo(CPoint clientPoint) {
     CRect r = ScreenRect();
     int sx = r.left + clientPoint.x, sy = r.top + clientPoint.y;
-    SDL_SetWindowPosition(window_, dragWindowOrigin_.x + sx - dragPressScreen_.x, dragWindowOrigin_.y + sy - dragPressScreen_.y);
+    SDL_SetWindowPosition(window_, dragWindowOrigin_.x + sx - dragPressScreen_.x,
+                          dragWindowOrigin_.y + sy - dragPressScreen_.y);
 }
 
 void NativeWindow::Invalidate(const CRect& rect) {
@@ -237,9 +286,10 @@ void NativeWindow::Present(const std::uint8_t* pixels, int stride, const CRect& 
     if (r.IsRectEmpty()) return;
     const std::uint8_t* src = pixels + r.top * stride + r.left * 4;
     SDL_LockSurface(surface);
-    auto* dst = static_cast<std::uint8_t*>(surface->pixels) + r.top * surface->pitch + r.left * surface->format->BytesPerPixel;
-    SDL_ConvertPixels(r.Width(), r.Height(), SDL_PIXELFORMAT_ARGB8888, src, stride, surface->format->format, dst,
-                      surface->pitch);
+    auto* dst = static_cast<std::uint8_t*>(surface->pixels) + r.top * surface->pitch +
+                r.left * surface->format->BytesPerPixel;
+    SDL_ConvertPixels(r.Width(), r.Height(), SDL_PIXELFORMAT_ARGB8888, src, stride,
+                      surface->format->format, dst, surface->pitch);
     SDL_UnlockSurface(surface);
     SDL_Rect sr{r.left, r.top, r.Width(), r.Height()};
     SDL_UpdateWindowSurfaceRects(window_, &sr, 1);
@@ -250,7 +300,9 @@ Color NativeWindow::ReadPixel(int x, int y) const {
     if (!surface || x < 0 || y < 0 || x >= surface->w || y >= surface->h) return 0;
     SDL_LockSurface(surface);
     Uint32 value = 0;
-    std::memcpy(&value, static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch + x * surface->format->BytesPerPixel,
+    std::memcpy(&value,
+                static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch +
+                    x * surface->format->BytesPerPixel,
                 surface->format->BytesPerPixel);
     SDL_UnlockSurface(surface);
     Uint8 r = 0, g = 0, b = 0;
@@ -262,7 +314,8 @@ bool NativeWindow::SetTimer(UINT timerId, UINT ms) {
     KillTimer(timerId);
     HWND self = this;
     timers_[timerId] = StartTimer(ms, [self, timerId] {
-        if (IsWindow(self) && self->target_) self->target_->HandleMessage(self, WM_TIMER, timerId, 0);
+        if (IsWindow(self) && self->target_)
+            self->target_->HandleMessage(self, WM_TIMER, timerId, 0);
     });
     return true;
 }

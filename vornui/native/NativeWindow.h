@@ -31,7 +31,7 @@ struct WindowParams {
     DWORD style = WS_POPUP;
     DWORD exStyle = 0;
     CRect rect{0, 0, 800, 600};  // screen coordinates
-    bool shaped = false;          // a window whose outline SetRoundedShape may cut
+    bool shaped = false;         // a window whose outline SetRoundedShape may cut
 };
 
 class NativeWindow {

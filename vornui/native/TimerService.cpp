@@ -90,8 +90,10 @@ private:
                 }
                 if (t.due < next) next = t.due;
             }
-            if (next == Clock::time_point::max()) wake_.wait(lock);
-            else wake_.wait_until(lock, next);
+            if (next == Clock::time_point::max())
+                wake_.wait(lock);
+            else
+                wake_.wait_until(lock, next);
         }
     }
 
@@ -109,9 +111,17 @@ Service& TheService() {
 
 }  // namespace
 
-TimerId StartTimer(unsigned periodMs, std::function<void()> tick) { return TheService().Start(periodMs, std::move(tick)); }
-bool StopTimer(TimerId id) { return TheService().Stop(id); }
-bool PauseTimer(TimerId id, bool paused) { return TheService().Pause(id, paused); }
-int RunningTimerCount() { return TheService().Running(); }
+TimerId StartTimer(unsigned periodMs, std::function<void()> tick) {
+    return TheService().Start(periodMs, std::move(tick));
+}
+bool StopTimer(TimerId id) {
+    return TheService().Stop(id);
+}
+bool PauseTimer(TimerId id, bool paused) {
+    return TheService().Pause(id, paused);
+}
+int RunningTimerCount() {
+    return TheService().Running();
+}
 
 }  // namespace VornUI::native
