@@ -8,8 +8,14 @@ using namespace VornUI;
 namespace dialog_look {
 
 void PaintPopupBackground(MDialog& dialog) {
-    // COLORREF values: dark grey fill, amber frame.
-    dialog.m_pm.SetBackColor(0x2B2B2B, 0x10A8FD);
+    // The small dialogs share the prompt frame of the skin, drawn as a nine-grid with a 30-pixel
+    // border. Without it they still read as part of the program: a dark fill in the accent blue
+    // frame (COLORREF order, so the accent's red and blue bytes swap places).
+    if (dialog.LoadBKImage(L"bk_prompt.png") == 1) {
+        dialog.SetBackMode(1, 30);
+        return;
+    }
+    dialog.m_pm.SetBackColor(0x2B2B2B, 0xFDA810);
 }
 
 void MarkButtonWithoutSkin(MDialog& dialog, MControlFont& button) {
