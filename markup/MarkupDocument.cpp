@@ -15,24 +15,34 @@ using markup_detail::Piece;
 namespace markup_detail {
 
 std::wstring_view TagNameOf(std::wstring_view tag) {
-    size_t begin = tag.starts_with(L"</") ? 2 : tag.starts_with(L"<") ? 1 : 0;
+    const size_t begin = tag.size() >= 2 && tag[0] == L'<' && tag[1] == L'/' ? 2
+                         : !tag.empty() && tag[0] == L'<'                    ? 1
+                                                                             : 0;
     size_t end = begin;
     while (end < tag.size() && !IsNameEnd(tag[end])) ++end;
     return tag.substr(begin, end - begin);
 }
 
-std::vector<AttributeSpan> ListAttributes(std::wstring_view tag) {
-    std::vector<AttributeSpan> spans;
-    const std::wstring_view name = TagNameOf(tag);
-    size_t i = 1 + name.size();
+size_t FirstAttributeOffset(std::wstring_view tag) {
+    return 1 + TagNameOf(tag).size();
+}
+
+// Reading is done in place, one attribute per call, because GetAttribute runs once per attribute
+// of every element an import reads: listing them all each time made reading a tag quadratic.
+bool NextAttribute(std::wstring_view tag, size_t& at, AttributeSpan& span) {
     const size_t n = tag.size();
+    // Whether the rest of the tag from `k` is exactly the "/>" that closes an empty element.
+    const auto closesEmpty = [&](size_t k) {
+        return k + 2 == n && tag[k] == L'/' && tag[k + 1] == L'>';
+    };
+    size_t i = at;
     while (i < n) {
         while (i < n && IsMarkupSpace(tag[i])) ++i;
-        if (i >= n || tag[i] == L'>' || tag.substr(i) == L"/>") break;
-        AttributeSpan span;
+        if (i >= n || tag[i] == L'>' || closesEmpty(i)) break;
+        span = AttributeSpan{};
         span.nameBegin = i;
         while (i < n && !IsMarkupSpace(tag[i]) && tag[i] != L'=' && tag[i] != L'>' &&
-               tag[i] != L'"' && tag[i] != L'\'' && tag.substr(i) != L"/>")
+               tag[i] != L'"' && tag[i] != L'\'' && !closesEmpty(i))
             ++i;
         span.nameEnd = i;
         if (span.nameEnd == span.nameBegin) {  // a stray quote or "=": step over it
@@ -58,8 +68,18 @@ std::vector<AttributeSpan> ListAttributes(std::wstring_view tag) {
         } else {
             span.valueBegin = span.valueEnd = span.end = span.nameEnd;
         }
-        spans.push_back(span);
+        at = i;
+        return true;
     }
+    at = n;
+    return false;
+}
+
+std::vector<AttributeSpan> ListAttributes(std::wstring_view tag) {
+    std::vector<AttributeSpan> spans;
+    size_t at = FirstAttributeOffset(tag);
+    AttributeSpan span;
+    while (NextAttribute(tag, at, span)) spans.push_back(span);
     return spans;
 }
 
@@ -347,7 +367,9 @@ WideString MarkupDocument::GetChildTagName() const try {
 WideString MarkupDocument::GetAttribute(std::wstring_view name) const try {
     if (!impl_ || !impl_->IsElement(impl_->main)) return WideString();
     const std::wstring_view tag = impl_->View(impl_->nodes[impl_->main].start);
-    for (const AttributeSpan& span : markup_detail::ListAttributes(tag)) {
+    size_t at = markup_detail::FirstAttributeOffset(tag);
+    AttributeSpan span;
+    while (markup_detail::NextAttribute(tag, at, span)) {
         if (tag.substr(span.nameBegin, span.nameEnd - span.nameBegin) == name)
             return ReadAttributeValue(tag.substr(span.valueBegin, span.valueEnd - span.valueBegin));
     }

@@ -64,6 +64,13 @@ struct AttributeSpan {
 /// value are read as such.
 std::vector<AttributeSpan> ListAttributes(std::wstring_view tag);
 
+/// Where the attributes of start tag `tag` begin, for NextAttribute.
+size_t FirstAttributeOffset(std::wstring_view tag);
+
+/// Reads the attribute at or after `at` into `span` and moves `at` past it; false when there
+/// are no more. Reads exactly what ListAttributes lists, without building the list.
+bool NextAttribute(std::wstring_view tag, size_t& at, AttributeSpan& span);
+
 /// The tag name at the start of a start or end tag (after "<" or "</").
 std::wstring_view TagNameOf(std::wstring_view tag);
 

@@ -121,15 +121,6 @@ char32_t CharacterReference(std::wstring_view body) {
 
 }  // namespace
 
-bool IsMarkupSpace(wchar_t c) {
-    return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r';
-}
-
-bool IsNameEnd(wchar_t c) {
-    return IsMarkupSpace(c) ||
-           std::wstring_view(L"<>=\\/?!\"';").find(c) != std::wstring_view::npos;
-}
-
 bool IsMarkupName(std::wstring_view name) {
     if (name.empty() || !IsNameStartChar(static_cast<char32_t>(name[0]))) return false;
     for (wchar_t c : name)
@@ -190,6 +181,8 @@ WideString UnescapeMarkup(std::wstring_view text) {
 }
 
 WideString ReadAttributeValue(std::wstring_view raw) {
+    // Most values hold no line end, tab or reference, and are read as they stand.
+    if (raw.find_first_of(L"&\t\n\r") == std::wstring_view::npos) return WideString(raw);
     WideString normalised;
     normalised.reserve(raw.size());
     for (size_t i = 0; i < raw.size(); ++i) {

@@ -7,12 +7,37 @@
 
 #include "base/WideString.h"
 
+// These two run for every character of every tag the parser and the attribute reader look at,
+// so they are inline.
+
 /// Whitespace of markup: space, tab, line feed, carriage return.
-bool IsMarkupSpace(wchar_t c);
+inline bool IsMarkupSpace(wchar_t c) {
+    return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r';
+}
 
 /// True for a character that ends a name while parsing: whitespace, "<", ">", "=", "\", "/",
 /// "?", "!", a quote or ";".
-bool IsNameEnd(wchar_t c);
+inline bool IsNameEnd(wchar_t c) {
+    switch (c) {
+        case L' ':
+        case L'\t':
+        case L'\n':
+        case L'\r':
+        case L'<':
+        case L'>':
+        case L'=':
+        case L'\\':
+        case L'/':
+        case L'?':
+        case L'!':
+        case L'"':
+        case L'\'':
+        case L';':
+            return true;
+        default:
+            return false;
+    }
+}
 
 /// True when `name` is a valid XML element or attribute name, so what we write stays well formed.
 bool IsMarkupName(std::wstring_view name);

@@ -146,6 +146,42 @@ TEST(MarkupParse, ReadsAttributesAsAnXmlReaderDoes) {
     EXPECT_FALSE(none.SetAttribute(L"one", L"1"));
 }
 
+// Tags that are not well formed are still read, attribute by attribute, and GetAttribute must
+// find in them exactly the attributes GetAttributeName lists: the first of a repeated name, a
+// name without a value, an unquoted value, and a name ending at the "/>" of an empty element.
+TEST(MarkupParse, ReadsEveryAttributeOfATolerantTag) {
+    struct Case {
+        const wchar_t* text;
+        std::vector<std::wstring> names;
+        std::vector<std::wstring> values;
+    };
+    const Case cases[] = {
+        {L"<a x=1 y = 2 z>", {L"x", L"y", L"z"}, {L"1", L"2", L""}},
+        {L"<a x='a>b' y=\"c/d\"/>", {L"x", L"y"}, {L"a>b", L"c/d"}},
+        {L"<a \"stray\" =x k='v'>", {L"stray", L"x", L"k"}, {L"", L"", L"v"}},
+        {L"<a d='1' d='2' e='3'>", {L"d", L"d", L"e"}, {L"1", L"1", L"3"}},
+        {L"<a k/>", {L"k"}, {L""}},
+        {L"<a k />", {L"k"}, {L""}},
+        {L"<a\tk\t=\t'v'\t/>", {L"k"}, {L"v"}},
+        {L"<a/>", {}, {}},
+        {L"<a b='1' c='2' d='3' e='4' f='5' g='6' h='7' i='8' j='9'>",
+         {L"b", L"c", L"d", L"e", L"f", L"g", L"h", L"i", L"j"},
+         {L"1", L"2", L"3", L"4", L"5", L"6", L"7", L"8", L"9"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.text);
+        MarkupDocument doc;
+        doc.SetText(c.text);
+        ASSERT_TRUE(doc.FindElement());
+        for (size_t k = 0; k < c.names.size(); ++k) {
+            EXPECT_EQ(doc.GetAttributeName(static_cast<int>(k)), c.names[k]);
+            EXPECT_EQ(doc.GetAttribute(c.names[k]), c.values[k]);
+        }
+        EXPECT_EQ(doc.GetAttributeName(static_cast<int>(c.names.size())), L"");
+        EXPECT_EQ(doc.GetAttribute(L"missing"), L"");
+    }
+}
+
 TEST(MarkupParse, DeepNestingNeedsNoRecursion) {
     const int depth = 100000;
     std::wstring text;
