@@ -163,7 +163,9 @@ private:
     // Inserts the records under `macroId` (each under its own macro_id when it is 0).
     bool InsertMacroRecordsLocked(const std::vector<MacroRecord>& records, int macroId);
     // Saves each record as SaveKeyMacro does; `lastKeyId` is the id of the last row inserted.
-    bool SaveKeyMacrosLocked(const std::vector<KeyMacroData>& records, int& lastKeyId);
+    // With `noStoredRows` the caller has just deleted every row these records could replace.
+    bool SaveKeyMacrosLocked(const std::vector<KeyMacroData>& records, int& lastKeyId,
+                             bool noStoredRows = false);
 
     mutable std::recursive_mutex lock_;  // guards the connection and path_; held by every operation
     std::string path_;

@@ -2,6 +2,9 @@
 // (t_key_otherdata).
 #include <sqlite3.h>
 
+#include <set>
+#include <utility>
+
 #include "storage/DeviceDatabase.h"
 #include "storage/SQLiteAutoTransaction.h"
 #include "storage/SQLiteStatement.h"
@@ -25,7 +28,8 @@ void ReadKeyMacro(const SQLiteStatement& statement, KeyMacroData& row) {
 
 }  // namespace
 
-bool DeviceDatabase::SaveKeyMacrosLocked(const std::vector<KeyMacroData>& records, int& lastKeyId) {
+bool DeviceDatabase::SaveKeyMacrosLocked(const std::vector<KeyMacroData>& records, int& lastKeyId,
+                                         bool noStoredRows) {
     lastKeyId = 0;
     SQLiteStatement remove;
     SQLiteStatement insert;
@@ -42,11 +46,15 @@ bool DeviceDatabase::SaveKeyMacrosLocked(const std::vector<KeyMacroData>& record
     }
     for (const KeyMacroData& record : records) {
         if (record.key_code == 0) continue;
-        remove.Reset();
-        remove.BindInt(1, record.profile);
-        remove.BindInt(2, record.fn_layer);
-        remove.BindInt(3, record.key_code);
-        if (!IsStepSuccess(remove.Step())) return false;
+        // The table has no index on the key, so each delete reads the whole table; when nothing
+        // can be stored for this key it is left out.
+        if (!noStoredRows) {
+            remove.Reset();
+            remove.BindInt(1, record.profile);
+            remove.BindInt(2, record.fn_layer);
+            remove.BindInt(3, record.key_code);
+            if (!IsStepSuccess(remove.Step())) return false;
+        }
         // No stored row means the key keeps its default function.
         if (record.macro_value == 0 && record.macro_value2 == 0) continue;
 
@@ -83,8 +91,16 @@ bool DeviceDatabase::ReplaceProfileKeys(int profile, const std::vector<KeyMacroD
         if (!IsStepSuccess(statement.Step())) return false;
         std::vector<KeyMacroData> owned = keys;
         for (KeyMacroData& key : owned) key.profile = profile;
+        // The profile has no rows left, so a key's row only needs deleting when an earlier entry
+        // of the same list stored one: a list that names a key twice keeps its last entry.
+        std::set<std::pair<int, int>> seen;
+        bool repeated = false;
+        for (const KeyMacroData& key : owned) {
+            if (key.key_code != 0 && !seen.emplace(key.fn_layer, key.key_code).second)
+                repeated = true;
+        }
         int lastKeyId = 0;
-        return SaveKeyMacrosLocked(owned, lastKeyId);
+        return SaveKeyMacrosLocked(owned, lastKeyId, !repeated);
     });
 }
 

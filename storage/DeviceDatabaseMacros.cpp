@@ -1,6 +1,8 @@
 // DeviceDatabaseMacros.cpp — macro headers (t_macro_data) and their records (t_macrorecord).
 #include <sqlite3.h>
 
+#include <string>
+
 #include "storage/DeviceDatabase.h"
 #include "storage/SQLiteAutoTransaction.h"
 #include "storage/SQLiteStatement.h"
@@ -11,9 +13,21 @@ namespace {
 constexpr const char* kInsertMacro =
     "INSERT INTO t_macro_data(play_times, delay_type, delay_time, link_count, name) VALUES (?, ?, "
     "?, ?, ?);";
-constexpr const char* kInsertRecord =
-    "INSERT INTO t_macrorecord(macro_id, type, record_index, desc, value, delay_time) VALUES (?, "
-    "?, ?, ?, ?, ?);";
+// Records go in with one INSERT per batch of rows instead of one per row: every run of a
+// statement that inserts into a table with AUTOINCREMENT reads and writes its row of
+// sqlite_sequence and starts and ends a statement, which cost more than the row itself. A larger
+// batch is slower to prepare than it saves, so the batch is small and its statement is reused;
+// the rows left over go in one at a time. The rows of one INSERT get their ids in listed order.
+constexpr size_t kRecordsPerInsert = 8;
+constexpr int kRecordColumns = 6;
+
+std::string InsertRecordsSql(size_t rows) {
+    std::string sql =
+        "INSERT INTO t_macrorecord(macro_id, type, record_index, desc, value, delay_time) VALUES ";
+    for (size_t row = 0; row < rows; ++row)
+        sql += row == 0 ? "(?, ?, ?, ?, ?, ?)" : ", (?, ?, ?, ?, ?, ?)";
+    return sql + ";";
+}
 
 void ReadMacro(const SQLiteStatement& statement, MacroData& row) {
     row.macro_id = statement.GetInt(0);
@@ -127,18 +141,29 @@ int DeviceDatabase::LoadMacros(std::vector<MacroData>& list) {
 bool DeviceDatabase::InsertMacroRecordsLocked(const std::vector<MacroRecord>& records,
                                               int macroId) {
     if (records.empty()) return true;
-    // One prepared insert for every row: the rows go in one transaction, so this is one write.
+    // The rows go in one transaction, so this is one write however many statements it takes.
     SQLiteStatement statement;
-    if (Prepare(statement, kInsertRecord) != SQLITE_OK) return false;
-    for (const MacroRecord& record : records) {
-        statement.Reset();
-        statement.BindInt(1, macroId != 0 ? macroId : record.macro_id);
-        statement.BindInt(2, record.type);
-        statement.BindInt(3, record.record_index);
-        statement.BindWide(4, record.desc);
-        statement.BindInt(5, record.value);
-        statement.BindInt(6, record.delay_time);
+    size_t preparedRows = 0;
+    for (size_t first = 0; first < records.size();) {
+        const size_t rows = records.size() - first >= kRecordsPerInsert ? kRecordsPerInsert : 1;
+        if (rows != preparedRows) {
+            if (Prepare(statement, InsertRecordsSql(rows)) != SQLITE_OK) return false;
+            preparedRows = rows;
+        } else {
+            statement.Reset();
+        }
+        for (size_t row = 0; row < rows; ++row) {
+            const MacroRecord& record = records[first + row];
+            const int base = static_cast<int>(row) * kRecordColumns;
+            statement.BindInt(base + 1, macroId != 0 ? macroId : record.macro_id);
+            statement.BindInt(base + 2, record.type);
+            statement.BindInt(base + 3, record.record_index);
+            statement.BindWide(base + 4, record.desc);
+            statement.BindInt(base + 5, record.value);
+            statement.BindInt(base + 6, record.delay_time);
+        }
         if (!IsStepSuccess(statement.Step())) return false;
+        first += rows;
     }
     return true;
 }

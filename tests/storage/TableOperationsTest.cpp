@@ -251,6 +251,82 @@ TEST_F(TableTest, MacroHeadersAndRecords) {
     EXPECT_EQ(Count("t_macrorecord"), 1);
 }
 
+// Records are written several rows to a statement; every count around the batch size must come
+// back whole, each field in its own row, with ids in the order the rows were given.
+TEST_F(TableTest, MacroRecordsOfEveryCountComeBackWholeAndInOrder) {
+    const int id = database.AddMacro(L"Batch");
+    for (int count : {1, 7, 8, 9, 16, 17, 85}) {
+        SCOPED_TRACE(count);
+        std::vector<MacroRecord> records = MakeRecords(count, count);
+        for (MacroRecord& record : records) record.desc = L"row " + std::to_wstring(record.value);
+        ASSERT_TRUE(database.ReplaceMacroRecords(id, records));
+        std::vector<MacroRecord> read;
+        ASSERT_EQ(database.LoadMacroRecords(id, read), count);
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ(read[i].macro_id, id);
+            EXPECT_EQ(read[i].record_index, i);
+            EXPECT_EQ(read[i].type, records[i].type);
+            EXPECT_EQ(read[i].value, records[i].value);
+            EXPECT_EQ(read[i].delay_time, records[i].delay_time);
+            EXPECT_EQ(read[i].desc, records[i].desc);
+            if (i > 0) EXPECT_GT(read[i].record_id, read[i - 1].record_id);
+        }
+    }
+
+    // Records that name their own macro keep it, also within one statement.
+    const int other = database.AddMacro(L"Other");
+    std::vector<MacroRecord> mixed = MakeRecords(19, 3);
+    for (size_t i = 0; i < mixed.size(); ++i) mixed[i].macro_id = i % 2 ? other : id;
+    ASSERT_TRUE(database.ReplaceMacroRecords(id, {}));
+    ASSERT_TRUE(database.AddMacroRecords(mixed));
+    std::vector<MacroRecord> read;
+    EXPECT_EQ(database.LoadMacroRecords(id, read), 10);
+    for (const MacroRecord& record : read) EXPECT_EQ(record.record_index % 2, 0);
+    EXPECT_EQ(database.LoadMacroRecords(other, read), 9);
+    for (const MacroRecord& record : read) EXPECT_EQ(record.record_index % 2, 1);
+}
+
+// Replacing a profile's keys: the old rows of that profile go, other profiles keep theirs, and a
+// list that names a key twice stores what its last entry says, as saving the entries one after
+// another would.
+TEST_F(TableTest, ReplaceProfileKeysKeepsTheLastEntryOfARepeatedKey) {
+    database.SaveKeyMacro(Key(1, 9, 90));
+    database.SaveKeyMacro(Key(2, 4, 40));
+    KeyMacroData layer1 = Key(1, 4, 14);
+    layer1.fn_layer = 1;
+    struct Case {
+        const char* what;
+        std::vector<KeyMacroData> keys;
+        std::vector<std::pair<int, int>> stored;  // (key code, macro value) of profile 1, layer 0
+    };
+    const Case kCases[] = {
+        {"distinct keys", {Key(1, 4, 10), Key(1, 5, 11)}, {{4, 10}, {5, 11}}},
+        {"a repeated key keeps its last entry",
+         {Key(1, 4, 10), Key(1, 5, 11), Key(1, 4, 12), Key(1, 6, 13)},
+         {{5, 11}, {4, 12}, {6, 13}}},
+        {"a last entry of 0 leaves the key at its default",
+         {Key(1, 4, 10), Key(1, 5, 11), Key(1, 5, 0, 0)},
+         {{4, 10}}},
+        {"another layer is another key", {Key(1, 4, 10), layer1}, {{4, 10}}},
+        {"an empty list clears the profile", {}, {}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(database.ReplaceProfileKeys(1, c.keys));
+        std::vector<KeyMacroData> keys;
+        database.LoadKeyMacros(1, 0, keys);
+        std::vector<std::pair<int, int>> stored;
+        for (const KeyMacroData& key : keys) stored.emplace_back(key.key_code, key.macro_value);
+        EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(Count("t_key_macro_data", "profile = 2 AND key_code = 4 AND macro_value = 40"),
+                  1);
+    }
+    KeyMacroData found;
+    ASSERT_TRUE(database.ReplaceProfileKeys(1, {Key(1, 4, 10), layer1}));
+    EXPECT_TRUE(database.GetKeyMacro(1, 1, 4, found));
+    EXPECT_EQ(found.macro_value, 14);
+}
+
 TEST_F(TableTest, DelayOnlyMacroHasNoKeyRecords) {
     const int id = database.AddMacro(L"Wait");
     std::vector<MacroRecord> delays = MakeRecords(3, 1);
