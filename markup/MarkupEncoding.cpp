@@ -113,8 +113,15 @@ void DecodeUtf8(std::string_view bytes, DecodedText& out) {
     for (size_t i = 0; i < bytes.size();) {
         const unsigned char lead = byte(i);
         if (lead < 0x80) {
-            out.text.push_back(static_cast<wchar_t>(lead));
-            ++i;
+            // Markup is mostly ASCII: a run of it is widened in one go rather than character by
+            // character, which was the bulk of reading a file.
+            size_t end = i + 1;
+            while (end < bytes.size() && byte(end) < 0x80) ++end;
+            const size_t at = out.text.size();
+            out.text.resize(at + (end - i));
+            wchar_t* target = out.text.data() + at;
+            for (size_t k = i; k < end; ++k) *target++ = static_cast<wchar_t>(byte(k));
+            i = end;
             continue;
         }
         size_t length = 0;

@@ -135,6 +135,10 @@ TEST(MarkupFile, DamagedBytesGiveATextAndALogEntry) {
     const Case cases[] = {
         {std::string("<r>a\0b</r>", 10), L"<r>ab</r>", L"nulls_removed"},
         {"\xEF\xBB\xBF<r>\xC3</r>", L"<r>\uFFFD</r>", L"conversion_loss"},
+        {"\xEF\xBB\xBF<r>ab\xC3"
+         "cd\xE2\x82\xAC"
+         "ef</r>",
+         L"<r>ab\uFFFDcd\u20ACef</r>", L"conversion_loss"},
         {"\xEF\xBB\xBF<r/>\xE2\x82", L"<r/>\uFFFD\uFFFD", L"truncation_error"},
         {std::string("\xFF\xFE<\0r\0/\0>\0x", 11), L"<r/>\uFFFD", L"truncation_error"},
         {std::string("\xFF\xFE<\0r\0/\0>\0\x00\xD8", 12), L"<r/>\uFFFD", L"conversion_loss"},
