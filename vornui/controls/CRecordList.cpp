@@ -5,8 +5,6 @@
 #include "vornui/Manager.h"
 #include "vornui/Notifications.h"
 #include "vornui/PaintManager.h"
-#include "vornui/VirtualKeys.h"
-#include "vornui/native/MessageLoop.h"
 
 namespace VornUI {
 
@@ -24,12 +22,12 @@ CRecordList::CRecordList(MObject* parent, UINT id, CRect rect, int visible)
       m_selectColor(Manager::GetSelectColor()) {
     m_textColor = 0xFFFFFFFF;
     m_hAlign = 1;
-    m_editor.SetNumberOnly(true);
-    m_editor.SetLimit(kDelayDigits);
+    m_rowEdit.Editor().SetNumberOnly(true);
+    m_rowEdit.Editor().SetLimit(kDelayDigits);
 }
 
 CRecordList::~CRecordList() {
-    if (m_editItem >= 0) HideEditorCaret(this);
+    if (m_editItem >= 0) m_rowEdit.Close(this);
     std::lock_guard<std::recursive_mutex> lock(m_rowLock);
     for (RecordItem* row : m_rows) delete row;
 }
@@ -61,7 +59,7 @@ int CRecordList::AddString(WideString text, int type, int value, int delay) {
         index = int(m_rows.size()) - 1;
     }
     Relayout(true);
-    if (m_editItem >= 0) ShowEditorCaret(this, m_editor, GetEditRect(), false);
+    if (m_editItem >= 0) m_rowEdit.Follow(this, GetEditRect());
     Changed();
     return index;
 }
@@ -180,12 +178,12 @@ void CRecordList::ShowEdit() {
     }
     if (m_editItem >= 0 && m_editItem != m_selected) EndEdit(true);
     m_editItem = m_selected;
-    TextStyle style = GetTextStyle();
-    m_editor.SetStyle(style);
-    m_editor.SetAlignment(m_hAlign);
-    m_editor.SetText(std::to_wstring(delay));
+    TextEditor& editor = m_rowEdit.Editor();
+    editor.SetStyle(GetTextStyle());
+    editor.SetAlignment(m_hAlign);
+    editor.SetText(std::to_wstring(delay));
     if (m_manager && m_manager->GetFocusControl() != this) m_manager->SetFocusControl(this);
-    ShowEditorCaret(this, m_editor, GetEditRect(), true);
+    m_rowEdit.Open(this, GetEditRect());
     Changed();
 }
 
@@ -193,12 +191,12 @@ void CRecordList::EndEdit(bool commit) {
     if (m_editItem < 0) return;
     int row = m_editItem;
     m_editItem = -1;
-    m_selecting = false;
-    HideEditorCaret(this);
+    m_rowEdit.Close(this);
     bool changed = false;
     if (commit) {
         // An emptied box means the shortest delay the list offers.
-        WideString text = m_editor.GetText().empty() ? WideString(L"10") : m_editor.GetText();
+        const WideString& typed = m_rowEdit.Editor().GetText();
+        WideString text = typed.empty() ? WideString(L"10") : typed;
         int delay = int(std::wcstol(text.c_str(), nullptr, 10));
         std::lock_guard<std::recursive_mutex> lock(m_rowLock);
         if (row < int(m_rows.size()) && m_rows[size_t(row)]->delay != delay) {
@@ -213,15 +211,12 @@ void CRecordList::EndEdit(bool commit) {
 // --- input -----------------------------------------------------------------------------------
 
 LONG CRecordList::OnMessage(UINT id, UINT code, UINT wParam, LPARAM lParam) {
-    if ((id == 1 || id == 2) && m_editItem >= 0)
-        ShowEditorCaret(this, m_editor, GetEditRect(), false);
+    if ((id == 1 || id == 2) && m_editItem >= 0) m_rowEdit.Follow(this, GetEditRect());
     return MPanel::OnMessage(id, code, wParam, lParam);
 }
 
 int CRecordList::OnControlMouseMove(UINT flags, CPoint point) {
-    if (m_selecting && (flags & MK_LBUTTON)) {
-        m_editor.DragTo(GetEditRect(), point.x - m_rect.left + GetPaintRect().left);
-        ShowEditorCaret(this, m_editor, GetEditRect(), false);
+    if (m_rowEdit.Drag(this, GetEditRect(), flags, point.x - m_rect.left + GetPaintRect().left)) {
         Changed();
         return 1;
     }
@@ -237,10 +232,7 @@ int CRecordList::OnControlLButtonDown(UINT, CPoint point) {
     if (!m_enabled || !m_rect.PtInRect(point)) return 0;
     CPoint window(point.x - m_rect.left + GetPaintRect().left,
                   point.y - m_rect.top + GetPaintRect().top);
-    if (m_editItem >= 0 && GetEditRect().PtInRect(window)) {
-        m_editor.PressAt(GetEditRect(), window.x, native::IsKeyDown(VK_SHIFT));
-        m_selecting = true;
-        ShowEditorCaret(this, m_editor, GetEditRect(), false);
+    if (m_editItem >= 0 && m_rowEdit.Press(this, GetEditRect(), GetEditRect(), window)) {
         Changed();
         return 1;
     }
@@ -258,7 +250,7 @@ int CRecordList::OnControlLButtonDown(UINT, CPoint point) {
 }
 
 int CRecordList::OnControlLButtonUp(UINT, CPoint point) {
-    m_selecting = false;
+    m_rowEdit.Release();
     return m_enabled && m_rect.PtInRect(point) ? 1 : 0;
 }
 
@@ -288,30 +280,27 @@ int CRecordList::OnControlScroll(int, UINT direction, CPoint point) {
 
 int CRecordList::OnControlKeyDown(UINT key, UINT, UINT) {
     if (m_editItem < 0) return 0;
-    switch (m_editor.OnKeyDown(key, native::IsKeyDown(VK_CONTROL), native::IsKeyDown(VK_SHIFT))) {
-        case TextEditor::KeyResult::Ignored:
-            return key == VK_SPACE || (key >= '0' && key <= 'Z') ? 1 : 0;
-        case TextEditor::KeyResult::Moved:
-        case TextEditor::KeyResult::Changed:
-            break;
-        case TextEditor::KeyResult::Enter:
+    switch (m_rowEdit.OnKeyDown(this, GetEditRect(), key)) {
+        case RowEditor::Key::Unhandled:
+            return 0;
+        case RowEditor::Key::Handled:
+            return 1;
+        case RowEditor::Key::Edited:
+            Changed();
+            return 1;
+        case RowEditor::Key::Commit:
             EndEdit(true);
             return 1;
-        case TextEditor::KeyResult::Escape:
+        case RowEditor::Key::Cancel:
             EndEdit(false);
             return 1;
     }
-    ShowEditorCaret(this, m_editor, GetEditRect(), false);
-    Changed();
     return 1;
 }
 
 int CRecordList::OnControlChar(UINT ch) {
     if (m_editItem < 0) return 0;
-    if (m_editor.OnChar(ch)) {
-        ShowEditorCaret(this, m_editor, GetEditRect(), false);
-        Changed();
-    }
+    if (m_rowEdit.OnChar(this, GetEditRect(), ch)) Changed();
     return 1;
 }
 
@@ -349,7 +338,7 @@ void CRecordList::Render(cairo_t* cr, int slice) {
         if (i == m_editItem) {
             CRect box = LocalEditBox();
             MRender::FillSolidRect(cr, box, ArgbFromColorRef(m_editBkColor));
-            m_editor.Draw(cr, box, m_textColor, 0xFF3A6EA5, false);
+            m_rowEdit.Editor().Draw(cr, box, m_textColor, 0xFF3A6EA5, false);
         } else {
             MRender::DrawTextW(cr, CRect(kDelayLeft, r.top, kDelayRight, r.bottom),
                                std::to_wstring(row->delay), m_textColor, style, centred);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "vornui/controls/MPanel.h"
-#include "vornui/controls/TextEditor.h"
+#include "vornui/controls/RowEditor.h"
 
 namespace VornUI {
 
@@ -50,7 +50,7 @@ public:
     int GetEditItem() const { return m_editItem; }
     /// The delay box in window coordinates (empty while not editing).
     CRect GetEditRect() const;
-    TextEditor& GetEditor() { return m_editor; }
+    TextEditor& GetEditor() { return m_rowEdit.Editor(); }
 
     LONG OnMessage(UINT id, UINT code, UINT wParam, LPARAM lParam) override;
     void Render(cairo_t* cr, int slice) override;
@@ -84,8 +84,7 @@ private:
     int m_editItem = -1;
     int m_itemHeight = 41;
     MImageList* m_imageList = nullptr;
-    TextEditor m_editor;
-    bool m_selecting = false;
+    RowEditor m_rowEdit;
 };
 
 }  // namespace VornUI

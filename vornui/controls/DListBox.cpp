@@ -5,8 +5,6 @@
 #include "vornui/Manager.h"
 #include "vornui/Notifications.h"
 #include "vornui/PaintManager.h"
-#include "vornui/VirtualKeys.h"
-#include "vornui/native/MessageLoop.h"
 
 namespace VornUI {
 
@@ -24,7 +22,7 @@ DListBox::DListBox(MObject* parent, UINT id, CRect rect, int visible)
 }
 
 DListBox::~DListBox() {
-    if (m_editItem >= 0) HideEditorCaret(this);
+    if (m_editItem >= 0) m_rowEdit.Close(this);
     std::lock_guard<std::recursive_mutex> lock(m_rowLock);
     for (DListItem* row : m_rows) delete row;
     if (m_icon) cairo_surface_destroy(m_icon);
@@ -283,12 +281,14 @@ void DListBox::ShowEdit() {
     m_editItem = m_selected;
     TextStyle style = GetTextStyle();
     style.sizePx = m_fontSize;
-    m_editor.SetStyle(style);
-    m_editor.SetLimit(0);
-    m_editor.SetText(GetItemText(m_editItem));
-    m_editor.SetLimit(kRenameLimit);
+    TextEditor& editor = m_rowEdit.Editor();
+    editor.SetStyle(style);
+    // The limit holds for typing only: a longer existing name is shown whole.
+    editor.SetLimit(0);
+    editor.SetText(GetItemText(m_editItem));
+    editor.SetLimit(kRenameLimit);
     if (m_manager && m_manager->GetFocusControl() != this) m_manager->SetFocusControl(this);
-    ShowEditorCaret(this, m_editor, EditorBox(), true);
+    m_rowEdit.Open(this, EditorBox());
     Changed();
 }
 
@@ -296,13 +296,13 @@ void DListBox::EndEdit(bool commit) {
     if (m_editItem < 0) return;
     int row = m_editItem;
     m_editItem = -1;
-    m_selecting = false;
-    HideEditorCaret(this);
+    m_rowEdit.Close(this);
     bool changed = false;
     if (commit) {
+        const WideString& text = m_rowEdit.Editor().GetText();
         std::lock_guard<std::recursive_mutex> lock(m_rowLock);
-        if (row < int(m_rows.size()) && m_rows[size_t(row)]->text != m_editor.GetText()) {
-            m_rows[size_t(row)]->text = m_editor.GetText();
+        if (row < int(m_rows.size()) && m_rows[size_t(row)]->text != text) {
+            m_rows[size_t(row)]->text = text;
             changed = true;
         }
     }
@@ -313,15 +313,12 @@ void DListBox::EndEdit(bool commit) {
 // --- input -----------------------------------------------------------------------------------
 
 LONG DListBox::OnMessage(UINT id, UINT code, UINT wParam, LPARAM lParam) {
-    if ((id == 1 || id == 2) && m_editItem >= 0)
-        ShowEditorCaret(this, m_editor, EditorBox(), false);
+    if ((id == 1 || id == 2) && m_editItem >= 0) m_rowEdit.Follow(this, EditorBox());
     return MPanel::OnMessage(id, code, wParam, lParam);
 }
 
 int DListBox::OnControlMouseMove(UINT flags, CPoint point) {
-    if (m_selecting && (flags & MK_LBUTTON)) {
-        m_editor.DragTo(EditorBox(), point.x - m_rect.left + GetPaintRect().left);
-        ShowEditorCaret(this, m_editor, EditorBox(), false);
+    if (m_rowEdit.Drag(this, EditorBox(), flags, point.x - m_rect.left + GetPaintRect().left)) {
         Changed();
         return 1;
     }
@@ -337,10 +334,7 @@ int DListBox::OnControlLButtonDown(UINT, CPoint point) {
     if (!m_enabled || !m_rect.PtInRect(point)) return 0;
     CPoint window(point.x - m_rect.left + GetPaintRect().left,
                   point.y - m_rect.top + GetPaintRect().top);
-    if (m_editItem >= 0 && GetEditRect().PtInRect(window)) {
-        m_editor.PressAt(EditorBox(), window.x, native::IsKeyDown(VK_SHIFT));
-        m_selecting = true;
-        ShowEditorCaret(this, m_editor, EditorBox(), false);
+    if (m_editItem >= 0 && m_rowEdit.Press(this, GetEditRect(), EditorBox(), window)) {
         Changed();
         return 1;
     }
@@ -355,10 +349,7 @@ int DListBox::OnControlLButtonDown(UINT, CPoint point) {
 }
 
 int DListBox::OnControlLButtonUp(UINT, CPoint point) {
-    if (m_selecting) {
-        m_selecting = false;
-        return 1;
-    }
+    if (m_rowEdit.Release()) return 1;
     if (!m_enabled || !m_rect.PtInRect(point)) return 0;
     int row = HitRow(point);
     if (row >= 0 && row == m_hover) {
@@ -386,7 +377,7 @@ int DListBox::OnControlScroll(int, UINT direction, CPoint point) {
         std::clamp(m_vbar->GetScrollPos() + (direction == 1 ? 10 : -10), 0, m_vbar->GetScrollMax());
     if (pos != m_vbar->GetScrollPos()) {
         ScrollTo(pos);
-        if (m_editItem >= 0) ShowEditorCaret(this, m_editor, EditorBox(), false);
+        if (m_editItem >= 0) m_rowEdit.Follow(this, EditorBox());
         Changed();
     }
     return 1;
@@ -394,34 +385,31 @@ int DListBox::OnControlScroll(int, UINT direction, CPoint point) {
 
 int DListBox::OnControlKeyDown(UINT key, UINT, UINT) {
     if (m_editItem < 0) return 0;
-    switch (m_editor.OnKeyDown(key, native::IsKeyDown(VK_CONTROL), native::IsKeyDown(VK_SHIFT))) {
-        case TextEditor::KeyResult::Ignored:
-            return key == VK_SPACE || (key >= '0' && key <= 'Z') ? 1 : 0;
-        case TextEditor::KeyResult::Moved:
-        case TextEditor::KeyResult::Changed:
-            break;
-        case TextEditor::KeyResult::Enter:
+    switch (m_rowEdit.OnKeyDown(this, EditorBox(), key)) {
+        case RowEditor::Key::Unhandled:
+            return 0;
+        case RowEditor::Key::Handled:
+            return 1;
+        case RowEditor::Key::Edited:
+            Changed();
+            return 1;
+        case RowEditor::Key::Commit:
             // Enter takes the focus away from the list, which commits the new name.
             if (m_manager && m_manager->GetFocusControl() == this)
                 m_manager->SetFocusControl(nullptr);
             else
                 EndEdit(true);
             return 1;
-        case TextEditor::KeyResult::Escape:
+        case RowEditor::Key::Cancel:
             EndEdit(false);
             return 1;
     }
-    ShowEditorCaret(this, m_editor, EditorBox(), false);
-    Changed();
     return 1;
 }
 
 int DListBox::OnControlChar(UINT ch) {
     if (m_editItem < 0) return 0;
-    if (m_editor.OnChar(ch)) {
-        ShowEditorCaret(this, m_editor, EditorBox(), false);
-        Changed();
-    }
+    if (m_rowEdit.OnChar(this, EditorBox(), ch)) Changed();
     return 1;
 }
 
@@ -468,7 +456,7 @@ void DListBox::Render(cairo_t* cr, int slice) {
             MRender::FillSolidRect(cr, box, ArgbFromColorRef(m_editBkColor));
             CRect inner = box;
             inner.DeflateRect(3, 0);
-            m_editor.Draw(cr, inner, m_textColor, 0xFF3A6EA5, false);
+            m_rowEdit.Editor().Draw(cr, inner, m_textColor, 0xFF3A6EA5, false);
             continue;
         }
         MRender::DrawTextW(cr, CRect(m_textIndent, r.top, r.right, r.bottom), row->text,

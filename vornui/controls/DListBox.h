@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "vornui/controls/MPanel.h"
-#include "vornui/controls/TextEditor.h"
+#include "vornui/controls/RowEditor.h"
 
 namespace VornUI {
 
@@ -67,7 +67,7 @@ public:
     void EndEdit(bool commit);
     /// The rename box in window coordinates (empty while not editing).
     CRect GetEditRect() const;
-    TextEditor& GetEditor() { return m_editor; }
+    TextEditor& GetEditor() { return m_rowEdit.Editor(); }
     void SetItemHeight(int height);
     int GetItemHeight() const { return m_itemHeight; }
     void SetImageList(MImageList* list) { m_imageList = list; }
@@ -109,8 +109,7 @@ private:
     int m_iconFrames = 1;
     ImgResInfo* m_editImage = nullptr;
     MImageList* m_imageList = nullptr;
-    TextEditor m_editor;
-    bool m_selecting = false;
+    RowEditor m_rowEdit;
 };
 
 }  // namespace VornUI
