@@ -396,7 +396,9 @@ bool MarkupDocument::SetAttribute(std::wstring_view name, const WideString& valu
     const WideString written =
         WideString(name) + L"=\"" + EscapeMarkupAttribute(value, false) + L"\"";
     bool replaced = false;
-    for (const AttributeSpan& span : markup_detail::ListAttributes(tag)) {
+    size_t at = markup_detail::FirstAttributeOffset(tag);
+    AttributeSpan span;
+    while (markup_detail::NextAttribute(tag, at, span)) {
         if (std::wstring_view(tag).substr(span.nameBegin, span.nameEnd - span.nameBegin) == name) {
             tag.replace(span.nameBegin, span.end - span.nameBegin, written);
             replaced = true;
