@@ -72,6 +72,22 @@ TEST_F(RecordListTest, PressOutsideTheDelayColumnSelectsAndEndsEditing) {
     EXPECT_EQ(dlg.notes.back(), (Notification{kList, VN_PRESSED, UINT(-1), 0}));
 }
 
+TEST_F(RecordListTest, EditingStartedWithAnotherRowHoveredKeepsTheSelectedRowsDelay) {
+    CRecordList* list = nullptr;
+    RecordingDialog& dlg = Open([&](RecordingDialog& d, CRect) { list = MakeList(d, 3); });
+    Click(10 + 50, 10 + 20);      // select row 0 by its name column
+    Move(10 + 50, 10 + 82 + 20);  // then hover row 2
+    Pump();
+    dlg.notes.clear();
+    list->ShowEdit();
+    ASSERT_EQ(list->GetEditItem(), 0);
+    EXPECT_EQ(list->GetEditor().GetText(), L"100");
+    Key(VK_RETURN);
+    EXPECT_EQ(DelayOf(list, 0), 100);
+    EXPECT_EQ(DelayOf(list, 2), 102);
+    for (const Notification& n : dlg.notes) EXPECT_NE(n.code, UINT(VN_EDITEND));
+}
+
 TEST_F(RecordListTest, ActionColumnNamesOnlyKeyDownAndKeyUp) {
     CRecordList* list = nullptr;
     Open([&](RecordingDialog& d, CRect) {

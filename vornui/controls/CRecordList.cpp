@@ -171,10 +171,12 @@ void CRecordList::ShowEdit() {
     if (!m_enableEdit || !m_enabled || m_selected < 0 || m_hover < 0 ||
         m_selected >= GetItemCount())
         return;
+    // The box edits the selected row, so it must start from that row's delay: starting from the
+    // hovered row's would write another row's delay into this one on Enter.
     int delay;
     {
         std::lock_guard<std::recursive_mutex> lock(m_rowLock);
-        delay = m_rows[size_t(m_hover)]->delay;
+        delay = m_rows[size_t(m_selected)]->delay;
     }
     if (m_editItem >= 0 && m_editItem != m_selected) EndEdit(true);
     m_editItem = m_selected;
