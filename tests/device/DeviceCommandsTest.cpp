@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "DeviceFakes.h"
@@ -247,14 +248,24 @@ TEST(DeviceCommands, SendsFromTwoThreadsWhileTheManagerRefreshesStayWhole) {
     DeviceRig rig;
     rig.session.viewKeys = {{0x04, 0x00FFFFFF}};
     rig.session.ledPositions = {{0x04, 0}};
+    std::atomic<bool> stop{false};
+    std::atomic<int> sent{0};
     std::thread worker([&] {
-        for (int i = 0; i < 300; ++i) rig.commands.SendLiveFrame();
+        while (!stop) {
+            rig.commands.SendLiveFrame();
+            ++sent;
+        }
     });
     for (int i = 0; i < 50; ++i) {  // the UI thread applies light while scans reopen the keyboard
         rig.commands.ApplyLight();
         rig.manager.Refresh();
         rig.manager.SetCurrentType(kCommandDeviceType);
     }
+    // However the threads were scheduled, let the worker send whole frames to the settled
+    // manager before stopping it, so at least one of them must arrive complete.
+    const int settled = sent.load();
+    while (sent.load() < settled + 2) std::this_thread::yield();
+    stop = true;
     worker.join();
     const auto state = rig.keyboard->State();
     EXPECT_EQ(state.rejected_reports, 0);
