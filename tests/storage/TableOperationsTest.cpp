@@ -269,7 +269,9 @@ TEST_F(TableTest, MacroRecordsOfEveryCountComeBackWholeAndInOrder) {
             EXPECT_EQ(read[i].value, records[i].value);
             EXPECT_EQ(read[i].delay_time, records[i].delay_time);
             EXPECT_EQ(read[i].desc, records[i].desc);
-            if (i > 0) EXPECT_GT(read[i].record_id, read[i - 1].record_id);
+            if (i > 0) {
+                EXPECT_GT(read[i].record_id, read[i - 1].record_id);
+            }
         }
     }
 
