@@ -124,12 +124,7 @@ int DeviceDatabase::LoadKeyMacros(int profile, int fnLayer, std::vector<KeyMacro
     Prepare(statement, "SELECT * FROM t_key_macro_data WHERE profile = ? and fn_layer = ?");
     statement.BindInt(1, profile);
     statement.BindInt(2, fnLayer);
-    while (statement.Step() == SQLITE_ROW) {
-        KeyMacroData row;
-        ReadKeyMacro(statement, row);
-        list.push_back(std::move(row));
-    }
-    return static_cast<int>(list.size());
+    return AppendRows(statement, list, ReadKeyMacro);
 }
 
 bool DeviceDatabase::RenameMacroInKeys(int macroId, const WideString& name) {

@@ -124,12 +124,7 @@ int DeviceDatabase::LoadLights(int profile, std::vector<LightData>& list) {
     SQLiteStatement statement;
     Prepare(statement, "SELECT * FROM t_light_data WHERE profile = ?");
     statement.BindInt(1, profile);
-    while (statement.Step() == SQLITE_ROW) {
-        LightData row;
-        ReadLight(statement, row);
-        list.push_back(std::move(row));
-    }
-    return static_cast<int>(list.size());
+    return AppendRows(statement, list, ReadLight);
 }
 
 int DeviceDatabase::AddKeyLights(const std::vector<KeyLightData>& records) {

@@ -130,12 +130,7 @@ int DeviceDatabase::LoadMacros(std::vector<MacroData>& list) {
     list.clear();
     SQLiteStatement statement;
     Prepare(statement, "SELECT * FROM t_macro_data");
-    while (statement.Step() == SQLITE_ROW) {
-        MacroData row;
-        ReadMacro(statement, row);
-        list.push_back(std::move(row));
-    }
-    return static_cast<int>(list.size());
+    return AppendRows(statement, list, ReadMacro);
 }
 
 bool DeviceDatabase::InsertMacroRecordsLocked(const std::vector<MacroRecord>& records,
@@ -184,12 +179,7 @@ int DeviceDatabase::LoadMacroRecords(int macroId, std::vector<MacroRecord>& list
     SQLiteStatement statement;
     Prepare(statement, "SELECT * FROM t_macrorecord WHERE macro_id = ? ORDER BY record_index ASC");
     statement.BindInt(1, macroId);
-    while (statement.Step() == SQLITE_ROW) {
-        MacroRecord row;
-        ReadRecord(statement, row);
-        list.push_back(std::move(row));
-    }
-    return static_cast<int>(list.size());
+    return AppendRows(statement, list, ReadRecord);
 }
 
 bool DeviceDatabase::DeleteMacroRecords(int macroId) {
