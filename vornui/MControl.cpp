@@ -216,6 +216,26 @@ void MControl::InvalidateRect(const CRect* rect, int stale) {
 
 // --- input dispatch -------------------------------------------------------------------------
 
+// Children later in the list lie on top, so the last visible, enabled, responsive child under the
+// point takes a press. Caller holds m_childLock.
+MControl* MControl::ChildTakingPress(CPoint point, CPoint inner) const {
+    MControl* target = nullptr;
+    for (MControl* child : m_children) {
+        CPoint cp = ChildPoint(child, point, inner);
+        if (child->IsVisible() && child->IsEnabled() && child->GetRresponse() &&
+            child->PtInRect(cp))
+            target = child;
+    }
+    return target;
+}
+
+// The point in the hover child's coordinates, after this control's own point change (scrolling).
+CPoint MControl::PointInHover(CPoint point) {
+    CPoint inner = point;
+    OnMousePointChange(inner);
+    return ChildPoint(m_hover, point, inner);
+}
+
 int MControl::OnMouseMove(UINT flags, CPoint point) {
     if (!m_visible || !m_response) return 0;
     CPoint inner = point;
@@ -249,15 +269,9 @@ int MControl::OnLButtonDown(UINT flags, CPoint point) {
     m_pressedInside = PtInRect(point);
     CPoint inner = point;
     OnMousePointChange(inner);
-    MControl* target = nullptr;
     {
         std::lock_guard<std::recursive_mutex> lock(m_childLock);
-        for (MControl* child : m_children) {
-            CPoint cp = ChildPoint(child, point, inner);
-            if (child->IsVisible() && child->IsEnabled() && child->GetRresponse() &&
-                child->PtInRect(cp))
-                target = child;
-        }
+        MControl* target = ChildTakingPress(point, inner);
         if (target) {
             m_hover = target;
             return target->OnLButtonDown(flags, ChildPoint(target, point, inner));
@@ -271,9 +285,7 @@ int MControl::OnLButtonUp(UINT flags, CPoint point) {
     if (!m_visible || !m_response) return 0;
     m_pressedInside = 0;
     if (m_hover) {
-        CPoint inner = point;
-        OnMousePointChange(inner);
-        return m_hover->OnLButtonUp(flags, ChildPoint(m_hover, point, inner));
+        return m_hover->OnLButtonUp(flags, PointInHover(point));
     }
     return OnControlLButtonUp(flags, point);
 }
@@ -281,10 +293,7 @@ int MControl::OnLButtonUp(UINT flags, CPoint point) {
 int MControl::OnLButtonDblClk(UINT flags, CPoint point) {
     if (!m_visible || !m_response) return 0;
     if (m_hover) {
-        CPoint inner = point;
-        OnMousePointChange(inner);
-        CPoint cp = ChildPoint(m_hover, point, inner);
-        if (m_hover->OnLButtonDblClk(flags, cp)) return 1;
+        if (m_hover->OnLButtonDblClk(flags, PointInHover(point))) return 1;
         if (!m_dblClk) return OnLButtonDown(flags, point);
         return 0;
     }
@@ -301,13 +310,7 @@ int MControl::OnRButtonDown(UINT flags, CPoint point) {
     OnMousePointChange(inner);
     {
         std::lock_guard<std::recursive_mutex> lock(m_childLock);
-        MControl* target = nullptr;
-        for (MControl* child : m_children) {
-            CPoint cp = ChildPoint(child, point, inner);
-            if (child->IsVisible() && child->IsEnabled() && child->GetRresponse() &&
-                child->PtInRect(cp))
-                target = child;
-        }
+        MControl* target = ChildTakingPress(point, inner);
         if (target) {
             m_hover = target;
             return target->OnRButtonDown(flags, ChildPoint(target, point, inner));
@@ -319,9 +322,7 @@ int MControl::OnRButtonDown(UINT flags, CPoint point) {
 int MControl::OnRButtonUp(UINT flags, CPoint point) {
     if (!m_visible || !m_response) return 0;
     if (m_hover) {
-        CPoint inner = point;
-        OnMousePointChange(inner);
-        return m_hover->OnRButtonUp(flags, ChildPoint(m_hover, point, inner));
+        return m_hover->OnRButtonUp(flags, PointInHover(point));
     }
     return OnControlRButtonUp(flags, point);
 }
@@ -329,9 +330,7 @@ int MControl::OnRButtonUp(UINT flags, CPoint point) {
 int MControl::OnRButtonDblClk(UINT flags, CPoint point) {
     if (!m_visible || !m_response) return 0;
     if (m_hover) {
-        CPoint inner = point;
-        OnMousePointChange(inner);
-        return m_hover->OnRButtonDblClk(flags, ChildPoint(m_hover, point, inner));
+        return m_hover->OnRButtonDblClk(flags, PointInHover(point));
     }
     return OnControlRButtonDblClk(flags, point);
 }

@@ -187,6 +187,10 @@ protected:
     void FreeImage();
     /// Point for a child: children 1 and 2 (a panel's scroll bars) get it unshifted.
     CPoint ChildPoint(const MControl* child, CPoint outer, CPoint inner) const;
+    /// The child a press at `point` goes to, or null. Caller holds m_childLock.
+    MControl* ChildTakingPress(CPoint point, CPoint inner) const;
+    /// `point` in the hover child's coordinates.
+    CPoint PointInHover(CPoint point);
 
     MObject* m_parent;
     PaintManager* m_manager = nullptr;
