@@ -1,6 +1,9 @@
 // CatalogueFiles.cpp — config.xml and layout file readers.
 #include "app/CatalogueFiles.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "base/NumberText.h"
 #include "markup/MarkupDocument.h"
 
@@ -173,5 +176,11 @@ LayoutRect ParseRect(const WideString& text) {
         rest = rest.substr(hash + 1);
     }
     values[3] = ParseDecimal(rest);
-    return {values[0], values[1], values[0] + values[2], values[1] + values[3]};
+    // Each value may be anything an int holds, so the far sides are added in a wider type and
+    // stop at the ends of the int range.
+    const auto side = [](int start, int length) {
+        return static_cast<int>(
+            std::clamp<long long>(static_cast<long long>(start) + length, INT_MIN, INT_MAX));
+    };
+    return {values[0], values[1], side(values[0], values[2]), side(values[1], values[3])};
 }

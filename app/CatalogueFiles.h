@@ -33,5 +33,6 @@ bool ReadLayoutFile(const WideString& path, LayoutInfo& layout, LayoutSections& 
 /// the last character's value when the text is three characters long, else the last two's.
 void ParseRowCol(const WideString& text, int& row, int& column);
 
-/// The rectangle of a `rect` text "x#y#width#height".
+/// The rectangle of a `rect` text "x#y#width#height". Right and bottom stop at the ends of the
+/// int range.
 LayoutRect ParseRect(const WideString& text);

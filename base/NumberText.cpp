@@ -52,16 +52,24 @@ long ParseHexadecimal(std::wstring_view text) {
     bool negative = false;
     if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) negative = text[i++] == L'-';
     // "0x" is a prefix only when a hex digit follows it; otherwise the "0" alone is the number.
-    if (i + 2 < text.size() + 0 && text[i] == L'0' &&
-        (text[i + 1] == L'x' || text[i + 1] == L'X') && HexDigit(text[i + 2]) >= 0)
+    if (i + 2 < text.size() && text[i] == L'0' && (text[i + 1] == L'x' || text[i + 1] == L'X') &&
+        HexDigit(text[i + 2]) >= 0)
         i += 2;
+    // The magnitude of LONG_MIN. Overflow is seen before a digit is added, never after the value
+    // has wrapped; the digits after it are still read, as wcstol reads them.
+    constexpr unsigned long long kMagnitudeLimit = static_cast<unsigned long long>(LONG_MAX) + 1;
     unsigned long long value = 0;
-    bool overflow = false;
+    bool beyond = false;  // the value is past kMagnitudeLimit
     for (int digit; i < text.size() && (digit = HexDigit(text[i])) >= 0; ++i) {
-        value = value * 16 + static_cast<unsigned>(digit);
-        if (value > static_cast<unsigned long long>(LONG_MAX) + 1) overflow = true;
+        if (value > kMagnitudeLimit / 16)
+            beyond = true;
+        else
+            value = value * 16 + static_cast<unsigned>(digit);
     }
-    if (overflow || (!negative && value > static_cast<unsigned long long>(LONG_MAX)))
-        return negative ? LONG_MIN : LONG_MAX;
-    return negative ? -static_cast<long>(value) : static_cast<long>(value);
+    if (beyond || value > kMagnitudeLimit) return negative ? LONG_MIN : LONG_MAX;
+    if (negative) {
+        // LONG_MIN has no positive counterpart to negate.
+        return value == kMagnitudeLimit ? LONG_MIN : -static_cast<long>(value);
+    }
+    return value == kMagnitudeLimit ? LONG_MAX : static_cast<long>(value);
 }

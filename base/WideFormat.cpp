@@ -2,6 +2,9 @@
 // file can never make the program read an argument it was not given.
 #include "base/WideFormat.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 
 #include "base/TextConvert.h"
@@ -10,6 +13,10 @@ FormatArg::FormatArg(const char* v) : value_(FromUtf8(v)) {}
 FormatArg::FormatArg(const std::string& v) : value_(FromUtf8(v)) {}
 
 namespace {
+
+// Widths and precisions stop here, written or given with "*": no format the program keeps needs
+// more, and a text or an argument asking for billions of characters must not get them.
+constexpr int kMaxFieldWidth = 4096;
 
 struct Directive {
     bool left = false, zero = false, plus = false, space = false, alternate = false;
@@ -30,6 +37,15 @@ WideString Pad(WideString body, const Directive& directive, bool numeric) {
         return body.insert(at, fill, L'0');
     }
     return WideString(fill, L' ') + body;
+}
+
+// A floating-point argument of an integer conversion: cut toward zero, stopped at the ends of the
+// long long range (NaN counts as 0), where a plain conversion would be undefined.
+long long TruncateToInteger(double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 0x1p63) return LLONG_MAX;
+    if (value < -0x1p63) return LLONG_MIN;
+    return static_cast<long long>(value);
 }
 
 WideString FormatInteger(long long value, wchar_t conversion, const Directive& directive) {
@@ -114,12 +130,15 @@ WideString FormatWideArgs(const WideString& format, const std::vector<FormatArg>
             else
                 break;
         }
+        // A width or precision: digits, or "*" taking the next argument (which may be negative).
+        // Either way the result lies within ±kMaxFieldWidth.
         const auto readNumber = [&](int& target) {
             if (i < format.size() && format[i] == L'*') {
                 ++i;
                 if (next < args.size()) {
                     if (auto* v = std::get_if<long long>(&args[next].value()))
-                        target = static_cast<int>(*v);
+                        target = static_cast<int>(std::clamp<long long>(
+                            *v, -static_cast<long long>(kMaxFieldWidth), kMaxFieldWidth));
                     ++next;
                 }
                 return;
@@ -127,7 +146,7 @@ WideString FormatWideArgs(const WideString& format, const std::vector<FormatArg>
             int value = 0;
             bool any = false;
             for (; i < format.size() && format[i] >= L'0' && format[i] <= L'9'; ++i) {
-                if (value < 100000) value = value * 10 + (format[i] - L'0');
+                value = std::min(value * 10 + (format[i] - L'0'), kMaxFieldWidth);
                 any = true;
             }
             if (any) target = value;
@@ -165,7 +184,7 @@ WideString FormatWideArgs(const WideString& format, const std::vector<FormatArg>
                 if (number)
                     out += FormatInteger(*number, conversion, directive);
                 else if (real)
-                    out += FormatInteger(static_cast<long long>(*real), conversion, directive);
+                    out += FormatInteger(TruncateToInteger(*real), conversion, directive);
                 break;
             case L'c':
                 if (number)

@@ -33,7 +33,9 @@ private:
 /// Formats `format` with `args`. Conversions: %d %i %u %x %X %o %c %s %S %f %g %%, with flags
 /// (-, 0, +, space, #), width, precision and the size letters h, l, ll, I64 (ignored). A
 /// conversion without an argument, or with one of the wrong kind, prints nothing for itself
-/// instead of reading memory it was not given. Any thread.
+/// instead of reading memory it was not given. Widths and precisions, written or given with "*",
+/// stop at 4096 characters; a floating-point argument of an integer conversion is cut toward zero
+/// and stops at the ends of the long long range. Any thread.
 WideString FormatWideArgs(const WideString& format, const std::vector<FormatArg>& args);
 
 template <typename... Args>

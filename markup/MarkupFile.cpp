@@ -129,6 +129,14 @@ int ReplaceFile(const std::string& path, const std::string& bytes) {
     return error;
 }
 
+// True when `bytes`, written without a mark, would be read back by LoadFile as marked or as
+// unmarked UTF-16 instead of in the encoding they were written in.
+bool StartsLikeAMark(std::string_view bytes) {
+    size_t markLength = 0;
+    return DetectByteOrderMark(bytes, markLength) != MarkupEncoding::kUnknown ||
+           DetectUnmarkedUtf16(bytes) != MarkupEncoding::kUnknown;
+}
+
 }  // namespace
 
 bool MarkupDocument::LoadFile(const WideString& path, int flags) try {
@@ -214,8 +222,20 @@ bool MarkupDocument::SaveFile(const WideString& path, int flags) try {
     // UTF-16 and UTF-32 files always start with their mark, or no reader could tell their order.
     const bool wide = encoding != MarkupEncoding::kUtf8 && encoding != MarkupEncoding::kAnsi &&
                       encoding != MarkupEncoding::kLatin1;
-    const bool mark = wide || (encoding == MarkupEncoding::kUtf8 && (flags & kWriteBom));
+    bool mark = wide || (encoding == MarkupEncoding::kUtf8 && (flags & kWriteBom));
     EncodedText encoded = EncodeText(text, encoding, false);
+    // Bytes that begin like a mark would be taken for one on loading and the text read in another
+    // encoding, or its first character dropped. A UTF-8 file is given a mark of its own, which the
+    // reader takes instead; a single-byte encoding has none, so the loss is recorded.
+    if (!mark && StartsLikeAMark(encoded.bytes)) {
+        if (encoding == MarkupEncoding::kUtf8) {
+            mark = true;
+        } else {
+            d.Log(L"conversion_loss",
+                  {{L"count", L"1"},
+                   {L"msg", L"the text begins with bytes that read back as a byte-order mark"}});
+        }
+    }
     const std::string markBytes =
         mark ? EncodeText(L"\uFEFF", encoding, false).bytes : std::string();
     d.Log(L"converted_to", {{L"encoding", EncodingName(encoding)},

@@ -2,6 +2,7 @@
 // device manager and the database replaced by recording fakes.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fstream>
 #include <map>
 #include <set>
@@ -186,8 +187,15 @@ TEST(CatalogueFiles, RowColAndRectTexts) {
     }
     // Every row: rect text, left, top, right, bottom.
     const std::pair<const wchar_t*, LayoutRect> rects[] = {
-        {L"10#20#30#40", {10, 20, 40, 60}}, {L"10#20", {10, 0, 10, 20}}, {L"", {0, 0, 0, 0}},
-        {L"1#2#3#4#5", {1, 2, 4, 6}},       {L"a#b#c#d", {0, 0, 0, 0}},
+        {L"10#20#30#40", {10, 20, 40, 60}},
+        {L"10#20", {10, 0, 10, 20}},
+        {L"", {0, 0, 0, 0}},
+        {L"1#2#3#4#5", {1, 2, 4, 6}},
+        {L"a#b#c#d", {0, 0, 0, 0}},
+        // Sides that would pass the int range stop at its ends instead of overflowing.
+        {L"2147483647#2147483647#2147483647#2147483647", {INT_MAX, INT_MAX, INT_MAX, INT_MAX}},
+        {L"100#-5#99999999999#-99999999999", {100, -5, INT_MAX, INT_MIN}},
+        {L"-2147483648#0#-1#0", {INT_MIN, 0, INT_MIN, 0}},
     };
     for (const auto& [text, rect] : rects) EXPECT_EQ(ParseRect(text), rect) << ToUtf8(text);
 }

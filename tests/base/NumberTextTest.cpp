@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cwchar>
 
 #include "base/NumberText.h"
 
@@ -42,4 +43,25 @@ TEST(NumberText, HexadecimalReadsLikeWcstolBase16) {
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(ParseHexadecimal(text), expected) << "text: " << text;
+}
+
+TEST(NumberText, HexadecimalSaturatesAtEveryLengthLikeWcstol) {
+    // Texts at and past the ends of the long range, long enough to wrap 64 bits on the way.
+    const std::pair<const wchar_t*, long> cases[] = {
+        {L"7FFFFFFFFFFFFFFF", LONG_MAX},
+        {L"8000000000000000", LONG_MAX},
+        {L"-7FFFFFFFFFFFFFFF", -LONG_MAX},
+        {L"-8000000000000000", LONG_MIN},
+        {L"-0x8000000000000000", LONG_MIN},
+        {L"-8000000000000001", LONG_MIN},
+        {L"10000000000000000", LONG_MAX},
+        {L"-10000000000000000", LONG_MIN},
+        {L"0x100000000000000001", LONG_MAX},
+        {L"00000000000000000000000000000000001F", 0x1F},
+        {L"1000000000000000F000000000000000", LONG_MAX},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(ParseHexadecimal(text), expected) << "text: " << text;
+        EXPECT_EQ(ParseHexadecimal(text), std::wcstol(text, nullptr, 16)) << "text: " << text;
+    }
 }

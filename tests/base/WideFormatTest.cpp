@@ -2,6 +2,10 @@
 // arguments than they get.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <limits>
+
 #include "base/WideFormat.h"
 
 TEST(WideFormat, FormatsTheProgramsFormats) {
@@ -23,4 +27,31 @@ TEST(WideFormat, MissingOrMismatchedArgumentsPrintNothingForThemselves) {
     EXPECT_EQ(FormatWide(L"%d|%s", L"text", 5), L"|");
     EXPECT_EQ(FormatWide(L"100%"), L"100%");
     EXPECT_EQ(FormatWide(L"%q stays", 1), L"%q stays");
+}
+
+TEST(WideFormat, ExtremeArgumentsGiveDefinedBoundedResults) {
+    // Numbers given as floating point to integer conversions are cut toward zero and stop at the
+    // ends of the long long range; NaN counts as 0.
+    const std::pair<double, const wchar_t*> reals[] = {
+        {1e300, L"9223372036854775807"},
+        {-1e300, L"-9223372036854775808"},
+        {9223372036854775808.0, L"9223372036854775807"},
+        {-9223372036854775808.0, L"-9223372036854775808"},
+        {std::numeric_limits<double>::infinity(), L"9223372036854775807"},
+        {std::nan(""), L"0"},
+        {-2.9, L"-2"},
+    };
+    for (const auto& [value, expected] : reals)
+        EXPECT_EQ(FormatWide(L"%d", value), expected) << value;
+    EXPECT_EQ(FormatWide(L"%x", 1e300), L"7fffffffffffffff");
+
+    // Widths and precisions, written or given with "*", stop at 4096 characters; a negative "*"
+    // width pads on the right, a negative "*" precision counts as none.
+    EXPECT_EQ(FormatWide(L"%*s|", INT_MIN, L"ab"), L"ab" + std::wstring(4094, L' ') + L"|");
+    EXPECT_EQ(FormatWide(L"%*s", INT_MAX, L"ab"), std::wstring(4094, L' ') + L"ab");
+    EXPECT_EQ(FormatWide(L"%*d", 2147483600LL * 4, 7), std::wstring(4095, L' ') + L"7");
+    EXPECT_EQ(FormatWide(L"%99999999s", L"x").size(), 4096u);
+    EXPECT_EQ(FormatWide(L"%.*s", -5, L"abc"), L"abc");
+    EXPECT_EQ(FormatWide(L"%.*d", 1LL << 40, 1).size(), 4096u);
+    EXPECT_EQ(FormatWide(L"%-3d|%*d", 5, -3, 6), L"5  |6  ");
 }

@@ -231,6 +231,46 @@ TEST(MarkupFile, SavesInEachEncodingAndReadsBack) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), k);
 }
 
+TEST(MarkupFile, TextThatStartsLikeAMarkSurvivesASaveOrIsReportedLost) {
+    MarkupTempFolder folder;
+    struct Case {
+        std::wstring text;
+        int flags;
+        std::string start;  // the first bytes of the file
+        bool lossless;      // else the save logs the loss
+    };
+    const std::wstring latin1 = L"<meta charset=\"ISO-8859-1\"/><r>caf\u00E9</r>";
+    const Case cases[] = {
+        // A UTF-8 file gets a mark of its own, so the reader takes that one and keeps the text's.
+        {L"\uFEFF<r/>", 0, "\xEF\xBB\xBF\xEF\xBB\xBF<r/>", true},
+        {L"\uFEFF<r/>", MarkupDocument::kUtf8, "\xEF\xBB\xBF\xEF\xBB\xBF<r/>", true},
+        {L"\uFEFF<r/>", MarkupDocument::kUtf16BE, std::string("\xFE\xFF\xFE\xFF\0<", 6), true},
+        // Single-byte encodings have no mark: these bytes read back as another encoding.
+        {L"\u00FF\u00FE" + latin1, 0, "\xFF\xFE<meta", false},
+        {L"\u00FE\u00FF" + latin1, 0, "\xFE\xFF<meta", false},
+        {L"\u00EF\u00BB\u00BF<r/>", MarkupDocument::kAnsi, "\xEF\xBB\xBF<r/>", false},
+        // The same characters further in are no mark.
+        {L" \u00FF\u00FE" + latin1, 0, " \xFF\xFE<meta", true},
+    };
+    int k = 0;
+    for (const auto& c : cases) {
+        const std::string name = "m" + std::to_string(k++) + ".xml";
+        MarkupDocument doc;
+        doc.SetText(c.text);
+        ASSERT_TRUE(doc.SaveFile(folder.File(name), c.flags)) << name << " " << doc.GetResult();
+        EXPECT_EQ(folder.Read(name).substr(0, c.start.size()), c.start) << name;
+        MarkupDocument back;
+        back.LoadFile(folder.File(name), c.flags);
+        if (c.lossless) {
+            EXPECT_EQ(back.GetText(), c.text) << name << " " << back.GetResult();
+            EXPECT_FALSE(doc.HasResult(L"conversion_loss")) << name << " " << doc.GetResult();
+        } else {
+            EXPECT_NE(back.GetText(), c.text) << name;
+            EXPECT_TRUE(doc.HasResult(L"conversion_loss")) << name << " " << doc.GetResult();
+        }
+    }
+}
+
 TEST(MarkupFile, FailedSaveKeepsTheOldFile) {
     MarkupTempFolder folder;
     MarkupDocument small;
