@@ -23,8 +23,8 @@ public:
     virtual void ShowVersion(const WideString& text) = 0;
     virtual void ShowRightsNotice(const WideString& text) = 0;
 
-    /// Main tab items 1 (keys), 2 (macros) and 3 (light).
-    virtual void ShowPageTab(int position, bool visible) = 0;
+    /// The page tabs the layout's page flags offer (keys, macros, light).
+    virtual void ShowPageTabs(int pageFlags) = 0;
     /// The settings page's firmware upgrade button.
     virtual void ShowFirmwareUpgrade(bool visible) = 0;
     /// Maxima of the light page's brightness and speed sliders.
@@ -68,4 +68,6 @@ public:
                                       const WideString& keyboardName) = 0;
     /// The most events one macro recording may hold.
     virtual void SetMacroRecordLimit(int events) = 0;
+    /// The selected keyboard's layout was read and shown in the keyboard views.
+    virtual void LayoutLoaded(const LayoutInfo&) {}
 };

@@ -2,19 +2,14 @@
 #include "app/DeviceCatalogue.h"
 
 #include "base/WideFormat.h"
+#include "device/DeviceTypes.h"
 
 namespace {
 
 // The page keyboard views, each named by the page flag that says whether it is used.
 constexpr int kViewFlags[] = {kPageKeys, kPageLight, kPageSettingsView};
 
-// Main tab positions and the page flag that shows each.
-constexpr std::pair<int, int> kTabs[] = {{1, kPageKeys}, {2, kPageMacros}, {3, kPageLight}};
-
-// Keyboards the program configures; their macro recordings are limited to 60 events.
-constexpr bool IsConfiguredKeyboard(int deviceType) {
-    return deviceType >= 300 && deviceType <= 399;
-}
+// Keyboards the program configures limit their macro recordings to 60 events.
 constexpr int kKeyboardMacroRecordLimit = 60;
 
 }  // namespace
@@ -66,19 +61,20 @@ void DeviceCatalogue::SelectKeyboard(int deviceType) {
     currentDeviceType_ = deviceType;
     host_.OpenKeyboardDatabase(dataFolder_, keyboardName);
     currentKeyboardName_ = keyboardName;
-    if (IsConfiguredKeyboard(deviceType)) host_.SetMacroRecordLimit(kKeyboardMacroRecordLimit);
+    if (Tessarin::IsConfiguredKeyboard(deviceType))
+        host_.SetMacroRecordLimit(kKeyboardMacroRecordLimit);
 
     LayoutSections sections;
     if (!ReadLayoutFile(FormatWide(L"%s\\layouts\\%s.xml", programFolder_, layoutName), layout_,
                         sections))
         return;
     ApplyLayoutToViews(sections);
+    host_.LayoutLoaded(layout_);
 }
 
 void DeviceCatalogue::ApplyLayoutToViews(const LayoutSections& sections) {
     if (sections.menu) {
-        for (const auto& [position, flag] : kTabs)
-            view_.ShowPageTab(position, (layout_.page_flags & flag) != 0);
+        view_.ShowPageTabs(layout_.page_flags);
     }
     if (sections.firmware) {
         view_.ShowFirmwareUpgrade(!layout_.firmware_version.empty() &&

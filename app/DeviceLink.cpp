@@ -130,6 +130,26 @@ void DeviceLink::Stop() {
     if (worker_) worker_->StopWorker();
 }
 
-void DeviceLink::QueueTask(int code) {
-    if (worker_) worker_->QueueTask(code);
+void DeviceLink::QueueTask(int code, int value) {
+    if (worker_) worker_->QueueTask(code, value);
+}
+
+bool DeviceLink::QueueEmpty() const {
+    return !worker_ || worker_->QueueEmpty();
+}
+
+bool DeviceLink::KeyboardReady() const {
+    return worker_ && worker_->DevicePresent() && worker_->KeyboardMatched();
+}
+
+void DeviceLink::WakeForLiveColours() {
+    if (worker_) worker_->WakeForLiveColours();
+}
+
+void DeviceLink::ApplyLight() {
+    if (commands_) commands_->ApplyLight();
+}
+
+void DeviceLink::MarkDirectColour() {
+    if (commands_) commands_->MarkDirectColour();
 }

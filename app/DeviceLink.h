@@ -54,8 +54,18 @@ public:
     void StartWorker(Tessarin::WorkerHost& host, Tessarin::KeyboardSession& session);
     /// Stops the worker and the hot-plug monitor. UI thread.
     void Stop();
-    /// Appends a task code for the worker. Any thread.
-    void QueueTask(int code);
+    /// Appends a task for the worker (values: see device/TaskCodes.h). Any thread.
+    void QueueTask(int code, int value = 0);
+    /// True when no task waits (also before the worker starts). Any thread.
+    bool QueueEmpty() const;
+    /// True when the last scan found a catalogued keyboard, so device tasks run. Any thread.
+    bool KeyboardReady() const;
+    /// Wakes the worker to ask again whether live colours are wanted. Any thread.
+    void WakeForLiveColours();
+    /// Sends "apply light" at once. UI thread.
+    void ApplyLight();
+    /// The next frame is preceded by "direct colour on". Any thread.
+    void MarkDirectColour();
 
     /// Plugs the virtual keyboard in or pulls it out, through the same hot-plug path as a real
     /// keyboard. With a folder the "unplugged" marker file is set or removed (the keyboard watches

@@ -10,7 +10,6 @@
 #include "platform/Folders.h"
 #include "storage/DeviceDatabase.h"
 #include "storage/ForbiddenWords.h"
-#include "storage/ProfileList.h"
 #include "vornui/controls/CArea.h"
 #include "vornui/controls/MButton.h"
 #include "vornui/controls/MPanel.h"
@@ -26,24 +25,6 @@ constexpr Color kAccent = dialog_look::kAccent;
 constexpr Color kGreyText = 0xFF969696;
 constexpr int kTabTransparency = 0;  // the tab strip's background is opaque
 
-/// Page panels by tab position: home, keys, macros, light, settings.
-constexpr std::array<UINT, 5> kPanelOfPosition = {KeyboardDlg::kHomePage, KeyboardDlg::kKeysPage,
-                                                  KeyboardDlg::kMacrosPage, KeyboardDlg::kLightPage,
-                                                  KeyboardDlg::kSettingsPage};
-
-ProfileTexts ShellProfileTexts() {
-    ProfileTexts texts;
-    texts.loadText = [](int number) { return LoadText(number); };
-    texts.currentLanguage = [] { return CurrentLanguage(); };
-    texts.localiseDefaultName = [](const WideString& name, const std::vector<WideString>& words,
-                                   const WideString& current) {
-        std::vector<const wchar_t*> pointers;
-        for (const WideString& word : words) pointers.push_back(word.c_str());
-        return LocaliseDefaultName(name, pointers, current);
-    };
-    return texts;
-}
-
 }  // namespace
 
 KeyboardDlg::KeyboardDlg(VirtualKeyboardRequest virtualKeyboard, ExitHandler exit)
@@ -51,7 +32,8 @@ KeyboardDlg::KeyboardDlg(VirtualKeyboardRequest virtualKeyboard, ExitHandler exi
       link_(std::move(virtualKeyboard)),
       catalogue_(*this, link_, *this, GetProgramFolder(), GetDataFolder(GetSoftwareName())),
       tray_(
-          gate_, [this] { BringBack(); }, [this](int command) { OnCommand(WPARAM(command), 0); }) {}
+          gate_, [this] { BringBack(); }, [this](int command) { OnCommand(WPARAM(command), 0); }),
+      pages_(*this, link_, catalogue_, gate_) {}
 
 KeyboardDlg::~KeyboardDlg() {
     gate_.Close();
@@ -86,7 +68,7 @@ void KeyboardDlg::FinishStart() {
     }
     IdentityStep();
     SetMTimer(10);
-    link_.StartWorker(*this, *this);
+    link_.StartWorker(*this, pages_);
     link_.QueueTask(Tessarin::kTaskSoftwareCheck);  // runs once the upgrade service exists
     link_.QueueTask(Tessarin::kTaskFirstConnection);
 }
@@ -101,13 +83,13 @@ void KeyboardDlg::IdentityStep() {
     }
     tray_.Add(GetSoftwareName());
     catalogue_.LoadCatalogue();
-    blockedWords_ = ForbiddenWords();
+    pages_.SetBlockedWords(ForbiddenWords());
 }
 
 void KeyboardDlg::InitUI(CRect client) {
     m_pm.SetBackColor(0x1D1712, 0x10A8FD);
     CreateFrame(client);
-    CreatePages();
+    pages_.Build();
     CreateHomePage();
     MakeDecorationsPassive();
     SetCloseTooltip();
@@ -172,21 +154,8 @@ void KeyboardDlg::CreateFrame(CRect) {
     tabs_.Create(*this, kTabStrip);
 }
 
-void KeyboardDlg::CreatePages() {
-    for (int position = 0; position < int(kPanelOfPosition.size()); ++position) {
-        const UINT id = kPanelOfPosition[position];
-        MControl* page = CreateControl(L"MTabLayout", id, CRect(), L"", position == 0 ? 1 : 0);
-        if (!page) page = CreateControl(L"MPanel", id, CRect(), L"", position == 0 ? 1 : 0);
-        pages_[position] = static_cast<MPanel*>(page);
-    }
-    // The key page shows the keyboard's picture until its own controls exist.
-    if (MPanel* keys = pages_[1])
-        keysPicture_ =
-            static_cast<MPicture*>(keys->CreateControl(L"MPicture", kKeysPicture, CRect()));
-}
-
 void KeyboardDlg::CreateHomePage() {
-    MPanel* home = pages_[0];
+    MPanel* home = pages_.Panel(kHomePosition);
     if (!home) return;
     connectionLine_ = static_cast<MText*>(home->CreateControl(L"MText", kConnectionLine, CRect()));
     if (connectionLine_) {
@@ -216,7 +185,7 @@ void KeyboardDlg::MakeDecorationsPassive() {
     }
     for (MControl* control :
          {static_cast<MControl*>(connectionLine_), static_cast<MControl*>(versionText_),
-          static_cast<MControl*>(rightsNotice_), static_cast<MControl*>(keysPicture_)}) {
+          static_cast<MControl*>(rightsNotice_)}) {
         if (control) control->SetRresponse(0);
     }
 }
@@ -237,7 +206,7 @@ void KeyboardDlg::UISize(CRect client) {
     place(kMinimiseButton, CRect(w - 100, 20, w - 70, 50));
     place(kTabBackground, CRect(1, 65, 76, h - 1));
     tabs_.Place(CRect(1, 75, 79, h - 10), h);
-    for (UINT id : kPanelOfPosition) place(id, CRect(80, 65, w - 1, h - 1));
+    pages_.Layout(CRect(80, 65, w - 1, h - 1));
 
     const int x0 = (w - 360) / 2;
     if (connectionLine_) connectionLine_->SetRect(CRect(x0, 280, x0 + 372, 318));
@@ -259,16 +228,11 @@ void KeyboardDlg::ApplyLanguage() {
     SetCloseTooltip();
     if (connectionLine_ && connectionTextNumber_)
         connectionLine_->SetTitle(LoadText(connectionTextNumber_).c_str());
-    const int position = currentPage_;
-    const int itemId = tabs_.ItemId(position);
-    if (itemId > 0) SetPageTitle(PageTabStrip::Items()[position].textNumber);
-    if (profiles_) profiles_->Relocalise();
+    const int position = pages_.ShownPosition();
+    if (tabs_.ItemId(position) > 0) SetPageTitle(PageTable()[position].textNumber);
+    pages_.ApplyLanguage();
     tray_.ApplyTexts();
     UISize(m_rcClient);
-}
-
-MPanel* KeyboardDlg::PagePanel(int position) const {
-    return position >= 0 && position < int(pages_.size()) ? pages_[position] : nullptr;
 }
 
 void KeyboardDlg::OpenKeyboardDatabase(const WideString& dataFolder,
@@ -277,13 +241,5 @@ void KeyboardDlg::OpenKeyboardDatabase(const WideString& dataFolder,
     database.CloseForDevice();
     database.OpenForDevice(dataFolder, keyboardName);
     // A new database receives its default profiles here; the active one becomes current.
-    profiles_ = std::make_unique<ProfileList>(database, ShellProfileTexts());
-    profiles_->Load();
-    currentProfile_ = profiles_->CurrentProfile();
-}
-
-int KeyboardDlg::LedPosition(int keyCode) {
-    const auto& map = catalogue_.layout().light_map;
-    auto it = map.find(keyCode);
-    return it == map.end() ? -1 : it->second;
+    pages_.DatabaseOpened();
 }

@@ -1,28 +1,25 @@
 // KeyboardDlg.h — the program's main window: the frame (title strip, close and minimise
-// buttons, the tab strip and five page panels), the home page with the connection state and the
-// device list, the catalogue and the device link, the tray item, and the routing of window
-// messages and control notifications to their handlers. UI thread, except the WorkerHost and
-// KeyboardSession calls, which come from the worker thread and post their window work.
+// buttons, the tab strip), the home page with the connection state and the device list, the
+// catalogue and the device link, the tray item and the close behaviour. The other pages live in
+// the page directory, built from the page table; the window forwards their notifications and
+// messages to it. UI thread, except the WorkerHost calls, which come from the worker thread and
+// post their window work.
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <functional>
 #include <map>
-#include <memory>
 #include <vector>
 
 #include "app/CatalogueInterfaces.h"
 #include "app/DeviceCatalogue.h"
 #include "app/DeviceLink.h"
 #include "app/DeviceListView.h"
+#include "app/PageDirectory.h"
 #include "app/PageTabStrip.h"
 #include "app/TrayIcon.h"
 #include "app/UiThread.h"
-#include "app/WaitDlg.h"
-#include "device/KeyboardSession.h"
 #include "device/WorkerHost.h"
-#include "storage/TableRecords.h"
 #include "vornui/MDialog.h"
 
 namespace VornUI {
@@ -32,7 +29,6 @@ class MPanel;
 class MPicture;
 class MText;
 }  // namespace VornUI
-class ProfileList;
 
 /// Private window messages of the main window.
 enum MainWindowMessage : VornUI::UINT {
@@ -50,8 +46,7 @@ enum ExitMode : int { kExitModeAsk = 0, kExitModeHide = 1, kExitModeExit = 2 };
 class KeyboardDlg : public VornUI::MDialog,
                     private CatalogueView,
                     private CatalogueHost,
-                    private Tessarin::WorkerHost,
-                    private Tessarin::KeyboardSession {
+                    private Tessarin::WorkerHost {
 public:
     static constexpr int kWidth = 1280;
     static constexpr int kHeight = 720;
@@ -77,16 +72,11 @@ public:
         kConnectionPicture = 47,
         kTabBackground = 48,
         kTabStrip = 49,
-        kHomePage = 50,
-        kKeysPage = 51,
-        kLightPage = 52,
-        kMacrosPage = 53,
-        kSettingsPage = 54,
+        kHomePage = 50,  // the pages' panels are 50 to 54 (the page table)
         kConnectionLine = 55,
         kDeviceList = 56,
         kRightsNotice = 57,
         kVersionText = 58,
-        kKeysPicture = 70,
     };
 
     /// How the program ends when the window asks for it (the exit sequence). The default ends the
@@ -122,18 +112,14 @@ public:
     /// Removes the tray item and ends the program. UI thread.
     void RunExitSequence();
 
-    // --- state for tests and the other pages ---
-    int CurrentPage() override { return currentPage_; }
+    // --- state for tests and outside services ---
+    int CurrentPage() const { return pages_.ShownPosition(); }
     const DeviceCatalogue& catalogue() const { return catalogue_; }
     const PageTabStrip& tabs() const { return tabs_; }
     const DeviceListView& deviceList() const { return deviceList_; }
     bool TrayAdded() const { return tray_.IsAdded(); }
-    const std::vector<WideString>& blockedWords() const { return blockedWords_; }
     DeviceLink& deviceLink() { return link_; }
-
-    /// Carries out a key whose stored function runs on this computer (types 8 to 11). UI thread.
-    using KeyActionHandler = std::function<void(const KeyMacroData& function)>;
-    void SetKeyActionHandler(KeyActionHandler handler) { keyActionHandler_ = std::move(handler); }
+    PageDirectory& pages() { return pages_; }
 
 private:
     using WindowHandler = VornUI::LRESULT (KeyboardDlg::*)(VornUI::WPARAM, VornUI::LPARAM);
@@ -151,7 +137,6 @@ private:
     // Window messages.
     VornUI::LRESULT OnTrayNotify(VornUI::WPARAM, VornUI::LPARAM lParam);
     VornUI::LRESULT OnExitRequest(VornUI::WPARAM, VornUI::LPARAM lParam);
-    VornUI::LRESULT OnKeyAction(VornUI::WPARAM, VornUI::LPARAM lParam);
     VornUI::LRESULT OnApplyLanguage(VornUI::WPARAM, VornUI::LPARAM);
     VornUI::LRESULT OnCommand(VornUI::WPARAM wParam, VornUI::LPARAM);
 
@@ -170,19 +155,17 @@ private:
     void IdentityStep();
     void CreateFrame(VornUI::CRect client);
     void CreateHomePage();
-    void CreatePages();
     void MakeDecorationsPassive();
     void BringBack();
     void CloseChoice();
     void SelectTab(int position);
     void ShowPages(bool visible);
-    void ShowPagePanel(int position);
+    void SetWindowShown(bool shown);
     void SetCloseTooltip();
     void SetPageTitle(int textNumber);
     /// The connection view after a scan (UI thread).
     void ShowConnection(bool present, int connectionMode, bool matched);
     void SetUpPagesForDeviceType(int deviceType);
-    VornUI::MPanel* PagePanel(int position) const;
 
     // --- CatalogueView (UI thread; device states may come from the worker and are posted) ---
     void AddDevice(const WideString& name, int deviceType) override;
@@ -190,51 +173,39 @@ private:
     void SetDeviceState(int deviceType, int state) override;
     void ShowVersion(const WideString& text) override;
     void ShowRightsNotice(const WideString& text) override;
-    void ShowPageTab(int position, bool visible) override;
-    void ShowFirmwareUpgrade(bool) override {}
-    void SetLightSliderMaxima(int, int) override {}
+    void ShowPageTabs(int pageFlags) override;
+    void ShowFirmwareUpgrade(bool) override {}       // the settings page reads the layout
+    void SetLightSliderMaxima(int, int) override {}  // the light page reads the layout
     void ClearKeyboardView(int pageFlag) override;
     void PlaceKeyboardView(int pageFlag, const LayoutRect& place, const WideString& image,
                            int width, int height) override;
-    void AddKeyToView(int, const LayoutKey&) override {}
+    void AddKeyToView(int pageFlag, const LayoutKey& key) override;
 
     // --- CatalogueHost (UI thread) ---
     void OpenKeyboardDatabase(const WideString& dataFolder,
                               const WideString& keyboardName) override;
-    void SetMacroRecordLimit(int events) override { macroRecordLimit_ = events; }
+    void SetMacroRecordLimit(int events) override { pages_.SetMacroRecordLimit(events); }
+    void LayoutLoaded(const LayoutInfo& layout) override { pages_.KeyboardLoaded(layout); }
 
     // --- WorkerHost (worker thread) ---
     Tessarin::ScanOutcome ScanDevices() override;
-    void StartAudioAnalyser() override {}
     void RunUpgradeTask(int) override {}
     void DisableMainWindow() override;
     void EnableMainWindow() override;
-    void CloseWaitDialog() override;
-    void ReloadPages(Tessarin::PageReload) override {}
-    void ReloadKeyPage() override {}
-    int DeletedMacroId() override { return 0; }
-    int CurrentLightMode() override { return 0; }
-    bool MainWindowVisible() override { return windowVisible_; }
-    int DeviceType() override { return deviceType_; }
-    int CurrentLightFeatures() override { return 0; }
-    void RenderLiveColours() override {}
-
-    // --- KeyboardSession (worker thread) ---
-    int CurrentProfile() override { return currentProfile_; }
-    int CurrentFnLayer() override { return 0; }
-    int SelectedKeyCode() override { return 0; }
-    std::vector<Tessarin::ViewKey> ViewKeys() override { return {}; }
-    int LedPosition(int keyCode) override;
+    void CloseWaitDialog() override { pages_.CloseWaitDialog(); }
+    void ReloadPages(Tessarin::PageReload which) override;
+    Tessarin::LiveSource LiveColoursWanted() override { return pages_.LiveColoursWanted(); }
+    bool RenderLiveColours(Tessarin::LiveSource source,
+                           std::vector<Tessarin::ViewKey>& keys) override {
+        return pages_.RenderLiveColours(source, keys);
+    }
 
     ExitHandler exit_;
     UiThreadGate gate_;
     DeviceLink link_;
     DeviceCatalogue catalogue_;
     TrayIcon tray_;
-    std::unique_ptr<ProfileList> profiles_;
-    std::unique_ptr<WaitDlg> waitDlg_;
-    std::vector<WideString> blockedWords_;
-    KeyActionHandler keyActionHandler_;
+    PageDirectory pages_;
 
     PageTabStrip tabs_;
     DeviceListView deviceList_;
@@ -247,13 +218,6 @@ private:
     VornUI::MText* connectionLine_ = nullptr;
     VornUI::MText* versionText_ = nullptr;
     VornUI::MText* rightsNotice_ = nullptr;
-    VornUI::MPicture* keysPicture_ = nullptr;
-    std::array<VornUI::MPanel*, 5> pages_{};  // by tab position
-    int connectionTextNumber_ = 0;            // 60 or 61, for ApplyLanguage
-
-    std::atomic<int> currentPage_{0};
-    std::atomic<int> currentProfile_{1};
+    int connectionTextNumber_ = 0;  // 60 or 61, for ApplyLanguage
     std::atomic<int> deviceType_{0};
-    std::atomic<bool> windowVisible_{true};
-    int macroRecordLimit_ = 80;
 };

@@ -6,17 +6,11 @@
 #include "app/Language.h"
 #include "app/PopupWindows.h"
 #include "app/TextNumbers.h"
-#include "vornui/controls/MPanel.h"
-#include "vornui/controls/MPicture.h"
+#include "device/DeviceTypes.h"
 #include "vornui/controls/MText.h"
 
 using namespace VornUI;
-
-namespace {
-bool IsConfiguredKeyboard(int deviceType) {
-    return deviceType >= 300 && deviceType <= 399;
-}
-}  // namespace
+using Tessarin::IsConfiguredKeyboard;
 
 // --- CatalogueView ---------------------------------------------------------------------------
 
@@ -40,22 +34,28 @@ void KeyboardDlg::ShowRightsNotice(const WideString& text) {
     if (rightsNotice_) rightsNotice_->SetTitle(text.c_str());
 }
 
-void KeyboardDlg::ShowPageTab(int position, bool visible) {
-    tabs_.ShowItem(position, visible);
+void KeyboardDlg::ShowPageTabs(int pageFlags) {
+    // The settings tab (no layout flag of its own for a tab) stays as it is.
+    const auto& table = PageTable();
+    for (int position = 1; position < int(table.size()); ++position) {
+        const int flag = table[position].pageFlag;
+        if (flag & (kPageKeys | kPageMacros | kPageLight))
+            tabs_.ShowItem(position, (pageFlags & flag) != 0);
+    }
 }
 
 void KeyboardDlg::ClearKeyboardView(int pageFlag) {
-    if (pageFlag == kPageKeys && keysPicture_) keysPicture_->SetImage(L"", 1);
+    if (Page* page = pages_.ViewPage(pageFlag)) page->ClearKeyboardView();
 }
 
 void KeyboardDlg::PlaceKeyboardView(int pageFlag, const LayoutRect& place, const WideString& image,
-                                    int, int) {
-    if (pageFlag != kPageKeys || !keysPicture_ || !pages_[1]) return;
-    // The picture sits inside the key page at the layout's position.
-    const CRect page = pages_[1]->GetRect();
-    keysPicture_->SetRect(CRect(page.left + place.left, page.top + place.top,
-                                page.left + place.right, page.top + place.bottom));
-    keysPicture_->SetImage(image.c_str(), 1);
+                                    int width, int height) {
+    if (Page* page = pages_.ViewPage(pageFlag))
+        page->PlaceKeyboardView(place, image, width, height);
+}
+
+void KeyboardDlg::AddKeyToView(int pageFlag, const LayoutKey& key) {
+    if (Page* page = pages_.ViewPage(pageFlag)) page->AddKeyToView(key);
 }
 
 // --- WorkerHost --------------------------------------------------------------------------------
@@ -88,8 +88,7 @@ void KeyboardDlg::ShowConnection(bool present, int connectionMode, bool matched)
     connectionTextNumber_ = usable ? text::kKeyboardConnected : text::kNoKeyboard;
     if (connectionLine_) connectionLine_->SetTitle(LoadText(connectionTextNumber_).c_str());
     if (!usable) {
-        tabs_.Select(0);
-        currentPage_ = 0;
+        tabs_.Select(kHomePosition);
         ShowPages(false);
         SetPageTitle(0);
         return;
@@ -97,16 +96,14 @@ void KeyboardDlg::ShowConnection(bool present, int connectionMode, bool matched)
     deviceType_ = catalogue_.currentDeviceType();
     SetUpPagesForDeviceType(deviceType_);
     ShowPages(true);
-    SetPageTitle(text::kKeysTitle);
-    tabs_.Select(1);
-    currentPage_ = 1;
-    ShowPagePanel(1);
+    SelectTab(kKeysPosition);
 }
 
 void KeyboardDlg::SetUpPagesForDeviceType(int deviceType) {
     if (!IsConfiguredKeyboard(deviceType)) return;
-    for (int position = 1; position <= 4; ++position) tabs_.ShowItem(position, true);
-    tabs_.Select(1);
+    for (int position = 1; position < int(PageTable().size()); ++position)
+        tabs_.ShowItem(position, true);
+    tabs_.Select(kKeysPosition);
 }
 
 void KeyboardDlg::DisableMainWindow() {
@@ -117,9 +114,6 @@ void KeyboardDlg::EnableMainWindow() {
     gate_.Post([this] { EnableWindow(1); });
 }
 
-void KeyboardDlg::CloseWaitDialog() {
-    // DoOK only posts the close request; the dialog object stays until the next one replaces it.
-    gate_.Post([this] {
-        if (waitDlg_) waitDlg_->DoOK();
-    });
+void KeyboardDlg::ReloadPages(Tessarin::PageReload which) {
+    gate_.Run([this, which] { pages_.ReloadPages(which); });
 }

@@ -1,5 +1,6 @@
-// KeyboardDlgRoutes.cpp — the main window's routing tables and the handlers of its own frame:
-// close, minimise, web button, tabs, the device list, the tray, outside requests and dragging.
+// KeyboardDlgRoutes.cpp — the main window's routing: the pages' ids and messages go to the page
+// directory, the rest to the handlers of the window's own frame: close, minimise, web button,
+// tabs, the device list, the tray, outside requests and dragging.
 #include "app/KeyboardDlg.h"
 
 #include "app/CloseWindowTipDlg.h"
@@ -9,10 +10,8 @@
 #include "app/TextNumbers.h"
 #include "device/virtual/VirtualKeyboard.h"
 #include "platform/ShellOpen.h"
-#include "storage/DeviceDatabase.h"
 #include "vornui/Notifications.h"
 #include "vornui/controls/CArea.h"
-#include "vornui/controls/MPanel.h"
 #include "vornui/controls/MPicture.h"
 #include "vornui/controls/MText.h"
 #include "vornui/native/MessageLoop.h"
@@ -23,19 +22,6 @@ using namespace VornUI;
 namespace {
 
 constexpr int kAnyCode = -1;
-
-/// Page titles and icons by tab position (home has none).
-struct PageHeading {
-    int textNumber;
-    const wchar_t* icon;
-};
-constexpr std::array<PageHeading, 5> kHeadings = {{
-    {0, L""},
-    {text::kKeysTitle, L"icon\\icon_keyboard.png"},
-    {text::kMacrosTitle, L"icon\\icon_macro.png"},
-    {text::kLightTitle, L"icon\\icon_lightmode.png"},
-    {text::kSettingsTitle, L"icon\\icon_config.png"},
-}};
 
 /// True for the controls that take no press of their own, so a press on them drags the window.
 bool IsBackgroundControl(MControl* control) {
@@ -62,7 +48,6 @@ const std::map<UINT, KeyboardDlg::WindowHandler>& KeyboardDlg::WindowRoutes() {
     static const std::map<UINT, WindowHandler> routes = {
         {kMsgTray, &KeyboardDlg::OnTrayNotify},
         {kMsgExitRequest, &KeyboardDlg::OnExitRequest},
-        {kMsgKeyAction, &KeyboardDlg::OnKeyAction},
         {kMsgApplyLanguage, &KeyboardDlg::OnApplyLanguage},
         {WM_COMMAND, &KeyboardDlg::OnCommand},
     };
@@ -82,25 +67,31 @@ const std::vector<KeyboardDlg::ControlRoute>& KeyboardDlg::ControlRoutes() {
 }
 
 LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    // A page's messages (its menus, the key action, …) go to the page first.
+    LRESULT pageResult = 0;
+    const bool forPage = pages_.Message(msg, wParam, lParam, pageResult);
     const auto& routes = WindowRoutes();
     auto it = routes.find(msg);
     if (it != routes.end()) {
         const LRESULT result = (this->*(it->second))(wParam, lParam);
         // The language and command messages still get the default handling afterwards.
         if (msg != kMsgApplyLanguage && msg != WM_COMMAND) return result;
+    } else if (forPage) {
+        return pageResult;
     }
-    if (msg == WM_SHOWWINDOW) windowVisible_ = wParam != 0;
+    if (msg == WM_SHOWWINDOW) SetWindowShown(wParam != 0);
     return MDialog::OnWindowMessage(msg, wParam, lParam);
 }
 
-LONG KeyboardDlg::OnMessage(UINT id, UINT code, UINT wParam, LPARAM) {
+LONG KeyboardDlg::OnMessage(UINT id, UINT code, UINT wParam, LPARAM lParam) {
+    if (pages_.Notify(id, code, wParam, lParam)) return 1;
     for (const ControlRoute& route : ControlRoutes()) {
         if (id < route.first || id > route.last) continue;
         if (route.code != kAnyCode && UINT(route.code) != code) return 1;
         (this->*route.handler)(id, code, wParam);
         return 1;
     }
-    // The pages' controls (and anything else) are answered as handled.
+    // Ids nobody owns are answered as handled.
     return 1;
 }
 
@@ -124,9 +115,15 @@ void KeyboardDlg::RequestMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void KeyboardDlg::BringBack() {
     ShowWindow(SW_SHOWNORMAL);
-    windowVisible_ = true;
+    SetWindowShown(true);
     BringToTop();
     SetFocus();
+}
+
+void KeyboardDlg::SetWindowShown(bool shown) {
+    pages_.SetWindowVisible(shown);
+    // Live colours are only wanted while the window shows.
+    pages_.LiveColoursChanged();
 }
 
 // --- window messages -----------------------------------------------------------------------
@@ -140,17 +137,6 @@ LRESULT KeyboardDlg::OnTrayNotify(WPARAM, LPARAM lParam) {
 LRESULT KeyboardDlg::OnExitRequest(WPARAM, LPARAM lParam) {
     if (lParam == kExitRequestCode) RunExitSequence();
     return 0;
-}
-
-LRESULT KeyboardDlg::OnKeyAction(WPARAM, LPARAM lParam) {
-    // Keys whose function runs on this computer (program, web page, text, profile switch): the
-    // key page carries them out; here the stored function is looked up.
-    KeyMacroData record;
-    if (DeviceDatabase::Instance().GetKeyMacro(currentProfile_, 0, int(lParam), record)) {
-        if (record.macro_type >= 8 && record.macro_type <= 11 && keyActionHandler_)
-            keyActionHandler_(record);
-    }
-    return 1;
 }
 
 LRESULT KeyboardDlg::OnApplyLanguage(WPARAM, LPARAM) {
@@ -193,7 +179,7 @@ void KeyboardDlg::OnCloseButton(UINT, UINT, UINT) {
     if (mode == kExitModeHide) {
         if (tray_.IsAdded()) {
             ShowWindow(SW_HIDE);
-            windowVisible_ = false;
+            SetWindowShown(false);
         } else {
             // Without a tray host a hidden window could not be found again.
             ShowWindow(SW_MINIMIZE);
@@ -226,11 +212,11 @@ void KeyboardDlg::SelectTab(int position) {
         if (tabBackground_) tabBackground_->SetVisible(0);
         SetPageTitle(0);
     } else {
-        SetPageTitle(kHeadings[position].textNumber);
-        if (pageIcon_) pageIcon_->SetImage(kHeadings[position].icon, 1);
+        const PageRow& row = PageTable()[position];
+        SetPageTitle(row.textNumber);
+        if (pageIcon_) pageIcon_->SetImage(row.titleIcon, 1);
     }
-    currentPage_ = position;
-    ShowPagePanel(position);
+    pages_.Show(position);
 }
 
 void KeyboardDlg::SetPageTitle(int textNumber) {
@@ -238,23 +224,17 @@ void KeyboardDlg::SetPageTitle(int textNumber) {
     pageTitle_->SetTitle(textNumber ? LoadText(textNumber).c_str() : L"");
 }
 
-void KeyboardDlg::ShowPagePanel(int position) {
-    for (int p = 0; p < int(pages_.size()); ++p) {
-        if (pages_[p]) pages_[p]->SetVisible(p == position ? 1 : 0);
-    }
-}
-
 void KeyboardDlg::ShowPages(bool visible) {
     tabs_.SetVisible(visible);
     if (tabBackground_) tabBackground_->SetVisible(visible ? 1 : 0);
-    if (!visible) ShowPagePanel(0);
+    if (!visible) pages_.Show(kHomePosition);
 }
 
 void KeyboardDlg::OnDeviceListPressed(UINT, UINT, UINT) {
     const int type = deviceList_.PressedDeviceType();
     if (type < 400) {
         ShowPages(true);
-        SelectTab(1);
+        SelectTab(kKeysPosition);
     }
     if (type == 0 || type == deviceType_) return;
     // Switching to another keyboard type is not carried out by the worker yet.

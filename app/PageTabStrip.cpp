@@ -2,25 +2,17 @@
 #include "app/PageTabStrip.h"
 
 #include "app/Language.h"
-#include "app/TextNumbers.h"
+#include "app/PageTable.h"
 #include "vornui/controls/MTabCtrl.h"
 
 using namespace VornUI;
 
 namespace {
 constexpr Color kTextColour = 0xFFADADAD;
-constexpr int kSettingsPosition = 4;
 }  // namespace
 
-const std::array<PageTabStrip::Item, PageTabStrip::kItemCount>& PageTabStrip::Items() {
-    static const std::array<Item, kItemCount> items = {{
-        {0, text::kHomeTitle, L"icon\\tab_home.png"},
-        {1, text::kKeysTitle, L"icon\\tab_customkey.png"},
-        {2, text::kMacrosTitle, L"icon\\tab_macro.png"},
-        {3, text::kLightTitle, L"icon\\tab_light.png"},
-        {5, text::kSettingsTitle, L"icon\\tab_config.png"},
-    }};
-    return items;
+int PageTabStrip::ItemCount() const {
+    return int(PageTable().size());
 }
 
 void PageTabStrip::Create(MDialog& dialog, UINT id) {
@@ -33,9 +25,9 @@ void PageTabStrip::Create(MDialog& dialog, UINT id) {
     strip_->SetLeftRightPading(0, kItemSize);
     strip_->SetTopBottomPading(0, 400);
     strip_->SetItemHeight(kItemSize, kItemSize, 0);
-    for (const Item& item : Items()) {
-        const WideString caption = LoadText(item.textNumber);
-        strip_->InsertItem(UINT(item.itemId), caption.c_str(), item.icon, nullptr, 4, kItemSize);
+    for (const PageRow& row : PageTable()) {
+        const WideString caption = LoadText(row.textNumber);
+        strip_->InsertItem(UINT(row.itemId), caption.c_str(), row.tabIcon, nullptr, 4, kItemSize);
     }
     Select(0);
 }
@@ -45,15 +37,19 @@ void PageTabStrip::Place(const CRect& rect, int height) {
     height_ = height;
     if (!strip_) return;
     strip_->SetRect(rect);
-    PlaceSettingsItem();
+    PlaceFootItems();
 }
 
-void PageTabStrip::PlaceSettingsItem() {
+void PageTabStrip::PlaceFootItems() {
     // The settings tab sits at the foot of the strip, apart from the page tabs.
-    TabItemInfo* settings = strip_ ? strip_->GetItemInfo(kSettingsPosition) : nullptr;
-    if (!settings || !settings->visible || height_ == 0) return;
-    settings->rect = CRect(rect_.left, height_ - 106, rect_.left + kItemSize - 2, height_ - 36);
-    strip_->UpdateControl(1);
+    if (!strip_ || height_ == 0) return;
+    const auto& table = PageTable();
+    for (int position = 0; position < ItemCount(); ++position) {
+        TabItemInfo* item = table[position].atFoot ? strip_->GetItemInfo(position) : nullptr;
+        if (!item || !item->visible) continue;
+        item->rect = CRect(rect_.left, height_ - 106, rect_.left + kItemSize - 2, height_ - 36);
+        strip_->UpdateControl(1);
+    }
 }
 
 void PageTabStrip::SetVisible(bool visible) {
@@ -65,9 +61,9 @@ bool PageTabStrip::IsVisible() const {
 }
 
 void PageTabStrip::ShowItem(int position, bool visible) {
-    if (!strip_ || position < 0 || position >= kItemCount) return;
+    if (!strip_ || position < 0 || position >= ItemCount()) return;
     strip_->SetItemVisible(position, visible ? 1 : 0);
-    PlaceSettingsItem();
+    PlaceFootItems();
 }
 
 bool PageTabStrip::IsItemVisible(int position) const {
@@ -75,7 +71,7 @@ bool PageTabStrip::IsItemVisible(int position) const {
 }
 
 void PageTabStrip::Select(int position) {
-    if (position < 0 || position >= kItemCount) return;
+    if (position < 0 || position >= ItemCount()) return;
     selected_ = position;
     if (!strip_) return;
     selecting_ = true;
@@ -84,13 +80,13 @@ void PageTabStrip::Select(int position) {
 }
 
 int PageTabStrip::ItemId(int position) const {
-    return position >= 0 && position < kItemCount ? Items()[position].itemId : -1;
+    return position >= 0 && position < ItemCount() ? PageTable()[position].itemId : -1;
 }
 
 void PageTabStrip::ApplyTexts() {
     if (!strip_) return;
-    for (int position = 0; position < kItemCount; ++position) {
-        strip_->SetItemText(position, LoadText(Items()[position].textNumber));
+    for (int position = 0; position < ItemCount(); ++position) {
+        strip_->SetItemText(position, LoadText(PageTable()[position].textNumber));
     }
 }
 

@@ -1,10 +1,8 @@
-// PageTabStrip.h — the vertical strip of page tabs at the main window's left: home, keys,
-// macros, light and settings, each with its text and icon, one of them selected. A toolkit tab
-// control with the strip's id; the main window shows the pages itself, because the home page
-// stays visible while the strip is hidden. UI thread only.
+// PageTabStrip.h — the vertical strip of page tabs at the main window's left, one item per row of
+// the page table (home, keys, macros, light, settings) with its text and icon, one of them
+// selected. A toolkit tab control with the strip's id; the main window shows the pages itself,
+// because the home page stays visible while the strip is hidden. UI thread only.
 #pragma once
-
-#include <array>
 
 #include "base/WideString.h"
 #include "vornui/MDialog.h"
@@ -15,15 +13,7 @@ class MTabCtrl;
 
 class PageTabStrip {
 public:
-    static constexpr int kItemCount = 5;
     static constexpr int kItemSize = 80;
-
-    struct Item {
-        int itemId;  // 0 home, 1 keys, 2 macros, 3 light, 5 settings
-        int textNumber;
-        const wchar_t* icon;
-    };
-    static const std::array<Item, kItemCount>& Items();
 
     /// Creates the strip (hidden, position 0 selected) as control `id` of `dialog`.
     void Create(VornUI::MDialog& dialog, VornUI::UINT id);
@@ -47,7 +37,8 @@ public:
     WideString ItemText(int position) const;
 
 private:
-    void PlaceSettingsItem();
+    void PlaceFootItems();
+    int ItemCount() const;
 
     VornUI::MTabCtrl* strip_ = nullptr;
     bool selecting_ = false;

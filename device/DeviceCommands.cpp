@@ -131,9 +131,9 @@ bool DeviceCommands::SendFrame(Command first, const LedTable& table) {
     return true;
 }
 
-bool DeviceCommands::SendLiveFrame() {
+bool DeviceCommands::SendLiveFrame(const std::vector<ViewKey>& keys) {
     LedTable table{};
-    for (const ViewKey& key : session_.ViewKeys()) {
+    for (const ViewKey& key : keys) {
         PutLed(table, session_.LedPosition(key.key_code), key.colour);
     }
     return SendFrame(Command::LiveFrame0, table);

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <vector>
 
 #include "device/CommandPackets.h"
 #include "device/DeviceClock.h"
@@ -36,8 +37,9 @@ public:
     void ResetKeyboard();
     /// Makes the keyboard keep the light settings it was sent. UI thread.
     void ApplyLight();
-    /// Sends the colours the keyboard view shows now. Returns false when a chunk failed.
-    bool SendLiveFrame();
+    /// Sends `keys`' colours as one live frame (keys without an LED position are left dark).
+    /// Returns false when a chunk failed.
+    bool SendLiveFrame(const std::vector<ViewKey>& keys);
     /// Sends the stored per-key colours. Returns false when a chunk failed.
     bool SendCustomFrame();
     /// The next frame is preceded by DirectColourOn. Any thread.

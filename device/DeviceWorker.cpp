@@ -41,14 +41,32 @@ DeviceWorker::~DeviceWorker() {
     StopWorker();
 }
 
-void DeviceWorker::QueueTask(int code) {
-    std::lock_guard guard(queueLock_);
-    queue_.push_back(code);
+void DeviceWorker::QueueTask(int code, int value) {
+    {
+        std::lock_guard guard(queueLock_);
+        queue_.push_back(Task{code, value});
+    }
+    queueChanged_.notify_one();
 }
 
 std::vector<int> DeviceWorker::PendingTasks() {
     std::lock_guard guard(queueLock_);
-    return {queue_.begin(), queue_.end()};
+    std::vector<int> codes;
+    for (const Task& task : queue_) codes.push_back(task.code);
+    return codes;
+}
+
+bool DeviceWorker::QueueEmpty() {
+    std::lock_guard guard(queueLock_);
+    return queue_.empty();
+}
+
+void DeviceWorker::WakeForLiveColours() {
+    {
+        std::lock_guard guard(queueLock_);
+        wake_ = true;
+    }
+    queueChanged_.notify_one();
 }
 
 void DeviceWorker::StartWorker() {
@@ -58,15 +76,33 @@ void DeviceWorker::StartWorker() {
     thread_ = std::thread([this] {
         while (running_) {
             WorkerStep();
-            clock_.Wait(kStepPeriod);
+            WaitForNextStep();
         }
     });
 }
 
 void DeviceWorker::StopWorker() {
     std::lock_guard guard(threadLock_);
-    running_ = false;
+    {
+        std::lock_guard queueGuard(queueLock_);
+        running_ = false;
+    }
+    queueChanged_.notify_all();
     if (thread_.joinable()) thread_.join();
+}
+
+void DeviceWorker::WaitForNextStep() {
+    {
+        std::unique_lock lock(queueLock_);
+        if (queue_.empty() && !wake_ && liveSource_ == LiveSource::None) {
+            // Nothing to do until somebody queues, wakes or stops: an idle program costs nothing.
+            queueChanged_.wait(lock, [this] { return !running_ || !queue_.empty() || wake_; });
+            wake_ = false;
+            return;
+        }
+        wake_ = false;
+    }
+    clock_.Wait(kStepPeriod);
 }
 
 void DeviceWorker::ApplyScan(const ScanOutcome& outcome) {
@@ -75,24 +111,22 @@ void DeviceWorker::ApplyScan(const ScanOutcome& outcome) {
 }
 
 void DeviceWorker::WorkerStep() {
-    int code = 0;
+    Task task;
     {
         std::lock_guard guard(queueLock_);
-        if (!queue_.empty()) code = queue_.front();
+        if (!queue_.empty()) task = queue_.front();
     }
+    const int code = task.code;
     if (code == 0) {
-        if (LiveFrameWanted()) {
-            host_.RenderLiveColours();
-            commands_.SendLiveFrame();
-        }
+        SendLiveFrame();
         return;
     }
     switch (code) {
         case kTaskFirstConnection:
+            // The live-light sources start when a page wants them, not here.
             if (!firstConnectionDone_) {
                 firstConnectionDone_ = true;
                 ApplyScan(host_.ScanDevices());
-                host_.StartAudioAnalyser();
             }
             break;
         case kTaskKeyboardArrived:
@@ -107,12 +141,16 @@ void DeviceWorker::WorkerStep() {
             // with the next task of its kind.
             if (present_ && matched_) {
                 host_.DisableMainWindow();
-                RunSequence(code);
+                RunSequence(task);
                 if (ClosesWaitDialog(code)) {
                     host_.CloseWaitDialog();
                     clock_.Wait(kAfterSequence);
                 }
                 host_.EnableMainWindow();
+            } else if (ClosesWaitDialog(code)) {
+                // A keyboard pulled out after the page showed the wait dialog: nothing would
+                // ever close it.
+                host_.CloseWaitDialog();
             }
             break;
     }
@@ -120,23 +158,23 @@ void DeviceWorker::WorkerStep() {
     queue_.pop_front();
 }
 
-void DeviceWorker::RunSequence(int code) {
-    switch (code) {
+void DeviceWorker::RunSequence(const Task& task) {
+    switch (task.code) {
         case kTaskReloadPages:
             host_.ReloadPages(PageReload::AsLayoutSays);
             break;
         case kTaskWriteKeys:
-            WriteKeyAssignments();
+            WriteKeyAssignments(task.value);
             break;
         case kTaskClearMacroKeys:
-            commands_.ClearKeysOfMacro(host_.DeletedMacroId());
-            host_.ReloadKeyPage();
+            commands_.ClearKeysOfMacro(task.value);
+            host_.ReloadPages(PageReload::Keys);
             break;
         case kTaskWriteAllKeys:
             WriteAllKeysOfLayer();
             break;
         case kTaskSetLight:
-            commands_.SetLight(host_.CurrentLightMode());
+            commands_.SetLight(task.value);
             break;
         case kTaskCustomColours:
             commands_.SendCustomFrame();
@@ -149,18 +187,18 @@ void DeviceWorker::RunSequence(int code) {
         case kTaskFirmwareCheck:
         case kTaskSoftwareDownload:
         case kTaskFirmwareDownload:
-            host_.RunUpgradeTask(code);
+            host_.RunUpgradeTask(task.code);
             break;
         default:
             break;  // 4 (device selector) and unused codes send nothing
     }
 }
 
-void DeviceWorker::WriteKeyAssignments() {
+void DeviceWorker::WriteKeyAssignments(int singleKey) {
     commands_.SelectProfile(session_.CurrentProfile());
-    if (singleKey_) {
+    if (singleKey != 0) {
         clock_.Wait(kBeforeSingleKey);
-        const int keyCode = session_.SelectedKeyCode();
+        const int keyCode = singleKey;
         KeyFunctionRow row;
         if (data_.GetKeyMacro(session_.CurrentProfile(), session_.CurrentFnLayer(), keyCode, row) &&
             IsMacroType(row.macro_type)) {
@@ -171,7 +209,6 @@ void DeviceWorker::WriteKeyAssignments() {
     } else {
         WriteStoredRows();
     }
-    singleKey_ = false;
 }
 
 void DeviceWorker::WriteAllKeysOfLayer() {
@@ -197,11 +234,11 @@ void DeviceWorker::WriteStoredRows() {
     }
 }
 
-bool DeviceWorker::LiveFrameWanted() {
-    if (!present_ || !host_.MainWindowVisible() || host_.CurrentPage() != kLightPage) return false;
-    const int type = host_.DeviceType();
-    if (type < 300 || type > 399) return false;
-    return (host_.CurrentLightFeatures() & (kLightFeatureMusic | kLightFeatureScreen)) != 0;
+void DeviceWorker::SendLiveFrame() {
+    const LiveSource source = present_ ? host_.LiveColoursWanted() : LiveSource::None;
+    liveSource_ = source;
+    if (source == LiveSource::None) return;
+    if (host_.RenderLiveColours(source, liveKeys_)) commands_.SendLiveFrame(liveKeys_);
 }
 
 }  // namespace Tessarin

@@ -1,9 +1,11 @@
-// DeviceWorker.h — the worker thread: takes one task code from its queue every 16 ms and runs the
-// matching device sequence; when idle on a music or screen light mode it sends a live frame.
+// DeviceWorker.h — the worker thread: takes one task from its queue at most every 16 ms and runs
+// the matching device sequence; while the host wants live colours it sends a live frame per idle
+// step. With nothing queued and no live colours wanted it sleeps until a task or a wake arrives.
 // The queue is locked: the UI thread and the hot-plug handler append while the worker removes.
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -25,10 +27,16 @@ public:
     DeviceWorker(const DeviceWorker&) = delete;
     DeviceWorker& operator=(const DeviceWorker&) = delete;
 
-    /// Appends a task code. Any thread.
-    void QueueTask(int code);
+    /// Appends a task and wakes the worker. Any thread.
+    void QueueTask(int code, int value = 0);
+    void QueueTask(Task task) { QueueTask(task.code, task.value); }
     /// The codes waiting, first first. Any thread.
     std::vector<int> PendingTasks();
+    /// True when no task waits (pages change values only then). Any thread.
+    bool QueueEmpty();
+    /// The host's answer to "are live colours wanted" may have changed: wake and ask again. Any
+    /// thread.
+    void WakeForLiveColours();
 
     /// Starts the thread once (later calls do nothing). UI thread.
     void StartWorker();
@@ -39,19 +47,19 @@ public:
     /// call it directly instead of starting the thread).
     void WorkerStep();
 
-    /// The key page changed one key: the next task 6 writes only the selected key. Any thread.
-    void SetSingleKey() { singleKey_ = true; }
-
     bool DevicePresent() const { return present_; }
     bool KeyboardMatched() const { return matched_; }
 
 private:
-    void RunSequence(int code);
-    void WriteKeyAssignments();
+    void RunSequence(const Task& task);
+    void WriteKeyAssignments(int singleKey);
     void WriteAllKeysOfLayer();
     void WriteStoredRows();
     void ApplyScan(const ScanOutcome& outcome);
-    bool LiveFrameWanted();
+    void SendLiveFrame();
+    /// Sleeps after a step: one step period while there is work or a live frame to send, else
+    /// until a task, a live-colour wake or the stop arrives.
+    void WaitForNextStep();
 
     DeviceCommands& commands_;
     DeviceDataSource& data_;
@@ -59,9 +67,12 @@ private:
     WorkerHost& host_;
     DeviceClock& clock_;
 
-    std::mutex queueLock_;
-    std::deque<int> queue_;
-    std::atomic<bool> singleKey_{false};
+    std::mutex queueLock_;  // guards queue_ and wake_
+    std::deque<Task> queue_;
+    bool wake_ = false;  // a live-colour wake not yet answered
+    std::condition_variable queueChanged_;
+    std::atomic<LiveSource> liveSource_{LiveSource::None};  // the host's last answer
+    std::vector<ViewKey> liveKeys_;                         // reused by every live frame
     std::atomic<bool> present_{false};
     std::atomic<bool> matched_{false};
     bool firstConnectionDone_ = false;

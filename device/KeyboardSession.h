@@ -1,7 +1,6 @@
 // KeyboardSession.h — what the device sequences read of the main window's state: the current
-// profile and Fn layer, the keys of the keyboard view with the colours it shows, and the LED
-// position of each key from the layout. Called on the worker thread; implementations guard the
-// view's key list with its own lock.
+// profile and Fn layer, the keys of the loaded layout in view order, and the LED position of each
+// key. Called on the worker thread; implementations answer from state that is safe to read there.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +8,10 @@
 
 namespace Tessarin {
 
-/// One key of the keyboard view.
+/// One key of a keyboard view: its code and the colour it shows.
 struct ViewKey {
     int key_code = 0;
-    uint32_t colour = 0;  // 0x00BBGGRR as the view shows it now
+    uint32_t colour = 0;  // 0x00BBGGRR
 };
 
 class KeyboardSession {
@@ -20,9 +19,7 @@ public:
     virtual ~KeyboardSession() = default;
     virtual int CurrentProfile() = 0;
     virtual int CurrentFnLayer() = 0;
-    /// The key the key page has selected (the single-key write).
-    virtual int SelectedKeyCode() = 0;
-    /// The keys of the keyboard view, in view order.
+    /// The keys of the layout's keyboard view, in view order (the colours are not used).
     virtual std::vector<ViewKey> ViewKeys() = 0;
     /// The LED position of a key from the layout; -1 when the key has none.
     virtual int LedPosition(int keyCode) = 0;

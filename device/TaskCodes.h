@@ -1,5 +1,5 @@
 // TaskCodes.h — the work the worker thread does for the pages, the start-up and hot-plug, as the
-// numbers queued on its task queue.
+// numbers queued on its task queue, each with the one value its sequence needs.
 #pragma once
 
 namespace Tessarin {
@@ -22,9 +22,17 @@ enum TaskCode : int {
     kTaskFirmwareDownload = 17,
 };
 
-/// The light page's page number, and the feature bits of modes driven by live frames.
-inline constexpr int kLightPage = 3;
-inline constexpr int kLightFeatureMusic = 0x200;
-inline constexpr int kLightFeatureScreen = 0x400;
+/// One queued task. The value travels with its code, so two tasks of the same code queued one
+/// after the other never read each other's page state:
+/// - kTaskWriteKeys: the key code of the one key to write, or 0 for every stored row;
+/// - kTaskClearMacroKeys: the id of the deleted macro;
+/// - kTaskSetLight: the light mode to send.
+struct Task {
+    int code = 0;
+    int value = 0;
+};
+
+/// Where the colours of live frames come from, as the pages answer it.
+enum class LiveSource { None, Music, Screen };
 
 }  // namespace Tessarin

@@ -55,8 +55,9 @@ public:
     }
     int CurrentProfile() override { return 1; }
     int CurrentFnLayer() override { return 0; }
-    int SelectedKeyCode() override { return 0; }
-    std::vector<ViewKey> ViewKeys() override {
+    std::vector<ViewKey> ViewKeys() override { return keys_; }
+    /// The next frame's colours, in place, as the worker's reused frame holds them.
+    const std::vector<ViewKey>& NextFrame() {
         ++tick_;
         for (ViewKey& key : keys_)
             key.colour = static_cast<uint32_t>((key.key_code * 2654435761u + tick_) & 0xFFFFFF);
@@ -100,9 +101,9 @@ struct Rig {
 
 int RunFrames(int frames) {
     Rig rig;
-    for (int i = 0; i < 100; ++i) rig.commands->SendLiveFrame();  // warm up
+    for (int i = 0; i < 100; ++i) rig.commands->SendLiveFrame(rig.view.NextFrame());  // warm up
     CALLGRIND_START_INSTRUMENTATION;
-    for (int i = 0; i < frames; ++i) rig.commands->SendLiveFrame();
+    for (int i = 0; i < frames; ++i) rig.commands->SendLiveFrame(rig.view.NextFrame());
     CALLGRIND_STOP_INSTRUMENTATION;
     return rig.keyboard->State().rejected_reports == 0 ? 0 : 1;
 }
@@ -114,7 +115,7 @@ double MedianMicrosecondsPerFrame() {
     std::vector<double> perFrame;
     for (int batch = 0; batch < kBatches; ++batch) {
         const double start = CpuMicroseconds();
-        for (int i = 0; i < kFramesPerBatch; ++i) rig.commands->SendLiveFrame();
+        for (int i = 0; i < kFramesPerBatch; ++i) rig.commands->SendLiveFrame(rig.view.NextFrame());
         perFrame.push_back((CpuMicroseconds() - start) / kFramesPerBatch);
     }
     std::sort(perFrame.begin(), perFrame.end());

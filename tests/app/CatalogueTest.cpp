@@ -30,9 +30,7 @@ public:
     }
     void ShowVersion(const WideString& text) override { Add("version " + ToUtf8(text)); }
     void ShowRightsNotice(const WideString& text) override { Add("notice " + ToUtf8(text)); }
-    void ShowPageTab(int position, bool visible) override {
-        Add("tab " + std::to_string(position) + (visible ? " shown" : " hidden"));
-    }
+    void ShowPageTabs(int flags) override { Add("tabs " + std::to_string(flags)); }
     void ShowFirmwareUpgrade(bool visible) override {
         Add(visible ? "firmware shown" : "firmware hidden");
     }
@@ -272,9 +270,7 @@ TEST_F(CatalogueTest, LayoutFillsTheModelAndEveryPageView) {
         << "row 9 and column 40 lie outside the matrix";
     EXPECT_EQ(layout.keys.size(), 5u) << "keys outside the matrix still belong to the layout";
 
-    EXPECT_TRUE(view_.Has("tab 1 shown"));
-    EXPECT_TRUE(view_.Has("tab 2 shown"));
-    EXPECT_TRUE(view_.Has("tab 3 shown"));
+    EXPECT_TRUE(view_.Has("tabs 71"));  // keys, macros, light and the settings view
     EXPECT_TRUE(view_.Has("firmware shown"));
     EXPECT_TRUE(view_.Has("maxima 5/4"));
     for (int flag : {1, 4, 64}) {
@@ -295,7 +291,7 @@ TEST_F(CatalogueTest, MissingPartsKeepWhatTheyHadAndBadLayoutsChangeNothing) {
     catalogue.SelectKeyboard(302);
     const LayoutInfo& layout = catalogue.layout();
     EXPECT_EQ(layout.page_flags, 0x47) << "no menu: the page flags stay";
-    EXPECT_EQ(view_.Count("tab "), 0u);
+    EXPECT_EQ(view_.Count("tabs "), 0u);
     EXPECT_TRUE(view_.Has("firmware hidden")) << "a version without an updater offers no upgrade";
     EXPECT_EQ(layout.firmware_version, L"2.0.0");
     EXPECT_EQ(layout.light_modes.size(), 2u) << "light before firmware is not found";

@@ -178,7 +178,7 @@ TEST(DeviceCommands, LiveFrameCarriesTheViewColours) {
     DeviceRig rig;
     rig.session.viewKeys = {{0x04, 0x00030201}, {0x05, 0x00060504}, {0x06, 0x00FFFFFF}};
     rig.session.ledPositions = {{0x04, 2}, {0x05, 250}};  // 0x06 has no LED
-    EXPECT_TRUE(rig.commands.SendLiveFrame());
+    EXPECT_TRUE(rig.commands.SendLiveFrame(rig.session.ViewKeys()));
     const auto state = rig.keyboard->State();
     EXPECT_EQ(state.live_frame.complete_frames, 1);
     EXPECT_EQ(state.live_frame.leds[6], 1);
@@ -195,13 +195,13 @@ TEST(DeviceCommands, FrameStopsAtTheFirstChunkThatFailsTwice) {
         ++tries;
         return true;
     });
-    EXPECT_FALSE(rig.commands.SendLiveFrame());
+    EXPECT_FALSE(rig.commands.SendLiveFrame(rig.session.ViewKeys()));
     EXPECT_EQ(tries, 2);
     EXPECT_EQ(rig.Commands(), Expect({0xF0, 0xF1}));
     EXPECT_EQ(rig.manager.LastError(), "write failed (simulated)");
 
     rig.keyboard->SetWriteFailure(nullptr);
-    EXPECT_TRUE(rig.commands.SendLiveFrame());
+    EXPECT_TRUE(rig.commands.SendLiveFrame(rig.session.ViewKeys()));
     const auto state = rig.keyboard->State();
     EXPECT_EQ(state.incomplete_frames, 1);
     EXPECT_EQ(state.live_frame.complete_frames, 1);
@@ -252,7 +252,7 @@ TEST(DeviceCommands, SendsFromTwoThreadsWhileTheManagerRefreshesStayWhole) {
     std::atomic<int> sent{0};
     std::thread worker([&] {
         while (!stop) {
-            rig.commands.SendLiveFrame();
+            rig.commands.SendLiveFrame(rig.session.ViewKeys());
             ++sent;
         }
     });

@@ -78,13 +78,11 @@ class FakeSession : public KeyboardSession {
 public:
     int profile = 1;
     int fnLayer = 0;
-    int selectedKey = 0;
     std::vector<ViewKey> viewKeys;
     std::map<int, int> ledPositions;  // key code → LED position
 
     int CurrentProfile() override { return profile; }
     int CurrentFnLayer() override { return fnLayer; }
-    int SelectedKeyCode() override { return selectedKey; }
     std::vector<ViewKey> ViewKeys() override {
         std::lock_guard guard(lock);
         return viewKeys;

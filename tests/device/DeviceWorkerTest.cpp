@@ -23,18 +23,18 @@ struct WorkerRig {
         if (scan) Run(kTaskFirstConnection);
         device.keyboard->ClearReports();
     }
-    void Run(int code) {
-        worker.QueueTask(code);
+    void Run(int code, int value = 0) {
+        worker.QueueTask(code, value);
         worker.WorkerStep();
     }
     std::vector<int> Commands() const { return device.Commands(); }
 };
 
-TEST(DeviceWorker, FirstConnectionScansOnceAndStartsTheAnalyser) {
+TEST(DeviceWorker, FirstConnectionScansOnce) {
     WorkerRig rig(false);
     rig.Run(kTaskFirstConnection);
     rig.Run(kTaskFirstConnection);
-    EXPECT_EQ(rig.host.Calls(), (std::vector<std::string>{"scan @0", "audio @0"}));
+    EXPECT_EQ(rig.host.Calls(), (std::vector<std::string>{"scan @0"}));
     EXPECT_TRUE(rig.worker.DevicePresent());
     EXPECT_TRUE(rig.worker.KeyboardMatched());
     EXPECT_TRUE(rig.worker.PendingTasks().empty());
@@ -46,6 +46,7 @@ TEST(DeviceWorker, EachTaskSendsItsSequenceInOrder) {
         int code;
         std::vector<int> commands;
         std::vector<std::string> calls;
+        int value = 0;  // the value queued with the code
     };
     const std::vector<std::string> closing = {"disable @0", "close wait @N", "enable @N"};
     const Case cases[] = {
@@ -55,9 +56,10 @@ TEST(DeviceWorker, EachTaskSendsItsSequenceInOrder) {
         {"clear macro keys",
          kTaskClearMacroKeys,
          {0x04},
-         {"disable @0", "reload keys @1", "close wait @1", "enable @1"}},
+         {"disable @0", "reload keys @1", "close wait @1", "enable @1"},
+         4},
         {"write all keys", kTaskWriteAllKeys, {0x04, 0x04, 0x04, 0x06, 0x00, 0x01, 0x02}, closing},
-        {"light", kTaskSetLight, {0x07}, closing},
+        {"light", kTaskSetLight, {0x07}, closing, 1},
         {"custom colours", kTaskCustomColours, {0xF6, 0xF7, 0xF8, 0xF9, 0xFA, 0xFB}, closing},
         {"reset",
          kTaskResetKeyboard,
@@ -72,10 +74,8 @@ TEST(DeviceWorker, EachTaskSendsItsSequenceInOrder) {
             {1, 0, 0x04, 2, 0xE9}, {1, 0, 0x05, 0, 3}, {1, 0, 0x06, 7, 2}, {1, 0, 0x07, 3, 4}};
         rig.device.session.viewKeys = {{0x04, 0}, {0x05, 0}, {0x3A, 0}};
         rig.device.data.lights[1] = {1, 1, 1, 0, 0};
-        rig.host.deletedMacro = 4;
-        rig.host.lightMode = 1;
         const size_t before = rig.host.Calls().size();
-        rig.Run(c.code);
+        rig.Run(c.code, c.value);
         std::vector<int> expected = c.commands;
         if (c.code == kTaskWriteKeys || c.code == kTaskWriteAllKeys) {
             // The recorded macro of key 0x07 closes the sequence: its slot again, then its image.
@@ -110,16 +110,17 @@ TEST(DeviceWorker, WriteKeysWaitsBetweenKeysAndAfterTheSequence) {
     EXPECT_EQ(reports[0].time_us, start);
 }
 
-TEST(DeviceWorker, SingleKeyWritesOnlyTheSelectedKeyOnce) {
+TEST(DeviceWorker, SingleKeyWritesOnlyTheKeyItWasQueuedWith) {
     WorkerRig rig;
     rig.device.data.keys = {{1, 0, 0x04, 2, 0xE9}, {1, 0, 0x05, 7, 3}};
-    rig.device.session.selectedKey = 0x05;
-    rig.worker.SetSingleKey();
-    rig.Run(kTaskWriteKeys);
+    // One key changed, then a whole-profile write queued behind it: each task keeps its own value.
+    rig.worker.QueueTask(kTaskWriteKeys, 0x05);
+    rig.worker.QueueTask(kTaskWriteKeys);
+    rig.worker.WorkerStep();
     EXPECT_EQ(rig.Commands(), (std::vector<int>{0x06, 0x00, 0x01, 0x02}));
     EXPECT_EQ(rig.device.Gaps().front(), 100 * kMs);
     rig.device.keyboard->ClearReports();
-    rig.Run(kTaskWriteKeys);  // the flag was cleared: every stored row again
+    rig.worker.WorkerStep();
     EXPECT_EQ(rig.Commands(), (std::vector<int>{0x06, 0x04, 0x06, 0x00, 0x01, 0x02}));
 }
 
@@ -129,7 +130,6 @@ TEST(DeviceWorker, TasksAreDroppedWithoutAKeyboard) {
     rig.Run(kTaskKeyboardRemoved);
     EXPECT_FALSE(rig.worker.DevicePresent());
     rig.device.data.lights[2] = {2, 1, 1, 0, 0};
-    rig.host.lightMode = 2;
     for (int code : {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18}) rig.worker.QueueTask(code);
     rig.worker.QueueTask(kTaskSoftwareCheck);
     for (int i = 0; i < 15; ++i) rig.worker.WorkerStep();
@@ -142,43 +142,48 @@ TEST(DeviceWorker, TasksAreDroppedWithoutAKeyboard) {
     // Plugged back: the stored light goes out with the next task 9.
     rig.device.keyboard->Plug();
     rig.Run(kTaskKeyboardArrived);
-    rig.Run(kTaskSetLight);
+    rig.Run(kTaskSetLight, 2);
     EXPECT_EQ(rig.Commands(), (std::vector<int>{0x07}));
     EXPECT_EQ(rig.device.keyboard->State().light.mode, 2);
 }
 
-TEST(DeviceWorker, IdleStepSendsALiveFrameOnlyWhenTheLightPageShowsALiveMode) {
+TEST(DeviceWorker, IdleStepSendsALiveFrameOnlyWhenLiveColoursAreWantedAndAKeyboardIsThere) {
     struct Case {
         const char* name;
-        bool visible;
-        int page;
-        int type;
-        int features;
+        LiveSource live;
+        bool plugged;
         bool frame;
     };
     const Case cases[] = {
-        {"music", true, 3, 301, kLightFeatureMusic | 0x1, true},
-        {"screen", true, 3, 399, kLightFeatureScreen, true},
-        {"hidden", false, 3, 301, kLightFeatureMusic, false},
-        {"key page", true, 1, 301, kLightFeatureMusic, false},
-        {"other keyboard", true, 3, 400, kLightFeatureMusic, false},
-        {"static mode", true, 3, 301, 0x1F, false},
+        {"music", LiveSource::Music, true, true},
+        {"screen", LiveSource::Screen, true, true},
+        {"nothing wanted", LiveSource::None, true, false},
+        {"no keyboard", LiveSource::Music, false, false},
     };
     for (const Case& c : cases) {
         WorkerRig rig;
-        rig.host.visible = c.visible;
-        rig.host.page = c.page;
-        rig.host.deviceType = c.type;
-        rig.host.lightFeatures = c.features;
+        rig.device.session.ledPositions = {{0x04, 0}, {0x05, 1}};
+        if (!c.plugged) {
+            rig.device.keyboard->Unplug();
+            rig.Run(kTaskKeyboardRemoved);
+        }
+        rig.host.live = c.live;
+        rig.host.liveColour = 0x00FF8000;  // blue 0xFF, green 0x80, red 0
         rig.worker.WorkerStep();
-        EXPECT_EQ(rig.device.keyboard->State().live_frame.complete_frames, c.frame ? 1 : 0)
-            << c.name;
+        const auto state = rig.device.keyboard->State();
+        EXPECT_EQ(state.live_frame.complete_frames, c.frame ? 1 : 0) << c.name;
+        if (c.frame) {
+            // Red, green, blue of LEDs 0 and 1 (the two keys); LED 2 has no key and stays dark.
+            const std::vector<int> leds(state.live_frame.leds.begin(),
+                                        state.live_frame.leds.begin() + 9);
+            EXPECT_EQ(leds, (std::vector<int>{0, 0x80, 0xFF, 0, 0x80, 0xFF, 0, 0, 0})) << c.name;
+        }
     }
 }
 
 TEST(DeviceWorker, WritingAllKeysKeepsTheWindowDisabledAndSendsNoLiveFrame) {
     WorkerRig rig;
-    rig.host.lightFeatures = kLightFeatureMusic;
+    rig.host.live = LiveSource::Music;
     for (int i = 0; i < 60; ++i) rig.device.session.viewKeys.push_back({4 + i, 0x00FFFFFF});
     rig.worker.QueueTask(kTaskWriteAllKeys);
     rig.worker.QueueTask(kTaskWriteKeys);
@@ -196,6 +201,47 @@ TEST(DeviceWorker, WritingAllKeysKeepsTheWindowDisabledAndSendsNoLiveFrame) {
     rig.worker.WorkerStep();  // the queue is empty now: live frames resume
     commands = rig.Commands();
     EXPECT_EQ(std::count_if(commands.begin(), commands.end(), [](int c) { return c >= 0xF0; }), 6);
+}
+
+TEST(DeviceWorker, IdleThreadSleepsUntilATaskOrAWakeArrives) {
+    SteadyDeviceClock& clock = SteadyDeviceClock::Shared();
+    VirtualKeyboardOptions options;
+    options.vid = kRigVid;
+    options.pid = kRigPid;
+    auto keyboard = std::make_shared<VirtualKeyboard>(options);
+    DeviceManager manager(keyboard, clock);
+    manager.AddMatch({kRigVid, kRigPid, 0, L"", 301, 0, L""});
+    FakeDeviceData data;
+    FakeSession session;
+    session.ledPositions = {{0x04, 0}};
+    DeviceCommands commands(manager, data, session, clock);
+    FakeWorkerHost host(manager, {{kRigVid, kRigPid, 0, L"", 301, 0, L""}}, *keyboard);
+    DeviceWorker worker(commands, data, session, host, clock);
+    worker.StartWorker();
+    worker.QueueTask(kTaskFirstConnection);
+    for (int i = 0; i < 200 && !worker.PendingTasks().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // Idle with nothing wanted: the worker asks once more after its last step, then sleeps.
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    const int asked = host.LiveQuestions();
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(host.LiveQuestions(), asked);
+    EXPECT_EQ(keyboard->State().live_frame.complete_frames, 0);
+
+    // A page starts wanting live colours and wakes the worker: frames follow each step.
+    host.live = LiveSource::Screen;
+    worker.WakeForLiveColours();
+    for (int i = 0; i < 200 && keyboard->State().live_frame.complete_frames < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GE(keyboard->State().live_frame.complete_frames, 3);
+
+    // Wanted no more: after one more question the worker sleeps again.
+    host.live = LiveSource::None;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const int frames = keyboard->State().live_frame.complete_frames;
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(keyboard->State().live_frame.complete_frames, frames);
+    worker.StopWorker();
 }
 
 TEST(DeviceWorker, ThreadRunsQueuedTasksAndStops) {

@@ -18,12 +18,9 @@ public:
                    VirtualKeyboard& keyboard)
         : manager_(manager), lines_(std::move(lines)), keyboard_(keyboard) {}
 
-    bool visible = true;
-    int page = 3;
-    int deviceType = 301;
-    int lightFeatures = 0;
-    int lightMode = 1;
-    int deletedMacro = 0;
+    LiveSource live = LiveSource::None;  // the pages' answer to "live colours wanted?"
+    uint32_t liveColour = 0x00FFFFFF;    // what every key of a live frame shows
+    std::vector<int> liveKeyCodes = {0x04, 0x05};
     std::vector<bool> lastConnected;
 
     ScanOutcome ScanDevices() override {
@@ -32,7 +29,6 @@ public:
         lastConnected = scan.connected;
         return scan.outcome;
     }
-    void StartAudioAnalyser() override { Note("audio"); }
     void RunUpgradeTask(int code) override { Note("upgrade " + std::to_string(code)); }
     void DisableMainWindow() override {
         Note("disable");
@@ -46,16 +42,24 @@ public:
     }
     void CloseWaitDialog() override { Note("close wait"); }
     void ReloadPages(PageReload which) override {
-        Note(which == PageReload::All ? "reload all" : "reload pages");
+        Note(which == PageReload::All    ? "reload all"
+             : which == PageReload::Keys ? "reload keys"
+                                         : "reload pages");
     }
-    void ReloadKeyPage() override { Note("reload keys"); }
-    int DeletedMacroId() override { return deletedMacro; }
-    int CurrentLightMode() override { return lightMode; }
-    bool MainWindowVisible() override { return visible; }
-    int CurrentPage() override { return page; }
-    int DeviceType() override { return deviceType; }
-    int CurrentLightFeatures() override { return lightFeatures; }
-    void RenderLiveColours() override { Note("render"); }
+    LiveSource LiveColoursWanted() override {
+        std::lock_guard guard(lock_);
+        ++liveQuestions_;
+        return live;
+    }
+    bool RenderLiveColours(LiveSource, std::vector<ViewKey>& keys) override {
+        keys.clear();
+        for (int code : liveKeyCodes) keys.push_back({code, liveColour});
+        return true;
+    }
+    int LiveQuestions() {
+        std::lock_guard guard(lock_);
+        return liveQuestions_;
+    }
 
     /// What the host was asked, with the number of reports the keyboard had received by then.
     std::vector<std::string> Calls() {
@@ -80,6 +84,7 @@ private:
     std::mutex lock_;
     std::vector<std::string> calls_;
     bool disabled_ = false;
+    int liveQuestions_ = 0;
 };
 
 }  // namespace Tessarin

@@ -85,8 +85,7 @@ TEST(HotplugHandler, VirtualKeyboardPlugAndUnplugReachTheWorker) {
     handler.SetPresent(host.lastConnected);
 
     rig.data.lights[5] = {5, 2, 2, 0, 0};
-    host.lightMode = 5;
-    worker.QueueTask(kTaskSetLight);
+    worker.QueueTask(kTaskSetLight, 5);
     worker.WorkerStep();
     EXPECT_EQ(rig.keyboard->State().light.mode, 5);
 

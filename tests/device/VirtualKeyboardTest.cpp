@@ -177,7 +177,7 @@ TEST(VirtualKeyboard, StateFileIsValidJson) {
         rig.commands.SendMacro(0x04, 7, 13);
         rig.commands.SendMacro(0x05, 7, 1);
         rig.commands.SetLight(24);
-        rig.commands.SendLiveFrame();
+        rig.commands.SendLiveFrame(rig.session.ViewKeys());
         ASSERT_TRUE(rig.keyboard->WriteStateFile());
     }
     const std::string command = "python3 -c \"import json,sys; json.load(open(sys.argv[1]))\" '" +

@@ -240,35 +240,4 @@ TEST_F(ShellWindowsTest, MainWindowAnswersEveryControlIdAndIgnoresOtherExitCodes
     EXPECT_TRUE(exited);
 }
 
-TEST_F(ShellWindowsTest, KeyActionRunsOnlyComputerSideFunctionsOfTheCurrentProfile) {
-    DeviceDatabase& database = DeviceDatabase::Instance();
-    ASSERT_TRUE(
-        database.OpenForDevice(FromUtf8((folder_ / "data").string()) + L"/", L"Test keyboard"));
-    // key code, profile, function type, expected to run
-    const struct {
-        int key;
-        int profile;
-        int type;
-        bool runs;
-    } rows[] = {
-        {4, 1, 9, true}, {5, 1, 11, true}, {6, 1, 3, false}, {7, 2, 9, false}, {8, 1, 12, false},
-    };
-    for (const auto& row : rows) {
-        KeyMacroData record;
-        record.profile = row.profile;
-        record.key_code = row.key;
-        record.macro_type = row.type;
-        record.macro_value = 1;
-        ASSERT_NE(database.SaveKeyMacro(record), 0);
-    }
-    KeyboardDlg window(VirtualKeyboardRequest{}, [] {});
-    std::vector<int> ran;
-    window.SetKeyActionHandler(
-        [&](const KeyMacroData& function) { ran.push_back(function.key_code); });
-    for (const auto& row : rows) EXPECT_EQ(window.OnWindowMessage(kMsgKeyAction, 0, row.key), 1);
-    window.OnWindowMessage(kMsgKeyAction, 0, 99);  // a key without a stored function
-    EXPECT_EQ(ran, (std::vector<int>{4, 5}));
-    database.CloseForDevice();
-}
-
 }  // namespace

@@ -10,226 +10,22 @@ Prints 'N passed, N failed' at the end; exits non-zero on any failure.
 
 import argparse
 import glob
-import hashlib
 import os
 import re
 import shutil
-import socket
 import sqlite3
 import subprocess
 import sys
 import tempfile
 import time
 
-SOFTWARE = "Tessarin"
-WIDTH, HEIGHT = 1280, 720
-SHOTS = os.environ.get("TESSARIN_E2E_SHOTS", "/tmp/tessarin-e2e")
+from e2e_support import (HEIGHT, SHOTS, SOFTWARE, WIDTH, Instance, Screen, bright_pixels, check,
+                         crop_digest, require_tools, results, run, summary, tray_items, wait_for,
+                         window_origin)
 
 # Regions of the main window (client coordinates): the tab strip and the home page's state line.
 TAB_STRIP = (1, 75, 79, 400)
 STATE_LINE = ((WIDTH - 360) // 2, 280, (WIDTH - 360) // 2 + 372, 318)
-
-results = {"passed": 0, "failed": 0}
-
-
-def check(condition, what):
-    if condition:
-        results["passed"] += 1
-        print(f"  ok    {what}")
-    else:
-        results["failed"] += 1
-        print(f"  FAIL  {what}")
-    return condition
-
-
-def wait_for(predicate, timeout=15.0, step=0.05):
-    end = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value or time.monotonic() > end:
-            return value
-        time.sleep(step)
-
-
-def run(*args, env=None, timeout=10):
-    return subprocess.run(args, env=env, capture_output=True, text=True, timeout=timeout)
-
-
-class Screen:
-    """The X screen: windows by title, screenshots, pixels and clicks."""
-
-    @staticmethod
-    def windows(title, visible_only=True):
-        args = ["xdotool", "search"] + (["--onlyvisible"] if visible_only else []) + ["--name", f"^{title}$"]
-        out = run(*args).stdout.split()
-        return [int(w) for w in out]
-
-    @staticmethod
-    def geometry(window):
-        out = run("xdotool", "getwindowgeometry", "--shell", str(window)).stdout
-        values = dict(line.split("=", 1) for line in out.split() if "=" in line)
-        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
-
-    @staticmethod
-    def click(x, y):
-        run("xdotool", "mousemove", "--sync", str(x), str(y))
-        run("xdotool", "click", "1")
-
-    @staticmethod
-    def shot(name):
-        """Saves a PNG of the whole screen and returns its pixels as (width, height, rgb bytes)."""
-        os.makedirs(SHOTS, exist_ok=True)
-        raw = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], capture_output=True, timeout=10).stdout
-        if name:
-            subprocess.run(["convert", "ppm:-", os.path.join(SHOTS, name + ".png")], input=raw, timeout=10)
-        return parse_ppm(raw)
-
-
-def parse_ppm(raw):
-    # "P6\n<w> <h>\n<max>\n" then the pixels.
-    fields = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", raw)
-    width, height = int(fields.group(1)), int(fields.group(2))
-    return width, height, raw[fields.end():]
-
-
-def crop_digest(image, origin, region):
-    """A digest of the pixels of `region` (client coordinates) of a window at `origin`."""
-    width, _, pixels = image
-    left, top, right, bottom = region
-    ox, oy = origin
-    digest = hashlib.sha1()
-    for y in range(oy + top, oy + bottom):
-        start = ((y * width) + ox + left) * 3
-        digest.update(pixels[start:start + (right - left) * 3])
-    return digest.hexdigest()
-
-
-def bright_pixels(image, origin, region):
-    """How many pixels of `region` are clearly brighter than the dark skin (drawn text)."""
-    width, _, pixels = image
-    left, top, right, bottom = region
-    ox, oy = origin
-    count = 0
-    for y in range(oy + top, oy + bottom):
-        row = ((y * width) + ox) * 3
-        for x in range(left, right):
-            r, g, b = pixels[row + x * 3], pixels[row + x * 3 + 1], pixels[row + x * 3 + 2]
-            if max(r, g, b) > 120:
-                count += 1
-    return count
-
-
-class Instance:
-    """One user's program: its folders, its process, its request socket."""
-
-    def __init__(self, program, root, name):
-        self.program = program
-        self.name = name
-        self.root = os.path.join(root, name)
-        self.home = os.path.join(self.root, "home")
-        self.runtime = os.path.join(self.root, "run")
-        os.makedirs(os.path.join(self.home, ".config", SOFTWARE))
-        os.makedirs(self.runtime, mode=0o700)
-        self.env = dict(os.environ)
-        self.env.update({
-            "HOME": self.home,
-            "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
-            "XDG_DATA_HOME": os.path.join(self.home, ".local", "share"),
-            "XDG_RUNTIME_DIR": self.runtime,
-            "SDL_FRAMEBUFFER_ACCELERATION": "0",
-            "LANG": "en_US.UTF-8",
-        })
-        self.env.pop("LC_ALL", None)
-        self.env.pop("LC_MESSAGES", None)
-        self.keyboard = os.path.join(self.root, "virtual-keyboard")
-        self.process = None
-
-    @property
-    def data_folder(self):
-        return os.path.join(self.home, ".local", "share", f"{SOFTWARE} Files")
-
-    @property
-    def settings_file(self):
-        return os.path.join(self.home, ".config", SOFTWARE, "settings.ini")
-
-    def start(self, *args):
-        # What the program prints (sanitizer reports included) is kept beside the screenshots.
-        os.makedirs(SHOTS, exist_ok=True)
-        with open(os.path.join(SHOTS, f"{self.name}-stderr.log"), "a") as log:
-            self.process = subprocess.Popen([self.program, *args], env=self.env, stdout=subprocess.DEVNULL, stderr=log)
-        return self.process
-
-    def second_start(self):
-        return run(self.program, env=self.env, timeout=10)
-
-    def request(self, line):
-        path = os.path.join(self.runtime, f"{SOFTWARE}.sock")
-        with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as s:
-            s.settimeout(3)
-            s.connect(path)
-            s.sendall((line + "\n").encode())
-            return s.recv(64).decode().strip()
-
-    def main_window(self, visible=True):
-        windows = Screen.windows(SOFTWARE, visible_only=visible)
-        return windows[0] if windows else None
-
-    def wait_exit(self, timeout=5):
-        try:
-            return self.process.wait(timeout)
-        except subprocess.TimeoutExpired:
-            return None
-
-    def stop(self):
-        if self.process and self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
-
-    def keyboard_state(self):
-        try:
-            with open(os.path.join(self.keyboard, "state.json")) as f:
-                return f.read()
-        except OSError:
-            return ""
-
-    def set_setting(self, name, value):
-        lines = []
-        if os.path.exists(self.settings_file):
-            with open(self.settings_file) as f:
-                lines = [l.rstrip("\n") for l in f if not l.startswith(name + "=")]
-        if "[Settings]" not in lines:
-            lines.insert(0, "[Settings]")
-        lines.append(f"{name}={value}")
-        with open(self.settings_file, "w") as f:
-            f.write("\n".join(lines) + "\n")
-
-    def setting(self, name):
-        if not os.path.exists(self.settings_file):
-            return None
-        with open(self.settings_file) as f:
-            for line in f:
-                if line.startswith(name + "="):
-                    return line.strip().split("=", 1)[1]
-        return None
-
-
-def window_origin(window):
-    """The window's top-left corner once it stopped moving (a new window is centred after it appears)."""
-    last = None
-    for _ in range(40):
-        x, y, _, _ = Screen.geometry(window)
-        if (x, y) == last:
-            return x, y
-        last = (x, y)
-        time.sleep(0.1)
-    return last
-
-
-def tray_items():
-    out = run("gdbus", "call", "--session", "--dest", "org.kde.StatusNotifierWatcher", "--object-path",
-              "/StatusNotifierWatcher", "--method", "org.freedesktop.DBus.Properties.Get",
-              "org.kde.StatusNotifierWatcher", "RegisteredStatusNotifierItems").stdout
-    return re.findall(r"'([^']+)'", out)
 
 
 def scenario_connection_and_language(program, root):
@@ -399,10 +195,8 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--tray-host", required=True)
     options = parser.parse_args()
-    for tool in ("xdotool", "import", "convert", "gdbus"):
-        if not shutil.which(tool):
-            print(f"missing tool: {tool}")
-            return 1
+    if not require_tools("xdotool", "import", "convert", "gdbus"):
+        return 1
 
     root = tempfile.mkdtemp(prefix="tessarin-e2e-")
     host = subprocess.Popen([options.tray_host], stdout=subprocess.PIPE, text=True)
@@ -419,8 +213,7 @@ def main():
         host.kill()
         host.wait()
         shutil.rmtree(root, ignore_errors=True)
-    print(f"{results['passed']} passed, {results['failed']} failed")
-    return 0 if results["failed"] == 0 else 1
+    return summary()
 
 
 if __name__ == "__main__":

@@ -1,0 +1,78 @@
+// Page.h — one page of the main window behind its tab: it builds its controls on its panel, lays
+// them out, handles the notifications and window messages of its own ids, follows the language,
+// the loaded keyboard, the database and the other pages' changes, and is told when it shows or
+// hides. The main window builds every page from the page table and only forwards to it.
+//
+// UI thread, except the two live-colour calls, which the worker thread makes.
+#pragma once
+
+#include <vector>
+
+#include "app/LayoutInfo.h"
+#include "base/WideString.h"
+#include "device/KeyboardSession.h"
+#include "device/TaskCodes.h"
+#include "vornui/Types.h"
+
+namespace VornUI {
+class MPanel;
+}  // namespace VornUI
+
+/// A change one page made that others may have to follow. The main window passes each to every
+/// page but the one that made it (and to outside listeners).
+enum class PageEvent {
+    ProfileChanged,   // another profile became current (its keys are loaded and written)
+    ProfilesChanged,  // profiles were added, renamed or removed
+    MacrosChanged,    // macros were added, renamed or removed (key functions list them)
+    KeysChanged,      // key assignments of the current profile changed
+    LightChanged,     // the light mode or its settings changed
+    LanguageChanged,  // the language changed (each page also gets ApplyLanguage)
+};
+
+class Page {
+public:
+    virtual ~Page() = default;
+
+    /// Creates the page's controls as children of `panel` (rectangles may stay empty until
+    /// Layout). Once, while the main window builds itself.
+    virtual void Build(VornUI::MPanel& panel) = 0;
+    /// Places the controls; `panel` is the panel's rectangle in window coordinates.
+    virtual void Layout(const VornUI::CRect& panel) = 0;
+
+    /// A notification of one of the page's controls (ids of its table row). `wParam`/`lParam`
+    /// are the control's.
+    virtual void OnNotify(VornUI::UINT id, VornUI::UINT code, VornUI::UINT wParam,
+                          VornUI::LPARAM lParam) = 0;
+    /// A window message listed in the page's table row (its menus' choices). Returns the
+    /// message's result.
+    virtual VornUI::LRESULT OnPageMessage(VornUI::UINT, VornUI::WPARAM, VornUI::LPARAM) {
+        return 0;
+    }
+
+    /// Sets every text again from the current language.
+    virtual void ApplyLanguage() {}
+    /// A keyboard was selected: its database is open and `layout` is loaded.
+    virtual void OnKeyboardLoaded(const LayoutInfo&) {}
+    /// Reads the page's state from the database again (after the worker's reload or a reset).
+    virtual void Reload() {}
+    /// The page became the shown one (true) or stopped being shown, also when the window is
+    /// hidden or shown again.
+    virtual void OnShown(bool) {}
+    /// Another page changed something this page may show.
+    virtual void OnPageEvent(PageEvent) {}
+
+    /// The page's keyboard view, for pages whose table row names a view flag: the catalogue
+    /// clears it, places it with the layout's picture, then adds every key.
+    virtual void ClearKeyboardView() {}
+    virtual void PlaceKeyboardView(const LayoutRect&, const WideString& /*image*/, int /*width*/,
+                                   int /*height*/) {}
+    virtual void AddKeyToView(const LayoutKey&) {}
+
+    /// Whether this page wants live frames now and from where. Worker thread: answer from state
+    /// that is safe to read there (atomics).
+    virtual Tessarin::LiveSource LiveColoursWanted() { return Tessarin::LiveSource::None; }
+    /// Fills `keys` with the next live frame's colours and shows them. Worker thread.
+    virtual bool RenderLiveColours(Tessarin::LiveSource, std::vector<Tessarin::ViewKey>&) {
+        return false;
+    }
+};

@@ -1,0 +1,267 @@
+// PageDirectory.cpp — building, routing to and informing the pages, and the state they share.
+#include "app/PageDirectory.h"
+
+#include "app/DeviceCatalogue.h"
+#include "app/DeviceLink.h"
+#include "app/Language.h"
+#include "app/UiThread.h"
+#include "app/WaitDlg.h"
+#include "storage/DeviceDatabase.h"
+#include "storage/ProfileList.h"
+#include "vornui/MDialog.h"
+#include "vornui/controls/MPanel.h"
+
+using namespace VornUI;
+
+namespace {
+
+ProfileTexts ShellProfileTexts() {
+    ProfileTexts texts;
+    texts.loadText = [](int number) { return LoadText(number); };
+    texts.currentLanguage = [] { return CurrentLanguage(); };
+    texts.localiseDefaultName = [](const WideString& name, const std::vector<WideString>& words,
+                                   const WideString& current) {
+        std::vector<const wchar_t*> pointers;
+        for (const WideString& word : words) pointers.push_back(word.c_str());
+        return LocaliseDefaultName(name, pointers, current);
+    };
+    return texts;
+}
+
+/// The layout flags of the pages each reload reaches.
+int ReloadFlags(Tessarin::PageReload which, int layoutFlags) {
+    constexpr int kReloadable = kPageKeys | kPageMacros | kPageLight;
+    switch (which) {
+        case Tessarin::PageReload::AsLayoutSays:
+            return layoutFlags & kReloadable;
+        case Tessarin::PageReload::All:
+            return kReloadable;
+        case Tessarin::PageReload::Keys:
+            return kPageKeys;
+    }
+    return 0;
+}
+
+}  // namespace
+
+PageDirectory::PageDirectory(MDialog& window, DeviceLink& link, const DeviceCatalogue& catalogue,
+                             UiThreadGate& gate)
+    : window_(window),
+      link_(link),
+      catalogue_(catalogue),
+      gate_(gate),
+      profiles_(std::make_unique<ProfileList>(DeviceDatabase::Instance(), ShellProfileTexts())) {
+    for (const PageRow& row : PageTable()) {
+        Entry entry;
+        entry.row = &row;
+        if (row.make) entry.page = row.make(*this);
+        entries_.push_back(std::move(entry));
+    }
+}
+
+PageDirectory::~PageDirectory() = default;
+
+void PageDirectory::Build() {
+    for (size_t position = 0; position < entries_.size(); ++position) {
+        Entry& entry = entries_[position];
+        const int visible = position == size_t(kHomePosition) ? 1 : 0;
+        MControl* panel =
+            window_.CreateControl(L"MTabLayout", entry.row->panelId, CRect(), L"", visible);
+        if (!panel)
+            panel = window_.CreateControl(L"MPanel", entry.row->panelId, CRect(), L"", visible);
+        entry.panel = static_cast<MPanel*>(panel);
+        if (entry.page && entry.panel) entry.page->Build(*entry.panel);
+    }
+}
+
+void PageDirectory::Layout(const CRect& panel) {
+    for (Entry& entry : entries_) {
+        if (entry.panel) entry.panel->SetRect(panel);
+        if (entry.page) entry.page->Layout(panel);
+    }
+}
+
+MPanel* PageDirectory::Panel(int position) const {
+    return position >= 0 && position < int(entries_.size()) ? entries_[position].panel : nullptr;
+}
+
+Page* PageDirectory::PageAt(int position) const {
+    return position >= 0 && position < int(entries_.size()) ? entries_[position].page.get()
+                                                            : nullptr;
+}
+
+bool PageDirectory::Notify(UINT id, UINT code, UINT wParam, LPARAM lParam) {
+    for (Entry& entry : entries_) {
+        if (!entry.page) continue;
+        for (const IdRange& range : entry.row->controls) {
+            if (!range.Contains(id)) continue;
+            entry.page->OnNotify(id, code, wParam, lParam);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool PageDirectory::Message(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    bool taken = false;
+    for (Entry& entry : entries_) {
+        if (!entry.page) continue;
+        for (UINT listed : entry.row->messages) {
+            if (listed != msg) continue;
+            result = entry.page->OnPageMessage(msg, wParam, lParam);
+            taken = true;
+        }
+    }
+    return taken;
+}
+
+void PageDirectory::Show(int position) {
+    const int before = shown_;
+    shown_ = position;
+    for (int p = 0; p < int(entries_.size()); ++p) {
+        if (entries_[p].panel) entries_[p].panel->SetVisible(p == position ? 1 : 0);
+    }
+    if (before == position) return;
+    if (Page* page = PageAt(before); page && windowVisible_) page->OnShown(false);
+    if (Page* page = PageAt(position); page && windowVisible_) page->OnShown(true);
+}
+
+void PageDirectory::SetWindowVisible(bool visible) {
+    if (windowVisible_.exchange(visible) == visible) return;
+    if (Page* page = PageAt(shown_)) page->OnShown(visible);
+}
+
+void PageDirectory::ApplyLanguage() {
+    profiles_->Relocalise();
+    for (Entry& entry : entries_) {
+        if (entry.page) entry.page->ApplyLanguage();
+    }
+}
+
+void PageDirectory::DatabaseOpened() {
+    profiles_->Load();
+    currentProfile_ = profiles_->CurrentProfile();
+}
+
+void PageDirectory::KeyboardLoaded(const LayoutInfo& layout) {
+    for (Entry& entry : entries_) {
+        if (entry.page) entry.page->OnKeyboardLoaded(layout);
+    }
+}
+
+void PageDirectory::ReloadPages(Tessarin::PageReload which) {
+    const int flags = ReloadFlags(which, catalogue_.layout().page_flags);
+    for (Entry& entry : entries_) {
+        if (entry.page && (entry.row->pageFlag & flags) != 0) entry.page->Reload();
+    }
+}
+
+Page* PageDirectory::ViewPage(int flag) const {
+    for (const Entry& entry : entries_) {
+        if (entry.row->pageFlag == flag) return entry.page.get();
+    }
+    return nullptr;
+}
+
+Tessarin::LiveSource PageDirectory::LiveColoursWanted() {
+    if (!windowVisible_) return Tessarin::LiveSource::None;
+    for (Entry& entry : entries_) {
+        if (!entry.page) continue;
+        const Tessarin::LiveSource source = entry.page->LiveColoursWanted();
+        if (source != Tessarin::LiveSource::None) return source;
+    }
+    return Tessarin::LiveSource::None;
+}
+
+bool PageDirectory::RenderLiveColours(Tessarin::LiveSource source,
+                                      std::vector<Tessarin::ViewKey>& keys) {
+    for (Entry& entry : entries_) {
+        if (entry.page && entry.page->LiveColoursWanted() == source)
+            return entry.page->RenderLiveColours(source, keys);
+    }
+    return false;
+}
+
+void PageDirectory::ShowWaitDialog() {
+    // A task dropped for want of a keyboard would never close the dialog.
+    if (!KeyboardReady()) return;
+    // The previous dialog object is freed only now: its window may still be closing.
+    waitDlg_ = std::make_unique<WaitDlg>();
+    waitDlg_->ShowWait(window_.GetSafeHwnd());
+}
+
+void PageDirectory::CloseWaitDialog() {
+    // DoOK only posts the close request; the dialog object stays until the next one replaces it.
+    gate_.Post([this] {
+        if (waitDlg_) waitDlg_->DoOK();
+    });
+}
+
+void PageDirectory::PostToUi(std::function<void()> task) {
+    gate_.Post(std::move(task));
+}
+
+const LayoutInfo& PageDirectory::Layout() {
+    return catalogue_.layout();
+}
+
+int PageDirectory::DeviceType() {
+    return catalogue_.currentDeviceType();
+}
+
+const SoftwareInfo& PageDirectory::Software() {
+    return catalogue_.software();
+}
+
+std::vector<KeyboardEntry> PageDirectory::Interfaces() {
+    return catalogue_.interfaces();
+}
+
+ProfileList& PageDirectory::Profiles() {
+    return *profiles_;
+}
+
+void PageDirectory::QueueTask(int code, int value) {
+    link_.QueueTask(code, value);
+}
+
+bool PageDirectory::TaskQueueEmpty() {
+    return link_.QueueEmpty();
+}
+
+bool PageDirectory::KeyboardReady() {
+    return link_.KeyboardReady();
+}
+
+void PageDirectory::ApplyLight() {
+    link_.ApplyLight();
+}
+
+void PageDirectory::MarkDirectColour() {
+    link_.MarkDirectColour();
+}
+
+void PageDirectory::LiveColoursChanged() {
+    link_.WakeForLiveColours();
+}
+
+void PageDirectory::NotifyPages(const Page* from, PageEvent event) {
+    if (event == PageEvent::ProfileChanged || event == PageEvent::ProfilesChanged)
+        currentProfile_ = profiles_->CurrentProfile();
+    for (Entry& entry : entries_) {
+        if (entry.page && entry.page.get() != from) entry.page->OnPageEvent(event);
+    }
+    for (const EventListener& listener : listeners_) listener(event);
+}
+
+std::vector<Tessarin::ViewKey> PageDirectory::ViewKeys() {
+    std::vector<Tessarin::ViewKey> keys;
+    for (const LayoutKey& key : catalogue_.layout().keys) keys.push_back({key.code, 0});
+    return keys;
+}
+
+int PageDirectory::LedPosition(int keyCode) {
+    const auto& map = catalogue_.layout().light_map;
+    auto it = map.find(keyCode);
+    return it == map.end() ? -1 : it->second;
+}
