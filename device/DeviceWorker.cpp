@@ -1,6 +1,8 @@
 // DeviceWorker.cpp — the step, the sequences of each task code.
 #include "device/DeviceWorker.h"
 
+#include "device/SlotLedger.h"
+
 namespace Tessarin {
 namespace {
 
@@ -131,6 +133,8 @@ void DeviceWorker::WorkerStep() {
             break;
         case kTaskKeyboardArrived:
         case kTaskKeyboardRemoved:
+            // A keyboard that was away may come back changed (another computer, its own reset).
+            commands_.Ledger().ForgetAll();
             ApplyScan(host_.ScanDevices());
             break;
         case kTaskSoftwareCheck:
@@ -178,6 +182,13 @@ void DeviceWorker::RunSequence(const Task& task) {
             break;
         case kTaskCustomColours:
             commands_.SendCustomFrame();
+            break;
+        case kTaskSwitchProfile:
+            SwitchProfile();
+            break;
+        case kTaskDeviceSelected:
+            // Another keyboard's slots are not the ones the ledger knows.
+            commands_.Ledger().ForgetAll();
             break;
         case kTaskResetKeyboard:
             commands_.ResetKeyboard();
@@ -232,6 +243,27 @@ void DeviceWorker::WriteStoredRows() {
             commands_.SetKey(row.key_code);
         }
     }
+}
+
+void DeviceWorker::SwitchProfile() {
+    const int profile = session_.CurrentProfile();
+    commands_.SelectProfile(profile);
+    const int slot = commands_.SentProfileSlot();
+    std::vector<int> keys;
+    for (const ViewKey& key : session_.ViewKeys()) keys.push_back(key.key_code & 0xFF);
+    const SlotContents wanted = commands_.WantedContents(profile, keys);
+    SlotLedger& ledger = commands_.Ledger();
+    const bool known = ledger.Contents(slot).has_value();
+    // An unknown slot gets every key, which makes it known; a known one only what differs.
+    bool written = true;
+    for (int key : ledger.Differences(slot, wanted, keys)) {
+        clock_.Wait(kBetweenKeys);
+        const bool macro = wanted.count(key) && wanted.at(key).macro != 0;
+        // A macro image carries the slot last selected; select it again before each image.
+        if (macro) commands_.SelectProfile(profile);
+        written = commands_.WriteWanted(key, profile, wanted) && written;
+    }
+    if (!known && written) ledger.Known(slot, wanted);
 }
 
 void DeviceWorker::SendLiveFrame() {

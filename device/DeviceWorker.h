@@ -55,6 +55,8 @@ private:
     void WriteKeyAssignments(int singleKey);
     void WriteAllKeysOfLayer();
     void WriteStoredRows();
+    /// kTaskSwitchProfile: selects the current profile's slot and writes the keys it lacks.
+    void SwitchProfile();
     void ApplyScan(const ScanOutcome& outcome);
     void SendLiveFrame();
     /// Sleeps after a step: one step period while there is work or a live frame to send, else

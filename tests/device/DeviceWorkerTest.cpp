@@ -275,3 +275,87 @@ TEST(DeviceWorker, ThreadRunsQueuedTasksAndStops) {
 
 }  // namespace
 }  // namespace Tessarin
+
+namespace Tessarin {
+namespace {
+
+// Switching profiles for the focused application: the ledger of what each slot holds decides
+// which keys go out.
+struct SwitchRig : WorkerRig {
+    SwitchRig() {
+        device.session.viewKeys = {{0x04, 0}, {0x05, 0}, {0x07, 0}, {0x3A, 0}};
+        device.data.keys = {{1, 0, 0x04, 2, 0xE9},  // profile 1: one key remapped
+                            {2, 0, 0x05, 2, 0xEA},  // profile 2: a key and a macro
+                            {2, 0, 0x07, 3, 4},
+                            {4, 0, 0x3A, 2, 0x29}};  // profile 4 shares slot 3 with profile 3
+        device.data.playTimes[4] = 1;
+        device.data.records[4] = {{2, 0x41, 10}, {3, 0x41, 10}};
+    }
+    std::vector<int> SwitchTo(int profile) {
+        device.keyboard->ClearReports();
+        device.session.profile = profile;
+        Run(kTaskSwitchProfile);
+        return Commands();
+    }
+    int SlotValue(int slot, int key) const {
+        return device.keyboard->State().key_values[slot][key];
+    }
+};
+
+TEST(DeviceWorker, SwitchingSendsSelectProfileAloneWhenTheSlotHoldsTheProfile) {
+    SwitchRig rig;
+    // Unknown slots: every key of the layout goes out (a macro after its slot again).
+    EXPECT_EQ(rig.SwitchTo(1), (std::vector<int>{0x06, 0x04, 0x04, 0x04, 0x04}));
+    EXPECT_EQ(rig.SwitchTo(2), (std::vector<int>{0x06, 0x04, 0x04, 0x06, 0x00, 0x01, 0x02, 0x04}));
+    EXPECT_EQ(rig.SlotValue(1, 0x04), 0xE9);
+    EXPECT_EQ(rig.SlotValue(2, 0x05), 0xEA);
+    EXPECT_EQ(rig.device.keyboard->State().macros.count({2, 0x07}), 1u);
+
+    // Both slots are known now: switching back and forth selects only.
+    for (int profile : {1, 2, 1}) {
+        EXPECT_EQ(rig.SwitchTo(profile), (std::vector<int>{0x06})) << profile;
+        EXPECT_EQ(rig.device.keyboard->State().selected_slot, profile);
+    }
+
+    // A changed assignment goes out alone; so does a changed macro.
+    rig.device.data.keys[0].macro_value = 0xEB;
+    EXPECT_EQ(rig.SwitchTo(1), (std::vector<int>{0x06, 0x04}));
+    EXPECT_EQ(rig.SlotValue(1, 0x04), 0xEB);
+    rig.device.data.records[4].push_back({2, 0x42, 10});
+    EXPECT_EQ(rig.SwitchTo(2), (std::vector<int>{0x06, 0x06, 0x00, 0x01, 0x02}));
+    EXPECT_EQ(rig.SwitchTo(2), (std::vector<int>{0x06}));
+    EXPECT_EQ(rig.device.keyboard->State().rejected_reports, 0);
+}
+
+TEST(DeviceWorker, ProfilesSharingTheLastSlotReplaceEachOthersKeys) {
+    SwitchRig rig;
+    rig.Run(kTaskResetKeyboard);  // a reset leaves every slot empty, which the ledger knows
+    EXPECT_EQ(rig.SwitchTo(3), (std::vector<int>{0x06}));
+    EXPECT_EQ(rig.SwitchTo(4), (std::vector<int>{0x06, 0x04}));
+    EXPECT_EQ(rig.SlotValue(3, 0x3A), 0x29);
+    // Profile 3 assigns nothing: the key profile 4 gave the slot goes back to its own function.
+    EXPECT_EQ(rig.SwitchTo(3), (std::vector<int>{0x06, 0x04}));
+    EXPECT_EQ(rig.SlotValue(3, 0x3A), 0);
+}
+
+TEST(DeviceWorker, AFailedReportOrAReturningKeyboardMakesTheSlotUnknown) {
+    SwitchRig rig;
+    rig.SwitchTo(1);
+    rig.SwitchTo(2);
+    // One SetKey of a click's single-key write is lost: slot 1 is unknown again.
+    bool failing = true;
+    rig.device.keyboard->SetWriteFailure(
+        [&](const uint8_t* report, size_t) { return failing && report[5] == 0x04; });
+    rig.device.session.profile = 1;
+    rig.Run(kTaskWriteKeys, 0x04);
+    failing = false;
+    EXPECT_EQ(rig.SwitchTo(1), (std::vector<int>{0x06, 0x04, 0x04, 0x04, 0x04}));
+    EXPECT_EQ(rig.SwitchTo(2), (std::vector<int>{0x06}));  // slot 2 was not touched
+
+    // The keyboard was away: what it holds may have changed elsewhere.
+    rig.Run(kTaskKeyboardArrived);
+    EXPECT_EQ(rig.SwitchTo(2).size(), 8u);
+}
+
+}  // namespace
+}  // namespace Tessarin
