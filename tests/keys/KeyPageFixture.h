@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "../app/FakePageHost.h"
-#include "../app/TempFolder.h"
-#include "../vornui/HeadlessDialog.h"
+#include "tests/app/FakePageHost.h"
+#include "tests/support/TempFolder.h"
+#include "tests/vornui/HeadlessDialog.h"
 #include "FakeKeyPageDialogs.h"
 #include "keys/KeyPage.h"
 #include "storage/DeviceDatabase.h"
