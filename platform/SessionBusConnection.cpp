@@ -28,7 +28,6 @@ bool SessionBusConnection::Open(std::string& error) {
         return false;
     }
     context_ = g_main_context_new();
-    loop_ = g_main_loop_new(context_, FALSE);
     g_main_context_push_thread_default(context_);
     connection_ = g_dbus_connection_new_for_address_sync(
         address,
@@ -61,10 +60,13 @@ guint SessionBusConnection::Register(const char* path, GDBusInterfaceInfo* inter
 }
 
 void SessionBusConnection::Serve() {
-    if (!loop_ || thread_.joinable()) return;
-    thread_ = std::thread([loop = loop_, context = context_] {
+    if (!context_ || thread_.joinable()) return;
+    stopping_ = false;
+    // Not a GMainLoop: quitting one that has not started running yet would be lost, and a Close
+    // right after Serve would wait forever.
+    thread_ = std::thread([this, context = context_] {
         g_main_context_push_thread_default(context);
-        g_main_loop_run(loop);
+        while (!stopping_) g_main_context_iteration(context, TRUE);
         g_main_context_pop_thread_default(context);
     });
 }
@@ -86,11 +88,10 @@ void SessionBusConnection::Close() {
         g_object_unref(connection_);
         connection_ = nullptr;
     }
-    if (loop_) {
-        g_main_loop_quit(loop_);
-        if (thread_.joinable()) thread_.join();
-        g_main_loop_unref(loop_);
-        loop_ = nullptr;
+    if (thread_.joinable()) {
+        stopping_ = true;
+        g_main_context_wakeup(context_);
+        thread_.join();
     }
     if (context_) {
         g_main_context_unref(context_);

@@ -6,6 +6,7 @@
 
 #include <gio/gio.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,7 +40,7 @@ public:
 
 private:
     GMainContext* context_ = nullptr;
-    GMainLoop* loop_ = nullptr;
+    std::atomic<bool> stopping_{false};
     std::thread thread_;
     GDBusConnection* connection_ = nullptr;
     std::vector<guint> registrations_;
