@@ -39,7 +39,8 @@ public:
     SlotContents WantedContents(int profile, const std::vector<int>& keys);
     /// Writes one key as `wanted` has it (a macro image, or a value). Returns false on failure.
     bool WriteWanted(int keyCode, int profile, const SlotContents& wanted);
-    /// Clears every key bound to a deleted macro on the keyboard, then removes the rows.
+    /// Clears on the keyboard every key that played a deleted macro: the keys unbound together
+    /// with the macro, and any row still bound to it (which is then removed).
     void ClearKeysOfMacro(int macroId);
     /// Sends the stored settings of a light mode; mode 24 also switches to per-key colours and
     /// sends them. Nothing goes out when the mode has no stored row.
