@@ -110,6 +110,7 @@ void KeyboardCtrl::ClearItem() {
         keys.swap(m_keys);
         m_hover = m_select = -1;
         m_lightData.clear();
+        m_lightColours.clear();
         m_lightFrames = m_lightFrame = 0;
     }
     for (auto& key : keys)
@@ -243,6 +244,26 @@ void KeyboardCtrl::SetLightModeData(const BYTE* bytes, int length) {
             m_lightFrames = 0;
         } else {
             m_lightData.assign(bytes, bytes + length);
+            m_lightFrames = length / keys;
+        }
+        m_lightColours.clear();
+        m_lightFrame = 0;
+        m_tick = 0;
+    }
+    UpdateRunTimer();
+    RepaintKeys();
+}
+
+void KeyboardCtrl::SetLightColourFrames(const DWORD* colours, int length) {
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_keyLock);
+        int keys = int(m_keys.size());
+        m_lightData.clear();
+        if (!colours || length <= 0 || keys == 0) {
+            m_lightColours.clear();
+            m_lightFrames = 0;
+        } else {
+            m_lightColours.assign(colours, colours + length);
             m_lightFrames = length / keys;
         }
         m_lightFrame = 0;
@@ -630,13 +651,29 @@ void KeyboardCtrl::DrawKeyFrame(cairo_t* cr, const CRect& rect, Color argb) {
     cairo_mask_surface(cr, KeyMask(rect.Width(), rect.Height()), rect.left, rect.top);
 }
 
+namespace {
+
+/// A light of colour 0x00BBGGRR as drawn over the picture: its hue at full strength, its value as
+/// opacity. 0 (off) is fully transparent.
+Color LightArgb(DWORD colour) {
+    const DWORD r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
+    const DWORD value = std::max({r, g, b});
+    if (value == 0) return 0;
+    return (value << 24) | ((r * 255 / value) << 16) | ((g * 255 / value) << 8) | (b * 255 / value);
+}
+
+}  // namespace
+
 void KeyboardCtrl::RenderKeys(cairo_t* cr) {
     int mode = m_mode;
     size_t count = m_keys.size();
     const BYTE* frame = nullptr;
+    const DWORD* colours = nullptr;
     // Keys added after the frames were given would read past them: such a view shows no frame.
     if (m_lightFrames > 0 && size_t(m_lightFrame + 1) * count <= m_lightData.size())
         frame = m_lightData.data() + size_t(m_lightFrame) * count;
+    if (m_lightFrames > 0 && size_t(m_lightFrame + 1) * count <= m_lightColours.size())
+        colours = m_lightColours.data() + size_t(m_lightFrame) * count;
     for (size_t i = 0; i < count; ++i) {
         const KEY_INFO& key = *m_keys[i];
         CRect r = key.rect;
@@ -647,6 +684,10 @@ void KeyboardCtrl::RenderKeys(cairo_t* cr) {
                     DrawKeyFrame(cr, r, kSelectFrame);
                 break;
             case ModeLight: {
+                if (colours) {
+                    if (Color light = LightArgb(colours[i])) DrawKeyFrame(cr, r, light);
+                    break;
+                }
                 BYTE alpha = frame ? frame[i] : 255;
                 if (alpha) DrawKeyFrame(cr, r, (Color(alpha) << 24) | kLightFrame);
                 break;
@@ -659,7 +700,8 @@ void KeyboardCtrl::RenderKeys(cairo_t* cr) {
                 break;
         }
     }
-    if (mode == ModeSelect && m_dragging) {
+    // A frame dragged to select keys (101) or to paint them (103) shows while it is dragged.
+    if ((mode == ModeSelect || mode == ModePaint) && m_dragging) {
         CRect f = GetFrameRect();
         f.OffsetRect(-m_rect.left, -m_rect.top);
         cairo_save(cr);
