@@ -50,6 +50,11 @@ public:
                                         const WideString& defaultName) = 0;
     /// Runs the custom-key dialog; true when it stored an assignment.
     virtual bool EditKey(const CustomKeyRequest& request) = 0;
+    /// Asks which applications bring profile `profileName` ("Use for application…"), offering
+    /// the applications with open windows. `applications` holds the profile's on entry and the
+    /// choice on return; true when the user confirmed.
+    virtual bool ChooseApplications(const WideString& profileName,
+                                    std::vector<WideString>& applications) = 0;
 };
 
 /// The program's windows over `window` (the main window).
