@@ -33,6 +33,8 @@ const Option kOptions[] = {
          line.virtualKeyboard = CommandLine::VirtualKeyboard::IfNoKeyboard;
          line.virtualKeyboardFolder = folder;
      }},
+    {"--ctl", nullptr, Takes::Rest,
+     [](CommandLine& line, const std::string&) { line.control = true; }},
 };
 
 /// The option `argument` names, with its value after '=' in `value`; null when none does.
@@ -74,11 +76,14 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
 
 const char* CommandLine::Usage() {
     return "Usage: Tessarin [OPTION]...\n"
+           "       Tessarin --ctl COMMAND [ARGUMENT]... [--json]\n"
            "Configure the keys, macros, lighting and profiles of a Tessarin keyboard.\n\n"
            "  --virtual-keyboard[=FOLDER]   attach the virtual keyboard; FOLDER receives its\n"
            "                                state file and decoded report log\n"
            "  --virtual-keyboard-if-absent[=FOLDER]\n"
            "                                the same, only when no supported keyboard is present\n"
+           "  --ctl COMMAND ...             ask the running program to do COMMAND\n"
+           "                                ('Tessarin --ctl help' lists the commands)\n"
            "  --version                     print the version and exit\n"
            "  --help                        print this help and exit\n";
 }

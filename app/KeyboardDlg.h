@@ -20,6 +20,7 @@
 #include "app/TrayIcon.h"
 #include "app/UiThread.h"
 #include "app/UpgradeService.h"
+#include "app/WindowScripting.h"
 #include "device/WorkerHost.h"
 #include "vornui/MDialog.h"
 
@@ -215,7 +216,8 @@ private:
     DeviceCatalogue catalogue_;
     TrayIcon tray_;
     PageDirectory pages_;
-    UpgradeService upgrades_;  // tasks 14 to 17, run by the worker
+    std::unique_ptr<WindowScripting> scripting_;  // the session-bus interface, per-app profiles
+    UpgradeService upgrades_;                     // tasks 14 to 17, run by the worker
 
     PageTabStrip tabs_;
     DeviceListView deviceList_;

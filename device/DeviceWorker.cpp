@@ -71,6 +71,22 @@ void DeviceWorker::WakeForLiveColours() {
     queueChanged_.notify_one();
 }
 
+void DeviceWorker::OfferFrame(std::vector<ViewKey> keys) {
+    {
+        std::lock_guard guard(queueLock_);
+        offered_ = std::move(keys);
+        offeredWaiting_ = true;
+    }
+    queueChanged_.notify_one();
+}
+
+void DeviceWorker::EndOfferedFrames() {
+    std::lock_guard guard(queueLock_);
+    offered_.clear();
+    offeredWaiting_ = false;
+    offeredStreaming_ = false;
+}
+
 void DeviceWorker::StartWorker() {
     std::lock_guard guard(threadLock_);
     if (thread_.joinable()) return;
@@ -96,9 +112,10 @@ void DeviceWorker::StopWorker() {
 void DeviceWorker::WaitForNextStep() {
     {
         std::unique_lock lock(queueLock_);
-        if (queue_.empty() && !wake_ && liveSource_ == LiveSource::None) {
+        if (queue_.empty() && !wake_ && !offeredWaiting_ && liveSource_ == LiveSource::None) {
             // Nothing to do until somebody queues, wakes or stops: an idle program costs nothing.
-            queueChanged_.wait(lock, [this] { return !running_ || !queue_.empty() || wake_; });
+            queueChanged_.wait(
+                lock, [this] { return !running_ || !queue_.empty() || wake_ || offeredWaiting_; });
             wake_ = false;
             return;
         }
@@ -120,7 +137,7 @@ void DeviceWorker::WorkerStep() {
     }
     const int code = task.code;
     if (code == 0) {
-        SendLiveFrame();
+        if (!SendOfferedFrame()) SendLiveFrame();
         return;
     }
     switch (code) {
@@ -178,9 +195,12 @@ void DeviceWorker::RunSequence(const Task& task) {
             WriteAllKeysOfLayer();
             break;
         case kTaskSetLight:
+            // The keyboard leaves the direct colours of a script's frames for the mode.
+            offeredStreaming_ = false;
             commands_.SetLight(task.value);
             break;
         case kTaskCustomColours:
+            offeredStreaming_ = false;
             commands_.SendCustomFrame();
             break;
         case kTaskSwitchProfile:
@@ -264,6 +284,25 @@ void DeviceWorker::SwitchProfile() {
         written = commands_.WriteWanted(key, profile, wanted) && written;
     }
     if (!known && written) ledger.Known(slot, wanted);
+}
+
+bool DeviceWorker::SendOfferedFrame() {
+    constexpr int64_t kIntervalUs = 1000000 / kScriptFrameRate;
+    std::vector<ViewKey> frame;
+    {
+        std::lock_guard guard(queueLock_);
+        if (!offeredWaiting_) return false;
+        if (offeredStreaming_ && clock_.NowMicroseconds() - lastOfferedUs_ < kIntervalUs)
+            return true;  // its time has not come; later steps send the newest one
+        frame = std::move(offered_);
+        offered_.clear();
+        offeredWaiting_ = false;
+    }
+    if (!present_) return true;  // no keyboard: the frame is dropped like a task
+    if (!offeredStreaming_.exchange(true)) commands_.MarkDirectColour();
+    lastOfferedUs_ = clock_.NowMicroseconds();
+    commands_.SendLiveFrame(frame);
+    return true;
 }
 
 void DeviceWorker::SendLiveFrame() {

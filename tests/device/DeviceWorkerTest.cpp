@@ -359,3 +359,49 @@ TEST(DeviceWorker, AFailedReportOrAReturningKeyboardMakesTheSlotUnknown) {
 
 }  // namespace
 }  // namespace Tessarin
+
+namespace Tessarin {
+namespace {
+
+TEST(DeviceWorker, ScriptFramesAreSentNewestFirstAtTheFrameRate) {
+    WorkerRig rig;
+    rig.device.session.ledPositions = {{0x04, 0}, {0x05, 1}};
+    const std::vector<int> firstFrame = {0x09, 0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5};
+    const std::vector<int> frame(firstFrame.begin() + 1, firstFrame.end());
+
+    rig.worker.OfferFrame({{0x04, 0x0000FF}});
+    rig.worker.OfferFrame({{0x05, 0x00FF00}});  // replaces the one waiting
+    rig.worker.WorkerStep();
+    EXPECT_EQ(rig.Commands(), firstFrame);  // the first frame switches to direct colours
+    const auto& leds = rig.device.keyboard->State().live_frame.leds;
+    EXPECT_EQ(leds[0], 0);  // key 0x04's frame never went out
+    EXPECT_EQ(leds[4], 0xFF);
+
+    // A frame sooner than 1/30 s after the last waits; later steps send it.
+    rig.device.keyboard->ClearReports();
+    rig.worker.OfferFrame({{0x04, 0xFF0000}});
+    rig.worker.WorkerStep();
+    EXPECT_TRUE(rig.Commands().empty());
+    rig.device.clock.Wait(std::chrono::milliseconds(1000 / kScriptFrameRate + 1));
+    rig.worker.WorkerStep();
+    EXPECT_EQ(rig.Commands(), frame);
+    rig.worker.WorkerStep();
+    EXPECT_EQ(rig.Commands(), frame);  // nothing more waited
+
+    // After a light mode (or the end of the frames) the next frame switches again.
+    rig.device.data.lights[1] = {1, 1, 1, 0, 0};
+    rig.Run(kTaskSetLight, 1);
+    rig.device.keyboard->ClearReports();
+    rig.worker.OfferFrame({{0x04, 1}});
+    rig.worker.WorkerStep();
+    EXPECT_EQ(rig.Commands(), firstFrame);
+    rig.worker.EndOfferedFrames();
+    rig.device.keyboard->ClearReports();
+    rig.worker.OfferFrame({{0x04, 1}});
+    rig.worker.EndOfferedFrames();  // dropped before it went out
+    rig.worker.WorkerStep();
+    EXPECT_TRUE(rig.Commands().empty());
+}
+
+}  // namespace
+}  // namespace Tessarin
