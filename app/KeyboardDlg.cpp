@@ -93,6 +93,9 @@ void KeyboardDlg::IdentityStep() {
 
 void KeyboardDlg::InitUI(CRect client) {
     m_pm.SetBackColor(0x1D1712, 0x10A8FD);
+    // The whole window is a picture with controls on it: a press on the picture, a label or an
+    // empty part of a page moves the window.
+    m_pm.EnableDragOverDecorations(1);
     CreateFrame(client);
     pages_.Build();
     CreateHomePage();

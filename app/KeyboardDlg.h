@@ -106,7 +106,6 @@ public:
                                     VornUI::LPARAM lParam) override;
     VornUI::LONG OnMessage(VornUI::UINT id, VornUI::UINT code, VornUI::UINT wParam,
                            VornUI::LPARAM lParam) override;
-    int OnLButtonDown(VornUI::UINT flags, VornUI::CPoint point) override;
     void OnTimer(VornUI::UINT) override {}
 
     /// Sets every text of the window again from the current language. UI thread.
