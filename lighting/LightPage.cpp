@@ -11,6 +11,7 @@
 #include "storage/DeviceDatabase.h"
 #include "vornui/Notifications.h"
 #include "vornui/controls/CCheckButton.h"
+#include "vornui/controls/CColorButton.h"
 #include "vornui/controls/DListBox.h"
 #include "vornui/controls/KeyboardCtrl.h"
 #include "vornui/controls/MComboBox.h"
@@ -20,6 +21,17 @@
 using namespace VornUI;
 using namespace light;
 using namespace light_ids;
+
+namespace {
+
+/// A mode's name as the list shows it: the language text its stored name numbers, or the stored
+/// name itself when that is no text number.
+WideString ModeName(const WideString& name) {
+    WideString text = LoadText(int(std::wcstol(name.c_str(), nullptr, 10)));
+    return text.empty() ? name : text;
+}
+
+}  // namespace
 
 LightPage::LightPage(PageHost& host)
     : host_(host), settings_(DeviceDatabase::Instance()), painting_(DeviceDatabase::Instance()) {}
@@ -49,9 +61,9 @@ void LightPage::ApplyLanguage() {
         for (int row = 0; row < list->GetItemCount(); ++row) {
             LightData light;
             if (settings_.Get(int(list->GetItemData(row)), light))
-                list->ModifyItemString(
-                    row, LoadText(int(std::wcstol(light.name.c_str(), nullptr, 10))).c_str());
+                list->ModifyItemString(row, ModeName(light.name).c_str());
         }
+        list->UpdateControl(1);
     }
     controls_.ShowMusic(music_);
 }
@@ -122,9 +134,7 @@ void LightPage::FillModeList() {
     if (!list) return;
     list->DeleteAllItems();
     for (const LightData& row : settings_.Rows()) {
-        WideString text = LoadText(int(std::wcstol(row.name.c_str(), nullptr, 10)));
-        if (text.empty()) text = row.name;  // a name that is no text number shows as it is
-        list->AddItem(text.c_str(), row.mode);
+        list->AddItem(ModeName(row.name).c_str(), row.mode);
     }
 }
 
@@ -223,9 +233,9 @@ void LightPage::ChooseMode(int mode) {
     SelectLightMode(mode);
     if (mode_ != mode) return;
     host_.NotifyPages(this, PageEvent::LightChanged);
-    if (!(features_ & LF_CUSTOM) && (features_ & (LF_MUSIC | LF_SCREEN))) {
+    directColourMarked_ = !(features_ & LF_CUSTOM) && (features_ & (LF_MUSIC | LF_SCREEN));
+    if (directColourMarked_) {
         // Live modes send no light setting: their frames follow, led by "direct colour on".
-        directColourMarked_ = true;
         host_.MarkDirectColour();
         return;
     }
@@ -509,7 +519,9 @@ void LightPage::OnWheel(UINT, UINT code, UINT, LPARAM lParam) {
 void LightPage::OnColourSlider(UINT id, UINT code, UINT wParam, LPARAM) {
     const int part = int(id - kRedSlider);
     if (code == VN_THUMBMOVE) {
+        // The number and the colour follow the thumb; the colour is taken when it is let go.
         controls_.ShowComponentText(part, int(wParam));
+        if (controls_.colour) controls_.colour->SetColor(controls_.SliderColour());
     } else if (code == VN_CLICKED) {
         SetLightColor(controls_.SliderColour());
     }

@@ -76,6 +76,10 @@ public:
     /// The codes of the view's keys, in view order.
     const std::vector<int>& KeyCodes() const { return codes_; }
     const LightPageControls& Controls() const { return controls_; }
+    /// A live mode was picked: its first frame goes out led by "direct colour on".
+    bool DirectColourMarked() const { return directColourMarked_; }
+    bool MusicActive() const { return musicActive_; }
+    bool ScreenActive() const { return screenActive_; }
     LiveLighting& Live() { return live_; }
 
 private:
@@ -138,7 +142,7 @@ private:
 
     int mode_ = 0;                     // the selected mode
     int features_ = 0;                 // its feature bits
-    bool directColourMarked_ = false;  // a live mode was picked; its first frame begins with it
+    bool directColourMarked_ = false;  // a live mode is the one picked last
     std::atomic<bool> shown_{false};
     std::atomic<bool> musicActive_{false};
     std::atomic<bool> screenActive_{false};

@@ -214,25 +214,16 @@ void LightPageControls::Layout(const CRect& panel, const LayoutRect& place) {
     // The levels column (brightness, speed, direction, colour sets, multicolour) is placed by
     // ShowFor, which stacks the rows a mode shows.
 
-    // Colours: the current colour beside its caption, palette, gradients, red/green/blue.
+    // Colours: the current colour beside its caption (the rows under it are stacked by ShowFor).
     Place(panel_->GetControl(kColourCaption), panel, kColoursX, band, kColoursWidth - 70,
           kCaptionHeight);
     Place(colour, panel, kColoursX + kColoursWidth - 60, band - 2, 56, 26);
-    for (size_t i = 0; i < palette.size(); ++i)
-        Place(palette[i], panel, kColoursX + int(i) * kSwatchStep, band + 32, kSwatch, kSwatch);
-    for (size_t i = 0; i < rgb.size(); ++i) {
-        const int y = band + 120 + int(i) * 42;
-        Place(panel_->GetControl(kRedCaption + UINT(i)), panel, kColoursX, y + 4, 76, 22);
-        Place(rgb[i], panel, kColoursX + 80, y, 156, 30);
-        Place(rgbEdit[i], panel, kColoursX + 244, y, 52, 30);
-    }
-
     // Music settings take the colours' column (a music mode has no colours).
     Place(panel_->GetControl(kMusicCaption), panel, kColoursX, band, kColoursWidth, kCaptionHeight);
     auto music = [&](UINT caption, MControl* control, int row, int height) {
-        Place(panel_->GetControl(caption), panel, kColoursX, band + 30 + row * 64, kColoursWidth,
+        Place(panel_->GetControl(caption), panel, kColoursX, band + 30 + row * 68, kColoursWidth,
               kCaptionHeight);
-        Place(control, panel, kColoursX, band + 30 + row * 64 + 24, kColoursWidth - 20, height);
+        Place(control, panel, kColoursX, band + 30 + row * 68 + 24, kColoursWidth - 20, height);
     };
     music(kForegroundCaption, foreground, 0, 36);
     music(kAmplitudeCaption, amplitude, 1, 30);
@@ -319,11 +310,21 @@ void LightPageControls::ShowFor(const light::ModeControls& shown, int features) 
     Show(colour, shown.colourButton);
     for (CColorButton* swatch : palette) Show(swatch, shown.palette);
     for (CColorButton* swatch : gradients) Show(swatch, shown.gradient);
-    // The gradients take the palette's row when there is no palette.
+    // The colours column stacks the palette, the gradients and red/green/blue as shown.
     const int band = page_.Height() - kBandHeight - 8;
+    int colourY = band + 32;
+    for (size_t i = 0; i < palette.size(); ++i)
+        Place(palette[i], page_, kColoursX + int(i) * kSwatchStep, colourY, kSwatch, kSwatch);
+    if (shown.palette) colourY += 40;
     for (size_t i = 0; i < gradients.size(); ++i)
-        Place(gradients[i], page_, kColoursX + int(i) * kSwatchStep,
-              band + (shown.palette ? 72 : 32), kSwatch, kSwatch);
+        Place(gradients[i], page_, kColoursX + int(i) * kSwatchStep, colourY, kSwatch, kSwatch);
+    if (shown.gradient) colourY += 40;
+    for (size_t i = 0; i < rgb.size(); ++i) {
+        const int y = colourY + 8 + int(i) * 42;
+        Place(panel_->GetControl(kRedCaption + UINT(i)), page_, kColoursX, y + 4, 76, 22);
+        Place(rgb[i], page_, kColoursX + 80, y, 156, 30);
+        Place(rgbEdit[i], page_, kColoursX + 244, y, 52, 30);
+    }
     for (size_t i = 0; i < rgb.size(); ++i) {
         Show(panel_->GetControl(kRedCaption + UINT(i)), shown.colourPicker);
         Show(rgb[i], shown.colourPicker);

@@ -191,11 +191,13 @@ TEST_F(LightPageTest, PickingAModeShowsItsControlsPreviewsItAndSendsIt) {
     EXPECT_EQ(c.view->GetKeyboardCtrlMode(), kViewLive);
     EXPECT_TRUE(c.foreground->IsVisible() && c.amplitude->IsVisible());
     EXPECT_EQ(light.LiveColoursWanted(), Tessarin::LiveSource::Music);
+    EXPECT_TRUE(light.MusicActive() && light.DirectColourMarked());
 
     Choose(kScreen);
     EXPECT_EQ(host->directColourMarks, 2);
     EXPECT_FALSE(c.foreground->IsVisible());
     EXPECT_EQ(light.LiveColoursWanted(), Tessarin::LiveSource::Screen);
+    EXPECT_TRUE(light.ScreenActive() && !light.MusicActive());
 
     // The selection survives a reload.
     page->Reload();
@@ -418,6 +420,7 @@ TEST_F(LightPageTest, TheLiveSourceRunsOnlyWhileALiveModeShows) {
     EXPECT_EQ(light.LiveColoursWanted(), Tessarin::LiveSource::Music);
     Choose(kStatic);
     EXPECT_EQ(light.LiveColoursWanted(), Tessarin::LiveSource::None);
+    EXPECT_FALSE(light.MusicActive() || light.DirectColourMarked());
     std::vector<Tessarin::ViewKey> keys;
     EXPECT_FALSE(light.RenderLiveColours(Tessarin::LiveSource::Music, keys));
 
