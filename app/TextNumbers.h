@@ -56,6 +56,10 @@ inline constexpr int kRestoreDefaultsCaption = 168;
 inline constexpr int kNoNewerSoftware = 175;
 inline constexpr int kNewerFirmware = 176;
 inline constexpr int kNoNewerFirmware = 177;
+inline constexpr int kDownloading = 950;          // "Downloading the update:" before the percentage
+inline constexpr int kDownloadFailed = 951;       // a download the user asked for failed
+inline constexpr int kUpdateNotSigned = 952;      // an archive without the publisher's signature
+inline constexpr int kInstallerNotStarted = 953;  // a genuine archive whose program did not start
 
 // Key functions: menu entries, tooltip titles, the custom-key dialog.
 inline constexpr int kRestoreDefaultKey = 201;
@@ -192,7 +196,7 @@ inline constexpr auto kUsedTextNumbers = [] {
         365, 366, 367, 368, 369, 370, 540, 541, 542, 543, 621, 900, 901, 902, 903,
     };
     constexpr int fixedCount = sizeof fixed / sizeof fixed[0];
-    std::array<int, fixedCount + 10 + 7 + 15 + 18 + 18 + 17 + 31 + 9> all{};
+    std::array<int, fixedCount + 10 + 7 + 15 + 18 + 18 + 17 + 31 + 9 + 4> all{};
     int n = 0;
     for (int number : fixed) all[n++] = number;
     for (int i = 0; i < 10; ++i) all[n++] = kMouseFunctionFirst + i;
@@ -203,6 +207,7 @@ inline constexpr auto kUsedTextNumbers = [] {
     for (int i = 0; i < 17; ++i) all[n++] = kLightModeNameFirst + i;
     for (int i = kProfilesHeading; i <= kChooseProgramTitle; ++i) all[n++] = i;
     for (int i = kFileOpenTitle; i <= kFolderUnreadable; ++i) all[n++] = i;
+    for (int i = kDownloading; i <= kInstallerNotStarted; ++i) all[n++] = i;
     return all;
 }();
 

@@ -27,6 +27,7 @@ public:
     std::map<int, std::vector<KeyColourRow>> otherSets;  // the other colour sets by light id
     int selectedLightId = kCustomLightId;
     std::vector<int> deletedMacros;
+    std::map<int, std::vector<KeyFunctionRow>> keysOfDeletedMacros;  // unbound with their macro
 
     bool GetKeyMacro(int profile, int fnLayer, int keyCode, KeyFunctionRow& row) override {
         for (const KeyFunctionRow& k : keys) {
@@ -60,6 +61,11 @@ public:
         return true;
     }
     std::vector<MacroEventRow> LoadMacroRecords(int macroId) override { return records[macroId]; }
+    std::vector<KeyFunctionRow> TakeKeysOfDeletedMacro(int macroId) override {
+        std::vector<KeyFunctionRow> taken = keysOfDeletedMacros[macroId];
+        keysOfDeletedMacros.erase(macroId);
+        return taken;
+    }
     void DeleteMacroFromKeys(int macroId) override {
         deletedMacros.push_back(macroId);
         std::erase_if(keys, [&](const KeyFunctionRow& k) {

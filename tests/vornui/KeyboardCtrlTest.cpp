@@ -1,6 +1,6 @@
 // Keyboard view: the key list under duplicate codes, hover, clicks and frame selection through
-// real input, painting in mode 103, light frames and their speed, the key tip balloon, and key
-// colours written from another thread while the UI thread paints.
+// real input, a scaled view, painting in mode 103, light frames and their speed, the key tip
+// balloon, and key colours written from another thread while the UI thread paints.
 #include <thread>
 
 #include "HeadlessDialog.h"
@@ -112,6 +112,26 @@ TEST_F(KeyboardCtrlTest, ClicksReportTheKeyOrMinusOneBesideEveryKey) {
     size_t before = dialog->notes.size();
     Click(350, 200);  // outside the view
     EXPECT_EQ(dialog->notes.size(), before);
+}
+
+TEST_F(KeyboardCtrlTest, AScaledViewDrawsAndHitsItsKeysAtTheScale) {
+    KeyboardCtrl* view = OpenView();
+    view->SetScale(0.5);
+    // The 100 × 40 picture is centred: it starts 100 pixels in, at window x 110. Key A shrinks to
+    // (115, 15)–(130, 30).
+    EXPECT_TRUE(NearColor(Pixel(112, 45), kPicture));
+    EXPECT_FALSE(NearColor(Pixel(105, 45), kPicture)) << "left of the scaled picture";
+    EXPECT_FALSE(NearColor(Pixel(215, 45), kPicture)) << "right of the scaled picture";
+    Click(122, 25);
+    EXPECT_EQ(Last(), (Notification{kId, VN_CLICKED, 0, 4}));
+    EXPECT_TRUE(NearColor(Pixel(116, 25), kCyan)) << "the selected key's ring at its scaled place";
+    Click(75, 35);  // where key A sits at full size
+    EXPECT_EQ(Last(), (Notification{kId, VN_CLICKED, kNone, 0}));
+
+    view->SetScale(0.0);  // ignored
+    EXPECT_EQ(view->GetScale(), 0.5);
+    view->SetWidthAndHeight(200, 80);
+    EXPECT_EQ(view->GetScale(), 1.0) << "a new picture size starts unscaled";
 }
 
 TEST_F(KeyboardCtrlTest, FrameSelectionChecksKeysUnderTheFrameButNotUnderAThinOne) {

@@ -55,10 +55,23 @@ void KeyboardCtrl::SetControlRect(CRect rect) {
     MPanel::SetControlRect(rect);
     m_baseStale = true;
     if (m_picWidth > 0 && !m_rect.IsRectEmpty()) {
-        m_scale = 1.0;
         m_offsetY = 0;
-        m_offsetX = (m_rect.Width() - m_picWidth) / 2;
+        m_offsetX = (m_rect.Width() - int(m_picWidth * m_scale + 0.5)) / 2;
     }
+}
+
+void KeyboardCtrl::SetScale(double scale) {
+    if (!(scale > 0.0 && scale <= 1.0)) return;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_keyLock);
+        m_scale = scale;
+        m_baseStale = true;
+        // Key masks are made per key size; the scaled sizes are new ones.
+        for (auto& [size, mask] : m_keyMasks) cairo_surface_destroy(mask);
+        m_keyMasks.clear();
+    }
+    if (!m_rect.IsRectEmpty()) SetControlRect(m_rect);
+    RepaintKeys();
 }
 
 bool KeyboardCtrl::SetKeyboardImage(const WideString& path) {
@@ -76,6 +89,7 @@ bool KeyboardCtrl::SetKeyboardImage(const WideString& path) {
 void KeyboardCtrl::SetWidthAndHeight(int width, int height) {
     m_picWidth = width;
     m_picHeight = height;
+    m_scale = 1.0;
     m_baseStale = true;
     if (!m_rect.IsRectEmpty()) SetControlRect(m_rect);
     RepaintKeys();
@@ -344,9 +358,17 @@ void KeyboardCtrl::UpdateRunTimer() {
 
 // --- geometry and hit tests -----------------------------------------------------------------
 
+CRect KeyboardCtrl::ViewRect(const CRect& pictureRect) const {
+    auto scaled = [this](int value) { return int(value * m_scale + (value < 0 ? -0.5 : 0.5)); };
+    CRect r(scaled(pictureRect.left), scaled(pictureRect.top), scaled(pictureRect.right),
+            scaled(pictureRect.bottom));
+    r.OffsetRect(m_offsetX, m_offsetY);
+    return r;
+}
+
 CRect KeyboardCtrl::KeyRect(const KEY_INFO& key) const {
-    CRect r = key.rect;
-    r.OffsetRect(m_offsetX + m_rect.left, m_offsetY + m_rect.top);
+    CRect r = ViewRect(key.rect);
+    r.OffsetRect(m_rect.left, m_rect.top);
     return r;
 }
 
@@ -573,8 +595,7 @@ void KeyboardCtrl::Render(cairo_t* cr, int) {
     if (mode == ModeKeys) {
         TextStyle style = GetTextStyle();
         for (auto& key : m_keys) {
-            CRect r = key->rect;
-            r.OffsetRect(m_offsetX, m_offsetY);
+            CRect r = ViewRect(key->rect);
             CRect face = r;
             face.DeflateRect(1, 1);
             MRender::FillSolidRect(cr, face, kPlainKey);
@@ -613,9 +634,7 @@ void KeyboardCtrl::Render(cairo_t* cr, int) {
         cairo_set_operator(base, CAIRO_OPERATOR_OVER);
         int pw = cairo_image_surface_get_width(m_picture),
             ph = cairo_image_surface_get_height(m_picture);
-        MRender::DrawImage(base, m_picture,
-                           CRect(m_offsetX, m_offsetY, m_offsetX + pw, m_offsetY + ph),
-                           CRect(0, 0, pw, ph));
+        MRender::DrawImage(base, m_picture, ViewRect(CRect(0, 0, pw, ph)), CRect(0, 0, pw, ph));
         cairo_destroy(base);
         cairo_surface_flush(m_base);
         m_baseStale = false;
@@ -676,8 +695,7 @@ void KeyboardCtrl::RenderKeys(cairo_t* cr) {
         colours = m_lightColours.data() + size_t(m_lightFrame) * count;
     for (size_t i = 0; i < count; ++i) {
         const KEY_INFO& key = *m_keys[i];
-        CRect r = key.rect;
-        r.OffsetRect(m_offsetX, m_offsetY);
+        const CRect r = ViewRect(key.rect);
         switch (mode) {
             case ModeSelect:
                 if (key.checked || int(i) == m_hover || int(i) == m_select)

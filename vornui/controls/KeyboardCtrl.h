@@ -54,8 +54,13 @@ public:
     // --- UI thread ---
     /// Loads the picture (skin-relative path); without it modes 101 to 104 draw no keys.
     bool SetKeyboardImage(const WideString& path);
-    /// The picture size: the picture is centred horizontally at the top of the control.
+    /// The picture size: the picture is centred horizontally at the top of the control. Sets the
+    /// scale back to 1.
     void SetWidthAndHeight(int width, int height);
+    /// Draws the picture and its keys at `scale` (0 < scale ≤ 1), for a view given less room than
+    /// its picture; clicks and tips follow the scaled keys. Other values are ignored.
+    void SetScale(double scale);
+    double GetScale() const { return m_scale; }
     void EnableKBTips(int on) { m_tipsEnabled = on; }
     void EnableFrameSelect(int on) { m_frameEnabled = on; }
     /// Code of the key last clicked (0 after a click beside every key).
@@ -142,6 +147,8 @@ public:
 private:
     /// The key's rectangle in the parent's coordinates (where mouse points arrive).
     CRect KeyRect(const KEY_INFO& key) const;
+    /// A rectangle of the picture scaled and moved to the control's own coordinates.
+    CRect ViewRect(const CRect& pictureRect) const;
     int HitTest(CPoint point);
     void ShowTip(int index);
     void HideTip();
