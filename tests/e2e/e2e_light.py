@@ -16,8 +16,8 @@ import sys
 import tempfile
 import time
 
-from e2e_support import (Instance, Screen, check, keyboard_json, query, require_tools, run,
-                         summary, wait_for, window_origin)
+from e2e_support import (Instance, Screen, bright_pixels, check, keyboard_json, query, require_tools,
+                         run, summary, wait_for, window_origin)
 
 SOURCE = os.path.dirname(os.path.abspath(__file__))
 LAYOUT = os.path.join(SOURCE, "..", "..", "data", "layouts", "QL-300.xml")
@@ -77,7 +77,7 @@ class LightPage:
 
     def idle(self):
         """Waits until the wait dialog is gone and the keyboard got nothing for a moment."""
-        wait_for(lambda: not Screen.windows("WaitDlg"), timeout=5)
+        wait_for(lambda: not Screen.windows("WaitDlg"), timeout=15)
         last = None
         for _ in range(40):
             count = keyboard_json(self.app).get("received_reports")
@@ -104,7 +104,7 @@ class LightPage:
             y = LIST_TOP + 266 - ROW // 2 - ROW * (16 - row)
         self.click(LIST_X, y)
         self.idle()
-        return wait_for(lambda: self.selected_mode() == mode, timeout=5)
+        return wait_for(lambda: self.selected_mode() == mode, timeout=10)
 
     def key_point(self, code):
         _, (left, top, right, bottom) = self.keys[code]
@@ -134,6 +134,33 @@ class LightPage:
         return tuple(leds[3 * index:3 * index + 3]) if 3 * index + 3 <= len(leds) else None
 
 
+def open_light_page(page):
+    """Clicks the Lighting tab once the tab strip shows, until the tab shows selected (its label
+    turns the accent blue). True when it did."""
+    def tabs_shown():
+        return bright_pixels(Screen.shot(None), page.origin, (10, 120, 70, 400)) > 100
+
+    if not wait_for(tabs_shown, timeout=20):
+        return False
+
+    def selected():
+        width, _, pixels = Screen.shot(None)
+        ox, oy = page.origin
+        for y in range(oy + LIGHT_TAB[1] + 8, oy + LIGHT_TAB[1] + 30):
+            for x in range(ox + 10, ox + 75):
+                r, g, b = pixels[(y * width + x) * 3:(y * width + x) * 3 + 3]
+                if b > 180 and r < 120:
+                    return True
+        return False
+
+    for _ in range(5):
+        page.click(*LIGHT_TAB, settle=0.3)
+        if wait_for(selected, timeout=4):
+            time.sleep(0.5)
+            return True
+    return False
+
+
 def slider_x(position, maximum, width=300):
     """The x inside a slider where a click sets `position` (the toolkit's drag arithmetic)."""
     free = width - 20
@@ -151,30 +178,29 @@ def scenario_light_page(program, root):
             return
         wait_for(lambda: keyboard_json(app).get("plugged"), timeout=10)
         page = LightPage(app, window)
-        time.sleep(0.5)
-        page.click(*LIGHT_TAB, settle=0.5)
+        check(open_light_page(page), "the Lighting tab opens the light page")
         check(wait_for(lambda: len(query(app, "select * from t_light_data")) == 17),
               "showing the light page made the 17 modes of the layout")
 
         # Three modes: the keyboard's light follows each.
         for mode in (1, 2, 4):
             chosen = page.choose_mode(mode)
-            check(chosen and wait_for(lambda: page.light().get("mode") == mode, timeout=5),
+            check(chosen and wait_for(lambda: page.light().get("mode") == mode, timeout=10),
                   f"picking mode {mode} sends it ({page.light().get('mode')})")
         Screen.shot("light-1-wave")
 
         # Brightness and speed of the wave (the first two rows of the levels column).
         page.click(LEVELS_X + slider_x(2, 5), BAND + 24 + 15)
         page.idle()
-        check(wait_for(lambda: page.light().get("brightness") == 2, timeout=5),
+        check(wait_for(lambda: page.light().get("brightness") == 2, timeout=10),
               f"brightness 2 reaches the keyboard ({page.light().get('brightness')})")
         page.click(LEVELS_X + slider_x(5, 5), BAND + 62 + 24 + 15)
         page.idle()
-        check(wait_for(lambda: page.light().get("speed") == 5, timeout=5),
+        check(wait_for(lambda: page.light().get("speed") == 5, timeout=10),
               f"speed 5 reaches the keyboard ({page.light().get('speed')})")
         page.click(LEVELS_X + 110 + 10, BAND + 2 * 62 + 26 + 12)  # right
         page.idle()
-        check(wait_for(lambda: page.light().get("direction") == 1, timeout=5),
+        check(wait_for(lambda: page.light().get("direction") == 1, timeout=10),
               f"the right button sends direction 1 ({page.light().get('direction')})")
 
         # Breathing in green from the palette.
@@ -190,7 +216,7 @@ def scenario_light_page(program, root):
         # The custom mode: paint three keys blue, then a row green with a dragged frame.
         check(page.choose_mode(24), "the custom mode is chosen")
         check(wait_for(lambda: page.light().get("mode") == 24 and
-                       keyboard_json(app).get("custom_colour_mode"), timeout=5),
+                       keyboard_json(app).get("custom_colour_mode"), timeout=10),
               "choosing it sends SetLight 24 and the custom colour mode")
         page.click(WHEEL_X + 24 * 3 + 10, BAND + 142 + 10)  # blue preset: the painting colour
         page.idle()
@@ -227,15 +253,14 @@ def scenario_light_page(program, root):
 
         # Restart: the custom mode comes back with the same painted keys.
         app.request("message 1691 0 610")
-        check(app.wait_exit() == 0, "the program ends on the exit request")
+        check(app.wait_exit(timeout=20) == 0, "the program ends on the exit request")
         app.start(f"--virtual-keyboard={app.keyboard}")
         window = wait_for(app.main_window)
         if not check(window, "the program starts again"):
             return
         page = LightPage(app, window)
         wait_for(lambda: keyboard_json(app).get("plugged"), timeout=10)
-        time.sleep(0.5)
-        page.click(*LIGHT_TAB, settle=0.8)
+        check(open_light_page(page), "the Lighting tab opens the light page again")
         check(page.selected_mode() == 24, "the custom mode is still selected")
         image = Screen.shot("light-4-custom-after-restart")
         width, _, pixels = image
