@@ -156,6 +156,27 @@ inline constexpr int kRecordDelete = 314;
 inline constexpr int kSaveRecords = 315;
 inline constexpr int kRecordKey = 316;
 inline constexpr int kRecordDelay = 317;
+// 850 … 869: the macro page's texts beyond the classic set.
+inline constexpr int kRecordAction = 850;
+inline constexpr int kPlaybackCaption = 851;
+inline constexpr int kInsertCaption = 852;
+inline constexpr int kInsertMouse = 853;
+inline constexpr int kInsertButton = 854;
+inline constexpr int kKeyCapturePrompt = 855;
+inline constexpr int kRecordingState = 856;  // "%d" of "%d" events
+inline constexpr int kCaptureKeyFirst = 857;
+inline constexpr int kNoEventBeforePause = 858;
+inline constexpr int kKeyboardHeldElsewhere = 859;
+inline constexpr int kRecordingSessionLeft = 860;
+inline constexpr int kRecordingUnresponsive = 861;
+inline constexpr int kMacroFileUnreadable = 862;
+inline constexpr int kMacroRecordsSkipped = 863;  // "%d" records left out
+inline constexpr int kMacroFileNotWritten = 864;
+inline constexpr int kMacroImportCaption = 865;
+inline constexpr int kMacroExportCaption = 866;
+inline constexpr int kDeleteMacroQuestion = 867;  // "%s": the macro's name
+inline constexpr int kRecordingHint = 868;
+inline constexpr int kRecordsCaption = 869;
 
 // Light page.
 inline constexpr int kLightModeCaption = 80;
@@ -196,7 +217,7 @@ inline constexpr auto kUsedTextNumbers = [] {
         365, 366, 367, 368, 369, 370, 540, 541, 542, 543, 621, 900, 901, 902, 903,
     };
     constexpr int fixedCount = sizeof fixed / sizeof fixed[0];
-    std::array<int, fixedCount + 10 + 7 + 15 + 18 + 18 + 17 + 31 + 9 + 4> all{};
+    std::array<int, fixedCount + 10 + 7 + 15 + 18 + 18 + 17 + 31 + 9 + 20 + 4> all{};
     int n = 0;
     for (int number : fixed) all[n++] = number;
     for (int i = 0; i < 10; ++i) all[n++] = kMouseFunctionFirst + i;
@@ -207,6 +228,7 @@ inline constexpr auto kUsedTextNumbers = [] {
     for (int i = 0; i < 17; ++i) all[n++] = kLightModeNameFirst + i;
     for (int i = kProfilesHeading; i <= kChooseProgramTitle; ++i) all[n++] = i;
     for (int i = kFileOpenTitle; i <= kFolderUnreadable; ++i) all[n++] = i;
+    for (int i = kRecordAction; i <= kRecordsCaption; ++i) all[n++] = i;
     for (int i = kDownloading; i <= kInstallerNotStarted; ++i) all[n++] = i;
     return all;
 }();
