@@ -27,7 +27,7 @@ LAYOUT = os.path.join(SOURCE, "..", "..", "data", "layouts", "QL-300.xml")
 PANEL_X, PANEL_Y, PANEL_H = 80, 65, 655
 BAND = PANEL_Y + PANEL_H - 292 - 8
 LIST_X, LIST_TOP, ROW = PANEL_X + 28 + 100, BAND + 26, 32
-LEVELS_X = PANEL_X + 268
+LEVELS_X = PANEL_X + 292
 COLOURS_X = PANEL_X + 624
 WHEEL_X = PANEL_X + 958
 LIGHT_TAB = (40, 360)
@@ -161,7 +161,7 @@ def open_light_page(page):
     return False
 
 
-def slider_x(position, maximum, width=300):
+def slider_x(position, maximum, width=280):
     """The x inside a slider where a click sets `position` (the toolkit's drag arithmetic)."""
     free = width - 20
     return int((position - 1 + 0.5) * free / maximum)
