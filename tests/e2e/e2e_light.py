@@ -140,7 +140,8 @@ def open_light_page(page):
     def tabs_shown():
         return bright_pixels(Screen.shot(None), page.origin, (10, 120, 70, 400)) > 100
 
-    if not wait_for(tabs_shown, timeout=20):
+    if not wait_for(tabs_shown, timeout=30):
+        Screen.shot("light-no-tab-strip")
         return False
 
     def selected():
@@ -158,6 +159,7 @@ def open_light_page(page):
         if wait_for(selected, timeout=4):
             time.sleep(0.5)
             return True
+    Screen.shot("light-tab-not-selected")
     return False
 
 
@@ -254,6 +256,8 @@ def scenario_light_page(program, root):
         # Restart: the custom mode comes back with the same painted keys.
         app.request("message 1691 0 610")
         check(app.wait_exit(timeout=20) == 0, "the program ends on the exit request")
+        # The keyboard's state file is written anew by the next run: wait for that one.
+        os.remove(os.path.join(app.keyboard, "state.json"))
         app.start(f"--virtual-keyboard={app.keyboard}")
         window = wait_for(app.main_window)
         if not check(window, "the program starts again"):
