@@ -132,8 +132,14 @@ void DeviceWorker::ApplyScan(const ScanOutcome& outcome) {
 void DeviceWorker::WorkerStep() {
     Task task;
     {
+        // The task leaves the queue as it starts: from then on it has read (or is reading) what
+        // it sends, so a value stored meanwhile needs a task of its own. A page that queues "only
+        // when the queue is empty" would otherwise lose a change made while the task ran.
         std::lock_guard guard(queueLock_);
-        if (!queue_.empty()) task = queue_.front();
+        if (!queue_.empty()) {
+            task = queue_.front();
+            queue_.pop_front();
+        }
     }
     const int code = task.code;
     if (code == 0) {
@@ -175,8 +181,6 @@ void DeviceWorker::WorkerStep() {
             }
             break;
     }
-    std::lock_guard guard(queueLock_);
-    queue_.pop_front();
 }
 
 void DeviceWorker::RunSequence(const Task& task) {

@@ -35,7 +35,8 @@ public:
     void QueueTask(Task task) { QueueTask(task.code, task.value); }
     /// The codes waiting, first first. Any thread.
     std::vector<int> PendingTasks();
-    /// True when no task waits (pages change values only then). Any thread.
+    /// True when no task waits; the task running does not count, since it has begun reading
+    /// what it sends (pages queue some changes only when no task waits). Any thread.
     bool QueueEmpty();
     /// The host's answer to "are live colours wanted" may have changed: wake and ask again. Any
     /// thread.

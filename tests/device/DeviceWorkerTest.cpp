@@ -363,6 +363,27 @@ TEST(DeviceWorker, AFailedReportOrAReturningKeyboardMakesTheSlotUnknown) {
 namespace Tessarin {
 namespace {
 
+// A page queues a light change only when no task waits, trusting a waiting task to send the
+// stored value. A task that already read its values no longer waits: the change gets its own.
+TEST(DeviceWorker, AValueStoredWhileItsTaskRunsGetsATaskOfItsOwn) {
+    WorkerRig rig;
+    rig.device.data.lights[1] = {1, 2, 1, 0, 0};
+    bool queuedAgain = false;
+    rig.device.data.afterReadingLight = [&] {
+        if (queuedAgain) return;
+        rig.device.data.lights[1].brightness = 4;  // the slider moved on
+        if (rig.worker.QueueEmpty()) {
+            rig.worker.QueueTask(kTaskSetLight, 1);
+            queuedAgain = true;
+        }
+    };
+    rig.Run(kTaskSetLight, 1);
+    ASSERT_TRUE(queuedAgain);
+    rig.worker.WorkerStep();
+    EXPECT_EQ(rig.Commands(), (std::vector<int>{0x07, 0x07}));
+    EXPECT_EQ(rig.device.keyboard->State().light.brightness, 4);
+}
+
 TEST(DeviceWorker, ScriptFramesAreSentNewestFirstAtTheFrameRate) {
     WorkerRig rig;
     rig.device.session.ledPositions = {{0x04, 0}, {0x05, 1}};
