@@ -12,6 +12,7 @@
 #include "app/SoftwareIdentity.h"
 #include "base/TextConvert.h"
 #include "keys/KeyPage.h"
+#include "lighting/LightPage.h"
 #include "storage/DeviceDatabase.h"
 #include "storage/ProfileExchange.h"
 #include "storage/ProfileList.h"
@@ -66,8 +67,41 @@ private:
 
 // --- the light page -----------------------------------------------------------------------------
 
-// The light page's actions reach scripts once the page offers them.
-class WindowScripting::LightPageActions final {};
+class WindowScripting::LightPageActions final : public script::LightActions {
+public:
+    explicit LightPageActions(PageDirectory& pages) : pages_(pages) {}
+
+    ::LightPage* Page() const { return pages_.Find<::LightPage>(); }
+
+    void ChooseMode(int mode) override {
+        QuietWaitDialogs quiet(pages_);
+        Page()->ChooseMode(mode);
+    }
+    void SetBrightness(int value) override {
+        QuietWaitDialogs quiet(pages_);
+        Page()->SetBrightness(value);
+    }
+    void SetSpeed(int value) override {
+        QuietWaitDialogs quiet(pages_);
+        Page()->SetSpeed(value);
+    }
+    void SetDirection(int direction) override {
+        QuietWaitDialogs quiet(pages_);
+        Page()->SetDirection(direction);
+    }
+    void SetColour(uint32_t bgr) override {
+        QuietWaitDialogs quiet(pages_);
+        Page()->SetLightColor(light::Colour(bgr));
+    }
+    void SetKeyColours(const std::vector<std::pair<int, uint32_t>>& colours) override {
+        QuietWaitDialogs quiet(pages_);
+        std::vector<std::pair<int, light::Colour>> painted(colours.begin(), colours.end());
+        Page()->PaintKeyColours(painted);
+    }
+
+private:
+    PageDirectory& pages_;
+};
 
 // --- the host ------------------------------------------------------------------------------------
 
@@ -77,6 +111,7 @@ WindowScripting::WindowScripting(PageDirectory& pages, const DeviceCatalogue& ca
       catalogue_(catalogue),
       link_(link),
       keyActions_(std::make_unique<KeyPageActions>(pages)),
+      lightActions_(std::make_unique<LightPageActions>(pages)),
       applications_(DeviceDatabase::Instance()),
       follower_(applications_, {[this] { return pages_.Profiles().CurrentProfile(); },
                                 [this](int profile) { return Follow(profile); }}) {
@@ -195,7 +230,7 @@ script::ProfileActions* WindowScripting::ProfilePage() {
 }
 
 script::LightActions* WindowScripting::LightPage() {
-    return nullptr;
+    return lightActions_->Page() ? lightActions_.get() : nullptr;
 }
 
 bool WindowScripting::DialogOpen() {
@@ -214,6 +249,8 @@ void WindowScripting::OfferLiveFrame(std::vector<Tessarin::ViewKey> keys) {
 
 void WindowScripting::EndLiveFrames() {
     link_.EndLiveFrames();
+    // The selected mode goes to the keyboard again, as a click on it sends it.
+    if (::LightPage* page = lightActions_->Page()) lightActions_->ChooseMode(page->SelectedMode());
 }
 
 void WindowScripting::Post(std::function<void()> task) {

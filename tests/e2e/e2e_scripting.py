@@ -19,6 +19,7 @@ import sys
 import tempfile
 import time
 
+from e2e_light import LightPage, open_light_page
 from e2e_support import (SHOTS, Instance, Screen, check, crop_digest, keyboard_json, query,
                          require_tools, run, summary, wait_for, window_origin)
 
@@ -152,6 +153,77 @@ def scenario_profiles_and_command_line(program, root):
         p.app.stop()
 
 
+def scenario_light(program, root):
+    print("light modes, levels, colours, per-key colours and live frames")
+    p, window = start(program, root, "light")
+    try:
+        page = LightPage(p.app, window)
+        check(open_light_page(page), "the light page shows")
+        watcher = subprocess.Popen([p.program, "--ctl", "watch", "--json"], env=p.app.env,
+                                   stdout=subprocess.PIPE, text=True)
+        watcher.stdout.readline()
+
+        def stored(column, mode=1):
+            rows = query(p.app, f"select {column} from t_light_data where profile = 1 and mode = ?", mode)
+            return rows[0][0] if rows else None
+
+        code, out, _ = p.ctl("light", "modes", "--json")
+        modes = json.loads(out) if code == 0 else []
+        check(len(modes) >= 3 and modes[0]["mode"] == 1,
+              f"light modes lists the layout's modes ({len(modes)})")
+        check(p.ctl("light", "mode", "1")[0] == 0 and
+              wait_for(lambda: keyboard_json(p.app).get("light", {}).get("mode") == 1),
+              "light mode 1 reaches the keyboard")
+        check(p.ctl("light", "brightness", "3")[0] == 0, "light brightness 3 exits 0")
+        check(wait_for(lambda: stored("brightness") == 3), "brightness 3 is stored for mode 1")
+        check(wait_for(lambda: keyboard_json(p.app).get("light", {}).get("brightness") == 3),
+              "the keyboard received brightness 3")
+        code, _, err = p.ctl("light", "brightness", "9")
+        check(code == 1 and stored("brightness") == 3, f"brightness 9 is refused and changes nothing ({err.strip()[:50]})")
+        code, _, err = p.ctl("light", "speed", "2")
+        check(code == 1 and "no speed" in err, f"a mode without speed refuses it ({err.strip()[:60]})")
+        signal = json.loads(watcher.stdout.readline())
+        check(signal["signal"] == "LightChanged", f"a LightChanged signal arrives ({signal['signal']})")
+
+        before = crop_digest(Screen.shot(None), page.origin, (0, 60, 1280, 720))
+        check(p.ctl("light", "colour", "#00ff00")[0] == 0, "light colour #00ff00 exits 0")
+        check(wait_for(lambda: stored("color_value") == 0x00FF00), "the colour is stored (0x00BBGGRR)")
+        check(wait_for(lambda: crop_digest(Screen.shot(None), page.origin, (0, 60, 1280, 720)) != before),
+              "the light page shows the new colour")
+        time.sleep(0.5)
+        Screen.shot("scripting-3-light-colour")
+
+        check(p.ctl("key-colour", "Esc=red", "A=#0000ff")[0] == 0, "key-colour exits 0")
+        check(wait_for(lambda: keyboard_json(p.app).get("light", {}).get("mode") == 24),
+              "per-key colours choose the per-key mode")
+        check(wait_for(lambda: page.led(page.custom_leds()[1], 0x29) == (255, 0, 0) and
+                       page.led(page.custom_leds()[1], 0x04) == (0, 0, 255)),
+              "the keyboard shows Esc red and A blue")
+        time.sleep(0.5)
+        Screen.shot("scripting-4-key-colours")
+
+        code, _, err = p.ctl("key-colour", "Nokey=red")
+        check(code == 1 and "Nokey" in err, "an unknown key is refused")
+        check(p.ctl("frame", "all=off", "F1=red")[0] == 0, "frame exits 0")
+
+        def live_f1():
+            # The state file follows streaming frames only now and then; the log has each report.
+            chunks = [l.split(" ", 2) for l in p.reports() if l.endswith("LiveFrame chunk 0")]
+            if not chunks:
+                return None
+            data = bytes.fromhex(chunks[-1][1])[6:]  # report id, header, command, then the LEDs
+            index = page.keys[0x3A][0]
+            return tuple(data[3 * index:3 * index + 3])
+        check(wait_for(lambda: live_f1() == (255, 0, 0)), "a live frame lights F1 red")
+        check(p.ctl("frame", "end")[0] == 0 and
+              wait_for(lambda: not keyboard_json(p.app).get("direct_colour", True)),
+              "frame end sends the light mode again")
+        watcher.kill()
+        watcher.wait()
+    finally:
+        p.app.stop()
+
+
 def class_window(helper, instance, klass, title):
     process = subprocess.Popen([helper, instance, klass, title], stdin=subprocess.PIPE,
                                stdout=subprocess.PIPE, text=True)
@@ -268,6 +340,7 @@ def main():
     try:
         started = time.monotonic()
         scenario_profiles_and_command_line(options.program, root)
+        scenario_light(options.program, root)
         scenario_per_application(options.program, options.class_window, root)
         print(f"took {time.monotonic() - started:.1f} s; screenshots in {SHOTS}")
     finally:
