@@ -184,6 +184,8 @@ void KeyPage::Reload() {
 }
 
 void KeyPage::OnPageEvent(PageEvent event) {
+    // An open custom-key dialog lists the macros as they are now.
+    if (event == PageEvent::MacrosChanged) dialogs_->MacrosChanged();
     switch (event) {
         case PageEvent::ProfileChanged:
         case PageEvent::ProfilesChanged:
@@ -355,7 +357,7 @@ void KeyPage::OnCustomKey(UINT row) {
     const int mode = row == kMenuMacro ? kKeyMacro : kKeyShortcut;
     const int profile = host_.Profiles().CurrentProfile();
     if (!Accept(assignments_.CheckLimit(profile, mode))) return;
-    if (!dialogs_->EditKey({key, profile, mode})) return;
+    if (!dialogs_->EditKey({key, profile, mode, host_.Profiles().Items()})) return;
     host_.NotifyPages(this, PageEvent::KeysChanged);
     LoadKeyPage();
     ApplyKey(key);
