@@ -192,7 +192,7 @@ void MacroPage::BuildControls() {
         }
         if (!control) continue;
         // Cards and texts lie under the controls and let presses through to the window.
-        if (!IsInput(row.kind)) control->SetRresponse(0);
+        if (!IsInput(row.kind)) control->SetMouseResponse(0);
         controls_.push_back({row.id, control});
     }
     macroList_ = static_cast<DListBox*>(Control(kMacroList));

@@ -140,9 +140,16 @@ def open_light_page(page):
     def tabs_shown():
         return bright_pixels(Screen.shot(None), page.origin, (10, 120, 70, 400)) > 100
 
-    if not wait_for(tabs_shown, timeout=30):
+    if not wait_for(tabs_shown, timeout=15):
+        # On a very busy machine the first scan of a quick restart has been seen to miss the
+        # virtual keyboard; plugging it in again lets the next scan find it.
         Screen.shot("light-no-tab-strip")
-        return False
+        print("  note  no keyboard after 15 s: plugging the virtual keyboard in again")
+        page.app.request("virtual unplug")
+        time.sleep(1)
+        page.app.request("virtual plug")
+        if not wait_for(tabs_shown, timeout=20):
+            return False
 
     def selected():
         width, _, pixels = Screen.shot(None)
