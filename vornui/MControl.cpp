@@ -7,6 +7,7 @@
 #include "vornui/MRender.h"
 #include "vornui/Notifications.h"
 #include "vornui/PaintManager.h"
+#include "vornui/PressTarget.h"
 #include "vornui/WindowMessages.h"
 
 namespace VornUI {
@@ -74,7 +75,7 @@ LONG MControl::OnControlUpdate(CRect rect, int stale, MControl* control) {
     if (!m_parent) return 0;
     // Pass on in window coordinates, cut to where this control shows.
     CPoint off = GetScrollOffset();
-    if (control && (control->GetControlID() == 1 || control->GetControlID() == 2)) off = {};
+    if (control && IsScrollBarId(control->GetControlID())) off = {};
     dirty.OffsetRect(-off.x, -off.y);
     CRect paint = GetPaintRect();
     dirty = CRect::Intersection(dirty, paint);
@@ -94,7 +95,7 @@ CRect MControl::GetPaintRect() const {
     CRect r = m_rect;
     const MControl* child = this;
     for (MControl* p = GetParentControl(); p; child = p, p = p->GetParentControl()) {
-        if (child->m_id == 1 || child->m_id == 2) continue;
+        if (IsScrollBarId(child->m_id)) continue;
         CPoint off = p->GetScrollOffset();
         r.OffsetRect(-off.x, -off.y);
     }
@@ -102,7 +103,7 @@ CRect MControl::GetPaintRect() const {
 }
 
 CPoint MControl::ChildPoint(const MControl* child, CPoint outer, CPoint inner) const {
-    return child->m_id == 1 || child->m_id == 2 ? outer : inner;
+    return IsScrollBarId(child->m_id) ? outer : inner;
 }
 
 void MControl::Draw(cairo_t* canvas, const CRect& clip) {
@@ -216,19 +217,6 @@ void MControl::InvalidateRect(const CRect* rect, int stale) {
 
 // --- input dispatch -------------------------------------------------------------------------
 
-// Children later in the list lie on top, so the last visible, enabled, responsive child under the
-// point takes a press. Caller holds m_childLock.
-MControl* MControl::ChildTakingPress(CPoint point, CPoint inner) const {
-    MControl* target = nullptr;
-    for (MControl* child : m_children) {
-        CPoint cp = ChildPoint(child, point, inner);
-        if (child->IsVisible() && child->IsEnabled() && child->GetRresponse() &&
-            child->PtInRect(cp))
-            target = child;
-    }
-    return target;
-}
-
 // The point in the hover child's coordinates, after this control's own point change (scrolling).
 CPoint MControl::PointInHover(CPoint point) {
     CPoint inner = point;
@@ -271,7 +259,7 @@ int MControl::OnLButtonDown(UINT flags, CPoint point) {
     OnMousePointChange(inner);
     {
         std::lock_guard<std::recursive_mutex> lock(m_childLock);
-        MControl* target = ChildTakingPress(point, inner);
+        MControl* target = press::ChildTaking(*this, m_children, point, inner);
         if (target) {
             m_hover = target;
             return target->OnLButtonDown(flags, ChildPoint(target, point, inner));
@@ -310,7 +298,7 @@ int MControl::OnRButtonDown(UINT flags, CPoint point) {
     OnMousePointChange(inner);
     {
         std::lock_guard<std::recursive_mutex> lock(m_childLock);
-        MControl* target = ChildTakingPress(point, inner);
+        MControl* target = press::ChildTaking(*this, m_children, point, inner);
         if (target) {
             m_hover = target;
             return target->OnRButtonDown(flags, ChildPoint(target, point, inner));

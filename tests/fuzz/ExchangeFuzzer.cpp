@@ -59,7 +59,7 @@ void CheckProfile(DeviceDatabase& database, int profile, const std::string& path
 
     std::vector<KeyMacroData> stored;
     database.LoadKeyMacros(profile, 0, stored);
-    const std::string exported = ScratchFolder() + "/out/Exported.xml";
+    const std::string exported = ScratchPath("out/Exported.xml");
     FUZZ_CHECK(ExportProfile(database, profile, L"Shown", FromUtf8(exported)));
     ProfileFileContent back;
     FUZZ_CHECK(ReadProfileFile(FromUtf8(exported), back), "the exported profile does not read");
@@ -90,7 +90,7 @@ void CheckMacro(DeviceDatabase& database, const std::string& path) {
     database.LoadMacroRecords(id, records);
 
     // Exported under the same file name, it imports as the same macro again.
-    const std::string exported = ScratchFolder() + "/out/Imported.xml";
+    const std::string exported = ScratchPath("out/Imported.xml");
     FUZZ_CHECK(ExportMacro(database, id, FromUtf8(exported)));
     const int again = ImportMacro(database, FromUtf8(exported));
     FUZZ_CHECK(again > 0 && again != id, "the exported macro does not import");

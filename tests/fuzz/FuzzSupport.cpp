@@ -43,8 +43,17 @@ const std::string& ScratchFolder() {
     return scratch.Path();
 }
 
-std::string WriteScratchFile(const std::string& name, std::string_view bytes) {
+std::string ScratchPath(const std::string& name) {
     const std::string path = ScratchFolder() + "/" + name;
+    // A new file each time: ext4 flushes a file to disk when it is truncated or renamed over,
+    // which would make every run wait for the disk.
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    return path;
+}
+
+std::string WriteScratchFile(const std::string& name, std::string_view bytes) {
+    const std::string path = ScratchPath(name);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();

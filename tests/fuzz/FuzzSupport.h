@@ -37,6 +37,9 @@ inline std::string FuzzDetail(const WideString& detail) {
 /// contents when the process ends normally. The process's thread only.
 const std::string& ScratchFolder();
 
+/// The path of `name` in the scratch folder, where no file is (one left there is removed).
+std::string ScratchPath(const std::string& name);
+
 /// Writes `bytes` to `name` in the scratch folder, replacing it; returns the path.
 std::string WriteScratchFile(const std::string& name, std::string_view bytes);
 

@@ -171,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
 
-    const std::string path = ScratchFolder() + "/built.xml";
+    const std::string path = ScratchPath("built.xml");
     FUZZ_CHECK(doc.SaveFile(FromUtf8(path)), doc.GetResult());
     FUZZ_CHECK(!doc.HasResult(L"conversion_loss"), doc.GetResult());
     std::ifstream in(path, std::ios::binary);

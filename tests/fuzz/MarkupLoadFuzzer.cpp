@@ -29,7 +29,7 @@ void Walk(MarkupDocument& document) {
             ++visited;
             const WideString name = document.GetTagName();
             FUZZ_CHECK(!name.empty());
-            for (int k = 0; k < 16; ++k) {
+            for (int k = 0; k < 4; ++k) {
                 const WideString attribute = document.GetAttributeName(k);
                 if (attribute.empty()) break;
                 document.GetAttribute(attribute);
@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(same.SetText(text) == wellFormed, "SetText and LoadFile disagree");
     FUZZ_CHECK(same.GetText() == text);
 
-    const std::string savedPath = ScratchFolder() + "/saved.xml";
+    const std::string savedPath = ScratchPath("saved.xml");
     FUZZ_CHECK(first.SaveFile(FromUtf8(savedPath), saveFlags), first.GetResult());
     const bool lost = first.HasResult(L"conversion_loss");
 

@@ -11,8 +11,8 @@ VORNUI_REGISTER_CONTROL(MPanel, kBothFactories, new MPanel(parent, id, rect, vis
 MPanel::MPanel(MObject* parent, UINT id, CRect rect, int visible)
     : MControlFont(parent, id, rect, L"", visible, 1, 1) {
     m_frameCount = 1;
-    m_vbar = new CScrollVertical(this, 1, CRect(), 0);
-    m_hbar = new CScrollHorizontal(this, 2, CRect(), 0);
+    m_vbar = new CScrollVertical(this, kVerticalScrollBarId, CRect(), 0);
+    m_hbar = new CScrollHorizontal(this, kHorizontalScrollBarId, CRect(), 0);
     AddChild(m_vbar);
     AddChild(m_hbar);
     LayoutBars();
@@ -35,12 +35,26 @@ MControl* MPanel::CreateArea(const wchar_t* className, UINT id, CRect rect, cons
 }
 
 LONG MPanel::OnMessage(UINT id, UINT code, UINT wParam, LPARAM lParam) {
-    if (id == 1 || id == 2) {
+    if (IsScrollBarId(id)) {
         // A scroll bar moved: the content follows.
         ContentMoved();
         return 0;
     }
     return m_parent ? m_parent->OnBaseMessage(id, code, wParam, lParam) : 0;
+}
+
+LONG MPanel::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (!m_visible) return 0;
+    std::vector<MControl*> children;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_childLock);
+        children = m_children;
+    }
+    // Called without the lock, as the window calls its own controls: a child's handler may
+    // notify the dialog, which may add or remove controls.
+    for (MControl* child : children)
+        if (child->OnWindowMessage(msg, wParam, lParam)) return 1;
+    return 0;
 }
 
 void MPanel::LayoutBars() {
