@@ -38,6 +38,7 @@ constexpr int kViewMargin = 20;
 constexpr DWORD kColumnColour = 0x2A1A0E;  // 0x00BBGGRR: a shade above the page's background
 constexpr Color kCaptionColour = 0xFFADADAD;
 constexpr Color kProgressColour = 0xFF10A8FD;
+constexpr Color kNoticeColour = 0xFFF0A040;  // a refused update, told on the page
 constexpr Color kButtonText = 0xFFFFFFFF;
 
 class MessageBoxDialogs final : public SettingsDialogs {
@@ -100,13 +101,13 @@ void SettingsPage::Build(MPanel& panel) {
     column_ = static_cast<CArea*>(panel.CreateControl(L"CArea", kOptionColumn, CRect()));
     if (column_) {
         column_->SetTransparent(0, 0, kColumnColour);
-        column_->SetRresponse(0);
+        column_->SetMouseResponse(0);
     }
     caption_ = static_cast<MText*>(panel.CreateControl(L"MText", kLanguageCaption, CRect()));
     if (caption_) {
         caption_->SetTextColor(kCaptionColour);
         caption_->SetAlignment(DT_LEFT, DT_VCENTER);
-        caption_->SetRresponse(0);
+        caption_->SetMouseResponse(0);
     }
 
     languages_ = static_cast<MComboBox*>(panel.CreateControl(L"MComboBox", kLanguageList, CRect()));
@@ -140,15 +141,16 @@ void SettingsPage::Build(MPanel& panel) {
         static_cast<MText*>(panel.CreateControl(L"MText", kDownloadProgress, CRect(), L"", 0));
     if (progress_) {
         progress_->SetTextColor(kProgressColour);
-        progress_->SetAlignment(DT_CENTER, DT_VCENTER);
-        progress_->SetRresponse(0);
+        progress_->SetAlignment(DT_CENTER, DT_TOP);
+        progress_->EnableMultiLine(1);
+        progress_->SetMouseResponse(0);
     }
 
     view_ = static_cast<KeyboardCtrl*>(
         panel.CreateControl(L"KeyboardCtrl", kKeyboardView, CRect(), L"", 0));
     if (view_) {
         view_->SetKeyboardCtrlMode(KeyboardCtrl::ModeLight);
-        view_->SetRresponse(0);  // a picture here: it takes no clicks
+        view_->SetMouseResponse(0);  // a picture here: it takes no clicks
     }
 
     ShowAutostartState();
@@ -173,7 +175,7 @@ void SettingsPage::Layout(const CRect& panel) {
     place(restore_, y + 360);
     place(software_, y + 415);
     place(firmware_, y + 470);
-    place(progress_, y + 520, 30);
+    place(progress_, y + 522, 90);
     PlaceView();
 }
 
@@ -360,22 +362,29 @@ void SettingsPage::OnUpgradeEvent(UpgradeKind kind, UpgradeEvent event) {
         if (UpgradeButton* button = ButtonOf(kind)) button->SetUpgradeStatus(1);
         return;
     }
-    ShowProgress(-1);
     bool& asked = askedFor_[Index(kind)];
-    const WideString caption = text_(TitleOf(kind));
+    int message = 0;
     switch (event) {
         case UpgradeEvent::DownloadFailed:
             // A check at start that finds no network stays quiet; a press is answered.
-            if (asked) dialogs_->ShowMessage(text_(text::kDownloadFailed), caption);
+            message = asked ? text::kDownloadFailed : 0;
             break;
         case UpgradeEvent::SignatureRefused:
-            dialogs_->ShowMessage(text_(text::kUpdateNotSigned), caption);
+            message = text::kUpdateNotSigned;
             break;
         case UpgradeEvent::NotStarted:
-            dialogs_->ShowMessage(text_(text::kInstallerNotStarted), caption);
+            message = text::kInstallerNotStarted;
             break;
         default:
             break;
+    }
+    ShowProgress(-1);
+    if (message && asked) {
+        dialogs_->ShowMessage(text_(message), text_(TitleOf(kind)));
+    } else if (message) {
+        // Found by the check at start: a message box would be closed again by the first
+        // connection view, so the page keeps the notice where the upgrade buttons are.
+        ShowNotice(text_(message));
     }
     asked = false;
 }
@@ -386,7 +395,15 @@ void SettingsPage::ShowProgress(int percent) {
         progress_->SetVisible(0);
         return;
     }
+    progress_->SetTextColor(kProgressColour);
     progress_->SetTitle(
         (text_(text::kDownloading) + L" " + std::to_wstring(percent) + L"%").c_str());
+    progress_->SetVisible(1);
+}
+
+void SettingsPage::ShowNotice(const WideString& notice) {
+    if (!progress_) return;
+    progress_->SetTextColor(kNoticeColour);
+    progress_->SetTitle(notice.c_str());
     progress_->SetVisible(1);
 }

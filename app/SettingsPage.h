@@ -100,7 +100,10 @@ private:
     void OnFirmwareUpgrade();
 
     void OnUpgradeEvent(UpgradeKind kind, UpgradeEvent event);
+    /// The download's percentage under the buttons; −1 takes it away.
     void ShowProgress(int percent);
+    /// A refused update found without the user asking, kept under the buttons.
+    void ShowNotice(const WideString& notice);
     /// Makes `language` current and stored, and every text of the window follow it.
     void UseLanguage(int language);
     void ShowAutostartState();

@@ -156,6 +156,27 @@ inline constexpr int kRecordDelete = 314;
 inline constexpr int kSaveRecords = 315;
 inline constexpr int kRecordKey = 316;
 inline constexpr int kRecordDelay = 317;
+// 850 … 869: the macro page's texts beyond the classic set.
+inline constexpr int kRecordAction = 850;
+inline constexpr int kPlaybackCaption = 851;
+inline constexpr int kInsertCaption = 852;
+inline constexpr int kInsertMouse = 853;
+inline constexpr int kInsertButton = 854;
+inline constexpr int kKeyCapturePrompt = 855;
+inline constexpr int kRecordingState = 856;  // "%d" of "%d" events
+inline constexpr int kCaptureKeyFirst = 857;
+inline constexpr int kNoEventBeforePause = 858;
+inline constexpr int kKeyboardHeldElsewhere = 859;
+inline constexpr int kRecordingSessionLeft = 860;
+inline constexpr int kRecordingUnresponsive = 861;
+inline constexpr int kMacroFileUnreadable = 862;
+inline constexpr int kMacroRecordsSkipped = 863;  // "%d" records left out
+inline constexpr int kMacroFileNotWritten = 864;
+inline constexpr int kMacroImportCaption = 865;
+inline constexpr int kMacroExportCaption = 866;
+inline constexpr int kDeleteMacroQuestion = 867;  // "%s": the macro's name
+inline constexpr int kRecordingHint = 868;
+inline constexpr int kRecordsCaption = 869;
 
 // Light page.
 inline constexpr int kLightModeCaption = 80;
@@ -180,19 +201,23 @@ inline constexpr int kBackgroundEffect = 104;
 inline constexpr int kBackgroundBrightness = 105;
 inline constexpr int kEffectNone = 117;
 inline constexpr int kLightModeNameFirst = 380;  // 380 … 396: names of the layouts' light modes
+inline constexpr int kPaintingColour = 900;
+inline constexpr int kPaintHint = 901;
+inline constexpr int kMusicHint = 902;
+inline constexpr int kScreenHint = 903;
 
 /// Every text number the program looks up.
 inline constexpr auto kUsedTextNumbers = [] {
     constexpr int fixed[] = {
-        2,   5,   10,  11,  20,  22,  23,  25,  32,  33,  50,  51,  52,  53,  56,  60,
-        61,  65,  80,  81,  82,  83,  84,  85,  86,  87,  88,  89,  90,  92,  93,  94,
-        95,  101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115,
-        117, 118, 150, 151, 152, 153, 156, 157, 165, 166, 167, 168, 170, 171, 172, 175,
-        176, 177, 201, 202, 204, 205, 206, 207, 208, 209, 210, 211, 212, 290, 291, 293,
-        295, 330, 331, 363, 364, 365, 366, 367, 368, 369, 370, 540, 541, 542, 543, 621,
+        2,   5,   10,  11,  20,  22,  23,  25,  32,  33,  50,  51,  52,  53,  56,  60,  61,
+        65,  80,  81,  82,  83,  84,  85,  86,  87,  88,  89,  90,  92,  93,  94,  95,  101,
+        102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 117, 118, 150,
+        151, 152, 153, 156, 157, 165, 166, 167, 168, 170, 171, 172, 175, 176, 177, 201, 202,
+        204, 205, 206, 207, 208, 209, 210, 211, 212, 290, 291, 293, 295, 330, 331, 363, 364,
+        365, 366, 367, 368, 369, 370, 540, 541, 542, 543, 621, 900, 901, 902, 903,
     };
     constexpr int fixedCount = sizeof fixed / sizeof fixed[0];
-    std::array<int, fixedCount + 10 + 7 + 15 + 18 + 18 + 17 + 31 + 9 + 4> all{};
+    std::array<int, fixedCount + 10 + 7 + 15 + 18 + 18 + 17 + 31 + 9 + 20 + 4> all{};
     int n = 0;
     for (int number : fixed) all[n++] = number;
     for (int i = 0; i < 10; ++i) all[n++] = kMouseFunctionFirst + i;
@@ -203,6 +228,7 @@ inline constexpr auto kUsedTextNumbers = [] {
     for (int i = 0; i < 17; ++i) all[n++] = kLightModeNameFirst + i;
     for (int i = kProfilesHeading; i <= kChooseProgramTitle; ++i) all[n++] = i;
     for (int i = kFileOpenTitle; i <= kFolderUnreadable; ++i) all[n++] = i;
+    for (int i = kRecordAction; i <= kRecordsCaption; ++i) all[n++] = i;
     for (int i = kDownloading; i <= kInstallerNotStarted; ++i) all[n++] = i;
     return all;
 }();

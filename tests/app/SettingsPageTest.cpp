@@ -360,12 +360,17 @@ TEST_F(SettingsPageTest, ProgressAndFailuresOfTheDownloadsReachTheUser) {
     Upgrade(UpgradeKind::Software, UpgradeEvent::DownloadFailed);
     EXPECT_EQ(dialogs->shown, (std::vector<Shown>{{T(951), T(156), false}}));
 
-    // Refused or unstartable archives are always reported.
+    // Refused or unstartable archives are always reported: in a message box after a press, on
+    // the page when the check at start found them.
+    dialogs->shown.clear();
+    ClickControl(SettingsPage::kSoftwareUpgrade);
+    Upgrade(UpgradeKind::Software, UpgradeEvent::NotStarted);
+    EXPECT_EQ(dialogs->shown, (std::vector<Shown>{{T(953), T(156), false}}));
     dialogs->shown.clear();
     Upgrade(UpgradeKind::Firmware, UpgradeEvent::SignatureRefused);
-    Upgrade(UpgradeKind::Software, UpgradeEvent::NotStarted);
-    EXPECT_EQ(dialogs->shown,
-              (std::vector<Shown>{{T(952), T(157), false}, {T(953), T(156), false}}));
+    EXPECT_TRUE(dialogs->shown.empty());
+    EXPECT_TRUE(progress->IsVisible());
+    EXPECT_EQ(progress->GetTitle(), T(952));
     EXPECT_EQ(page->SoftwareButton()->GetUpgradeStatus(), 1) << "the badge stays: try again";
 }
 
