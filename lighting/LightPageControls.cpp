@@ -441,6 +441,18 @@ void LightPageControls::ShowColourSet(int set) {
     if (colourSet) colourSet->SetCurSel(set);
 }
 
+void LightPageControls::RevealMode(int row) {
+    if (!modeList || row < 0) return;
+    const int height = modeList->GetItemHeight(), visible = modeList->GetRect().Height();
+    const int content = modeList->GetVirtualHeight();
+    CScrollVertical* bar = modeList->GetScrollVertical();
+    if (content <= visible || !bar || bar->GetScrollMax() <= 0) return;
+    const int offset = modeList->GetScrollOffset().y;
+    if (row * height >= offset && (row + 1) * height <= offset + visible) return;
+    const int wanted = std::clamp(row * height - (visible - height) / 2, 0, content - visible);
+    modeList->ScrollTo(wanted * bar->GetScrollMax() / (content - visible));
+}
+
 void LightPageControls::ShowMusic(const MusicLayerData& layer) {
     if (foreground && !foreground->SelectData(layer.foremode)) foreground->SetCurSel(-1);
     if (background && !background->SelectData(layer.backmode)) background->SetCurSel(-1);
