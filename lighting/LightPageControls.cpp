@@ -394,6 +394,13 @@ void LightPageControls::ShowDirection(int shownDirection) {
 
 void LightPageControls::ShowColour(light::Colour value) {
     if (colour) colour->SetColor(value);
+    // A preset shows checked while it is the current colour (the first of the two blacks).
+    bool matched = false;
+    for (size_t i = 0; i < presets.size(); ++i) {
+        const bool match = !matched && light::kPresetColours[i] == value;
+        matched |= match;
+        if (presets[i]) presets[i]->SetControlCheck(match ? 1 : 0);
+    }
     const light::Rgb parts = light::SplitColour(value);
     const int values[] = {parts.red, parts.green, parts.blue};
     for (size_t i = 0; i < rgb.size(); ++i) {

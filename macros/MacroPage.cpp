@@ -138,8 +138,9 @@ LRESULT MacroPage::OnPageMessage(UINT msg, WPARAM, LPARAM lParam) {
 }
 
 void MacroPage::OnKeyboardLoaded(const LayoutInfo&) {
-    // Another keyboard's database is open now.
+    // Another keyboard's database is open now: its macro ids name other macros.
     StopRecording();
+    editor_.Clear();
     LoadMacroList();
 }
 
