@@ -37,7 +37,8 @@ KeyboardDlg::KeyboardDlg(VirtualKeyboardRequest virtualKeyboard, ExitHandler exi
       upgrades_(*this, ToUtf8(GetDataFolder(GetSoftwareName()) + L"temp/")) {}
 
 KeyboardDlg::~KeyboardDlg() {
-    upgrades_.Stop();  // a running download ends at once, so the worker stops in time
+    upgrades_.Stop();  // a running download ends at once, so its thread stops in time
+    upgradeRunner_.Stop();
     gate_.Close();
     link_.Stop();
     tray_.Remove();
