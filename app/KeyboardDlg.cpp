@@ -39,7 +39,8 @@ KeyboardDlg::KeyboardDlg(VirtualKeyboardRequest virtualKeyboard, ExitHandler exi
 
 KeyboardDlg::~KeyboardDlg() {
     scripting_->Stop();
-    upgrades_.Stop();  // a running download ends at once, so the worker stops in time
+    upgrades_.Stop();  // a running download ends at once, so its thread stops in time
+    upgradeRunner_.Stop();
     gate_.Close();
     link_.Stop();
     tray_.Remove();

@@ -17,6 +17,7 @@
 #include "app/DeviceListView.h"
 #include "app/PageDirectory.h"
 #include "app/PageTabStrip.h"
+#include "app/SerialRunner.h"
 #include "app/TrayIcon.h"
 #include "app/UiThread.h"
 #include "app/UpgradeService.h"
@@ -191,7 +192,9 @@ private:
 
     // --- WorkerHost (worker thread) ---
     Tessarin::ScanOutcome ScanDevices() override;
-    void RunUpgradeTask(int code) override { upgrades_.Run(code); }
+    void RunUpgradeTask(int code) override {
+        upgradeRunner_.Post([this, code] { upgrades_.Run(code); });
+    }
     void DisableMainWindow() override;
     void EnableMainWindow() override;
     void CloseWaitDialog() override { pages_.CloseWaitDialog(); }
@@ -217,7 +220,8 @@ private:
     TrayIcon tray_;
     PageDirectory pages_;
     std::unique_ptr<WindowScripting> scripting_;  // the session-bus interface, per-app profiles
-    UpgradeService upgrades_;                     // tasks 14 to 17, run by the worker
+    UpgradeService upgrades_;     // tasks 14 to 17, handed on by the worker …
+    SerialRunner upgradeRunner_;  // … to a thread of their own, so the network never stalls it
 
     PageTabStrip tabs_;
     DeviceListView deviceList_;
