@@ -302,12 +302,23 @@ def scenario_per_application(program, helper, root):
         check(p.selected_slot() == 3 and p.active_profile() == 3, "the game's profile is current")
 
         # The program's own window changes nothing; unbinding restores the hand-chosen profile.
-        run("xdotool", "search", "--name", "^Tessarin$", "windowactivate")
-        time.sleep(0.4)
+        def active_is(window_id):
+            out = run("xdotool", "getactivewindow").stdout.strip()
+            return out.isdigit() and int(out) == window_id
+
+        def focus(window_id):
+            """Activates a window until the window manager says it is active."""
+            for _ in range(5):
+                run("xdotool", "windowactivate", str(window_id))
+                if wait_for(lambda: active_is(window_id), timeout=2):
+                    time.sleep(0.4)  # the follower hears it
+                    return True
+            return False
+
+        own = Screen.windows("Tessarin")
+        check(own and focus(own[0]), "the program's own window gets the focus")
         check(p.active_profile() == 3, "focusing the program's own window keeps the game's profile")
-        activate(game_id)
-        time.sleep(0.4)
-        check(p.active_profile() == 3, "back in the game, its profile stays")
+        check(focus(game_id) and p.active_profile() == 3, "back in the game, its profile stays")
         code, _, _ = p.ctl("profile", "apps", "3")
         check(code == 0, "profile apps 3 with no application unbinds the game")
         restored = wait_for(lambda: p.active_profile() == 1 and p.selected_slot() == 1)
