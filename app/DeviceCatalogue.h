@@ -41,6 +41,8 @@ public:
     const LayoutInfo& layout() const { return layout_; }
     int currentDeviceType() const { return currentDeviceType_; }
     const WideString& currentKeyboardName() const { return currentKeyboardName_; }
+    /// The per-user data folder the keyboards' databases live in.
+    const WideString& dataFolder() const { return dataFolder_; }
 
     /// A copy of the interface list with the connected marks of the last scan. Any thread.
     std::vector<KeyboardEntry> interfaces() const;

@@ -44,7 +44,7 @@ int ReloadFlags(Tessarin::PageReload which, int layoutFlags) {
 
 }  // namespace
 
-PageDirectory::PageDirectory(MDialog& window, DeviceLink& link, const DeviceCatalogue& catalogue,
+PageDirectory::PageDirectory(MDialog& window, DeviceLink& link, DeviceCatalogue& catalogue,
                              UiThreadGate& gate)
     : window_(window),
       link_(link),
@@ -215,6 +215,14 @@ const SoftwareInfo& PageDirectory::Software() {
 
 std::vector<KeyboardEntry> PageDirectory::Interfaces() {
     return catalogue_.interfaces();
+}
+
+void PageDirectory::RenewKeyboardDatabase(int deviceType) {
+    DeviceDatabase& database = DeviceDatabase::Instance();
+    database.CloseForDevice();
+    database.DeleteDatabaseFile(catalogue_.dataFolder(), catalogue_.currentKeyboardName());
+    // Selecting opens (and so creates) the database again and reloads the layout.
+    catalogue_.SelectKeyboard(deviceType);
 }
 
 ProfileList& PageDirectory::Profiles() {

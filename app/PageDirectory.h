@@ -31,7 +31,7 @@ public:
     /// What a listener outside the pages hears (the scripting interface, tests).
     using EventListener = std::function<void(PageEvent)>;
 
-    PageDirectory(VornUI::MDialog& window, DeviceLink& link, const DeviceCatalogue& catalogue,
+    PageDirectory(VornUI::MDialog& window, DeviceLink& link, DeviceCatalogue& catalogue,
                   UiThreadGate& gate);
     ~PageDirectory() override;
     PageDirectory(const PageDirectory&) = delete;
@@ -99,6 +99,7 @@ public:
     std::vector<KeyboardEntry> Interfaces() override;
     int MacroRecordLimit() override { return macroRecordLimit_; }
     const std::vector<WideString>& BlockedWords() override { return blockedWords_; }
+    void RenewKeyboardDatabase(int deviceType) override;
     ProfileList& Profiles() override;
     int CurrentProfile() override { return currentProfile_; }
     void QueueTask(int code, int value = 0) override;
@@ -123,7 +124,7 @@ private:
 
     VornUI::MDialog& window_;
     DeviceLink& link_;
-    const DeviceCatalogue& catalogue_;
+    DeviceCatalogue& catalogue_;
     UiThreadGate& gate_;
     std::vector<Entry> entries_;  // by tab position
     std::unique_ptr<ProfileList> profiles_;

@@ -45,6 +45,10 @@ public:
     virtual int MacroRecordLimit() = 0;
     /// Words that new profile names may not contain (lower case).
     virtual const std::vector<WideString>& BlockedWords() = 0;
+    /// Deletes the loaded keyboard's database file, then selects the keyboard of `deviceType`
+    /// again: a new database is made (with its default profiles) and the layout is read, so
+    /// every page hears OnKeyboardLoaded. For restoring the defaults. UI thread.
+    virtual void RenewKeyboardDatabase(int deviceType) = 0;
 
     // --- profiles ----------------------------------------------------------------------------
     /// The profile list of the open database (the current profile is its CurrentProfile()).

@@ -13,6 +13,7 @@
 #include "base/TextConvert.h"
 #include "platform/Folders.h"
 #include "platform/SingleInstance.h"
+#include "platform/TerminationSignals.h"
 #include "vornui/Manager.h"
 #include "vornui/native/MessageLoop.h"
 
@@ -93,6 +94,9 @@ int RunProgram(const CommandLine& line) {
     KeyboardDlg window(virtualKeyboard, [] { EndProcess(); });
     if (guard)
         ServeRequests(*guard, window, virtualKeyboard.when != VirtualKeyboardRequest::When::Never);
+    // A logout, a service manager or Ctrl+C ends the program like its own exit request.
+    TerminationSignals signals;
+    signals.Start([&window](int) { window.RequestMessage(kMsgExitRequest, 0, kExitRequestCode); });
     window.Run();
     if (guard) guard->StopListening();
     return 1;

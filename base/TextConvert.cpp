@@ -12,6 +12,8 @@ bool IsScalarValue(char32_t c) {
     return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
 }
 
+}  // namespace
+
 void AppendUtf8(std::string& out, char32_t c) {
     if (!IsScalarValue(c)) c = kReplacement;
     if (c < 0x80) {
@@ -30,6 +32,8 @@ void AppendUtf8(std::string& out, char32_t c) {
         out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
     }
 }
+
+namespace {
 
 // Decodes one sequence at `text[i]`; returns its length (at least 1) and the character, or
 // U+FFFD with length 1 when the bytes there do not form a valid, shortest sequence.

@@ -25,5 +25,9 @@ WideString FromUtf16(std::u16string_view units);
 /// UTF-16 code units of `text` (characters above U+FFFF become surrogate pairs).
 std::u16string ToUtf16(const WideString& text);
 
+/// Appends the UTF-8 form of one character to `out`; a character that is no Unicode scalar value
+/// is written as U+FFFD. Any thread.
+void AppendUtf8(std::string& out, char32_t c);
+
 /// True when `text` is valid UTF-8 (no overlong forms, no surrogates, nothing beyond U+10FFFF).
 bool IsValidUtf8(std::string_view text);

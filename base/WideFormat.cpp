@@ -75,6 +75,9 @@ WideString FormatInteger(long long value, wchar_t conversion, const Directive& d
     if (directive.precision == 0 && body == L"0") body.clear();
     if (directive.alternate && base == 16 && value != 0)
         body.insert(0, conversion == L'X' ? L"0X" : L"0x");
+    // "#" gives an octal number a leading 0, as printf does (0 with precision 0 prints "0").
+    if (directive.alternate && base == 8 && (body.empty() || body[0] != L'0'))
+        body.insert(body.begin(), L'0');
     if (negative)
         body.insert(body.begin(), L'-');
     else if (isSigned && directive.plus)

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "base/TextConvert.h"
+
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -213,24 +215,6 @@ void DecodeSingleByte(std::string_view bytes, bool windows1252, DecodedText& out
         const auto b = static_cast<unsigned char>(c);
         const bool high = windows1252 && b >= 0x80 && b <= 0x9F;
         out.text.push_back(static_cast<wchar_t>(high ? kWindows1252High[b - 0x80] : b));
-    }
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
     }
 }
 

@@ -98,6 +98,14 @@ bool DeviceDatabase::RunInTransaction(const std::function<bool()>& work) {
     return transaction.End();
 }
 
+bool DeviceDatabase::StepSucceeded(SQLiteStatement& statement) {
+    return IsStepSuccess(statement.Step());
+}
+
+int DeviceDatabase::FirstInt(SQLiteStatement& statement, int fallback) {
+    return statement.Step() == SQLITE_ROW ? statement.GetInt(0) : fallback;
+}
+
 int DeviceDatabase::InsertRow(SQLiteStatement& statement) {
     if (!IsStepSuccess(statement.Step())) return 0;
     return static_cast<int>(LastInsertRowId());
@@ -107,48 +115,30 @@ void DeviceDatabase::InsertDefaultConfig() {
     std::lock_guard guard(lock_);
     SQLiteStatement statement;
     for (const auto& [key, value] : DefaultConfigRows()) {
-        Prepare(statement, "INSERT INTO t_configdata(profile, key, value) VALUES (?, ?, ?);");
-        statement.BindInt(1, 1);
-        statement.BindText(2, key);
-        statement.BindText(3, value);
+        PrepareWith(statement, "INSERT INTO t_configdata(profile, key, value) VALUES (?, ?, ?);", 1,
+                    key, value);
         statement.Step();
     }
 }
 
 int DeviceDatabase::AddProfile(const ProfileData& record) {
-    std::lock_guard guard(lock_);
-    SQLiteStatement statement;
-    Prepare(statement, "INSERT INTO t_profile_data(name, status, app, type) VALUES (?, ?, ?, ?);");
-    statement.BindWide(1, record.name);
-    statement.BindInt(2, 0);
-    statement.BindWide(3, record.app);
-    statement.BindInt(4, 0);
-    return InsertRow(statement);
+    return Insert("INSERT INTO t_profile_data(name, status, app, type) VALUES (?, ?, ?, ?);",
+                  record.name, 0, record.app, 0);
 }
 
 bool DeviceDatabase::DeleteProfile(int profile) {
-    std::lock_guard guard(lock_);
-    SQLiteStatement statement;
-    Prepare(statement, "DELETE FROM t_profile_data WHERE profile = ?");
-    statement.BindInt(1, profile);
-    return IsStepSuccess(statement.Step());
+    return Run("DELETE FROM t_profile_data WHERE profile = ?", profile);
 }
 
 bool DeviceDatabase::RenameProfile(int profile, const WideString& name) {
-    std::lock_guard guard(lock_);
-    SQLiteStatement statement;
-    Prepare(statement, "UPDATE t_profile_data SET name = ? WHERE profile = ?");
-    statement.BindWide(1, name);
-    statement.BindInt(2, profile);
-    return IsStepSuccess(statement.Step());
+    return Run("UPDATE t_profile_data SET name = ? WHERE profile = ?", name, profile);
 }
 
 bool DeviceDatabase::GetProfileName(int profile, WideString& name) {
     std::lock_guard guard(lock_);
     name.clear();
     SQLiteStatement statement;
-    Prepare(statement, "SELECT name FROM t_profile_data WHERE profile = ?");
-    statement.BindInt(1, profile);
+    PrepareWith(statement, "SELECT name FROM t_profile_data WHERE profile = ?", profile);
     if (statement.Step() != SQLITE_ROW) return false;
     name = statement.GetWide(0);
     return true;
@@ -174,22 +164,11 @@ int DeviceDatabase::LoadProfiles(std::vector<ProfileData>& list) {
 bool DeviceDatabase::SetActiveProfile(int profile) {
     // Clearing and marking together: a failed mark leaves the old active profile in place.
     return RunInTransaction([&] {
-        SQLiteStatement statement;
-        Prepare(statement, "UPDATE t_profile_data SET status = ?");
-        statement.BindInt(1, 0);
-        statement.Step();
-        Prepare(statement, "UPDATE t_profile_data SET status = ? WHERE profile = ?");
-        statement.BindInt(1, 1);
-        statement.BindInt(2, profile);
-        return IsStepSuccess(statement.Step());
+        return Run("UPDATE t_profile_data SET status = ?", 0) &&
+               Run("UPDATE t_profile_data SET status = ? WHERE profile = ?", 1, profile);
     });
 }
 
 int DeviceDatabase::GetActiveProfile() {
-    std::lock_guard guard(lock_);
-    SQLiteStatement statement;
-    Prepare(statement, "SELECT profile FROM t_profile_data WHERE status = ?");
-    statement.BindInt(1, 1);
-    if (statement.Step() != SQLITE_ROW) return 0;
-    return statement.GetInt(0);
+    return QueryInt(0, "SELECT profile FROM t_profile_data WHERE status = ?", 1);
 }

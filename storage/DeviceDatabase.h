@@ -16,6 +16,7 @@
 
 #include "base/WideString.h"
 #include "storage/SQLiteDB.h"
+#include "storage/SQLiteStatement.h"
 #include "storage/TableRecords.h"
 
 class DeviceDatabase : public SQLiteDB {
@@ -159,7 +160,43 @@ public:
     int GetSelectedMusicLayer();
 
 private:
-    int InsertRow(class SQLiteStatement& statement);
+    int InsertRow(SQLiteStatement& statement);
+    /// Prepares `sql` into `statement` and binds `values` to its parameters in order. Returns
+    /// the preparation's result. Caller holds the lock.
+    template <class... Values>
+    int PrepareWith(SQLiteStatement& statement, const std::string& sql, const Values&... values) {
+        const int result = Prepare(statement, sql);
+        statement.Bind(values...);
+        return result;
+    }
+    /// Runs one statement that returns no rows; true when it succeeded.
+    template <class... Values>
+    bool Run(const std::string& sql, const Values&... values) {
+        std::lock_guard guard(lock_);
+        SQLiteStatement statement;
+        PrepareWith(statement, sql, values...);
+        return StepSucceeded(statement);
+    }
+    /// Runs one INSERT; the new row's id, or 0 when it failed.
+    template <class... Values>
+    int Insert(const std::string& sql, const Values&... values) {
+        std::lock_guard guard(lock_);
+        SQLiteStatement statement;
+        PrepareWith(statement, sql, values...);
+        return InsertRow(statement);
+    }
+    /// The first column of the query's first row, or `fallback` when it returns none.
+    template <class... Values>
+    int QueryInt(int fallback, const std::string& sql, const Values&... values) {
+        std::lock_guard guard(lock_);
+        SQLiteStatement statement;
+        PrepareWith(statement, sql, values...);
+        return FirstInt(statement, fallback);
+    }
+    // One step: true for OK, a row or done.
+    static bool StepSucceeded(SQLiteStatement& statement);
+    // One step: the first column of the row it gives, or `fallback` without one.
+    static int FirstInt(SQLiteStatement& statement, int fallback);
     // Inserts the records under `macroId` (each under its own macro_id when it is 0).
     bool InsertMacroRecordsLocked(const std::vector<MacroRecord>& records, int macroId);
     // Saves each record as SaveKeyMacro does; `lastKeyId` is the id of the last row inserted.

@@ -86,8 +86,7 @@ int DeviceDatabase::SaveKeyMacro(const KeyMacroData& record) {
 bool DeviceDatabase::ReplaceProfileKeys(int profile, const std::vector<KeyMacroData>& keys) {
     return RunInTransaction([&] {
         SQLiteStatement statement;
-        Prepare(statement, "DELETE FROM t_key_macro_data WHERE profile = ?");
-        statement.BindInt(1, profile);
+        PrepareWith(statement, "DELETE FROM t_key_macro_data WHERE profile = ?", profile);
         if (!IsStepSuccess(statement.Step())) return false;
         std::vector<KeyMacroData> owned = keys;
         for (KeyMacroData& key : owned) key.profile = profile;
@@ -107,11 +106,10 @@ bool DeviceDatabase::ReplaceProfileKeys(int profile, const std::vector<KeyMacroD
 bool DeviceDatabase::GetKeyMacro(int profile, int fnLayer, int keyCode, KeyMacroData& record) {
     std::lock_guard guard(lock_);
     SQLiteStatement statement;
-    Prepare(statement,
-            "SELECT * FROM t_key_macro_data WHERE profile = ? and fn_layer = ? and key_code = ?");
-    statement.BindInt(1, profile);
-    statement.BindInt(2, fnLayer);
-    statement.BindInt(3, keyCode);
+    PrepareWith(
+        statement,
+        "SELECT * FROM t_key_macro_data WHERE profile = ? and fn_layer = ? and key_code = ?",
+        profile, fnLayer, keyCode);
     if (statement.Step() != SQLITE_ROW) return false;
     ReadKeyMacro(statement, record);
     return true;
@@ -121,58 +119,40 @@ int DeviceDatabase::LoadKeyMacros(int profile, int fnLayer, std::vector<KeyMacro
     std::lock_guard guard(lock_);
     list.clear();
     SQLiteStatement statement;
-    Prepare(statement, "SELECT * FROM t_key_macro_data WHERE profile = ? and fn_layer = ?");
-    statement.BindInt(1, profile);
-    statement.BindInt(2, fnLayer);
+    PrepareWith(statement, "SELECT * FROM t_key_macro_data WHERE profile = ? and fn_layer = ?",
+                profile, fnLayer);
     return AppendRows(statement, list, ReadKeyMacro);
 }
 
 bool DeviceDatabase::RenameMacroInKeys(int macroId, const WideString& name) {
-    std::lock_guard guard(lock_);
-    SQLiteStatement statement;
-    Prepare(statement,
-            "UPDATE t_key_macro_data SET macro_desc = ? WHERE macro_type = ? AND macro_value = ?");
-    statement.BindWide(1, name);
-    statement.BindInt(2, kMacroKeyType);
-    statement.BindInt(3, macroId);
-    return IsStepSuccess(statement.Step());
+    return Run(
+        "UPDATE t_key_macro_data SET macro_desc = ? WHERE macro_type = ? AND macro_value = ?", name,
+        kMacroKeyType, macroId);
 }
 
 bool DeviceDatabase::DeleteMacroFromKeys(int macroId) {
     // Takes the lock like every other operation: a statement stepping beside another thread's
     // transaction on the same connection would become part of it.
-    std::lock_guard guard(lock_);
-    SQLiteStatement statement;
-    Prepare(statement, "DELETE FROM t_key_macro_data WHERE macro_type = ? AND macro_value = ?");
-    statement.BindInt(1, kMacroKeyType);
-    statement.BindInt(2, macroId);
-    return IsStepSuccess(statement.Step());
+    return Run("DELETE FROM t_key_macro_data WHERE macro_type = ? AND macro_value = ?",
+               kMacroKeyType, macroId);
 }
 
 void DeviceDatabase::DeleteProfileKeys(int profile) {
-    std::lock_guard guard(lock_);
-    SQLiteStatement statement;
-    Prepare(statement, "DELETE FROM t_key_macro_data WHERE profile = ?");
-    statement.BindInt(1, profile);
-    statement.Step();
+    Run("DELETE FROM t_key_macro_data WHERE profile = ?", profile);
 }
 
 int DeviceDatabase::AddKeyOtherData(const KeyOtherData& record) {
-    std::lock_guard guard(lock_);
-    SQLiteStatement statement;
-    Prepare(statement, "INSERT INTO t_key_otherdata(macro_desc, param, type) VALUES (?, ?, ?);");
-    statement.BindWide(1, record.macro_desc);
-    statement.BindWide(2, record.param);
-    statement.BindInt(3, record.type);
-    return InsertRow(statement);
+    return Insert("INSERT INTO t_key_otherdata(macro_desc, param, type) VALUES (?, ?, ?);",
+                  record.macro_desc, record.param, record.type);
 }
 
 void DeviceDatabase::GetKeyOtherData(int macroValue, WideString& macroDesc, WideString& param,
                                      int& type) {
     std::lock_guard guard(lock_);
     SQLiteStatement statement;
-    Prepare(statement, "SELECT macro_desc, param, type FROM t_key_otherdata WHERE macro_value = ?");
-    statement.BindInt(1, macroValue);
+    PrepareWith(statement,
+                "SELECT macro_desc, param, type FROM t_key_otherdata WHERE macro_value = ?",
+                macroValue);
     if (statement.Step() != SQLITE_ROW) return;
     macroDesc = statement.GetWide(0);
     param = statement.GetWide(1);

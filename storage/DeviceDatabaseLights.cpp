@@ -32,87 +32,47 @@ constexpr int kMusicLayerId = 1;
 }  // namespace
 
 int DeviceDatabase::CountLights(int profile) {
-    std::lock_guard guard(lock_);
-    SQLiteStatement statement;
-    Prepare(statement, "select count(*) FROM t_light_data WHERE profile = ?");
-    statement.BindInt(1, profile);
-    if (statement.Step() != SQLITE_ROW) return 0;
-    return statement.GetInt(0);
+    return QueryInt(0, "select count(*) FROM t_light_data WHERE profile = ?", profile);
 }
 
 int DeviceDatabase::AddLight(const LightData& record) {
-    std::lock_guard guard(lock_);
-    SQLiteStatement statement;
-    Prepare(statement,
-            "INSERT INTO t_light_data(profile, name, mode, brightness, speed, direction, colorful, "
-            "colorindex, color_value, config_func, reserved, status) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);");
-    statement.BindInt(1, record.profile);
-    statement.BindWide(2, record.name);
-    statement.BindInt(3, record.mode);
-    statement.BindInt(4, record.brightness);
-    statement.BindInt(5, record.speed);
-    statement.BindInt(6, record.direction);
-    statement.BindInt(7, record.colorful);
-    statement.BindInt(8, record.colorindex);
-    statement.BindInt(9, record.color_value);
-    statement.BindInt(10, record.config_func);
-    statement.BindInt(11, record.reserved);
-    statement.BindInt(12, record.status);
-    return InsertRow(statement);
+    return Insert(
+        "INSERT INTO t_light_data(profile, name, mode, brightness, speed, direction, colorful, "
+        "colorindex, color_value, config_func, reserved, status) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);",
+        record.profile, record.name, record.mode, record.brightness, record.speed, record.direction,
+        record.colorful, record.colorindex, record.color_value, record.config_func, record.reserved,
+        record.status);
 }
 
 bool DeviceDatabase::UpdateLight(int profile, int mode, const LightData& record) {
-    std::lock_guard guard(lock_);
-    SQLiteStatement statement;
-    Prepare(statement,
-            "UPDATE t_light_data SET brightness = ?, speed = ?, direction = ?, colorful = ?, "
-            "colorindex = ?, color_value = ?, config_func = ?, reserved = ? "
-            "WHERE profile = ? AND mode = ?");
-    statement.BindInt(1, record.brightness);
-    statement.BindInt(2, record.speed);
-    statement.BindInt(3, record.direction);
-    statement.BindInt(4, record.colorful);
-    statement.BindInt(5, record.colorindex);
-    statement.BindInt(6, record.color_value);
-    statement.BindInt(7, record.config_func);
-    statement.BindInt(8, record.reserved);
-    statement.BindInt(9, profile);
-    statement.BindInt(10, mode);
-    return IsStepSuccess(statement.Step());
+    return Run(
+        "UPDATE t_light_data SET brightness = ?, speed = ?, direction = ?, colorful = ?, "
+        "colorindex = ?, color_value = ?, config_func = ?, reserved = ? "
+        "WHERE profile = ? AND mode = ?",
+        record.brightness, record.speed, record.direction, record.colorful, record.colorindex,
+        record.color_value, record.config_func, record.reserved, profile, mode);
 }
 
 bool DeviceDatabase::SetActiveLight(int profile, int mode) {
     // Clearing and marking together, so no reader ever sees no active mode or two.
     return RunInTransaction([&] {
-        SQLiteStatement statement;
-        Prepare(statement, "UPDATE t_light_data SET status = ?");
-        statement.BindInt(1, 0);
-        statement.Step();
-        Prepare(statement, "UPDATE t_light_data SET status = ? WHERE profile = ? and mode = ?");
-        statement.BindInt(1, 1);
-        statement.BindInt(2, profile);
-        statement.BindInt(3, mode);
-        return IsStepSuccess(statement.Step());
+        return Run("UPDATE t_light_data SET status = ?", 0) &&
+               Run("UPDATE t_light_data SET status = ? WHERE profile = ? and mode = ?", 1, profile,
+                   mode);
     });
 }
 
 int DeviceDatabase::GetActiveLightMode(int profile) {
-    std::lock_guard guard(lock_);
-    SQLiteStatement statement;
-    Prepare(statement, "SELECT mode FROM t_light_data WHERE profile = ? and status = ?");
-    statement.BindInt(1, profile);
-    statement.BindInt(2, 1);
-    if (statement.Step() != SQLITE_ROW) return 0;
-    return statement.GetInt(0);
+    return QueryInt(0, "SELECT mode FROM t_light_data WHERE profile = ? and status = ?", profile,
+                    1);
 }
 
 bool DeviceDatabase::GetLight(int profile, int mode, LightData& record) {
     std::lock_guard guard(lock_);
     SQLiteStatement statement;
-    Prepare(statement, "SELECT * FROM t_light_data WHERE profile = ? AND mode = ?");
-    statement.BindInt(1, profile);
-    statement.BindInt(2, mode);
+    PrepareWith(statement, "SELECT * FROM t_light_data WHERE profile = ? AND mode = ?", profile,
+                mode);
     if (statement.Step() != SQLITE_ROW) return false;
     ReadLight(statement, record);
     return true;
@@ -122,8 +82,7 @@ int DeviceDatabase::LoadLights(int profile, std::vector<LightData>& list) {
     std::lock_guard guard(lock_);
     list.clear();
     SQLiteStatement statement;
-    Prepare(statement, "SELECT * FROM t_light_data WHERE profile = ?");
-    statement.BindInt(1, profile);
+    PrepareWith(statement, "SELECT * FROM t_light_data WHERE profile = ?", profile);
     return AppendRows(statement, list, ReadLight);
 }
 
@@ -150,11 +109,7 @@ int DeviceDatabase::AddKeyLights(const std::vector<KeyLightData>& records) {
 }
 
 bool DeviceDatabase::DeleteKeyLights() {
-    std::lock_guard guard(lock_);
-    SQLiteStatement statement;
-    Prepare(statement, "DELETE FROM t_key_light_data WHERE light_id = ?");
-    statement.BindInt(1, kKeyLightId);
-    return IsStepSuccess(statement.Step());
+    return Run("DELETE FROM t_key_light_data WHERE light_id = ?", kKeyLightId);
 }
 
 bool DeviceDatabase::ReplaceKeyLights(const std::vector<KeyLightData>& records) {
@@ -168,8 +123,7 @@ int DeviceDatabase::LoadKeyLights(int lightId, std::vector<KeyLightData>& list) 
     std::lock_guard guard(lock_);
     list.clear();
     SQLiteStatement statement;
-    Prepare(statement, "SELECT * FROM t_key_light_data WHERE light_id = ?");
-    statement.BindInt(1, lightId);
+    PrepareWith(statement, "SELECT * FROM t_key_light_data WHERE light_id = ?", lightId);
     while (statement.Step() == SQLITE_ROW) {
         KeyLightData row;
         row.keylight_id = statement.GetInt(0);
@@ -183,36 +137,20 @@ int DeviceDatabase::LoadKeyLights(int lightId, std::vector<KeyLightData>& list) 
 }
 
 int DeviceDatabase::CountMusicLayers() {
-    std::lock_guard guard(lock_);
-    SQLiteStatement statement;
-    Prepare(statement, "select count(*) FROM t_musiclayer_data WHERE profile = ?");
-    statement.BindInt(1, kMusicProfile);
-    if (statement.Step() != SQLITE_ROW) return 0;
-    return statement.GetInt(0);
+    return QueryInt(0, "select count(*) FROM t_musiclayer_data WHERE profile = ?", kMusicProfile);
 }
 
 int DeviceDatabase::AddMusicLayer(const WideString& name, int foremode) {
-    std::lock_guard guard(lock_);
-    SQLiteStatement statement;
-    Prepare(statement,
-            "INSERT INTO t_musiclayer_data(profile, name, deviceindex, foremode, fore_amplitude, "
-            "backmode, backb_right, sel) VALUES (?, ?, ?, ?, ?, ?, ?, ?);");
-    statement.BindInt(1, kMusicProfile);
-    statement.BindWide(2, name);
-    statement.BindInt(3, 0);
-    statement.BindInt(4, foremode);
-    statement.BindInt(5, 300);
-    statement.BindInt(6, 0);
-    statement.BindInt(7, 100);
-    statement.BindInt(8, 0);
-    return InsertRow(statement);
+    return Insert(
+        "INSERT INTO t_musiclayer_data(profile, name, deviceindex, foremode, fore_amplitude, "
+        "backmode, backb_right, sel) VALUES (?, ?, ?, ?, ?, ?, ?, ?);",
+        kMusicProfile, name, 0, foremode, 300, 0, 100, 0);
 }
 
 bool DeviceDatabase::GetMusicLayer(int layerId, MusicLayerData& record) {
     std::lock_guard guard(lock_);
     SQLiteStatement statement;
-    Prepare(statement, "SELECT * FROM t_musiclayer_data WHERE layer_id = ?");
-    statement.BindInt(1, layerId);
+    PrepareWith(statement, "SELECT * FROM t_musiclayer_data WHERE layer_id = ?", layerId);
     if (statement.Step() != SQLITE_ROW) return false;
     record.layer_id = statement.GetInt(0);
     record.profile = statement.GetInt(1);
@@ -226,42 +164,22 @@ bool DeviceDatabase::GetMusicLayer(int layerId, MusicLayerData& record) {
 }
 
 bool DeviceDatabase::UpdateMusicLayer(const MusicLayerData& record) {
-    std::lock_guard guard(lock_);
-    SQLiteStatement statement;
-    Prepare(statement,
-            "UPDATE t_musiclayer_data SET deviceindex= ?, foremode= ?, fore_amplitude = ?, "
-            "backmode= ?, backb_right= ? WHERE layer_id = ?");
-    statement.BindInt(1, record.deviceindex);
-    statement.BindInt(2, record.foremode);
-    statement.BindInt(3, record.fore_amplitude);
-    statement.BindInt(4, record.backmode);
-    statement.BindInt(5, record.backb_right);
-    statement.BindInt(6, kMusicLayerId);
-    return IsStepSuccess(statement.Step());
+    return Run(
+        "UPDATE t_musiclayer_data SET deviceindex= ?, foremode= ?, fore_amplitude = ?, "
+        "backmode= ?, backb_right= ? WHERE layer_id = ?",
+        record.deviceindex, record.foremode, record.fore_amplitude, record.backmode,
+        record.backb_right, kMusicLayerId);
 }
 
 bool DeviceDatabase::SelectMusicLayer() {
     return RunInTransaction([&] {
-        SQLiteStatement statement;
-        Prepare(statement, "UPDATE t_musiclayer_data SET sel = ? WHERE profile = ?");
-        statement.BindInt(1, 0);
-        statement.BindInt(2, kMusicProfile);
-        statement.Step();
-        Prepare(statement,
-                "UPDATE t_musiclayer_data SET sel = ? WHERE profile = ? AND layer_id = ?");
-        statement.BindInt(1, 1);
-        statement.BindInt(2, kMusicProfile);
-        statement.BindInt(3, kMusicLayerId);
-        return IsStepSuccess(statement.Step());
+        return Run("UPDATE t_musiclayer_data SET sel = ? WHERE profile = ?", 0, kMusicProfile) &&
+               Run("UPDATE t_musiclayer_data SET sel = ? WHERE profile = ? AND layer_id = ?", 1,
+                   kMusicProfile, kMusicLayerId);
     });
 }
 
 int DeviceDatabase::GetSelectedMusicLayer() {
-    std::lock_guard guard(lock_);
-    SQLiteStatement statement;
-    Prepare(statement, "SELECT layer_id FROM t_musiclayer_data WHERE profile = ? AND sel = ?");
-    statement.BindInt(1, kMusicProfile);
-    statement.BindInt(2, 1);
-    if (statement.Step() != SQLITE_ROW) return 0;
-    return statement.GetInt(0);
+    return QueryInt(0, "SELECT layer_id FROM t_musiclayer_data WHERE profile = ? AND sel = ?",
+                    kMusicProfile, 1);
 }

@@ -71,45 +71,28 @@ int DeviceDatabase::InsertMacro(const MacroData& record) {
 }
 
 bool DeviceDatabase::RenameMacro(int macroId, const WideString& name) {
-    std::lock_guard guard(lock_);
-    SQLiteStatement statement;
-    Prepare(statement, "UPDATE t_macro_data SET name = ? WHERE macro_id = ?");
-    statement.BindWide(1, name);
-    statement.BindInt(2, macroId);
-    return IsStepSuccess(statement.Step());
+    return Run("UPDATE t_macro_data SET name = ? WHERE macro_id = ?", name, macroId);
 }
 
 bool DeviceDatabase::UpdateMacroPlayback(const MacroData& record) {
-    std::lock_guard guard(lock_);
-    SQLiteStatement statement;
-    Prepare(statement,
-            "UPDATE t_macro_data SET play_times = ?, delay_type = ?, delay_time = ? WHERE macro_id "
-            "= ?");
-    statement.BindInt(1, record.play_times);
-    statement.BindInt(2, record.delay_type);
-    statement.BindInt(3, record.delay_time);
-    statement.BindInt(4, record.macro_id);
-    return IsStepSuccess(statement.Step());
+    return Run(
+        "UPDATE t_macro_data SET play_times = ?, delay_type = ?, delay_time = ? WHERE macro_id "
+        "= ?",
+        record.play_times, record.delay_type, record.delay_time, record.macro_id);
 }
 
 bool DeviceDatabase::DeleteMacro(int macroId) {
     // Header and records go together or not at all: no records without a macro are left behind.
     return RunInTransaction([&] {
-        SQLiteStatement statement;
-        Prepare(statement, "DELETE FROM t_macro_data WHERE macro_id = ?");
-        statement.BindInt(1, macroId);
-        if (!IsStepSuccess(statement.Step())) return false;
-        Prepare(statement, "DELETE FROM t_macrorecord WHERE macro_id = ?");
-        statement.BindInt(1, macroId);
-        return IsStepSuccess(statement.Step());
+        return Run("DELETE FROM t_macro_data WHERE macro_id = ?", macroId) &&
+               Run("DELETE FROM t_macrorecord WHERE macro_id = ?", macroId);
     });
 }
 
 bool DeviceDatabase::GetMacroPlayTimes(int macroId, int& playTimes) {
     std::lock_guard guard(lock_);
     SQLiteStatement statement;
-    Prepare(statement, "SELECT play_times FROM t_macro_data WHERE macro_id = ?");
-    statement.BindInt(1, macroId);
+    PrepareWith(statement, "SELECT play_times FROM t_macro_data WHERE macro_id = ?", macroId);
     if (statement.Step() != SQLITE_ROW) return false;
     playTimes = statement.GetInt(0);
     return true;
@@ -118,8 +101,7 @@ bool DeviceDatabase::GetMacroPlayTimes(int macroId, int& playTimes) {
 bool DeviceDatabase::GetMacro(int macroId, MacroData& record) {
     std::lock_guard guard(lock_);
     SQLiteStatement statement;
-    Prepare(statement, "SELECT * FROM t_macro_data WHERE macro_id = ?");
-    statement.BindInt(1, macroId);
+    PrepareWith(statement, "SELECT * FROM t_macro_data WHERE macro_id = ?", macroId);
     if (statement.Step() != SQLITE_ROW) return false;
     ReadMacro(statement, record);
     return true;
@@ -177,24 +159,22 @@ int DeviceDatabase::LoadMacroRecords(int macroId, std::vector<MacroRecord>& list
     std::lock_guard guard(lock_);
     list.clear();
     SQLiteStatement statement;
-    Prepare(statement, "SELECT * FROM t_macrorecord WHERE macro_id = ? ORDER BY record_index ASC");
-    statement.BindInt(1, macroId);
+    PrepareWith(statement,
+                "SELECT * FROM t_macrorecord WHERE macro_id = ? ORDER BY record_index ASC",
+                macroId);
     return AppendRows(statement, list, ReadRecord);
 }
 
 bool DeviceDatabase::DeleteMacroRecords(int macroId) {
-    std::lock_guard guard(lock_);
-    SQLiteStatement statement;
-    Prepare(statement, "DELETE FROM t_macrorecord WHERE macro_id = ?");
-    statement.BindInt(1, macroId);
-    return IsStepSuccess(statement.Step());
+    return Run("DELETE FROM t_macrorecord WHERE macro_id = ?", macroId);
 }
 
 int DeviceDatabase::CountMacroKeyRecords(int macroId) {
     std::lock_guard guard(lock_);
     SQLiteStatement statement;
-    Prepare(statement, "SELECT * FROM t_macrorecord WHERE macro_id = ? ORDER BY record_index ASC");
-    statement.BindInt(1, macroId);
+    PrepareWith(statement,
+                "SELECT * FROM t_macrorecord WHERE macro_id = ? ORDER BY record_index ASC",
+                macroId);
     int count = 0;
     while (statement.Step() == SQLITE_ROW) {
         if (statement.GetInt(2) != kDelayRecordType) ++count;

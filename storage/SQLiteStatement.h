@@ -25,6 +25,15 @@ public:
     int BindText(int index, std::string_view text);
     /// Binds the UTF-8 form of a wide text.
     int BindWide(int index, const WideString& text);
+    /// Binds `values` to parameters 1, 2, … in order (ints, wide texts or UTF-8 texts). Returns
+    /// SQLite's result: the first that was not OK, else OK.
+    template <class... Values>
+    int Bind(const Values&... values) {
+        int result = 0;  // SQLITE_OK
+        int index = 0;
+        ((result = result != 0 ? result : BindValue(++index, values)), ...);
+        return result;
+    }
 
     /// 100 (row) when a row is ready, 101 (done) at the end, another SQLite code on error.
     int Step();
@@ -46,5 +55,11 @@ public:
 
 private:
     friend class SQLiteDB;
+    int BindValue(int index, int value) { return BindInt(index, value); }
+    int BindValue(int index, const WideString& text) { return BindWide(index, text); }
+    int BindValue(int index, std::string_view text) { return BindText(index, text); }
+    int BindValue(int index, const std::string& text) { return BindText(index, text); }
+    int BindValue(int index, const char* text) { return BindText(index, std::string_view(text)); }
+
     sqlite3_stmt* handle_ = nullptr;
 };

@@ -19,6 +19,12 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils libxml2-dev sqlite3 python3
   xvfb xauth xdotool x11-xserver-utils imagemagick pulseaudio pulseaudio-utils dbus dbus-x11 zip
 )
+# fuzzing (TESSARIN_FUZZ=1, as tools/fuzz.sh runs it): clang with libFuzzer and its sanitizer
+# runtimes, which newer Debian and Ubuntu releases ship in libclang-rt-dev
+if [ "${TESSARIN_FUZZ:-}" = 1 ]; then
+  PACKAGES+=(clang)
+  if apt-cache show libclang-rt-dev >/dev/null 2>&1; then PACKAGES+=(libclang-rt-dev); fi
+fi
 
 missing=()
 for package in "${PACKAGES[@]}"; do

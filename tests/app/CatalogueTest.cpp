@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "app/CatalogueFiles.h"
 #include "app/DeviceCatalogue.h"
 #include "base/TextConvert.h"

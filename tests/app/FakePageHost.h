@@ -28,6 +28,7 @@ public:
     int recordLimit = 60;
     std::vector<WideString> blockedWords;
 
+    std::vector<int> renewedDatabases;  // RenewKeyboardDatabase calls, by device type
     std::vector<Tessarin::Task> tasks;  // queued, in order
     int waitDialogs = 0;                // ShowWaitDialog calls
     int appliedLights = 0;
@@ -52,6 +53,7 @@ public:
     std::vector<KeyboardEntry> Interfaces() override { return interfaces; }
     int MacroRecordLimit() override { return recordLimit; }
     const std::vector<WideString>& BlockedWords() override { return blockedWords; }
+    void RenewKeyboardDatabase(int deviceType) override { renewedDatabases.push_back(deviceType); }
     ProfileList& Profiles() override { return profiles_; }
     int CurrentProfile() override { return profiles_.CurrentProfile(); }
     void QueueTask(int code, int value = 0) override { tasks.push_back({code, value}); }

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "app/IniFile.h"
 #include "app/Language.h"
 #include "base/TextConvert.h"

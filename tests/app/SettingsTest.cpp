@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "app/Language.h"
 #include "app/Settings.h"
 #include "app/SoftwareIdentity.h"

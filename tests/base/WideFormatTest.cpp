@@ -20,6 +20,7 @@ TEST(WideFormat, FormatsTheProgramsFormats) {
     EXPECT_EQ(FormatWide(L"%.2f%%", 12.345), L"12.35%");
     EXPECT_EQ(FormatWide(L"%c%ls", L'x', "utf8 ✓"), L"xutf8 ✓");
     EXPECT_EQ(FormatWide(L"HID#VID_%04X&PID_%04X", 0x3151, 0x4015), L"HID#VID_3151&PID_4015");
+    EXPECT_EQ(FormatWide(L"%#o|%#o|%#.0o|%#5.3o|%#x", 8, 0, 0, 8, 0), L"010|0|0|  010|0");
 }
 
 TEST(WideFormat, MissingOrMismatchedArgumentsPrintNothingForThemselves) {

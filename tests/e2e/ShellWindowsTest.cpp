@@ -20,6 +20,7 @@
 #include "app/WaitDlg.h"
 #include "base/TextConvert.h"
 #include "storage/DeviceDatabase.h"
+#include "storage/ProfileList.h"
 #include "vornui/Notifications.h"
 #include "vornui/controls/CCheckButton.h"
 #include "vornui/native/MessageLoop.h"
@@ -238,6 +239,25 @@ TEST_F(ShellWindowsTest, MainWindowAnswersEveryControlIdAndIgnoresOtherExitCodes
     EXPECT_FALSE(exited);
     window.OnWindowMessage(kMsgExitRequest, 0, kExitRequestCode);
     EXPECT_TRUE(exited);
+}
+
+TEST_F(ShellWindowsTest, RenewingTheDatabaseStartsAFreshFileWithDefaultProfiles) {
+    KeyboardDlg window(VirtualKeyboardRequest{}, [] {});
+    DeviceDatabase& database = DeviceDatabase::Instance();
+    // No catalogue in the test's program folder: the selection names no keyboard, as at start.
+    window.pages().RenewKeyboardDatabase(301);
+    ASSERT_TRUE(database.IsOpenForDevice());
+    ProfileData marker;
+    marker.name = L"Marker";
+    ASSERT_GT(database.AddProfile(marker), 0);
+
+    window.pages().RenewKeyboardDatabase(301);
+    std::vector<ProfileData> profiles;
+    database.LoadProfiles(profiles);
+    EXPECT_EQ(profiles.size(), 3u) << "the default profiles of a new file";
+    for (const ProfileData& profile : profiles) EXPECT_NE(profile.name, L"Marker");
+    EXPECT_EQ(window.pages().Profiles().Items().size(), 3u) << "the page list follows the file";
+    database.CloseForDevice();
 }
 
 }  // namespace

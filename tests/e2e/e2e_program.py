@@ -13,6 +13,7 @@ import glob
 import os
 import re
 import shutil
+import signal
 import sqlite3
 import subprocess
 import sys
@@ -190,6 +191,22 @@ def scenario_without_tray_host(program, root):
         app.stop()
 
 
+def scenario_termination_signals(program, root):
+    print("SIGTERM, SIGINT and SIGHUP run the orderly exit")
+    for number, name in ((signal.SIGTERM, "SIGTERM"), (signal.SIGINT, "SIGINT"), (signal.SIGHUP, "SIGHUP")):
+        app = Instance(program, root, "signal-" + name.lower())
+        app.start(f"--virtual-keyboard={app.keyboard}")
+        try:
+            if not check(wait_for(app.main_window), f"{name}: the main window appears"):
+                continue
+            check(wait_for(lambda: len(tray_items()) == 1), f"{name}: the tray item is registered")
+            app.process.send_signal(number)
+            check(app.wait_exit() == 0, f"{name} ends the program with code 0")
+            check(wait_for(lambda: not tray_items(), timeout=3), f"{name}: the tray item is gone")
+        finally:
+            app.stop()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
@@ -208,6 +225,7 @@ def main():
         scenario_connection_and_language(options.program, root)
         scenario_close_choice_and_tray(options.program, root)
         scenario_without_tray_host(options.program, root)
+        scenario_termination_signals(options.program, root)
         print(f"took {time.monotonic() - started:.1f} s; screenshots in {SHOTS}")
     finally:
         host.kill()

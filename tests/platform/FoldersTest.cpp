@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "base/TextConvert.h"
 #include "platform/Folders.h"
 

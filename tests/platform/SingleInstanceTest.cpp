@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "platform/SingleInstance.h"
 
 extern char** environ;

@@ -106,6 +106,7 @@ TEST_F(KeyboardCtrlTest, ClicksReportTheKeyOrMinusOneBesideEveryKey) {
     RightRelease(85, 35);
     EXPECT_EQ(Last(), (Notification{kId, VN_RCLICK, 0, 4}));
     EXPECT_EQ(view->GetCurrentKeyValue(), 4);
+    EXPECT_EQ(view->GetLastReleasePoint(), CPoint(85, 35)) << "a menu opens at the pointer";
     EXPECT_TRUE(NearColor(Pixel(111, 35), kPicture)) << "B is no longer selected";
 
     size_t before = dialog->notes.size();

@@ -467,6 +467,7 @@ int KeyboardCtrl::OnControlLButtonUp(UINT, CPoint point) {
     }
     m_hasFrame = false;
     if (!m_rect.PtInRect(point)) return 0;
+    m_releasePoint = point;
     m_lastCode = 0;
     int selected = -1;
     DWORD code = 0;
@@ -508,6 +509,7 @@ int KeyboardCtrl::OnControlRButtonUp(UINT, CPoint point) {
     }
     m_hasFrame = false;
     if (!m_rect.PtInRect(point)) return 0;
+    m_releasePoint = point;
     int selected = -1;
     DWORD code = 0;
     bool changed = false;

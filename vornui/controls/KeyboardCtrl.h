@@ -59,6 +59,9 @@ public:
     void EnableFrameSelect(int on) { m_frameEnabled = on; }
     /// Code of the key last clicked (0 after a click beside every key).
     int GetCurrentKeyValue() const { return int(m_lastCode); }
+    /// Where the last button release over the control happened (parent coordinates), so that a
+    /// context menu can open at the pointer.
+    CPoint GetLastReleasePoint() const { return m_releasePoint; }
     int GetHoverIndex() const { return m_hover; }
     int GetSelectIndex() const { return m_select; }
     bool IsFrameDragging() const { return m_dragging; }
@@ -166,6 +169,7 @@ private:
     int m_musicBrightness = 255;
     std::atomic<DWORD> m_customColor{255};
     std::atomic<DWORD> m_lastCode{0};
+    CPoint m_releasePoint;
     int m_tipsEnabled = 0;
     std::unique_ptr<CKeyboardTips> m_tips;
     int m_frameEnabled = 0;

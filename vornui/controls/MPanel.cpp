@@ -43,6 +43,20 @@ LONG MPanel::OnMessage(UINT id, UINT code, UINT wParam, LPARAM lParam) {
     return m_parent ? m_parent->OnBaseMessage(id, code, wParam, lParam) : 0;
 }
 
+LONG MPanel::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (!m_visible) return 0;
+    std::vector<MControl*> children;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_childLock);
+        children = m_children;
+    }
+    // Called without the lock, as the window calls its own controls: a child's handler may
+    // notify the dialog, which may add or remove controls.
+    for (MControl* child : children)
+        if (child->OnWindowMessage(msg, wParam, lParam)) return 1;
+    return 0;
+}
+
 void MPanel::LayoutBars() {
     const int w = 7;
     m_vbar->SetControlRect(CRect(m_rect.right - w, m_rect.top, m_rect.right, m_rect.bottom));

@@ -33,6 +33,10 @@ public:
 
     /// Notifications of children climb to the parent unchanged; the scroll bars' go to the panel.
     LONG OnMessage(UINT id, UINT code, UINT wParam, LPARAM lParam) override;
+    /// Raw window messages go on to the children of a shown panel, so that a control inside a
+    /// page sees them first as it would at the top (a slider dragged outside itself, a box that
+    /// captures keys). Non-zero when a child took the message.
+    LONG OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     CPoint GetScrollOffset() const override;
     int OnMousePointChange(CPoint& point) override;
     int OnControlScroll(int bar, UINT direction, CPoint point) override;

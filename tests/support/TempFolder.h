@@ -1,4 +1,5 @@
-// TempFolder.h — a fresh folder under /tmp for one test, removed with everything in it.
+// TempFolder.h — a fresh folder under /tmp for one test, removed with everything in it. Shared by
+// the test programs of several subsystems.
 #pragma once
 
 #include <stdlib.h>
