@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "platform/AudioCapture.h"
 #include "platform/SampleConversion.h"
 #include "platform/SampleRing.h"
