@@ -31,7 +31,8 @@ constexpr int kMinFrame = 6;
 KeyboardCtrl::KeyboardCtrl(MObject* parent, UINT id, CRect rect, int visible)
     : MPanel(parent, id, rect, visible),
       m_self(std::make_shared<KeyboardCtrl*>(this)),
-      m_repaintPending(std::make_shared<std::atomic<bool>>(false)) {}
+      m_repaintPending(std::make_shared<std::atomic<bool>>(false)),
+      m_colourRepaintPending(std::make_shared<std::atomic<bool>>(false)) {}
 
 KeyboardCtrl::~KeyboardCtrl() {
     m_self.reset();
@@ -294,6 +295,119 @@ void KeyboardCtrl::RepaintKeys() {
         pending->store(false);
         if (auto view = self.lock()) (*view)->RepaintKeysNow();
     });
+}
+
+void KeyboardCtrl::RepaintKeyColours() {
+    // Painting (103) repaints as a whole: a dragged frame may lie over the keys.
+    if (m_mode == ModePaint) {
+        RepaintKeys();
+        return;
+    }
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_keyLock);
+        if (m_mode != ModeColours) return;
+        bool changed = false;
+        for (size_t i = 0; i < m_keys.size() && !changed; ++i) changed = ColourChanged(i);
+        // Live frames arrive many times a second, mostly with the same colours: those cost no
+        // wake-up of the UI thread at all.
+        if (!changed) return;
+    }
+    if (native::IsUiThread()) {
+        RepaintKeyColoursNow();
+        return;
+    }
+    if (!native::IsInitialized() || m_colourRepaintPending->exchange(true)) return;
+    std::weak_ptr<KeyboardCtrl*> self = m_self;
+    native::PostTask([self, pending = m_colourRepaintPending] {
+        pending->store(false);
+        if (auto view = self.lock()) (*view)->RepaintKeyColoursNow();
+    });
+}
+
+bool KeyboardCtrl::ColourChanged(size_t index) const {
+    return index >= m_shownColours.size() || m_shownColours[index] != m_keys[index]->color;
+}
+
+void KeyboardCtrl::RepaintKeyColoursNow() {
+    // A hidden view or window is not painted; its next paint shows the colours of that moment.
+    HWND window = GetWindow();
+    if (!IsVisible() || !IsParentVisible() || !window || !window->IsVisible() ||
+        window->IsMinimized())
+        return;
+    if (NeedsRender()) {
+        RepaintKeysNow();
+        return;
+    }
+    CRect dirty;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_keyLock);
+        if (m_mode != ModeColours) return;
+        const CRect paint = GetPaintRect();
+        for (size_t i = 0; i < m_keys.size(); ++i) {
+            if (!ColourChanged(i)) continue;
+            CRect r = m_keys[i]->rect;
+            r.OffsetRect(paint.left + m_offsetX, paint.top + m_offsetY);
+            dirty = dirty.IsRectEmpty() ? r : CRect::Union(dirty, r);
+        }
+    }
+    // The cached image stays: DrawControl draws the changed keys into it, and only their area
+    // of the window is painted again.
+    if (!dirty.IsRectEmpty()) UpdateControl(CRect::Intersection(dirty, GetPaintRect()), 0, 0);
+}
+
+void KeyboardCtrl::DrawControl(cairo_t* canvas, const CRect& clip) {
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_keyLock);
+        if (!NeedsRender() && m_mode == ModeColours && m_picture && m_base && m_image)
+            PatchChangedKeys();
+    }
+    MPanel::DrawControl(canvas, clip);
+}
+
+void KeyboardCtrl::PatchChangedKeys() {
+    // Keys whose colour changed, then every key whose rectangle meets one of them (their rings
+    // may overlap): each is laid again over the picture layer.
+    std::vector<CRect> changed;
+    for (size_t i = 0; i < m_keys.size(); ++i) {
+        if (!ColourChanged(i)) continue;
+        CRect r = m_keys[i]->rect;
+        r.OffsetRect(m_offsetX, m_offsetY);
+        changed.push_back(r);
+    }
+    if (changed.empty()) return;
+    m_shownColours.resize(m_keys.size());
+    cairo_t* cr = cairo_create(m_image);
+    for (const CRect& r : changed) {
+        cairo_save(cr);
+        cairo_rectangle(cr, r.left, r.top, r.Width(), r.Height());
+        cairo_clip(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, m_base, 0, 0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
+    for (size_t i = 0; i < m_keys.size(); ++i) {
+        const KEY_INFO& key = *m_keys[i];
+        CRect r = key.rect;
+        r.OffsetRect(m_offsetX, m_offsetY);
+        // Clipped to the restored areas it meets, so a neighbour is not drawn twice over itself.
+        bool meets = false;
+        cairo_save(cr);
+        for (const CRect& c : changed) {
+            if (!c.Intersects(r)) continue;
+            const CRect part = CRect::Intersection(c, r);
+            cairo_rectangle(cr, part.left, part.top, part.Width(), part.Height());
+            meets = true;
+        }
+        if (meets) {
+            cairo_clip(cr);
+            DrawKeyFrame(cr, r, ArgbFromColorRef(key.color));
+            m_shownColours[i] = key.color;
+        }
+        cairo_restore(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(m_image);
 }
 
 void KeyboardCtrl::RepaintKeysNow() {
@@ -633,6 +747,10 @@ void KeyboardCtrl::DrawKeyFrame(cairo_t* cr, const CRect& rect, Color argb) {
 void KeyboardCtrl::RenderKeys(cairo_t* cr) {
     int mode = m_mode;
     size_t count = m_keys.size();
+    // What the cached image will show (when this is it); modes without colours show none, so
+    // any colour counts as new.
+    const bool intoImage = cairo_get_target(cr) == m_image;
+    if (intoImage) m_shownColours.assign(count, 0xFFFFFFFFu);
     const BYTE* frame = nullptr;
     // Keys added after the frames were given would read past them: such a view shows no frame.
     if (m_lightFrames > 0 && size_t(m_lightFrame + 1) * count <= m_lightData.size())
@@ -654,6 +772,7 @@ void KeyboardCtrl::RenderKeys(cairo_t* cr) {
             case ModePaint:
             case ModeColours:
                 DrawKeyFrame(cr, r, ArgbFromColorRef(key.color));
+                if (intoImage) m_shownColours[i] = key.color;
                 break;
             default:
                 break;
