@@ -44,7 +44,10 @@ void ReadSoftware(MarkupDocument& document, SoftwareInfo& software) {
     if (!document.EnterElement()) return;
     if (document.FindElement(L"website")) software.website_url = document.GetAttribute(L"url");
     if (document.FindElement(L"store")) software.store_url = document.GetAttribute(L"url");
-    if (document.FindElement(L"upgrade")) software.upgrade_url = document.GetAttribute(L"url");
+    if (document.FindElement(L"upgrade")) {
+        software.upgrade_url = document.GetAttribute(L"url");
+        software.signature_key = document.GetAttribute(L"signature_key");
+    }
     if (document.FindElement(L"copyright")) software.copyright = document.GetAttribute(L"info");
     document.LeaveElement();
 }

@@ -55,6 +55,13 @@ std::vector<MacroEventRow> DatabaseDeviceData::LoadMacroRecords(int macroId) {
     return rows;
 }
 
+std::vector<KeyFunctionRow> DatabaseDeviceData::TakeKeysOfDeletedMacro(int macroId) {
+    std::vector<KeyFunctionRow> rows;
+    for (const KeyMacroData& key : database_.TakeKeysOfDeletedMacro(macroId))
+        rows.push_back(FromRecord(key));
+    return rows;
+}
+
 void DatabaseDeviceData::DeleteMacroFromKeys(int macroId) {
     database_.DeleteMacroFromKeys(macroId);
 }

@@ -15,6 +15,7 @@ public:
     std::vector<int> LoadProfileNumbers() override;
     bool GetMacroPlayTimes(int macroId, int& playTimes) override;
     std::vector<Tessarin::MacroEventRow> LoadMacroRecords(int macroId) override;
+    std::vector<Tessarin::KeyFunctionRow> TakeKeysOfDeletedMacro(int macroId) override;
     void DeleteMacroFromKeys(int macroId) override;
     bool GetLight(int profile, int mode, Tessarin::LightSettingRow& row) override;
     std::vector<Tessarin::KeyColourRow> LoadKeyLights(int lightId) override;

@@ -30,7 +30,10 @@ struct SoftwareInfo {
     WideString website_url;  // opened by the main window's web button
     WideString store_url;    // kept; nothing opens it
     WideString upgrade_url;  // base address of the software upgrade service
-    WideString copyright;    // rights notice at the foot of the home page
+    // The publisher's Ed25519 public key (base64, `upgrade` "signature_key"): every downloaded
+    // archive must carry its signature, or nothing of it runs.
+    WideString signature_key;
+    WideString copyright;  // rights notice at the foot of the home page
 };
 
 /// Everything config.xml describes, in file order.

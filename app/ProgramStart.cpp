@@ -11,10 +11,12 @@
 #include "app/SoftwareIdentity.h"
 #include "app/Startup.h"
 #include "base/TextConvert.h"
+#include "keys/KeyNames.h"
 #include "platform/Folders.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
 #include "vornui/Manager.h"
+#include "vornui/native/KeyMap.h"
 #include "vornui/native/MessageLoop.h"
 
 namespace {
@@ -86,6 +88,9 @@ int RunProgram(const CommandLine& line) {
         std::fprintf(stderr, "Tessarin: no display: %s\n", VornUI::native::LastError().c_str());
         return 3;
     }
+    // Keys are named as the current keyboard layout names them (the recorder, the key dialogs).
+    Tessarin::SetLayoutKeyNameSource(
+        [](uint32_t virtualKey) { return VornUI::native::VirtualKeyNameInLayout(virtualKey); });
     ChooseStartLanguage();
     VornUI::Manager::SetInstance(nullptr);
     CreateFolderPath(GetDataFolder(GetSoftwareName()) + L"db");

@@ -83,6 +83,52 @@ inline constexpr int kShortcutFirst = 701;            // 701 … 715: shortcut v
 // row of the key function list (text kMediaKeyFirst + code − 232).
 inline constexpr int kMediaKeyFirst = 250;
 
+// Key page: the profile column, the function list heading, profile files, the kinds of functions
+// beyond the classic set and the custom-key dialog's fields for them.
+inline constexpr int kNoProfileSelected = 542;
+inline constexpr int kNoProfileSelectedCaption = 543;
+inline constexpr int kProfilesHeading = 800;
+inline constexpr int kNewProfile = 801;
+inline constexpr int kDeleteProfile = 802;
+inline constexpr int kRenameProfile = 803;
+inline constexpr int kImportProfile = 804;
+inline constexpr int kExportProfile = 805;
+inline constexpr int kSwitchProfile = 806;
+inline constexpr int kKeyFunctionsHeading = 807;
+inline constexpr int kKeyPageHint = 808;
+inline constexpr int kImportSkipped = 809;  // "%d" assignments left out
+inline constexpr int kImportCaption = 810;
+inline constexpr int kImportFailed = 811;
+inline constexpr int kExportFailed = 812;
+inline constexpr int kExportCaption = 813;
+inline constexpr int kCaptureLabel = 814;
+inline constexpr int kCapturePrompt = 815;
+inline constexpr int kCaptureMissing = 816;
+inline constexpr int kCaptureUnusable = 817;
+inline constexpr int kProgramLabel = 818;
+inline constexpr int kProgramPrompt = 819;
+inline constexpr int kProgramMissing = 820;
+inline constexpr int kAddressLabel = 821;
+inline constexpr int kAddressPrompt = 822;
+inline constexpr int kAddressMissing = 823;
+inline constexpr int kPasteLabel = 824;
+inline constexpr int kPasteMissing = 825;
+inline constexpr int kTargetProfileLabel = 826;
+inline constexpr int kBrowse = 827;
+inline constexpr int kProgramFilter = 828;
+inline constexpr int kDesktopEntryFilter = 829;
+inline constexpr int kChooseProgramTitle = 830;
+// The file dialog's own words.
+inline constexpr int kFileOpenTitle = 840;
+inline constexpr int kFileSaveTitle = 841;
+inline constexpr int kFileOpenButton = 842;
+inline constexpr int kFileSaveButton = 843;
+inline constexpr int kFileUpButton = 844;
+inline constexpr int kFileNameLabel = 845;
+inline constexpr int kFileReplaceQuestion = 846;
+inline constexpr int kFileNotFound = 847;
+inline constexpr int kFolderUnreadable = 848;
+
 // Macros.
 inline constexpr int kRecordLimitReached = 369;
 inline constexpr int kRecordLimitCaption = 370;
@@ -139,10 +185,10 @@ inline constexpr auto kUsedTextNumbers = [] {
         95,  101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115,
         117, 118, 150, 151, 152, 153, 156, 157, 165, 166, 167, 168, 170, 171, 172, 175,
         176, 177, 201, 202, 204, 205, 206, 207, 208, 209, 210, 211, 212, 290, 291, 293,
-        295, 330, 331, 363, 364, 365, 366, 367, 368, 369, 370, 540, 541, 621,
+        295, 330, 331, 363, 364, 365, 366, 367, 368, 369, 370, 540, 541, 542, 543, 621,
     };
     constexpr int fixedCount = sizeof fixed / sizeof fixed[0];
-    std::array<int, fixedCount + 10 + 7 + 15 + 18 + 18 + 17> all{};
+    std::array<int, fixedCount + 10 + 7 + 15 + 18 + 18 + 17 + 31 + 9> all{};
     int n = 0;
     for (int number : fixed) all[n++] = number;
     for (int i = 0; i < 10; ++i) all[n++] = kMouseFunctionFirst + i;
@@ -151,6 +197,8 @@ inline constexpr auto kUsedTextNumbers = [] {
     for (int i = 0; i < 18; ++i) all[n++] = kMacroNew + i;
     for (int i = 0; i < 18; ++i) all[n++] = kMediaKeyFirst + i;
     for (int i = 0; i < 17; ++i) all[n++] = kLightModeNameFirst + i;
+    for (int i = kProfilesHeading; i <= kChooseProgramTitle; ++i) all[n++] = i;
+    for (int i = kFileOpenTitle; i <= kFolderUnreadable; ++i) all[n++] = i;
     return all;
 }();
 

@@ -85,18 +85,31 @@ void DeviceCommands::SendMacro(int keyCode, int macroType, int macroValue) {
 
 void DeviceCommands::ClearKeysOfMacro(int macroId) {
     const int fnLayer = session_.CurrentFnLayer();
+    // The database unbinds the keys in the transaction that deletes the macro, so they are gone
+    // from the key rows whether or not a keyboard was there to hear about it; the rows it
+    // removed come with them. A key given another function since then is not cleared.
+    std::vector<KeyFunctionRow> keys;
+    for (const KeyFunctionRow& row : data_.TakeKeysOfDeletedMacro(macroId)) {
+        KeyFunctionRow now;
+        if (!data_.GetKeyMacro(row.profile, row.fn_layer, row.key_code, now)) keys.push_back(row);
+    }
+    // Rows still bound to the macro (a file whose macro was deleted before keys went along).
     for (int profile : data_.LoadProfileNumbers()) {
         for (const KeyFunctionRow& row : data_.LoadKeyMacros(profile, fnLayer)) {
             // Only recorded macros refer to macro ids; a shortcut's value is a shortcut number, so
             // a shortcut key must keep its function when a macro with the same number is deleted.
-            if (row.macro_type != kFunctionRecordedMacro || row.macro_value != macroId) continue;
-            clock_.Wait(kBeforeClearedKey);
-            // These keys may live in any profile, so the row's own profile chooses the slot.
-            // Profiles above 3 share the last slot, as SelectProfile sends them: a raw profile
-            // number beyond the keyboard's four slots would be refused and leave the key playing a
-            // deleted macro.
-            Send(MakeSetKey(ProfileSlot(row.profile), LowByte(row.key_code), 0));
+            if (row.macro_type == kFunctionRecordedMacro && row.macro_value == macroId)
+                keys.push_back(row);
         }
+    }
+    for (const KeyFunctionRow& row : keys) {
+        if (row.fn_layer != fnLayer) continue;
+        clock_.Wait(kBeforeClearedKey);
+        // These keys may live in any profile, so the row's own profile chooses the slot.
+        // Profiles above 3 share the last slot, as SelectProfile sends them: a raw profile
+        // number beyond the keyboard's four slots would be refused and leave the key playing a
+        // deleted macro.
+        Send(MakeSetKey(ProfileSlot(row.profile), LowByte(row.key_code), 0));
     }
     data_.DeleteMacroFromKeys(macroId);
 }

@@ -28,7 +28,8 @@ public:
     void SetKey(int keyCode);
     /// Sends the macro image of a key (three chunks, 20 ms after each, 90 ms after the last).
     void SendMacro(int keyCode, int macroType, int macroValue);
-    /// Clears every key bound to a deleted macro on the keyboard, then removes the rows.
+    /// Clears on the keyboard every key that played a deleted macro: the keys unbound together
+    /// with the macro, and any row still bound to it (which is then removed).
     void ClearKeysOfMacro(int macroId);
     /// Sends the stored settings of a light mode; mode 24 also switches to per-key colours and
     /// sends them. Nothing goes out when the mode has no stored row.

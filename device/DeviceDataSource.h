@@ -64,7 +64,9 @@ public:
     virtual bool GetMacroPlayTimes(int macroId, int& playTimes) = 0;
     /// The records of a macro in record order.
     virtual std::vector<MacroEventRow> LoadMacroRecords(int macroId) = 0;
-    /// Removes the key rows bound to a deleted macro.
+    /// The key rows that were removed together with a deleted macro, handed out once.
+    virtual std::vector<KeyFunctionRow> TakeKeysOfDeletedMacro(int macroId) = 0;
+    /// Removes the key rows still bound to a deleted macro.
     virtual void DeleteMacroFromKeys(int macroId) = 0;
     virtual bool GetLight(int profile, int mode, LightSettingRow& row) = 0;
     virtual std::vector<KeyColourRow> LoadKeyLights(int lightId) = 0;

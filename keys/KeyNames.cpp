@@ -76,6 +76,38 @@ uint32_t RecordedVirtualKey(uint32_t virtualKey) {
     }
 }
 
+uint32_t RecorderVirtualKey(const KeyEvent& event) {
+    // Scan codes of the keypad's digit and decimal keys (set 1, not extended) and the keypad
+    // keys they are.
+    struct KeypadKey {
+        uint32_t scanCode;
+        uint32_t virtualKey;
+    };
+    static constexpr KeypadKey kKeypad[] = {
+        {71, 103}, {72, 104}, {73, 105}, {75, 100}, {76, 101}, {77, 102},
+        {79, 97},  {80, 98},  {81, 99},  {82, 96},  {83, 110},
+    };
+    constexpr uint32_t kEnterScanCode = 28;
+    constexpr uint32_t kRightShiftScanCode = 54;
+    if (!event.extended) {
+        for (const KeypadKey& key : kKeypad) {
+            if (key.scanCode == event.scanCode) return key.virtualKey;
+        }
+    } else if (event.scanCode == kEnterScanCode) {
+        return 108;
+    }
+    switch (event.virtualKey) {
+        case 16:
+            return event.scanCode == kRightShiftScanCode ? 161 : 160;
+        case 17:
+            return event.extended ? 163 : 162;
+        case 18:
+            return event.extended ? 165 : 164;
+        default:
+            return event.virtualKey;
+    }
+}
+
 WideString VirtualKeyName(uint32_t virtualKey, KeyNameVariant variant) {
     LayoutKeyNameSource source;
     {

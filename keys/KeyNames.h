@@ -37,4 +37,19 @@ WideString VirtualKeyName(uint32_t virtualKey, KeyNameVariant variant,
 /// recorded as their left forms (160, 162, 164), since the keyboard only knows sided modifiers.
 uint32_t RecordedVirtualKey(uint32_t virtualKey);
 
+/// One key as a key message or the keyboard grab reports it: the virtual key, the PC set-1 scan
+/// code and whether the key is an extended (E0) one.
+struct KeyEvent {
+    uint32_t virtualKey = 0;
+    uint32_t scanCode = 0;
+    bool extended = false;
+};
+
+/// The code the recorder and the key-capture fields store for a key event. The keypad keys with
+/// Num Lock off report navigation keys (keypad 7 reports Home); their scan codes without the
+/// extended bit give the keypad keys back (103, not 36). Keypad Enter (scan 28, extended) is 108.
+/// The generic Shift, Control and Alt become their left or right forms by scan code and extended
+/// bit (right Shift has scan code 54), so "Shift" and "RShift" record 160 and 161. Any thread.
+uint32_t RecorderVirtualKey(const KeyEvent& event);
+
 }  // namespace Tessarin

@@ -27,11 +27,16 @@ bool IsDirectory(const std::string& path) {
 
 }  // namespace
 
-WideString GetProgramFolder() {
+std::string GetProgramPath() {
     std::vector<char> buffer(4096);
     const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
     if (length <= 0) return {};
-    std::string path(buffer.data(), static_cast<size_t>(length));
+    return std::string(buffer.data(), static_cast<size_t>(length));
+}
+
+WideString GetProgramFolder() {
+    const std::string path = GetProgramPath();
+    if (path.empty()) return {};
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return {};
     return FromUtf8(path.substr(0, slash + 1));

@@ -10,6 +10,10 @@
 /// cannot be read. Any thread.
 WideString GetProgramFolder();
 
+/// The running executable's absolute path (`/proc/self/exe`, UTF-8). Empty when the link
+/// cannot be read. Any thread.
+std::string GetProgramPath();
+
 /// The per-user data folder of `softwareName`: `$XDG_DATA_HOME/<name> Files/` (the variable
 /// unset, empty or relative: `~/.local/share`), ending in "/". The folder is not created. Any
 /// thread.

@@ -71,6 +71,7 @@ bool DeviceDatabase::CreateDatabase() {
 
 void DeviceDatabase::CloseForDevice() {
     std::lock_guard guard(lock_);
+    keysOfDeletedMacros_.clear();
     if (open_) {
         Close();
         open_ = false;

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -130,8 +131,13 @@ public:
     bool RenameMacro(int macroId, const WideString& name);
     /// Writes `play_times`, `delay_type`, `delay_time` of the record's macro.
     bool UpdateMacroPlayback(const MacroData& record);
-    /// Deletes the macro and then its records, in one transaction; true when both went.
+    /// Deletes the macro, its records and the key rows bound to it, in one transaction; true when
+    /// all went. The key rows it removed are kept (TakeKeysOfDeletedMacro) so that the keyboard
+    /// can still be told to clear those keys, whenever it is there to hear it.
     bool DeleteMacro(int macroId);
+    /// The key rows that deleting macro `macroId` removed, handed out once (empty when none, or
+    /// already taken). Forgotten when the file is closed.
+    std::vector<KeyMacroData> TakeKeysOfDeletedMacro(int macroId);
     bool GetMacroPlayTimes(int macroId, int& playTimes);
     bool GetMacro(int macroId, MacroData& record);
     int LoadMacros(std::vector<MacroData>& list);
@@ -199,6 +205,8 @@ private:
     static int FirstInt(SQLiteStatement& statement, int fallback);
     // Inserts the records under `macroId` (each under its own macro_id when it is 0).
     bool InsertMacroRecordsLocked(const std::vector<MacroRecord>& records, int macroId);
+    // Reads the key rows bound to macro `macroId` into `rows` and deletes them.
+    bool RemoveKeysOfMacroLocked(int macroId, std::vector<KeyMacroData>& rows);
     // Saves each record as SaveKeyMacro does; `lastKeyId` is the id of the last row inserted.
     // With `noStoredRows` the caller has just deleted every row these records could replace.
     bool SaveKeyMacrosLocked(const std::vector<KeyMacroData>& records, int& lastKeyId,
@@ -208,4 +216,6 @@ private:
     std::string path_;
     std::string key_;                // always empty: the file has no key
     std::atomic<bool> open_{false};  // read without the lock by IsOpenForDevice
+    // Key rows of deleted macros not yet taken, by macro id; guarded by lock_.
+    std::map<int, std::vector<KeyMacroData>> keysOfDeletedMacros_;
 };

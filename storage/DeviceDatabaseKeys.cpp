@@ -130,6 +130,15 @@ bool DeviceDatabase::RenameMacroInKeys(int macroId, const WideString& name) {
         kMacroKeyType, macroId);
 }
 
+bool DeviceDatabase::RemoveKeysOfMacroLocked(int macroId, std::vector<KeyMacroData>& rows) {
+    SQLiteStatement statement;
+    PrepareWith(statement,
+                "SELECT * FROM t_key_macro_data WHERE macro_type = ? AND macro_value = ?",
+                kMacroKeyType, macroId);
+    AppendRows(statement, rows, ReadKeyMacro);
+    return DeleteMacroFromKeys(macroId);
+}
+
 bool DeviceDatabase::DeleteMacroFromKeys(int macroId) {
     // Takes the lock like every other operation: a statement stepping beside another thread's
     // transaction on the same connection would become part of it.

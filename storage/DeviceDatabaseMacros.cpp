@@ -82,11 +82,29 @@ bool DeviceDatabase::UpdateMacroPlayback(const MacroData& record) {
 }
 
 bool DeviceDatabase::DeleteMacro(int macroId) {
-    // Header and records go together or not at all: no records without a macro are left behind.
-    return RunInTransaction([&] {
+    // Header, records and the keys that play the macro go together or not at all: no records
+    // without a macro, and no key bound to a macro that no longer exists, are left behind.
+    std::lock_guard guard(lock_);
+    std::vector<KeyMacroData> keys;
+    const bool committed = RunInTransaction([&] {
         return Run("DELETE FROM t_macro_data WHERE macro_id = ?", macroId) &&
-               Run("DELETE FROM t_macrorecord WHERE macro_id = ?", macroId);
+               Run("DELETE FROM t_macrorecord WHERE macro_id = ?", macroId) &&
+               RemoveKeysOfMacroLocked(macroId, keys);
     });
+    if (committed && !keys.empty()) {
+        std::vector<KeyMacroData>& kept = keysOfDeletedMacros_[macroId];
+        kept.insert(kept.end(), keys.begin(), keys.end());
+    }
+    return committed;
+}
+
+std::vector<KeyMacroData> DeviceDatabase::TakeKeysOfDeletedMacro(int macroId) {
+    std::lock_guard guard(lock_);
+    auto found = keysOfDeletedMacros_.find(macroId);
+    if (found == keysOfDeletedMacros_.end()) return {};
+    std::vector<KeyMacroData> keys = std::move(found->second);
+    keysOfDeletedMacros_.erase(found);
+    return keys;
 }
 
 bool DeviceDatabase::GetMacroPlayTimes(int macroId, int& playTimes) {

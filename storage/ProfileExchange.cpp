@@ -8,6 +8,7 @@
 #include "storage/DeviceDatabase.h"
 #include "storage/ExchangeDocument.h"
 #include "storage/ExchangeFileName.h"
+#include "storage/KeyFunctionTypes.h"
 
 namespace {
 
@@ -38,7 +39,11 @@ bool ReadProfileFile(const WideString& path, ProfileFileContent& file) {
         const WideString tag = document.GetTagName();
         if (tag == L"keyitems") {
             if (!document.EnterElement()) continue;
-            while (document.FindElement(L"item")) file.keys.push_back(ReadKeyItem(document));
+            while (document.FindElement(L"item")) {
+                file.keys.push_back(ReadKeyItem(document));
+                if (IsComputerActionType(file.keys.back().macro_type))
+                    file.keyParams[file.keys.size() - 1] = document.GetAttribute(L"param");
+            }
             document.LeaveElement();
             itemsExpected = false;
         } else if (tag == L"macroinfo") {
@@ -86,6 +91,14 @@ bool ExportProfile(DeviceDatabase& database, int profile, const WideString& show
         document.SetAttribute(L"macro_value3", key.macro_value3);
         document.SetAttribute(L"macro_desc", key.macro_desc);
         if (key.macro_type == DeviceDatabase::kMacroKeyType) macroIds.push_back(key.macro_value);
+        if (IsComputerActionType(key.macro_type)) {
+            // The extra data lives in its own table under an id that means nothing elsewhere: the
+            // file carries its text so that an import can make the row anew.
+            WideString desc, param;
+            int type = 0;
+            database.GetKeyOtherData(key.macro_value, desc, param, type);
+            document.SetAttribute(L"param", param);
+        }
     }
     document.LeaveElement();
 
@@ -108,15 +121,57 @@ bool ExportProfile(DeviceDatabase& database, int profile, const WideString& show
     return document.SaveFile(path);
 }
 
-ProfileImportResult ImportProfile(DeviceDatabase& database, int profile, const WideString& path) {
+ProfileImportResult ImportProfile(DeviceDatabase& database, int profile, const WideString& path,
+                                  const KeyCodeFilter& keyOnLayout) {
     ProfileFileContent content;
     if (profile <= 0 || !ReadProfileFile(path, content)) return {};
-    return ImportProfileContent(database, profile, content, NameFromExchangeFile(path));
+    return ImportProfileContent(database, profile, content, NameFromExchangeFile(path),
+                                keyOnLayout);
 }
 
+namespace {
+
+/// The profile a switch-profile row of a file means here: the one of that name, else the one with
+/// that id; 0 when neither exists.
+int TargetProfile(const std::vector<ProfileData>& profiles, const WideString& name, int id) {
+    for (const ProfileData& profile : profiles) {
+        if (!name.empty() && profile.name == name) return profile.profile;
+    }
+    for (const ProfileData& profile : profiles) {
+        if (id > 0 && profile.profile == id) return profile.profile;
+    }
+    return 0;
+}
+
+/// The extra data a computer-action row of a file needs here, or false when the file lacks what
+/// the action needs (a program's path, a text or an address, a profile that exists).
+bool ExtraDataFor(const KeyMacroData& key, const WideString& param,
+                  const std::vector<ProfileData>& profiles, KeyOtherData& other) {
+    other = {};
+    other.type = key.macro_type;
+    other.macro_desc = key.macro_desc;
+    switch (key.macro_type) {
+        case kKeyStartProgram:
+            other.param = param;
+            return !param.empty();
+        case kKeyOpenWebPage:
+        case kKeyPasteText:
+            return !key.macro_desc.empty();
+        case kKeySwitchProfile: {
+            const int target = TargetProfile(profiles, key.macro_desc, ParseDecimal(param));
+            other.param = std::to_wstring(target);
+            return target > 0;
+        }
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 ProfileImportResult ImportProfileContent(DeviceDatabase& database, int profile,
-                                         const ProfileFileContent& file,
-                                         const WideString& fileName) {
+                                         const ProfileFileContent& file, const WideString& fileName,
+                                         const KeyCodeFilter& keyOnLayout) {
     ProfileImportResult result;
     if (profile <= 0) return result;
     // Keys are never written for a profile that is not (or no longer) in the file.
@@ -125,10 +180,13 @@ ProfileImportResult ImportProfileContent(DeviceDatabase& database, int profile,
     const WideString name = fileName.empty() ? storedName : fileName;
 
     std::vector<int> created;
+    int skipped = 0;
     result.imported = database.RunInTransaction([&] {
         std::vector<MacroData> existing;
         database.LoadMacros(existing);
         std::map<int, int> newIds;
+        created.clear();
+        skipped = 0;
         for (const ProfileFileMacro& macro : file.macros) {
             bool present = false;
             for (const MacroData& have : existing) {
@@ -142,12 +200,46 @@ ProfileImportResult ImportProfileContent(DeviceDatabase& database, int profile,
             newIds[macro.oldId] = id;
             created.push_back(id);
         }
-        std::vector<KeyMacroData> keys = file.keys;
-        for (KeyMacroData& key : keys) {
+        std::vector<ProfileData> profiles;
+        database.LoadProfiles(profiles);
+
+        std::vector<KeyMacroData> keys;
+        for (size_t index = 0; index < file.keys.size(); ++index) {
+            KeyMacroData key = file.keys[index];
             key.profile = profile;
-            if (key.macro_type != DeviceDatabase::kMacroKeyType) continue;
-            const auto mapped = newIds.find(key.macro_value);
-            if (mapped != newIds.end()) key.macro_value = mapped->second;
+            // A row without a key or without values only says "default": nothing to store.
+            if (key.key_code == 0 || (key.macro_value == 0 && key.macro_value2 == 0)) continue;
+            if (!IsPlausibleKeyRow(key) || (keyOnLayout && !keyOnLayout(key.key_code))) {
+                ++skipped;
+                continue;
+            }
+            if (key.macro_type == kKeyMacro) {
+                const auto mapped = newIds.find(key.macro_value);
+                if (mapped != newIds.end()) {
+                    key.macro_value = mapped->second;
+                } else {
+                    // A key may only play a macro this database has.
+                    bool known = false;
+                    for (const MacroData& have : existing)
+                        known |= have.macro_id == key.macro_value;
+                    if (!known) {
+                        ++skipped;
+                        continue;
+                    }
+                }
+            } else if (IsComputerActionType(key.macro_type)) {
+                const auto param = file.keyParams.find(index);
+                KeyOtherData other;
+                if (!ExtraDataFor(key, param == file.keyParams.end() ? WideString() : param->second,
+                                  profiles, other)) {
+                    ++skipped;
+                    continue;
+                }
+                const int id = database.AddKeyOtherData(other);
+                if (id <= 0) return false;
+                key.macro_value = id;
+            }
+            keys.push_back(key);
         }
         return database.ReplaceProfileKeys(profile, keys) && database.SetActiveProfile(profile) &&
                database.RenameProfile(profile, name);
@@ -155,6 +247,7 @@ ProfileImportResult ImportProfileContent(DeviceDatabase& database, int profile,
     if (result.imported) {
         result.name = name;
         result.newMacroIds = created;
+        result.skippedKeys = skipped;
     }
     return result;
 }

@@ -2,6 +2,8 @@
 // XML that another installation can import.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <vector>
 
 #include "base/WideString.h"
@@ -23,10 +25,12 @@ struct ProfileFileMacro {
 };
 
 /// What a profile file holds: its key rows (Fn layer as written, no profile yet) and its macros,
-/// in file order.
+/// in file order. Rows whose action runs on this computer (types 8 to 11) also carry the `param`
+/// of their extra data (the program's path, the target profile's id), keyed by row index.
 struct ProfileFileContent {
     std::vector<KeyMacroData> keys;
     std::vector<ProfileFileMacro> macros;
+    std::map<size_t, WideString> keyParams;
 };
 
 /// Reads the profile file at `path`. False when it does not exist, is too large, does not parse
@@ -37,16 +41,26 @@ struct ProfileImportResult {
     bool imported = false;
     WideString name;               ///< the profile's name after the import
     std::vector<int> newMacroIds;  ///< macros created, in file order
+    int skippedKeys = 0;           ///< rows of the file that could not be used (not stored)
 };
+
+/// Tells whether a key code is on the loaded keyboard's layout; empty: every code is.
+using KeyCodeFilter = std::function<bool(int keyCode)>;
 
 /// Replaces the key rows of `profile` with those of the profile file at `path`. Macros of the file
 /// that the database already has (same name and id) are used as they are; the others are created
-/// and the keys that play them point to the new ids. The profile is renamed after the file (the
-/// name is kept when the file name gives none) and becomes the active one. Everything happens in
-/// one transaction: a file that cannot be read or any failed write changes nothing. Any thread.
-ProfileImportResult ImportProfile(DeviceDatabase& database, int profile, const WideString& path);
+/// and the keys that play them point to the new ids. Keys whose action runs on this computer get
+/// new extra-data rows; a profile switch points to the profile of that name here (else to the
+/// same id, when it exists). Rows that cannot be used — an unknown type, a key code off the
+/// layout (`keyOnLayout`) or out of range, a negative value, a macro or target that is nowhere,
+/// a program without its path — are left out and counted. The profile is renamed after the file
+/// (the name is kept when the file name gives none) and becomes the active one. Everything happens
+/// in one transaction: a file that cannot be read or any failed write changes nothing. Any thread.
+ProfileImportResult ImportProfile(DeviceDatabase& database, int profile, const WideString& path,
+                                  const KeyCodeFilter& keyOnLayout = {});
 
 /// The database half of ImportProfile: writes `content` into `profile` and names it `name` (an
 /// empty name keeps the stored one).
 ProfileImportResult ImportProfileContent(DeviceDatabase& database, int profile,
-                                         const ProfileFileContent& content, const WideString& name);
+                                         const ProfileFileContent& content, const WideString& name,
+                                         const KeyCodeFilter& keyOnLayout = {});

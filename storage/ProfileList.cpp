@@ -143,14 +143,17 @@ ProfileAction ProfileList::Delete(const std::function<bool(int message, int capt
         return action;
     if (confirm && !confirm(kTextDeleteMessage, kTextDeleteCaption)) return action;
     const int index = selected_;
-    if (!database_.DeleteProfile(items_[index].id)) return action;
+    const int deleted = items_[index].id;
+    const bool wasActive = database_.GetActiveProfile() == deleted;
+    if (!database_.DeleteProfile(deleted)) return action;
 
     items_.erase(items_.begin() + index);
     storedNames_.erase(storedNames_.begin() + index);
-    // The item before the deleted one is selected; after deleting the first there is no selection
-    // and the new first profile is the one shown on the key page.
-    selected_ = index - 1;
-    current_ = items_[selected_ >= 0 ? selected_ : 0].id;
+    // The item before the deleted one is selected, the new first one when the first went: the
+    // list always shows the profile the key page edits and the keyboard holds.
+    selected_ = index > 0 ? index - 1 : 0;
+    current_ = items_[selected_].id;
+    if (wasActive) database_.SetActiveProfile(current_);
     action.changed = true;
     action.loadKeyPage = true;
     action.applyToKeyboard = true;
@@ -189,16 +192,21 @@ ProfileAction ProfileList::ExportSelected(const WideString& path, bool& ok) {
     return action;
 }
 
-ProfileAction ProfileList::ImportSelected(const WideString& path, std::vector<int>& newMacroIds) {
+ProfileAction ProfileList::SelectProfile(int id) {
+    const int index = IndexOf(id);
+    return index < 0 ? ProfileAction{} : Select(index);
+}
+
+ProfileAction ProfileList::ImportSelected(const WideString& path, ProfileImportResult& result,
+                                          const KeyCodeFilter& keyOnLayout) {
     ProfileAction action;
-    newMacroIds.clear();
+    result = {};
     if (selected_ < 0 || selected_ >= static_cast<int>(items_.size())) return action;
     const int id = items_[selected_].id;
     if (id <= 0) return action;
-    const ProfileImportResult result = ImportProfile(database_, id, path);
+    result = ImportProfile(database_, id, path, keyOnLayout);
     if (!result.imported) return action;
 
-    newMacroIds = result.newMacroIds;
     storedNames_[selected_] = result.name;
     items_[selected_].shownName = ShownName(result.name);
     current_ = id;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/WideString.h"
+#include "storage/ProfileExchange.h"
 #include "storage/ProfileTexts.h"
 
 class DeviceDatabase;
@@ -39,8 +40,8 @@ public:
     static constexpr int kTextTooManyProfiles = 295;
     static constexpr int kTextNameRefused = 330;
     static constexpr int kTextNameRefusedCaption = 33;
-    static constexpr int kTextNoProfileSelected = 151;
-    static constexpr int kTextNoProfileSelectedCaption = 152;
+    static constexpr int kTextNoProfileSelected = 542;
+    static constexpr int kTextNoProfileSelectedCaption = 543;
 
     ProfileList(DeviceDatabase& database, ProfileTexts texts);
 
@@ -58,7 +59,9 @@ public:
     /// Makes a new profile with the first free "<word> <n>" name and selects it.
     ProfileAction New();
     /// Deletes the selected profile after `confirm`(message, caption) returns true. The last
-    /// profile is never deleted.
+    /// profile is never deleted. The profile before it becomes selected and current (the new first
+    /// one when the first was deleted); when the deleted profile was the active one, the new
+    /// current one becomes active, so no start ever looks for a deleted profile.
     ProfileAction Delete(const std::function<bool(int message, int caption)>& confirm);
     /// The in-place edit of item `index` ended with `text`. An empty text or one with a forbidden
     /// word is refused (message 330) and the item shows the stored name again.
@@ -68,9 +71,14 @@ public:
     /// whether the file was written.
     ProfileAction ExportSelected(const WideString& path, bool& ok);
     /// Replaces the selected profile's keys from the profile file at `path` (creating the macros it
-    /// brings), renames it after the file, and makes it current and active. `newMacroIds` receives
-    /// the macros made, for the macro list. Nothing changes when the file cannot be used.
-    ProfileAction ImportSelected(const WideString& path, std::vector<int>& newMacroIds);
+    /// brings, leaving out rows that cannot be used or whose key `keyOnLayout` refuses), renames
+    /// it after the file, and makes it current and active. `result` tells what was made and left
+    /// out. Nothing changes when the file cannot be used (`result.imported` false).
+    ProfileAction ImportSelected(const WideString& path, ProfileImportResult& result,
+                                 const KeyCodeFilter& keyOnLayout = {});
+    /// Selects the profile with `id` as the list's selection change would; no change when no
+    /// item has it.
+    ProfileAction SelectProfile(int id);
 
     const std::vector<ProfileItem>& Items() const { return items_; }
     int SelectedIndex() const { return selected_; }

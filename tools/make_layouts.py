@@ -106,10 +106,10 @@ COMPACT = [
 KEYBOARDS = [
     # file name, picture, rows, page placement, firmware, light defaults
     dict(name="QL-300", image="QL-300.png", rows=FULL_SIZE, xpos=50, ypos=150,
-         firmware=dict(version="1.0.5", file="QL-300-firmware-updater", url="https://upgrade.example.com/firmware/ql-300"),
+         firmware=dict(version="1.0.5", file="QL-300-firmware-updater", url="https://upgrade.example.com/firmware/ql-300/"),
          light=dict(default_mode=4, default_brightness=5, default_speed=3, brightness_max=5, speed_max=5)),
     dict(name="QL-65", image="QL-65.png", rows=COMPACT, xpos=205, ypos=180,
-         firmware=dict(version="1.0.2", file="QL-65-firmware-updater", url="https://upgrade.example.com/firmware/ql-65"),
+         firmware=dict(version="1.0.2", file="QL-65-firmware-updater", url="https://upgrade.example.com/firmware/ql-65/"),
          light=dict(default_mode=2, default_brightness=4, default_speed=3, brightness_max=5, speed_max=5)),
 ]
 

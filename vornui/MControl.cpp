@@ -74,7 +74,7 @@ LONG MControl::OnControlUpdate(CRect rect, int stale, MControl* control) {
     if (!m_parent) return 0;
     // Pass on in window coordinates, cut to where this control shows.
     CPoint off = GetScrollOffset();
-    if (control && (control->GetControlID() == 1 || control->GetControlID() == 2)) off = {};
+    if (control && IsScrollBarId(control->GetControlID())) off = {};
     dirty.OffsetRect(-off.x, -off.y);
     CRect paint = GetPaintRect();
     dirty = CRect::Intersection(dirty, paint);
@@ -94,7 +94,7 @@ CRect MControl::GetPaintRect() const {
     CRect r = m_rect;
     const MControl* child = this;
     for (MControl* p = GetParentControl(); p; child = p, p = p->GetParentControl()) {
-        if (child->m_id == 1 || child->m_id == 2) continue;
+        if (IsScrollBarId(child->m_id)) continue;
         CPoint off = p->GetScrollOffset();
         r.OffsetRect(-off.x, -off.y);
     }
@@ -102,7 +102,7 @@ CRect MControl::GetPaintRect() const {
 }
 
 CPoint MControl::ChildPoint(const MControl* child, CPoint outer, CPoint inner) const {
-    return child->m_id == 1 || child->m_id == 2 ? outer : inner;
+    return IsScrollBarId(child->m_id) ? outer : inner;
 }
 
 void MControl::Draw(cairo_t* canvas, const CRect& clip) {

@@ -17,6 +17,14 @@ namespace VornUI {
 
 class PaintManager;
 
+/// Inside every panel the ids 1 and 2 belong to its scroll bars: they sit on the panel itself, so
+/// they are not moved by its scrolling, and their notifications move the content.
+constexpr UINT kVerticalScrollBarId = 1;
+constexpr UINT kHorizontalScrollBarId = 2;
+constexpr bool IsScrollBarId(UINT id) {
+    return id == kVerticalScrollBarId || id == kHorizontalScrollBarId;
+}
+
 class MControl : public MObject {
 public:
     MControl(MObject* parent, UINT id, CRect rect, int visible, int enabled, int response = 1);
@@ -185,7 +193,7 @@ protected:
     /// Renders every slice now (for controls that draw their own way and want the whole strip).
     void RebuildImage(cairo_t* canvas);
     void FreeImage();
-    /// Point for a child: children 1 and 2 (a panel's scroll bars) get it unshifted.
+    /// Point for a child: a panel's scroll bars get it unshifted.
     CPoint ChildPoint(const MControl* child, CPoint outer, CPoint inner) const;
     /// The child a press at `point` goes to, or null. Caller holds m_childLock.
     MControl* ChildTakingPress(CPoint point, CPoint inner) const;

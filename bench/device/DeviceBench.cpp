@@ -42,6 +42,7 @@ public:
     std::vector<int> LoadProfileNumbers() override { return {}; }
     bool GetMacroPlayTimes(int, int&) override { return false; }
     std::vector<MacroEventRow> LoadMacroRecords(int) override { return {}; }
+    std::vector<KeyFunctionRow> TakeKeysOfDeletedMacro(int) override { return {}; }
     void DeleteMacroFromKeys(int) override {}
     bool GetLight(int, int, LightSettingRow&) override { return false; }
     std::vector<KeyColourRow> LoadKeyLights(int) override { return {}; }

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/TempFolder.h"
 #include "app/CatalogueFiles.h"
 #include "app/DeviceCatalogue.h"
 #include "base/TextConvert.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -108,7 +108,7 @@ const char kConfig[] = R"(<?xml version="1.0" encoding="UTF-8"?>
   <software name="Tessarin" version="1.0.3">
     <website url="https://www.example.com/"/>
     <store url="https://store.example.com/"/>
-    <upgrade url="https://upgrade.example.com/"/>
+    <upgrade url="https://upgrade.example.com/" signature_key="c2lnbmF0dXJlIGtleQ=="/>
     <copyright info="© 2026 Example"/>
   </software>
 </config>
@@ -228,6 +228,7 @@ TEST_F(CatalogueTest, LoadCatalogueFillsBothListsAndSelectsTheStartKeyboard) {
     EXPECT_EQ(catalogue.software().website_url, L"https://www.example.com/");
     EXPECT_EQ(catalogue.software().store_url, L"https://store.example.com/");
     EXPECT_EQ(catalogue.software().upgrade_url, L"https://upgrade.example.com/");
+    EXPECT_EQ(catalogue.software().signature_key, L"c2lnbmF0dXJlIGtleQ==");
     EXPECT_TRUE(view_.Has("version Ver: 1.0.3"));
     EXPECT_TRUE(view_.Has("notice © 2026 Example"));
     EXPECT_TRUE(view_.Has("device Pad 405"));

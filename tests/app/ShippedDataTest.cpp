@@ -12,6 +12,7 @@
 #include "app/Language.h"
 #include "app/SoftwareIdentity.h"
 #include "app/TextNumbers.h"
+#include "app/UpdateSignature.h"
 #include "base/NumberText.h"
 #include "base/TextConvert.h"
 
@@ -55,7 +56,10 @@ TEST(ShippedData, ConfigNamesKeyboardsWhoseLayoutsServeThePages) {
     const std::optional<Catalogue> catalogue = ReadCatalogueFile(kDataFolder + L"config.xml");
     ASSERT_TRUE(catalogue);
     EXPECT_EQ(catalogue->software.version, L"1.0.0");
-    EXPECT_FALSE(catalogue->software.upgrade_url.empty());
+    EXPECT_TRUE(catalogue->software.upgrade_url.ends_with(L"/")) << "the version's address follows";
+    std::array<unsigned char, kPublicKeyBytes> key{};
+    EXPECT_TRUE(DecodePublicKey(catalogue->software.signature_key, key))
+        << "updates can only be checked against a shipped key";
     ASSERT_GE(catalogue->keyboards.size(), 2u);
     EXPECT_EQ(catalogue->keyboards[0].device_type, 301);
 
@@ -78,6 +82,7 @@ TEST(ShippedData, ConfigNamesKeyboardsWhoseLayoutsServeThePages) {
         EXPECT_TRUE(sections.menu && sections.function && sections.firmware && sections.light &&
                     sections.keyboard);
         EXPECT_EQ(layout.page_flags, 0x47);
+        EXPECT_TRUE(layout.firmware_url.ends_with(L"/")) << "the version's address follows";
         EXPECT_FALSE(layout.picture.image.empty());
         keyCounts.insert(layout.keys.size());
 

@@ -139,6 +139,24 @@ TEST(DeviceCommands, ClearKeysOfMacroClearsRecordedMacroKeysOfEveryProfile) {
     EXPECT_EQ(rig.keyboard->State().rejected_reports, 0);
 }
 
+TEST(DeviceCommands, ClearKeysOfMacroClearsTheKeysUnboundWithTheMacroOnce) {
+    DeviceRig rig;
+    // The database removed these rows when it deleted macro 4.
+    rig.data.keysOfDeletedMacros[4] = {
+        {1, 0, 0x04, 3, 4},
+        {6, 0, 0x09, 3, 4},  // profile 6: slot 3
+        {1, 0, 0x0A, 3, 4},  // given another function since: keeps it
+        {1, 1, 0x0B, 3, 4},  // another Fn layer: written with that layer
+    };
+    rig.data.keys = {{1, 0, 0x0A, 2, 0x1E}};
+    rig.commands.ClearKeysOfMacro(4);
+    EXPECT_EQ(rig.Packets(), (std::vector<Packet>{MakeSetKey(1, 0x04, 0), MakeSetKey(3, 0x09, 0)}));
+    EXPECT_EQ(rig.data.keys.size(), 1u);
+    const size_t sent = rig.Packets().size();
+    rig.commands.ClearKeysOfMacro(4);
+    EXPECT_EQ(rig.Packets().size(), sent) << "the unbound keys are handed out once";
+}
+
 TEST(DeviceCommands, SetLightSendsStoredFieldsOrNothing) {
     DeviceRig rig;
     rig.commands.SetLight(3);

@@ -25,6 +25,7 @@ public:
     std::map<int, LightSettingRow> lights;              // mode → settings (light profile)
     std::vector<KeyColourRow> keyColours;
     std::vector<int> deletedMacros;
+    std::map<int, std::vector<KeyFunctionRow>> keysOfDeletedMacros;  // unbound with their macro
 
     bool GetKeyMacro(int profile, int fnLayer, int keyCode, KeyFunctionRow& row) override {
         for (const KeyFunctionRow& k : keys) {
@@ -58,6 +59,11 @@ public:
         return true;
     }
     std::vector<MacroEventRow> LoadMacroRecords(int macroId) override { return records[macroId]; }
+    std::vector<KeyFunctionRow> TakeKeysOfDeletedMacro(int macroId) override {
+        std::vector<KeyFunctionRow> taken = keysOfDeletedMacros[macroId];
+        keysOfDeletedMacros.erase(macroId);
+        return taken;
+    }
     void DeleteMacroFromKeys(int macroId) override {
         deletedMacros.push_back(macroId);
         std::erase_if(keys, [&](const KeyFunctionRow& k) {

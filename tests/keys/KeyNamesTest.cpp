@@ -68,5 +68,34 @@ TEST(RecordedVirtualKey, GenericModifiersBecomeLeftOnes) {
     EXPECT_EQ(RecordedVirtualKey('A'), static_cast<uint32_t>('A'));
 }
 
+TEST(RecorderVirtualKey, KeypadWithoutNumLockAndSidedModifiersRecordTheirOwnKeys) {
+    struct Case {
+        uint32_t virtualKey, scanCode;
+        bool extended;
+        uint32_t recorded;
+    };
+    const Case cases[] = {
+        {36, 71, false, 103},                          // keypad 7 with Num Lock off reports Home
+        {36, 71, true, 36},                            // the Home key itself
+        {103, 71, false, 103},                         // keypad 7 with Num Lock on
+        {45, 82, false, 96},                           // keypad 0 / Insert
+        {46, 83, false, 110},                          // keypad . / Delete
+        {46, 83, true, 46},                            // Delete
+        {12, 76, false, 101},                          // keypad 5 (Clear)
+        {13, 28, true, 108},                           // keypad Enter
+        {13, 28, false, 13},                           // Enter
+        {16, 42, false, 160},  {16, 54, false, 161},   // Shift, right Shift
+        {17, 29, false, 162},  {17, 29, true, 163},    // Ctrl, right Ctrl
+        {18, 56, false, 164},  {18, 56, true, 165},    // Alt, right Alt (AltGr)
+        {161, 54, false, 161},                         // already sided, as the grab reports it
+        {65, 30, false, 65},   {109, 74, false, 109},  // A, keypad minus
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RecorderVirtualKey({c.virtualKey, c.scanCode, c.extended}), c.recorded)
+            << "virtual key " << c.virtualKey << " scan " << c.scanCode << " extended "
+            << c.extended;
+    }
+}
+
 }  // namespace
 }  // namespace Tessarin

@@ -10,6 +10,7 @@
 #include "StorageTestSupport.h"
 #include "base/TextConvert.h"
 #include "storage/ExchangeFileName.h"
+#include "storage/KeyFunctionTypes.h"
 #include "storage/MacroExchange.h"
 #include "storage/ProfileExchange.h"
 
@@ -301,6 +302,111 @@ TEST_F(ExchangeTest, MissingAttributesReadAsZeroAndEmpty) {
     ASSERT_EQ(source.LoadMacroRecords(macro.macro_id, records), 2);
     EXPECT_EQ(records[1].type, 2);
     EXPECT_EQ(records[1].record_index, 1);
+}
+
+// Keys whose action runs on this computer keep their extra data through a file: the program's
+// path, the address, the text, and the profile a switch goes to (found by name elsewhere).
+TEST_F(ExchangeTest, ComputerActionKeysRoundTripWithTheirExtraData) {
+    ProfileData gaming;
+    gaming.name = L"Gaming";
+    const int gamingId = source.AddProfile(gaming);
+    // Every row: key code, type, description, param.
+    const struct {
+        int key;
+        int type;
+        const wchar_t* desc;
+        WideString param;
+    } kActions[] = {
+        {20, kKeyStartProgram, L"editor.desktop", L"/usr/share/applications/editor.desktop"},
+        {21, kKeyOpenWebPage, L"example.org/a?b=1&c", L""},
+        {22, kKeyPasteText, L"Kind regards, \"Ann\" <ann@example.org>\n", L""},
+        {23, kKeySwitchProfile, L"Gaming", std::to_wstring(gamingId)},
+    };
+    for (const auto& action : kActions) {
+        const int other = source.AddKeyOtherData({action.desc, action.param, action.type});
+        ASSERT_GT(other, 0);
+        AddKey(source, profileId, action.key, action.type, other, action.desc);
+    }
+    const WideString file = File("Actions.xml");
+    ASSERT_TRUE(ExportProfile(source, profileId, L"Profile 1", file));
+    EXPECT_EQ(Xpath(file, "count(/profile/keyitems/item[@param])"), 4);
+
+    DeviceDatabase target;
+    ASSERT_TRUE(target.OpenForDevice(folder.WidePath(), L"Target"));
+    const int targetProfile = target.AddProfile(ProfileData{});
+    target.AddProfile(ProfileData{});  // takes the id "Gaming" has in the source
+    ProfileData targetGaming;
+    targetGaming.name = L"Gaming";
+    const int targetGamingId = target.AddProfile(targetGaming);
+    ASSERT_NE(targetGamingId, gamingId);
+
+    for (DeviceDatabase* database : {&source, &target}) {
+        const int into = database == &source ? profileId : targetProfile;
+        const ProfileImportResult result = ImportProfile(*database, into, file);
+        ASSERT_TRUE(result.imported);
+        EXPECT_EQ(result.skippedKeys, 0);
+        for (const auto& action : kActions) {
+            KeyMacroData key;
+            ASSERT_TRUE(database->GetKeyMacro(into, 0, action.key, key)) << action.key;
+            EXPECT_EQ(key.macro_type, action.type);
+            EXPECT_EQ(key.macro_desc, action.desc);
+            WideString desc, param;
+            int type = 0;
+            database->GetKeyOtherData(key.macro_value, desc, param, type);
+            EXPECT_EQ(type, action.type);
+            EXPECT_EQ(desc, action.desc);
+            const WideString expected = action.type != kKeySwitchProfile ? action.param
+                                        : database == &source            ? std::to_wstring(gamingId)
+                                                              : std::to_wstring(targetGamingId);
+            EXPECT_EQ(param, expected) << action.key;
+        }
+    }
+}
+
+// Rows a file may hold but no keyboard can use are left out and counted, never stored.
+TEST_F(ExchangeTest, ImportLeavesOutRowsThatCannotBeUsed) {
+    const WideString file = File("Mixed.xml");
+    std::ofstream(ToUtf8(file), std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<profile>\r\n<keyitems>\r\n"
+           // usable: a combination, a shortcut, a macro the file brings, an address
+           "<item key_code=\"4\" macro_type=\"2\" macro_value=\"30\" macro_desc=\"1\"/>\r\n"
+           "<item key_code=\"5\" macro_type=\"7\" macro_value=\"13\"/>\r\n"
+           "<item key_code=\"6\" macro_type=\"3\" macro_value=\"77\" macro_desc=\"m\"/>\r\n"
+           "<item key_code=\"7\" macro_type=\"9\" macro_value=\"3\" macro_desc=\"a.org\"/>\r\n"
+           // unusable
+           "<item key_code=\"8\" macro_type=\"4\" macro_value=\"1\"/>\r\n"    // unknown type
+           "<item key_code=\"9\" macro_type=\"99\" macro_value=\"1\"/>\r\n"   // unknown type
+           "<item key_code=\"10\" macro_type=\"2\" macro_value=\"-5\"/>\r\n"  // negative
+           "<item key_code=\"11\" macro_type=\"1\" macro_value=\"1\" fn_layer=\"-1\"/>\r\n"
+           "<item key_code=\"-4\" macro_type=\"1\" macro_value=\"1\"/>\r\n"
+           "<item key_code=\"300\" macro_type=\"1\" macro_value=\"1\"/>\r\n"   // no such code
+           "<item key_code=\"175\" macro_type=\"1\" macro_value=\"1\"/>\r\n"   // the Fn key
+           "<item key_code=\"12\" macro_type=\"7\" macro_value=\"16\"/>\r\n"   // no shortcut 16
+           "<item key_code=\"13\" macro_type=\"3\" macro_value=\"555\"/>\r\n"  // macro nowhere
+           "<item key_code=\"14\" macro_type=\"8\" macro_value=\"2\" macro_desc=\"x\"/>\r\n"
+           "<item key_code=\"15\" macro_type=\"11\" macro_value=\"2\" macro_desc=\"Nope\" "
+           "param=\"999\"/>\r\n"
+           "<item key_code=\"16\" macro_type=\"1\" macro_value=\"1\"/>\r\n"  // off the layout
+           "</keyitems>\r\n"
+           "<macroinfo name=\"m\" macro_id=\"77\"/>\r\n<macroitems><item type=\"2\"/></macroitems>"
+           "\r\n</profile>\r\n";
+    const KeyCodeFilter layout = [](int code) { return code != 16; };
+    const ProfileImportResult result = ImportProfile(source, profileId, file, layout);
+    ASSERT_TRUE(result.imported);
+    EXPECT_EQ(result.skippedKeys, 12);
+    std::vector<int> codes;
+    for (const KeyMacroData& key : Keys(source, profileId)) codes.push_back(key.key_code);
+    EXPECT_EQ(codes, (std::vector<int>{4, 5, 6, 7}));
+
+    // A file none of whose rows can be used still names the profile, with every row counted.
+    const WideString useless = File("Useless.xml");
+    std::ofstream(ToUtf8(useless), std::ios::binary)
+        << "<profile><keyitems><item key_code=\"4\" macro_type=\"0\" macro_value=\"9\"/>"
+           "</keyitems></profile>";
+    const ProfileImportResult none = ImportProfile(source, profileId, useless);
+    ASSERT_TRUE(none.imported);
+    EXPECT_EQ(none.skippedKeys, 1);
+    EXPECT_TRUE(Keys(source, profileId).empty());
 }
 
 }  // namespace

@@ -148,11 +148,14 @@ TEST_F(ProfileListTest, DeleteNeedsConfirmationAndMovesToTheProfileBefore) {
     WideString name;
     EXPECT_FALSE(database.GetProfileName(second, name));
 
-    // Deleting the first item leaves no selection; the new first profile is the current one.
+    // Deleting the first item selects the new first one, which becomes current; the deleted
+    // profile was the active one, so the new current one takes that mark too.
     list.Select(0);
+    ASSERT_EQ(database.GetActiveProfile(), first);
     list.Delete([](int, int) { return true; });
-    EXPECT_EQ(list.SelectedIndex(), -1);
+    EXPECT_EQ(list.SelectedIndex(), 0);
     EXPECT_EQ(list.CurrentProfile(), third);
+    EXPECT_EQ(database.GetActiveProfile(), third);
 
     // The last profile is never deleted.
     list.Select(0);
@@ -257,14 +260,15 @@ TEST_F(ProfileListTest, ExportAndImportThroughTheList) {
     bool ok = true;
     list.Select(-1);
     const ProfileAction refused = list.ExportSelected(folder.WidePath() + L"/x.xml", ok);
-    EXPECT_EQ(refused.message, 151);
-    EXPECT_EQ(refused.caption, 152);
+    EXPECT_EQ(refused.message, 542);
+    EXPECT_EQ(refused.caption, 543);
     EXPECT_FALSE(ok);
 
     list.Select(0);
     KeyMacroData key;
     key.profile = list.CurrentProfile();
     key.key_code = 4;
+    key.macro_type = 2;
     key.macro_value = 30;
     database.SaveKeyMacro(key);
     const WideString file = folder.WidePath() + L"/Gaming.old.xml";
@@ -272,10 +276,11 @@ TEST_F(ProfileListTest, ExportAndImportThroughTheList) {
     EXPECT_TRUE(ok);
 
     list.Select(2);
-    std::vector<int> newMacros{42};
-    const ProfileAction action = list.ImportSelected(file, newMacros);
+    ProfileImportResult result;
+    result.newMacroIds = {42};
+    const ProfileAction action = list.ImportSelected(file, result);
     EXPECT_TRUE(action.applyToKeyboard);
-    EXPECT_TRUE(newMacros.empty());
+    EXPECT_TRUE(result.newMacroIds.empty());
     EXPECT_EQ(list.Items()[2].shownName, L"Gaming");
     EXPECT_EQ(list.CurrentProfile(), list.Items()[2].id);
     EXPECT_EQ(database.GetActiveProfile(), list.Items()[2].id);
@@ -284,7 +289,8 @@ TEST_F(ProfileListTest, ExportAndImportThroughTheList) {
     EXPECT_EQ(imported.macro_value, 30);
 
     // A file that cannot be used changes neither the list nor the file.
-    EXPECT_FALSE(list.ImportSelected(folder.WidePath() + L"/missing.xml", newMacros).changed);
+    EXPECT_FALSE(list.ImportSelected(folder.WidePath() + L"/missing.xml", result).changed);
+    EXPECT_FALSE(result.imported);
     EXPECT_EQ(list.Items()[2].shownName, L"Gaming");
 }
 

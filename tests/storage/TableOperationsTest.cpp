@@ -1,5 +1,6 @@
 // Every table operation on a real file: what it writes, what it reads back, and its results.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "StorageTestSupport.h"
 #include "base/TextConvert.h"
@@ -115,6 +116,40 @@ TEST_F(TableTest, MacroKeysFollowRenameAndDeleteOfTheirMacro) {
     EXPECT_TRUE(database.DeleteMacroFromKeys(7));
     EXPECT_EQ(Count("t_key_macro_data"), 2);
     EXPECT_EQ(Count("t_key_macro_data", "key_code = 6"), 1);
+}
+
+TEST_F(TableTest, DeletingAMacroUnbindsItsKeysInTheSameTransaction) {
+    const int id = database.AddMacro(L"Gone");
+    const int other = database.AddMacro(L"Stays");
+    std::vector<MacroRecord> records = MakeRecords(3, 1);
+    ASSERT_TRUE(database.ReplaceMacroRecords(id, records));
+    database.SaveKeyMacro(Key(1, 4, id, 0, 3));
+    database.SaveKeyMacro(Key(2, 5, id, 0, 3));
+    database.SaveKeyMacro(Key(1, 6, id, 0, 7));  // a shortcut with the same number keeps it
+    database.SaveKeyMacro(Key(1, 7, other, 0, 3));
+
+    // A delete that fails at its last step leaves the macro, its records and its keys.
+    ASSERT_EQ(database.Execute("CREATE TEMP TRIGGER refuse BEFORE DELETE ON t_key_macro_data "
+                               "BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+              SQLITE_OK);
+    EXPECT_FALSE(database.DeleteMacro(id));
+    MacroData macro;
+    EXPECT_TRUE(database.GetMacro(id, macro));
+    EXPECT_EQ(Count("t_macrorecord", "macro_id = " + std::to_string(id)), 3);
+    EXPECT_EQ(Count("t_key_macro_data"), 4);
+    EXPECT_TRUE(database.TakeKeysOfDeletedMacro(id).empty());
+    ASSERT_EQ(database.Execute("DROP TRIGGER refuse"), SQLITE_OK);
+
+    EXPECT_TRUE(database.DeleteMacro(id));
+    EXPECT_FALSE(database.GetMacro(id, macro));
+    EXPECT_EQ(Count("t_macrorecord", "macro_id = " + std::to_string(id)), 0);
+    EXPECT_EQ(Count("t_key_macro_data"), 2);
+    EXPECT_EQ(Count("t_key_macro_data", "key_code = 6 or key_code = 7"), 2);
+    const std::vector<KeyMacroData> unbound = database.TakeKeysOfDeletedMacro(id);
+    ASSERT_EQ(unbound.size(), 2u);
+    EXPECT_EQ(unbound[0].key_code, 4);
+    EXPECT_EQ(unbound[1].profile, 2);
+    EXPECT_TRUE(database.TakeKeysOfDeletedMacro(id).empty()) << "handed out once";
 }
 
 TEST_F(TableTest, KeyOtherDataWritesOutputsOnlyWhenFound) {

@@ -1,6 +1,6 @@
 // Keyboard view: the key list under duplicate codes, hover, clicks and frame selection through
-// real input, painting in mode 103, light frames and their speed, the key tip balloon, and key
-// colours written from another thread while the UI thread paints.
+// real input, a scaled view, painting in mode 103, light frames and their speed, the key tip
+// balloon, and key colours written from another thread while the UI thread paints.
 #include <thread>
 
 #include "HeadlessDialog.h"
@@ -114,6 +114,26 @@ TEST_F(KeyboardCtrlTest, ClicksReportTheKeyOrMinusOneBesideEveryKey) {
     EXPECT_EQ(dialog->notes.size(), before);
 }
 
+TEST_F(KeyboardCtrlTest, AScaledViewDrawsAndHitsItsKeysAtTheScale) {
+    KeyboardCtrl* view = OpenView();
+    view->SetScale(0.5);
+    // The 100 × 40 picture is centred: it starts 100 pixels in, at window x 110. Key A shrinks to
+    // (115, 15)–(130, 30).
+    EXPECT_TRUE(NearColor(Pixel(112, 45), kPicture));
+    EXPECT_FALSE(NearColor(Pixel(105, 45), kPicture)) << "left of the scaled picture";
+    EXPECT_FALSE(NearColor(Pixel(215, 45), kPicture)) << "right of the scaled picture";
+    Click(122, 25);
+    EXPECT_EQ(Last(), (Notification{kId, VN_CLICKED, 0, 4}));
+    EXPECT_TRUE(NearColor(Pixel(116, 25), kCyan)) << "the selected key's ring at its scaled place";
+    Click(75, 35);  // where key A sits at full size
+    EXPECT_EQ(Last(), (Notification{kId, VN_CLICKED, kNone, 0}));
+
+    view->SetScale(0.0);  // ignored
+    EXPECT_EQ(view->GetScale(), 0.5);
+    view->SetWidthAndHeight(200, 80);
+    EXPECT_EQ(view->GetScale(), 1.0) << "a new picture size starts unscaled";
+}
+
 TEST_F(KeyboardCtrlTest, FrameSelectionChecksKeysUnderTheFrameButNotUnderAThinOne) {
     KeyboardCtrl* view = OpenView();
     view->EnableFrameSelect(1);
@@ -198,6 +218,48 @@ TEST_F(KeyboardCtrlTest, LightFramesAnimateInModeOneOhTwoAndWithoutThemKeysAreOp
     view->ClearItem();
     view->SetLightModeData(frames, sizeof frames);
     EXPECT_EQ(view->GetLightFrameCount(), 0);
+}
+
+TEST_F(KeyboardCtrlTest, ColourFramesLightEachKeyInItsHueWithItsValueAsStrength) {
+    KeyboardCtrl* view = OpenView(KeyboardCtrl::ModeLight);
+    // Frame 0: A red, B off, the second A dim blue; frame 1: A off, B green, second A off.
+    const DWORD frames[] = {0x0000FF, 0, 0x400000, /* frame 1 */ 0, 0x00FF00, 0};
+    view->SetLightColourFrames(frames, 6);
+    view->SetLightSpeed(4);  // one tick per frame
+    EXPECT_EQ(view->GetLightFrameCount(), 2);
+    EXPECT_TRUE(NearColor(Pixel(71, 35), 0xFFFF0000));
+    EXPECT_TRUE(NearColor(Pixel(111, 35), kPicture)) << "an off key shows the picture";
+    // A quarter-strength blue ring: a quarter of the way from the picture (0x30) to full blue.
+    EXPECT_TRUE(NearColor(Pixel(151, 35), 0xFF242464, 6));
+    view->OnControlTimer();
+    EXPECT_EQ(view->GetCurrentLightFrame(), 1);
+    EXPECT_TRUE(NearColor(Pixel(71, 35), kPicture));
+    EXPECT_TRUE(NearColor(Pixel(111, 35), 0xFF00FF00));
+
+    // Byte frames replace colour frames, and colour frames byte frames.
+    const BYTE bytes[] = {255, 0, 0};
+    view->SetLightModeData(bytes, sizeof bytes);
+    EXPECT_TRUE(NearColor(Pixel(71, 35), kCyan));
+    view->SetLightColourFrames(frames, 3);
+    EXPECT_EQ(view->GetLightFrameCount(), 1);
+    EXPECT_TRUE(NearColor(Pixel(71, 35), 0xFFFF0000));
+    view->SetLightColourFrames(nullptr, 0);
+    EXPECT_EQ(view->GetLightFrameCount(), 0);
+    EXPECT_EQ(view->OnControlTimer(), 0) << "no frames, no animation";
+}
+
+TEST_F(KeyboardCtrlTest, AFrameDraggedInPaintModeShowsAndChecksItsKeysWithoutPaintingOne) {
+    KeyboardCtrl* view = OpenView(KeyboardCtrl::ModePaint);
+    view->EnableFrameSelect(1);
+    Move(72, 12);
+    Press(72, 12);  // above the keys: no key is pressed
+    Move(130, 45);
+    EXPECT_TRUE(NearColor(Pixel(75, 12), 0xFF4CFF29, 40)) << "the dashed frame shows";
+    Release(130, 45);
+    EXPECT_EQ(Last(), (Notification{kId, VN_CLICKED, kNone, 0}));
+    EXPECT_EQ(view->GetCheckItemCount(), 2);
+    EXPECT_EQ(view->GetKeyColor(4), 0x00E1FFu) << "a frame paints nothing by itself";
+    EXPECT_FALSE(NearColor(Pixel(75, 12), 0xFF4CFF29, 40)) << "the frame is gone after release";
 }
 
 TEST_F(KeyboardCtrlTest, TipShowsAboveTheHoveredKeyAndRepaintsOnlyWhenItsTextsChange) {

@@ -213,7 +213,7 @@ void CRecordList::EndEdit(bool commit) {
 // --- input -----------------------------------------------------------------------------------
 
 LONG CRecordList::OnMessage(UINT id, UINT code, UINT wParam, LPARAM lParam) {
-    if ((id == 1 || id == 2) && m_editItem >= 0) m_rowEdit.Follow(this, GetEditRect());
+    if (IsScrollBarId(id) && m_editItem >= 0) m_rowEdit.Follow(this, GetEditRect());
     return MPanel::OnMessage(id, code, wParam, lParam);
 }
 

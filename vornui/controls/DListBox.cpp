@@ -313,7 +313,7 @@ void DListBox::EndEdit(bool commit) {
 // --- input -----------------------------------------------------------------------------------
 
 LONG DListBox::OnMessage(UINT id, UINT code, UINT wParam, LPARAM lParam) {
-    if ((id == 1 || id == 2) && m_editItem >= 0) m_rowEdit.Follow(this, EditorBox());
+    if (IsScrollBarId(id) && m_editItem >= 0) m_rowEdit.Follow(this, EditorBox());
     return MPanel::OnMessage(id, code, wParam, lParam);
 }
 

@@ -56,10 +56,23 @@ void KeyboardCtrl::SetControlRect(CRect rect) {
     MPanel::SetControlRect(rect);
     m_baseStale = true;
     if (m_picWidth > 0 && !m_rect.IsRectEmpty()) {
-        m_scale = 1.0;
         m_offsetY = 0;
-        m_offsetX = (m_rect.Width() - m_picWidth) / 2;
+        m_offsetX = (m_rect.Width() - int(m_picWidth * m_scale + 0.5)) / 2;
     }
+}
+
+void KeyboardCtrl::SetScale(double scale) {
+    if (!(scale > 0.0 && scale <= 1.0)) return;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_keyLock);
+        m_scale = scale;
+        m_baseStale = true;
+        // Key masks are made per key size; the scaled sizes are new ones.
+        for (auto& [size, mask] : m_keyMasks) cairo_surface_destroy(mask);
+        m_keyMasks.clear();
+    }
+    if (!m_rect.IsRectEmpty()) SetControlRect(m_rect);
+    RepaintKeys();
 }
 
 bool KeyboardCtrl::SetKeyboardImage(const WideString& path) {
@@ -77,6 +90,7 @@ bool KeyboardCtrl::SetKeyboardImage(const WideString& path) {
 void KeyboardCtrl::SetWidthAndHeight(int width, int height) {
     m_picWidth = width;
     m_picHeight = height;
+    m_scale = 1.0;
     m_baseStale = true;
     if (!m_rect.IsRectEmpty()) SetControlRect(m_rect);
     RepaintKeys();
@@ -111,6 +125,7 @@ void KeyboardCtrl::ClearItem() {
         keys.swap(m_keys);
         m_hover = m_select = -1;
         m_lightData.clear();
+        m_lightColours.clear();
         m_lightFrames = m_lightFrame = 0;
     }
     for (auto& key : keys)
@@ -244,6 +259,26 @@ void KeyboardCtrl::SetLightModeData(const BYTE* bytes, int length) {
             m_lightFrames = 0;
         } else {
             m_lightData.assign(bytes, bytes + length);
+            m_lightFrames = length / keys;
+        }
+        m_lightColours.clear();
+        m_lightFrame = 0;
+        m_tick = 0;
+    }
+    UpdateRunTimer();
+    RepaintKeys();
+}
+
+void KeyboardCtrl::SetLightColourFrames(const DWORD* colours, int length) {
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_keyLock);
+        int keys = int(m_keys.size());
+        m_lightData.clear();
+        if (!colours || length <= 0 || keys == 0) {
+            m_lightColours.clear();
+            m_lightFrames = 0;
+        } else {
+            m_lightColours.assign(colours, colours + length);
             m_lightFrames = length / keys;
         }
         m_lightFrame = 0;
@@ -437,9 +472,17 @@ void KeyboardCtrl::UpdateRunTimer() {
 
 // --- geometry and hit tests -----------------------------------------------------------------
 
+CRect KeyboardCtrl::ViewRect(const CRect& pictureRect) const {
+    auto scaled = [this](int value) { return int(value * m_scale + (value < 0 ? -0.5 : 0.5)); };
+    CRect r(scaled(pictureRect.left), scaled(pictureRect.top), scaled(pictureRect.right),
+            scaled(pictureRect.bottom));
+    r.OffsetRect(m_offsetX, m_offsetY);
+    return r;
+}
+
 CRect KeyboardCtrl::KeyRect(const KEY_INFO& key) const {
-    CRect r = key.rect;
-    r.OffsetRect(m_offsetX + m_rect.left, m_offsetY + m_rect.top);
+    CRect r = ViewRect(key.rect);
+    r.OffsetRect(m_rect.left, m_rect.top);
     return r;
 }
 
@@ -666,8 +709,7 @@ void KeyboardCtrl::Render(cairo_t* cr, int) {
     if (mode == ModeKeys) {
         TextStyle style = GetTextStyle();
         for (auto& key : m_keys) {
-            CRect r = key->rect;
-            r.OffsetRect(m_offsetX, m_offsetY);
+            CRect r = ViewRect(key->rect);
             CRect face = r;
             face.DeflateRect(1, 1);
             MRender::FillSolidRect(cr, face, kPlainKey);
@@ -706,9 +748,7 @@ void KeyboardCtrl::Render(cairo_t* cr, int) {
         cairo_set_operator(base, CAIRO_OPERATOR_OVER);
         int pw = cairo_image_surface_get_width(m_picture),
             ph = cairo_image_surface_get_height(m_picture);
-        MRender::DrawImage(base, m_picture,
-                           CRect(m_offsetX, m_offsetY, m_offsetX + pw, m_offsetY + ph),
-                           CRect(0, 0, pw, ph));
+        MRender::DrawImage(base, m_picture, ViewRect(CRect(0, 0, pw, ph)), CRect(0, 0, pw, ph));
         cairo_destroy(base);
         cairo_surface_flush(m_base);
         m_baseStale = false;
@@ -744,6 +784,19 @@ void KeyboardCtrl::DrawKeyFrame(cairo_t* cr, const CRect& rect, Color argb) {
     cairo_mask_surface(cr, KeyMask(rect.Width(), rect.Height()), rect.left, rect.top);
 }
 
+namespace {
+
+/// A light of colour 0x00BBGGRR as drawn over the picture: its hue at full strength, its value as
+/// opacity. 0 (off) is fully transparent.
+Color LightArgb(DWORD colour) {
+    const DWORD r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
+    const DWORD value = std::max({r, g, b});
+    if (value == 0) return 0;
+    return (value << 24) | ((r * 255 / value) << 16) | ((g * 255 / value) << 8) | (b * 255 / value);
+}
+
+}  // namespace
+
 void KeyboardCtrl::RenderKeys(cairo_t* cr) {
     int mode = m_mode;
     size_t count = m_keys.size();
@@ -752,19 +805,25 @@ void KeyboardCtrl::RenderKeys(cairo_t* cr) {
     const bool intoImage = cairo_get_target(cr) == m_image;
     if (intoImage) m_shownColours.assign(count, 0xFFFFFFFFu);
     const BYTE* frame = nullptr;
+    const DWORD* colours = nullptr;
     // Keys added after the frames were given would read past them: such a view shows no frame.
     if (m_lightFrames > 0 && size_t(m_lightFrame + 1) * count <= m_lightData.size())
         frame = m_lightData.data() + size_t(m_lightFrame) * count;
+    if (m_lightFrames > 0 && size_t(m_lightFrame + 1) * count <= m_lightColours.size())
+        colours = m_lightColours.data() + size_t(m_lightFrame) * count;
     for (size_t i = 0; i < count; ++i) {
         const KEY_INFO& key = *m_keys[i];
-        CRect r = key.rect;
-        r.OffsetRect(m_offsetX, m_offsetY);
+        const CRect r = ViewRect(key.rect);
         switch (mode) {
             case ModeSelect:
                 if (key.checked || int(i) == m_hover || int(i) == m_select)
                     DrawKeyFrame(cr, r, kSelectFrame);
                 break;
             case ModeLight: {
+                if (colours) {
+                    if (Color light = LightArgb(colours[i])) DrawKeyFrame(cr, r, light);
+                    break;
+                }
                 BYTE alpha = frame ? frame[i] : 255;
                 if (alpha) DrawKeyFrame(cr, r, (Color(alpha) << 24) | kLightFrame);
                 break;
@@ -778,7 +837,8 @@ void KeyboardCtrl::RenderKeys(cairo_t* cr) {
                 break;
         }
     }
-    if (mode == ModeSelect && m_dragging) {
+    // A frame dragged to select keys (101) or to paint them (103) shows while it is dragged.
+    if ((mode == ModeSelect || mode == ModePaint) && m_dragging) {
         CRect f = GetFrameRect();
         f.OffsetRect(-m_rect.left, -m_rect.top);
         cairo_save(cr);

@@ -1,9 +1,10 @@
 // KeyboardCtrl.h — the keyboard view: the keyboard picture with one rectangle per key, drawn as
 // a key-selection view (mode 101), a light preview (102, animated by light frames) or a per-key
-// colour view (103, 104, painting in 103). Hover, clicks, right clicks and frame selection are
-// reported to the parent; a tip balloon shows above the hovered key when tips are enabled.
-// The key list is also the store of the colours that live lighting sends: the worker thread sets
-// and reads key colours under KeyLock() while the UI thread draws.
+// colour view (103, 104, painting in 103, where a dragged frame shows as in 101). Hover, clicks,
+// right clicks and frame selection are reported to the parent; a tip balloon shows above the
+// hovered key when tips are enabled. The key list is also the store of the colours that live
+// lighting sends: the worker thread sets and reads key colours under KeyLock() while the UI thread
+// draws.
 #pragma once
 
 #include <atomic>
@@ -53,8 +54,13 @@ public:
     // --- UI thread ---
     /// Loads the picture (skin-relative path); without it modes 101 to 104 draw no keys.
     bool SetKeyboardImage(const WideString& path);
-    /// The picture size: the picture is centred horizontally at the top of the control.
+    /// The picture size: the picture is centred horizontally at the top of the control. Sets the
+    /// scale back to 1.
     void SetWidthAndHeight(int width, int height);
+    /// Draws the picture and its keys at `scale` (0 < scale ≤ 1), for a view given less room than
+    /// its picture; clicks and tips follow the scaled keys. Other values are ignored.
+    void SetScale(double scale);
+    double GetScale() const { return m_scale; }
     void EnableKBTips(int on) { m_tipsEnabled = on; }
     void EnableFrameSelect(int on) { m_frameEnabled = on; }
     /// Code of the key last clicked (0 after a click beside every key).
@@ -106,6 +112,11 @@ public:
     int GetLightDivisor() const { return m_divisor; }
     /// Light frames: one alpha byte per key and frame, frame after frame.
     void SetLightModeData(const BYTE* bytes, int length);
+    /// Light frames in colour: one 0x00BBGGRR per key and frame, frame after frame. Mode 102 draws
+    /// a key in its colour's hue at full strength with the colour's value as opacity, so a dim
+    /// light glows faintly over the picture and 0 shows nothing. Replaces byte frames (and byte
+    /// frames replace these).
+    void SetLightColourFrames(const DWORD* colours, int length);
     int GetLightFrameCount();
     int GetCurrentLightFrame();
     void SetKeyDesc(DWORD code, const WideString& text);
@@ -145,6 +156,8 @@ public:
 private:
     /// The key's rectangle in the parent's coordinates (where mouse points arrive).
     CRect KeyRect(const KEY_INFO& key) const;
+    /// A rectangle of the picture scaled and moved to the control's own coordinates.
+    CRect ViewRect(const CRect& pictureRect) const;
     int HitTest(CPoint point);
     void ShowTip(int index);
     void HideTip();
@@ -178,6 +191,7 @@ private:
     int m_offsetY = 6;
     double m_scale = 1.0;
     std::vector<BYTE> m_lightData;
+    std::vector<DWORD> m_lightColours;  // colour frames; empty while byte frames (or none) show
     int m_lightFrames = 0;
     int m_lightFrame = 0;
     int m_tick = 0;

@@ -11,8 +11,8 @@ VORNUI_REGISTER_CONTROL(MPanel, kBothFactories, new MPanel(parent, id, rect, vis
 MPanel::MPanel(MObject* parent, UINT id, CRect rect, int visible)
     : MControlFont(parent, id, rect, L"", visible, 1, 1) {
     m_frameCount = 1;
-    m_vbar = new CScrollVertical(this, 1, CRect(), 0);
-    m_hbar = new CScrollHorizontal(this, 2, CRect(), 0);
+    m_vbar = new CScrollVertical(this, kVerticalScrollBarId, CRect(), 0);
+    m_hbar = new CScrollHorizontal(this, kHorizontalScrollBarId, CRect(), 0);
     AddChild(m_vbar);
     AddChild(m_hbar);
     LayoutBars();
@@ -35,7 +35,7 @@ MControl* MPanel::CreateArea(const wchar_t* className, UINT id, CRect rect, cons
 }
 
 LONG MPanel::OnMessage(UINT id, UINT code, UINT wParam, LPARAM lParam) {
-    if (id == 1 || id == 2) {
+    if (IsScrollBarId(id)) {
         // A scroll bar moved: the content follows.
         ContentMoved();
         return 0;

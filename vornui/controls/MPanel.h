@@ -1,7 +1,7 @@
 // MPanel.h — a container of child controls with its own factory, scrolling over a virtual
-// content size (scroll bars 1 and 2 are its first children), and notifications passed up to the
-// parent unchanged. Children's rectangles are in content coordinates (window coordinates when
-// the panel is not scrolled). UI thread.
+// content size (its scroll bars, ids 1 and 2, are its first children), and notifications passed up
+// to the parent unchanged. Children's rectangles are in content coordinates (window coordinates
+// when the panel is not scrolled). UI thread.
 #pragma once
 
 #include "vornui/MControlFont.h"

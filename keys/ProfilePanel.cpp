@@ -1,0 +1,308 @@
+// ProfilePanel.cpp — the profile column of the key page.
+#include "keys/ProfilePanel.h"
+
+#include <algorithm>
+
+#include "app/PageHost.h"
+#include "app/TextNumbers.h"
+#include "base/WideFormat.h"
+#include "device/CommandPackets.h"
+#include "device/TaskCodes.h"
+#include "keys/KeyPageDialogs.h"
+#include "vornui/MDialog.h"
+#include "vornui/Notifications.h"
+#include "vornui/controls/CArea.h"
+#include "vornui/controls/DListBox.h"
+#include "vornui/controls/MButton.h"
+#include "vornui/controls/MPanel.h"
+#include "vornui/controls/MText.h"
+
+using namespace VornUI;
+
+namespace {
+
+constexpr Color kAccent = 0xFF10A8FD;
+constexpr DWORD kCardColour = 0x2A1E14;  // 0x00BBGGRR, as the window's cards
+constexpr int kButtonHeight = 30;
+constexpr int kButtonGap = 7;
+
+// The buttons in column order with their texts and what they do.
+struct ButtonRow {
+    ProfilePanel::ControlId id;
+    int textNumber;
+};
+constexpr ButtonRow kButtons[] = {
+    {ProfilePanel::kNew, text::kNewProfile},       {ProfilePanel::kDelete, text::kDeleteProfile},
+    {ProfilePanel::kRename, text::kRenameProfile}, {ProfilePanel::kImport, text::kImportProfile},
+    {ProfilePanel::kExport, text::kExportProfile},
+};
+
+// Filters of the profile file dialogs, as the files have always been offered.
+const std::vector<FileFilter>& ImportFilters() {
+    static const std::vector<FileFilter> filters = {{L"Custom Key (*.xml)", {L"*.xml"}}};
+    return filters;
+}
+const std::vector<FileFilter>& ExportFilters() {
+    static const std::vector<FileFilter> filters = {{L"Profile (*.xml)", {L"*.xml"}}};
+    return filters;
+}
+
+}  // namespace
+
+ProfilePanel::ProfilePanel(PageHost& host, KeyPageDialogs& dialogs, const ProfileTexts& texts,
+                           const Page& page, std::function<void()> loadKeys,
+                           KeyCodeFilter keyOnLayout)
+    : host_(host),
+      dialogs_(dialogs),
+      texts_(texts),
+      page_(page),
+      loadKeys_(std::move(loadKeys)),
+      keyOnLayout_(std::move(keyOnLayout)) {}
+
+WideString ProfilePanel::Text(int number) const {
+    return texts_.loadText ? texts_.loadText(number) : WideString();
+}
+
+void ProfilePanel::Build(MPanel& panel) {
+    background_ = static_cast<CArea*>(panel.CreateControl(L"CArea", kBackground, CRect()));
+    if (background_) {
+        background_->SetTransparent(25, 25, kCardColour);
+        background_->SetRresponse(0);
+    }
+    heading_ = static_cast<MText*>(panel.CreateControl(L"MText", kHeading, CRect()));
+    if (heading_) {
+        heading_->SetTextColor(kAccent);
+        heading_->SetFontWidth(14);
+        heading_->SetFontStyle(1);
+        heading_->SetRresponse(0);
+    }
+    list_ = static_cast<DListBox*>(panel.CreateControl(L"DListBox", kList, CRect()));
+    if (list_) {
+        list_->SetImage(L"icon\\icon_circle.png", 2);
+        list_->SetEditImage(L"img_edit.png", 4);
+        list_->m_enableEdit = 1;
+    }
+    for (size_t i = 0; i < std::size(kButtons); ++i) {
+        buttons_[i] =
+            static_cast<MButton*>(panel.CreateControl(L"MButton", kButtons[i].id, CRect()));
+        if (buttons_[i]) buttons_[i]->SetImage(L"btn_apply.png", 4);
+    }
+    ApplyLanguage();
+}
+
+void ProfilePanel::Layout(const CRect& area) {
+    if (background_) background_->SetRect(area);
+    if (heading_)
+        heading_->SetRect(CRect(area.left + 12, area.top + 8, area.right - 12, area.top + 32));
+    const int top = area.top + 40;
+    const int split = area.right - 8 - 108;  // the buttons' column is 108 wide
+    if (list_) list_->SetRect(CRect(area.left + 8, top, split - 8, area.bottom - 8));
+    for (size_t i = 0; i < std::size(kButtons); ++i) {
+        const int y = top + int(i) * (kButtonHeight + kButtonGap);
+        if (buttons_[i]) buttons_[i]->SetRect(CRect(split, y, area.right - 8, y + kButtonHeight));
+    }
+}
+
+void ProfilePanel::ApplyLanguage() {
+    if (heading_) heading_->SetTitle(Text(text::kProfilesHeading).c_str());
+    for (size_t i = 0; i < std::size(kButtons); ++i) {
+        if (buttons_[i]) buttons_[i]->SetTitle(Text(kButtons[i].textNumber).c_str());
+    }
+    Refill();  // the shown names follow the language
+}
+
+void ProfilePanel::Refill() {
+    if (!list_) return;
+    const ProfileList& profiles = host_.Profiles();
+    list_->DeleteAllItems();
+    for (const ProfileItem& item : profiles.Items())
+        list_->AddString(item.shownName.c_str(), LONG(item.id), -1);
+    const int selected = profiles.SelectedIndex();
+    list_->SetCurSel(selected);
+    // Show the selected row: about in the middle of the list when the list scrolls.
+    const int rows = list_->GetItemCount(), height = list_->GetItemHeight();
+    const int visible = list_->GetRect().Height();
+    const int overflow = rows * height - visible;
+    if (overflow <= 0 || selected < 0) {
+        list_->ScrollTo(0);
+    } else {
+        const int offset = std::clamp(selected * height - (visible - height) / 2, 0, overflow);
+        list_->ScrollTo(int(long(offset) * (rows * height) / overflow));
+    }
+}
+
+bool ProfilePanel::OnNotify(UINT id, UINT code, UINT wParam, LPARAM lParam) {
+    if (id == kList) {
+        OnList(code, wParam, lParam);
+        return true;
+    }
+    static constexpr std::pair<ControlId, Handler> kRoutes[] = {
+        {kNew, &ProfilePanel::New},
+        {kDelete, &ProfilePanel::Delete},
+        {kRename, &ProfilePanel::StartRename},
+        {kImport, &ProfilePanel::Import},
+        {kExport, &ProfilePanel::Export},
+    };
+    for (const auto& [routeId, handler] : kRoutes) {
+        if (routeId != id) continue;
+        if (code == VN_CLICKED) (this->*handler)();
+        return true;
+    }
+    return false;
+}
+
+void ProfilePanel::OnMenu(UINT row) {
+    static constexpr std::pair<MenuRow, Handler> kRows[] = {
+        {kMenuNew, &ProfilePanel::New},
+        {kMenuDelete, &ProfilePanel::Delete},
+        {kMenuRename, &ProfilePanel::StartRename},
+        {kMenuImport, &ProfilePanel::Import},
+        {kMenuExport, &ProfilePanel::Export},
+    };
+    for (const auto& [menuRow, handler] : kRows) {
+        if (menuRow == row) (this->*handler)();
+    }
+}
+
+void ProfilePanel::OnList(UINT code, UINT wParam, LPARAM lParam) {
+    ProfileList& profiles = host_.Profiles();
+    const int row = int(wParam);
+    switch (code) {
+        case VN_PRESSED:
+            // The press selects the row; only a different row changes the current profile.
+            if (row >= 0 && row != profiles.SelectedIndex()) {
+                const int previous = profiles.CurrentProfile();
+                Follow(profiles.Select(row), previous, {PageEvent::ProfileChanged});
+            }
+            break;
+        case VN_RCLICK: {
+            if (row >= 0 && row != profiles.SelectedIndex()) {
+                const int previous = profiles.CurrentProfile();
+                Follow(profiles.Select(row), previous, {PageEvent::ProfileChanged});
+            } else if (row < 0 && list_) {
+                // A right click beside the rows opens the menu; the current profile stays selected.
+                list_->SetCurSel(profiles.SelectedIndex());
+            }
+            if (!list_) break;
+            const CRect listRect = list_->GetPaintRect();
+            const int shownRow = profiles.SelectedIndex();
+            const CRect rowRect = shownRow >= 0 ? list_->GetItemRect(shownRow) : CRect();
+            CPoint at(listRect.left + 60, listRect.top + (shownRow >= 0 ? rowRect.bottom : 0));
+            host_.Window().ClientToScreen(&at);
+            dialogs_.ShowMenu(at, kMsgProfileMenu,
+                              {{kMenuNew, Text(text::kNewProfile)},
+                               {kMenuDelete, Text(text::kDeleteProfile)},
+                               {kMenuRename, Text(text::kRenameProfile)},
+                               {kMenuImport, Text(text::kImportProfile)},
+                               {kMenuExport, Text(text::kExportProfile)}});
+            break;
+        }
+        case VN_EDITEND: {
+            const int edited = int(lParam);
+            if (!list_) break;
+            Follow(profiles.Rename(edited, list_->GetItemText(edited)), profiles.CurrentProfile(),
+                   {PageEvent::ProfilesChanged});
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void ProfilePanel::New() {
+    ProfileList& profiles = host_.Profiles();
+    const int previous = profiles.CurrentProfile();
+    Follow(profiles.New(), previous, {PageEvent::ProfilesChanged, PageEvent::ProfileChanged});
+}
+
+void ProfilePanel::Delete() {
+    ProfileList& profiles = host_.Profiles();
+    const int previous = profiles.CurrentProfile();
+    const ProfileAction action = profiles.Delete([this](int message, int caption) {
+        return dialogs_.Confirm(Text(message), Text(caption));
+    });
+    Follow(action, previous, {PageEvent::ProfilesChanged, PageEvent::ProfileChanged});
+}
+
+void ProfilePanel::StartRename() {
+    if (!list_) return;
+    list_->ShowEdit();
+    host_.Window().SetFocusControl(list_);
+}
+
+void ProfilePanel::Import() {
+    ProfileList& profiles = host_.Profiles();
+    if (profiles.SelectedIndex() < 0) {
+        dialogs_.ShowMessage(Text(text::kNoProfileSelected), Text(text::kNoProfileSelectedCaption));
+        return;
+    }
+    const WideString path =
+        dialogs_.ChooseFileToOpen(Text(text::kImportCaption), ImportFilters(), std::string());
+    if (path.empty()) return;
+    ProfileImportResult result;
+    const ProfileAction action = profiles.ImportSelected(path, result, keyOnLayout_);
+    if (!result.imported) {
+        dialogs_.ShowMessage(Text(text::kImportFailed), Text(text::kImportCaption));
+        return;
+    }
+    // Other pages list the macros the file brought; the whole profile goes to the keyboard.
+    std::vector<PageEvent> events = {PageEvent::ProfilesChanged, PageEvent::ProfileChanged};
+    if (!result.newMacroIds.empty()) events.push_back(PageEvent::MacrosChanged);
+    Refill();
+    for (PageEvent event : events) host_.NotifyPages(&page_, event);
+    if (action.loadKeyPage && loadKeys_) loadKeys_();
+    host_.QueueTask(Tessarin::kTaskWriteAllKeys);
+    host_.ShowWaitDialog();
+    if (result.skippedKeys > 0) {
+        dialogs_.ShowMessage(FormatWide(Text(text::kImportSkipped).c_str(), result.skippedKeys),
+                             Text(text::kImportCaption));
+    }
+}
+
+void ProfilePanel::Export() {
+    ProfileList& profiles = host_.Profiles();
+    const int selected = profiles.SelectedIndex();
+    if (selected < 0) {
+        dialogs_.ShowMessage(Text(text::kNoProfileSelected), Text(text::kNoProfileSelectedCaption));
+        return;
+    }
+    const WideString path = dialogs_.ChooseFileToSave(Text(text::kExportCaption), ExportFilters(),
+                                                      profiles.Items()[selected].shownName);
+    if (path.empty()) return;
+    bool written = false;
+    const ProfileAction action = profiles.ExportSelected(path, written);
+    if (action.message) {
+        dialogs_.ShowMessage(Text(action.message), Text(action.caption));
+    } else if (!written) {
+        dialogs_.ShowMessage(Text(text::kExportFailed), Text(text::kExportCaption));
+    }
+}
+
+void ProfilePanel::SwitchTo(int id) {
+    ProfileList& profiles = host_.Profiles();
+    if (id == profiles.CurrentProfile()) return;
+    const int previous = profiles.CurrentProfile();
+    Follow(profiles.SelectProfile(id), previous, {PageEvent::ProfileChanged},
+           host_.WindowVisible());
+}
+
+void ProfilePanel::Follow(const ProfileAction& action, int previous,
+                          std::initializer_list<PageEvent> events, bool waitDialog) {
+    if (action.message) dialogs_.ShowMessage(Text(action.message), Text(action.caption));
+    if (action.changed) Refill();
+    if (!action.changed && !action.loadKeyPage && !action.applyToKeyboard) return;
+    // The other pages (and the worker's current profile) follow before the keyboard is written.
+    for (PageEvent event : events) host_.NotifyPages(&page_, event);
+    if (action.loadKeyPage && loadKeys_) loadKeys_();
+    if (action.applyToKeyboard) WriteProfile(previous, waitDialog);
+}
+
+void ProfilePanel::WriteProfile(int previous, bool waitDialog) {
+    const int current = host_.Profiles().CurrentProfile();
+    // Profiles share the keyboard's last slot: writing only the stored rows of the new one would
+    // leave the keys that only the one before it assigned.
+    const bool sharedSlot = previous > 0 && previous != current &&
+                            Tessarin::ProfileSlot(previous) == Tessarin::ProfileSlot(current);
+    host_.QueueTask(sharedSlot ? Tessarin::kTaskWriteAllKeys : Tessarin::kTaskWriteKeys);
+    if (waitDialog) host_.ShowWaitDialog();
+}

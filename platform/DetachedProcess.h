@@ -1,0 +1,11 @@
+// DetachedProcess.h — starting a program that outlives this one: a new session of its own, no
+// inherited descriptors but the standard ones, standard input from /dev/null, default signal
+// handling. Used to start a downloaded installer just before the program ends. Any thread.
+#pragma once
+
+#include <string>
+
+/// Starts the executable `program` (UTF-8 path, no arguments) with `folder` as its working
+/// folder. True when it was started (the executable was found and could be run); what it does
+/// afterwards is not watched.
+bool StartDetached(const std::string& program, const std::string& folder);

@@ -1,0 +1,184 @@
+// WebClientTest.cpp — the upgrade's downloads against a local HTTP server: the request's fixed
+// headers, redirects only to http and https, error statuses and oversized bodies as failures,
+// the file written whole or not at all with its progress, a stalled transfer aborted, and the
+// proxy variables honoured.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/WebClient.h"
+#include "base/TextConvert.h"
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+/// The file names in `folder`.
+std::vector<std::string> Listing(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+std::string Body(size_t size) {
+    std::string body(size, '\0');
+    for (size_t i = 0; i < size; ++i) body[i] = char('a' + i % 26);
+    return body;
+}
+
+/// The routes every test serves.
+HttpResponse Route(const HttpRequest& request) {
+    const std::string& t = request.target;
+    HttpResponse response;
+    if (t.ends_with("/version")) {
+        response.body = "1.0.4";
+    } else if (t == "/missing") {
+        response.status = 404;
+        response.body = "1.0";  // short enough to pass for a version: the status must decide
+    } else if (t == "/to-file") {
+        response.status = 302;
+        response.headers.push_back({"Location", "file:///etc/hostname"});
+    } else if (t == "/to-ftp") {
+        response.status = 301;
+        response.headers.push_back({"Location", "ftp://127.0.0.1/version"});
+    } else if (t == "/to-version") {
+        response.status = 302;
+        response.headers.push_back({"Location", "/version"});
+    } else if (t == "/long") {
+        response.body = std::string(5000, '1');
+    } else if (t == "/archive") {
+        response.body = Body(100 * 1024);
+    } else if (t == "/stall") {
+        response.body = Body(50 * 1024);
+        response.stallAfter = 0;  // the headers, then nothing
+    } else {
+        response.status = 404;
+    }
+    return response;
+}
+
+WideString W(const std::string& text) {
+    return FromUtf8(text);
+}
+
+TEST(WebClient, TextRequestsCarryTheFixedHeadersAndFollowOnlyWebRedirects) {
+    LocalHttpServer server(&Route);
+    WideString text;
+    ASSERT_EQ(FetchText(W(server.Url("/version")), text), kFetchOk);
+    EXPECT_EQ(text, L"1.0.4");
+    const HttpRequest request = server.Requests().back();
+    EXPECT_EQ(request.headers.at("user-agent"), "IIC2.0/PC 5.5.0000");
+    EXPECT_EQ(request.headers.at("accept"), "*/*");
+    EXPECT_EQ(request.headers.at("cache-control"), "no-cache");
+
+    ASSERT_EQ(FetchText(W(server.Url("/to-version")), text), kFetchOk);
+    EXPECT_EQ(text, L"1.0.4") << "a redirect to http is followed";
+
+    struct Case {
+        const char* path;
+        const char* why;
+    };
+    const Case failures[] = {
+        {"/missing", "an error status is no version, whatever its body"},
+        {"/to-file", "a redirect to a local file is refused"},
+        {"/to-ftp", "a redirect to another protocol is refused"},
+        {"/long", "a body longer than any version text"},
+    };
+    for (const Case& c : failures) {
+        text = L"stale";
+        EXPECT_EQ(FetchText(W(server.Url(c.path)), text), kFetchFailed) << c.why;
+        EXPECT_EQ(text, L"") << c.why;
+    }
+    EXPECT_EQ(FetchText(L"file:///etc/hostname", text), kFetchFailed) << "only web addresses";
+}
+
+TEST(WebClient, AFileArrivesWholeWithItsProgressOrNotAtAll) {
+    LocalHttpServer server(&Route);
+    TempFolder folder;
+    const std::string path = folder / "archive.zip";
+    std::ofstream(path) << "an older download";
+
+    std::vector<int> progress;
+    ASSERT_EQ(FetchFile(W(server.Url("/archive")), path,
+                        [&](int percent) { progress.push_back(percent); }),
+              kFetchOk);
+    EXPECT_EQ(ReadFile(path), Body(100 * 1024));
+    EXPECT_EQ(Listing(folder.path()), std::vector<std::string>{"archive.zip"});
+    ASSERT_GE(progress.size(), 5u);
+    EXPECT_EQ(std::vector<int>(progress.begin(), progress.begin() + 3),
+              (std::vector<int>{2, 8, 10}));
+    EXPECT_EQ(progress.back(), 100);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_GT(progress[progress.size() - 2], 10) << "progress while the body arrives";
+
+    // A failed download leaves neither the old file nor a part of the new one.
+    WebOptions small;
+    small.maxFileBytes = 50 * 1024;
+    EXPECT_EQ(FetchFile(W(server.Url("/archive")), path, nullptr, small), kFetchFailed);
+    EXPECT_EQ(FetchFile(W(server.Url("/missing")), path, nullptr), kFetchFailed);
+    EXPECT_TRUE(Listing(folder.path()).empty());
+}
+
+TEST(WebClient, AStalledTransferIsAbortedAndLeavesNothing) {
+    LocalHttpServer server(&Route);
+    TempFolder folder;
+    WebOptions options;
+    options.stallTimeout = std::chrono::seconds(1);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(FetchFile(W(server.Url("/stall")), folder / "a.zip", nullptr, options), kFetchFailed);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_TRUE(Listing(folder.path()).empty());
+
+    // Stopping the program aborts a transfer at once too.
+    bool stop = true;
+    options.cancelled = [&] { return stop; };
+    EXPECT_EQ(FetchFile(W(server.Url("/archive")), folder / "a.zip", nullptr, options),
+              kFetchFailed);
+    EXPECT_TRUE(Listing(folder.path()).empty());
+}
+
+TEST(WebClient, TheProxyVariablesAreHonoured) {
+    LocalHttpServer proxy(&Route);
+    setenv("http_proxy", proxy.Url("").c_str(), 1);
+    unsetenv("no_proxy");
+    WideString text;
+    EXPECT_EQ(FetchText(L"http://updates.invalid/tessarin/version", text), kFetchOk);
+    EXPECT_EQ(text, L"1.0.4");
+    ASSERT_FALSE(proxy.Requests().empty());
+    EXPECT_EQ(proxy.Requests().back().target, "http://updates.invalid/tessarin/version")
+        << "the request went to the proxy";
+
+    setenv("no_proxy", "updates.invalid", 1);
+    const size_t before = proxy.Requests().size();
+    FetchText(L"http://updates.invalid/tessarin/version", text);
+    EXPECT_EQ(proxy.Requests().size(), before) << "no_proxy names the host: asked directly";
+    unsetenv("http_proxy");
+    unsetenv("no_proxy");
+}
+
+TEST(WebClient, FileNamesAreEscapedForAddresses) {
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"Keyboard-Software-1.0.4.zip", L"Keyboard-Software-1.0.4.zip"},
+        {L"Keyboard-Software-1.0 beta.zip", L"Keyboard-Software-1.0%20beta.zip"},
+        {L"a?b#c&d", L"a%3Fb%23c%26d"},
+        {L"версия", L"%D0%B2%D0%B5%D1%80%D1%81%D0%B8%D1%8F"},
+    };
+    for (const auto& [text, escaped] : cases) EXPECT_EQ(EscapeUrlComponent(text), escaped) << text;
+}
+
+}  // namespace

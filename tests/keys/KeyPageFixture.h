@@ -1,0 +1,223 @@
+// KeyPageFixture.h — the key page on a headless main window: a real database file, a layout of a
+// few keys, the page built on its panel, the window forwarding its controls' notifications and
+// menu messages, a fake host and scripted dialogs. Texts are "T<number>" (text 809 keeps its
+// "%d"), so tests see which text was shown.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "tests/app/FakePageHost.h"
+#include "tests/support/TempFolder.h"
+#include "tests/vornui/HeadlessDialog.h"
+#include "FakeKeyPageDialogs.h"
+#include "keys/KeyPage.h"
+#include "storage/DeviceDatabase.h"
+#include "vornui/controls/DListBox.h"
+#include "vornui/controls/KeyboardCtrl.h"
+#include "vornui/controls/MPanel.h"
+
+namespace keys_test {
+
+using namespace VornUI;
+
+inline ProfileTexts NumberTexts() {
+    ProfileTexts texts;
+    texts.loadText = [](int number) -> WideString {
+        if (number == 809) return L"skipped %d";
+        return L"T" + std::to_wstring(number);
+    };
+    texts.currentLanguage = [] { return 1033; };
+    texts.localiseDefaultName = [](const WideString& name, const std::vector<WideString>&,
+                                   const WideString&) { return name; };
+    return texts;
+}
+
+/// The main window of the test: the key page's panel, and the window's forwarding.
+class PageWindow : public MDialog {
+public:
+    Page* page = nullptr;
+    MPanel* panel = nullptr;
+    static constexpr CRect kPanel{80, 65, 1279, 719};
+
+    void InitUI(CRect) override {
+        panel = static_cast<MPanel*>(CreateControl(L"MTabLayout", 51, kPanel));
+        page->Build(*panel);
+        page->Layout(kPanel);
+    }
+    LONG OnMessage(UINT id, UINT code, UINT wParam, LPARAM lParam) override {
+        page->OnNotify(id, code, wParam, lParam);
+        return 0;
+    }
+    LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        if (msg == 1092 || msg == 1825 || msg == 1826)
+            return page->OnPageMessage(msg, wParam, lParam);
+        return MDialog::OnWindowMessage(msg, wParam, lParam);
+    }
+};
+
+/// Keys of the test layout: code and rectangle in the picture (40 × 30 each, in one row).
+inline LayoutInfo TestLayout() {
+    LayoutInfo layout;
+    layout.page_flags = kPageKeys;
+    const int codes[] = {4, 5, 6, 7, 30, 44, 175, 224};
+    int x = 10;
+    for (int code : codes) {
+        LayoutKey key;
+        key.code = code;
+        key.name = L"K" + std::to_wstring(code);
+        key.desc = key.name;
+        key.rect = {x, 10, x + 40, 40};
+        x += 50;
+        layout.keys.push_back(key);
+    }
+    layout.picture = {0, 0, 420, 50, L"none.png"};
+    return layout;
+}
+
+class KeyPageTest : public VornUI::testing::HeadlessDialogTest {
+protected:
+    void SetUp() override {
+        HeadlessDialogTest::SetUp();
+        ASSERT_TRUE(database().OpenForDevice(
+            WideString(data_.path().begin(), data_.path().end()) + L"/", L"Test keyboard"));
+        window = std::make_unique<PageWindow>();
+        host = std::make_unique<FakePageHost>(*window);
+        host->layout = TestLayout();
+        host->Profiles().Load();
+        auto fake = std::make_unique<FakeKeyPageDialogs>();
+        dialogs = fake.get();
+        MakePage(std::move(fake));
+        window->page = page.get();
+        window->Create(nullptr, L"Tessarin", WS_POPUP, 0, CRect(0, 0, 1280, 720));
+        window->ShowWindow(SW_SHOW);
+        LoadLayout();
+        Pump();
+    }
+    void TearDown() override {
+        if (window) window->DestroyWindow();
+        native::ProcessPending();
+        page.reset();
+        host.reset();
+        window.reset();
+        database().CloseForDevice();
+        HeadlessDialogTest::TearDown();
+    }
+    /// Builds the page under test; the key action tests give it their own runner.
+    virtual void MakePage(std::unique_ptr<FakeKeyPageDialogs> fake) {
+        page = std::make_unique<KeyPage>(*host, std::move(fake), NumberTexts());
+    }
+
+    /// What the catalogue does when a keyboard's layout is loaded.
+    void LoadLayout() {
+        page->ClearKeyboardView();
+        const LayoutPicture& picture = host->layout.picture;
+        page->PlaceKeyboardView({0, 0, picture.width, picture.height}, L"keyboard\\none.png",
+                                picture.width, picture.height);
+        for (const LayoutKey& key : host->layout.keys) page->AddKeyToView(key);
+        page->OnKeyboardLoaded(host->layout);
+    }
+
+    static DeviceDatabase& database() { return DeviceDatabase::Instance(); }
+    void Pump() {
+        native::ProcessPending(
+            [this](MSG& msg) { return window && window->PreTranslateMessage(&msg) != 0; });
+    }
+    HWND Hwnd() const { return window->GetSafeHwnd(); }
+
+    KeyboardCtrl& View() { return *page->View(); }
+    DListBox& List() { return *page->Profiles().List(); }
+    int Current() { return host->Profiles().CurrentProfile(); }
+    int ProfileId(int index) { return host->Profiles().Items().at(size_t(index)).id; }
+
+    /// The key's rectangle in window coordinates.
+    CRect KeyRect(int code) {
+        for (KEY_INFO* key : View().GetKeyItems()) {
+            if (int(key->code) != code) continue;
+            CRect r = key->rect;
+            const CRect view = View().GetRect();
+            const int offsetX = (view.Width() - host->layout.picture.width) / 2;
+            r.OffsetRect(view.left + offsetX, view.top);
+            return r;
+        }
+        return {};
+    }
+    void ClickKey(int code, bool right = false) {
+        const CPoint at = KeyRect(code).CenterPoint();
+        native::InjectMouseMove(Hwnd(), at.x, at.y);
+        Pump();
+        const auto button = right ? native::MouseButton::Right : native::MouseButton::Left;
+        native::InjectMouseButton(Hwnd(), button, true, at.x, at.y);
+        Pump();
+        native::InjectMouseButton(Hwnd(), button, false, at.x, at.y);
+        Pump();
+    }
+    void PressRow(int row, bool right = false) {
+        const CRect list = List().GetPaintRect();
+        const int x = list.left + 80, y = list.top + row * List().GetItemHeight() + 10;
+        native::InjectMouseMove(Hwnd(), x, y);
+        Pump();
+        const auto button = right ? native::MouseButton::Right : native::MouseButton::Left;
+        native::InjectMouseButton(Hwnd(), button, true, x, y);
+        Pump();
+        native::InjectMouseButton(Hwnd(), button, false, x, y);
+        Pump();
+    }
+    void ClickControl(UINT id) {
+        MControl* control = nullptr;
+        for (MControl* c : window->panel->GetControls())
+            if (c->GetControlID() == id) control = c;
+        ASSERT_NE(control, nullptr) << "control " << id;
+        const CPoint at = control->GetPaintRect().CenterPoint();
+        native::InjectMouseMove(Hwnd(), at.x, at.y);
+        Pump();
+        native::InjectMouseButton(Hwnd(), native::MouseButton::Left, true, at.x, at.y);
+        Pump();
+        native::InjectMouseButton(Hwnd(), native::MouseButton::Left, false, at.x, at.y);
+        Pump();
+    }
+    void Choose(UINT message, UINT row) {
+        window->OnWindowMessage(message, 0, LPARAM(row));
+        Pump();
+    }
+    /// A key's stored row (type -1 when the key keeps its own function).
+    KeyMacroData Row(int code, int profile = 0) {
+        KeyMacroData row;
+        row.macro_type = -1;
+        database().GetKeyMacro(profile ? profile : Current(), 0, code, row);
+        return row;
+    }
+    KEY_INFO Key(int code) {
+        std::lock_guard<std::recursive_mutex> lock(View().KeyLock());
+        for (KEY_INFO* key : View().GetKeyItems()) {
+            if (int(key->code) == code) {
+                KEY_INFO copy;
+                copy.code = key->code;
+                copy.checked = key->checked;
+                copy.tip_title = key->tip_title;
+                copy.tip_text = key->tip_text;
+                return copy;
+            }
+        }
+        return {};
+    }
+    void Store(int code, int type, int value, const WideString& desc = L"", int profile = 0) {
+        KeyMacroData row;
+        row.profile = profile ? profile : Current();
+        row.key_code = code;
+        row.macro_type = type;
+        row.macro_value = value;
+        row.macro_desc = desc;
+        ASSERT_GT(database().SaveKeyMacro(row), 0);
+    }
+
+    TempFolder data_;
+    std::unique_ptr<PageWindow> window;
+    std::unique_ptr<FakePageHost> host;
+    std::unique_ptr<KeyPage> page;
+    FakeKeyPageDialogs* dialogs = nullptr;
+};
+
+}  // namespace keys_test

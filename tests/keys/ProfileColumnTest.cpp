@@ -1,0 +1,221 @@
+// The key page's profile column: selecting, making, deleting and renaming profiles with the list,
+// its buttons and its menu, what each tells the other pages and writes to the keyboard, and the
+// profile files it exports and imports.
+#include <fstream>
+
+#include "KeyPageFixture.h"
+#include "base/TextConvert.h"
+#include "device/TaskCodes.h"
+#include "vornui/Notifications.h"
+
+namespace keys_test {
+namespace {
+
+using Tessarin::kTaskWriteAllKeys;
+using Tessarin::kTaskWriteKeys;
+using Events = std::vector<PageEvent>;
+
+class ProfileColumnTest : public KeyPageTest {
+protected:
+    WideString File(const std::string& name) { return FromUtf8(data_ / name); }
+};
+
+TEST_F(ProfileColumnTest, PressingARowMakesItCurrentAndActiveAndWritesIt) {
+    ASSERT_EQ(List().GetItemCount(), 3);
+    EXPECT_EQ(List().GetCurSel(), 0);
+    Store(4, kKeyDisabled, 1, L"off", ProfileId(1));
+
+    PressRow(1);
+    EXPECT_EQ(Current(), ProfileId(1));
+    EXPECT_EQ(database().GetActiveProfile(), ProfileId(1));
+    EXPECT_EQ(host->events, Events{PageEvent::ProfileChanged});
+    EXPECT_EQ(host->TaskCodes(), std::vector<int>{kTaskWriteKeys});
+    EXPECT_EQ(host->tasks[0].value, 0) << "the whole profile, not one key";
+    EXPECT_EQ(host->waitDialogs, 1);
+    EXPECT_EQ(Key(4).checked, 1) << "the view shows the new profile's keys";
+
+    PressRow(1);  // the row that is already current
+    EXPECT_EQ(host->tasks.size(), 1u);
+    PressRow(0);
+    EXPECT_EQ(Key(4).checked, 0);
+}
+
+// Profiles from the third on share the keyboard's last slot: a change between two of them writes
+// every key, so that no key keeps what only the profile before assigned.
+TEST_F(ProfileColumnTest, ProfilesSharingASlotReplaceEveryKey) {
+    ClickControl(ProfilePanel::kNew);  // the fourth profile
+    ASSERT_EQ(List().GetItemCount(), 4);
+    host->tasks.clear();
+    // Every row: list row to press (profile 1 … 4 are rows 0 … 3), task expected. The fourth is
+    // current to begin with.
+    const std::pair<int, int> kPresses[] = {
+        {2, kTaskWriteAllKeys},  // 4 → 3
+        {3, kTaskWriteAllKeys},  // 3 → 4
+        {0, kTaskWriteKeys},     // 4 → 1
+        {1, kTaskWriteKeys},     // 1 → 2
+        {2, kTaskWriteKeys},     // 2 → 3
+    };
+    for (const auto& [row, task] : kPresses) {
+        PressRow(row);
+        EXPECT_EQ(host->TaskCodes().back(), task) << "to row " << row;
+    }
+    EXPECT_EQ(host->tasks.size(), std::size(kPresses));
+}
+
+TEST_F(ProfileColumnTest, NewAndDeleteKeepAValidCurrentProfile) {
+    ClickControl(ProfilePanel::kNew);
+    ASSERT_EQ(List().GetItemCount(), 4);
+    EXPECT_EQ(List().GetItemText(3), L"T65 4");
+    EXPECT_EQ(List().GetCurSel(), 3);
+    EXPECT_EQ(Current(), ProfileId(3));
+    EXPECT_EQ(host->events, (Events{PageEvent::ProfilesChanged, PageEvent::ProfileChanged}));
+    EXPECT_EQ(host->TaskCodes(), std::vector<int>{kTaskWriteKeys});
+
+    // Cancelled: nothing changes.
+    dialogs->confirm = false;
+    ClickControl(ProfilePanel::kDelete);
+    ASSERT_EQ(dialogs->questions.size(), 1u);
+    EXPECT_EQ(dialogs->questions[0].message, L"T290");
+    EXPECT_EQ(dialogs->questions[0].caption, L"T291");
+    EXPECT_EQ(List().GetItemCount(), 4);
+
+    // Deleting the current profile selects the one before it, which the keyboard receives.
+    dialogs->confirm = true;
+    const int deleted = Current();
+    host->events.clear();
+    host->tasks.clear();
+    ClickControl(ProfilePanel::kDelete);
+    EXPECT_EQ(List().GetItemCount(), 3);
+    EXPECT_EQ(List().GetCurSel(), 2);
+    EXPECT_EQ(Current(), ProfileId(2));
+    EXPECT_NE(Current(), deleted);
+    EXPECT_EQ(host->events, (Events{PageEvent::ProfilesChanged, PageEvent::ProfileChanged}));
+    EXPECT_EQ(host->TaskCodes(), std::vector<int>{kTaskWriteAllKeys}) << "the same slot";
+
+    // The first profile, which is the active one: the next one becomes first, current, active.
+    PressRow(0);
+    ClickControl(ProfilePanel::kDelete);
+    EXPECT_EQ(List().GetCurSel(), 0);
+    EXPECT_EQ(Current(), ProfileId(0));
+    EXPECT_EQ(database().GetActiveProfile(), Current());
+    EXPECT_EQ(host->TaskCodes().back(), kTaskWriteKeys);
+
+    // The last profile is never deleted.
+    ClickControl(ProfilePanel::kDelete);
+    ASSERT_EQ(List().GetItemCount(), 1);
+    const size_t asked = dialogs->questions.size();
+    ClickControl(ProfilePanel::kDelete);
+    EXPECT_EQ(List().GetItemCount(), 1);
+    EXPECT_EQ(dialogs->questions.size(), asked);
+}
+
+TEST_F(ProfileColumnTest, RenameEditsInPlaceAndRefusesEmptyOrForbiddenNames) {
+    PressRow(1);
+    ClickControl(ProfilePanel::kRename);
+    ASSERT_TRUE(List().IsEditing());
+    EXPECT_EQ(List().GetEditItem(), 1);
+    List().GetEditor().SetText(L"Gaming");
+    List().EndEdit(true);
+    Pump();
+    WideString stored;
+    database().GetProfileName(ProfileId(1), stored);
+    EXPECT_EQ(stored, L"Gaming");
+    EXPECT_EQ(List().GetItemText(1), L"Gaming");
+    EXPECT_EQ(host->events.back(), PageEvent::ProfilesChanged);
+
+    for (const WideString& refused : {WideString(L"My FUCK up"), WideString()}) {
+        List().ShowEdit();
+        List().GetEditor().SetText(refused);
+        List().EndEdit(true);
+        Pump();
+        ASSERT_FALSE(dialogs->messages.empty());
+        EXPECT_EQ(dialogs->messages.back().message, L"T330");
+        EXPECT_EQ(dialogs->messages.back().caption, L"T33");
+        EXPECT_EQ(List().GetItemText(1), L"Gaming");
+        database().GetProfileName(ProfileId(1), stored);
+        EXPECT_EQ(stored, L"Gaming");
+    }
+}
+
+TEST_F(ProfileColumnTest, TheListsMenuActsOnTheRowRightClicked) {
+    PressRow(2, /*right=*/true);
+    EXPECT_EQ(Current(), ProfileId(2)) << "the right click selects its row first";
+    ASSERT_EQ(dialogs->menus.size(), 1u);
+    EXPECT_EQ(dialogs->menus[0].message, ProfilePanel::kMsgProfileMenu);
+    EXPECT_EQ(dialogs->menus[0].Ids(), (std::vector<UINT>{604, 605, 606, 607, 608}));
+    Choose(ProfilePanel::kMsgProfileMenu, ProfilePanel::kMenuDelete);
+    EXPECT_EQ(List().GetItemCount(), 2);
+
+    // Beside the rows: the menu opens and the current profile stays selected.
+    const CRect list = List().GetPaintRect();
+    native::InjectMouseMove(Hwnd(), list.left + 60, list.bottom - 5);
+    native::InjectMouseButton(Hwnd(), native::MouseButton::Right, true, list.left + 60,
+                              list.bottom - 5);
+    native::InjectMouseButton(Hwnd(), native::MouseButton::Right, false, list.left + 60,
+                              list.bottom - 5);
+    Pump();
+    EXPECT_EQ(dialogs->menus.size(), 2u);
+    EXPECT_EQ(List().GetCurSel(), host->Profiles().SelectedIndex());
+    EXPECT_GE(List().GetCurSel(), 0);
+    Choose(ProfilePanel::kMsgProfileMenu, ProfilePanel::kMenuNew);
+    EXPECT_EQ(List().GetItemCount(), 3);
+}
+
+TEST_F(ProfileColumnTest, ExportThenImportCopiesTheAssignmentsAndReportsRowsLeftOut) {
+    Store(4, kKeyCombination, 30, L"1");
+    Store(5, kKeyShortcut, 13, L"T713");
+    Store(6, kKeyDisabled, 1, L"T202");
+    dialogs->savePath = File("Gaming.xml");
+    ClickControl(ProfilePanel::kExport);
+    ASSERT_EQ(dialogs->defaultNames.size(), 1u);
+    EXPECT_EQ(dialogs->defaultNames[0], L"T65 1");
+    EXPECT_EQ(dialogs->fileFilters[0][0].patterns, std::vector<WideString>{L"*.xml"});
+    ASSERT_TRUE(std::ifstream(data_ / "Gaming.xml").good());
+
+    PressRow(2);
+    host->events.clear();
+    host->tasks.clear();
+    dialogs->openPath = File("Gaming.xml");
+    ClickControl(ProfilePanel::kImport);
+    EXPECT_EQ(List().GetItemText(2), L"Gaming");
+    EXPECT_EQ(Current(), ProfileId(2));
+    for (int code : {4, 5, 6}) {
+        EXPECT_EQ(Row(code).macro_type, Row(code, ProfileId(0)).macro_type) << code;
+        EXPECT_EQ(Row(code).macro_value, Row(code, ProfileId(0)).macro_value) << code;
+    }
+    EXPECT_EQ(Key(5).checked, 1);
+    EXPECT_EQ(host->TaskCodes(), std::vector<int>{kTaskWriteAllKeys});
+    EXPECT_EQ(host->events, (Events{PageEvent::ProfilesChanged, PageEvent::ProfileChanged}));
+    EXPECT_TRUE(dialogs->messages.empty());
+
+    // A file with a key this keyboard lacks and a macro new to it.
+    std::ofstream(data_ / "Other.xml")
+        << "<profile><keyitems>"
+           "<item key_code=\"99\" macro_type=\"1\" macro_value=\"1\"/>"
+           "<item key_code=\"7\" macro_type=\"3\" macro_value=\"5\" macro_desc=\"m\"/>"
+           "</keyitems><macroinfo name=\"m\" macro_id=\"5\"/>"
+           "<macroitems><item type=\"2\" value=\"65\"/></macroitems></profile>";
+    host->events.clear();
+    dialogs->openPath = File("Other.xml");
+    ClickControl(ProfilePanel::kImport);
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_EQ(dialogs->messages[0].message, L"skipped 1");
+    EXPECT_EQ(dialogs->messages[0].caption, L"T810");
+    EXPECT_EQ(Row(7).macro_type, kKeyMacro);
+    EXPECT_EQ(Row(99).macro_type, -1);
+    EXPECT_EQ(host->events.back(), PageEvent::MacrosChanged);
+
+    // A file that is no profile changes nothing and says so; so does a place that cannot be
+    // written.
+    std::ofstream(data_ / "Broken.xml") << "<macro/>";
+    dialogs->openPath = File("Broken.xml");
+    ClickControl(ProfilePanel::kImport);
+    EXPECT_EQ(dialogs->messages.back().message, L"T811");
+    EXPECT_EQ(List().GetItemText(2), L"Other");
+    dialogs->savePath = File("missing-folder/x.xml");
+    ClickControl(ProfilePanel::kExport);
+    EXPECT_EQ(dialogs->messages.back().message, L"T812");
+}
+
+}  // namespace
+}  // namespace keys_test
