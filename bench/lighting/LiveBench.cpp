@@ -41,6 +41,7 @@
 #include "lighting/LiveLighting.h"
 #include "platform/AudioCapture.h"
 #include "platform/ScreenGrabber.h"
+#include "tests/device/DeviceFakes.h"
 #include "tests/lighting/LiveFakes.h"
 
 extern char** environ;
@@ -256,30 +257,6 @@ void Stop(pid_t pid) {
     waitpid(pid, nullptr, 0);
 }
 
-class NoData final : public Tessarin::DeviceDataSource {
-public:
-    bool GetKeyMacro(int, int, int, Tessarin::KeyFunctionRow&) override { return false; }
-    std::vector<Tessarin::KeyFunctionRow> LoadKeyMacros(int, int) override { return {}; }
-    std::vector<int> LoadProfileNumbers() override { return {}; }
-    bool GetMacroPlayTimes(int, int&) override { return false; }
-    std::vector<Tessarin::MacroEventRow> LoadMacroRecords(int) override { return {}; }
-    void DeleteMacroFromKeys(int) override {}
-    bool GetLight(int, int, Tessarin::LightSettingRow&) override { return false; }
-    std::vector<Tessarin::KeyColourRow> LoadKeyLights(int) override { return {}; }
-};
-
-/// The session of a 6 × 21 layout whose keys light LEDs 0 to 107.
-class GridSession final : public Tessarin::KeyboardSession {
-public:
-    int CurrentProfile() override { return 1; }
-    int CurrentFnLayer() override { return 0; }
-    std::vector<Tessarin::ViewKey> ViewKeys() override { return {}; }
-    int LedPosition(int keyCode) override {
-        const int led = keyCode - 0x10;
-        return led >= 0 && led < 108 ? led : -1;
-    }
-};
-
 /// The main window as the worker sees it: a keyboard is there, the music lights answer.
 class LiveHost final : public Tessarin::WorkerHost {
 public:
@@ -335,8 +312,10 @@ void BenchLatency() {
     manager.AddMatch({0x1A2B, 0x3C4D, 0, L"", 301, 0, L""});
     manager.Refresh();
     manager.SetCurrentType(301);
-    NoData data;
-    GridSession session;
+    // No stored rows; the 6 × 21 keys light LEDs 0 to 107.
+    Tessarin::FakeDeviceData data;
+    Tessarin::FakeSession session;
+    for (int led = 0; led < 108; ++led) session.ledPositions[0x10 + led] = led;
     Tessarin::DeviceCommands commands(manager, data, session, clock);
     LiveLighting live;
     live.SetKeyGrid(Grid(6, 21));
