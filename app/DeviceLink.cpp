@@ -92,6 +92,11 @@ int DeviceLink::BindCommandsAndReadMode() {
     return manager.ConnectionMode();
 }
 
+int DeviceLink::FirmwareRelease() {
+    int release = -1;
+    return DeviceManager::Instance().FirmwareVersion(release) ? release : -1;
+}
+
 bool DeviceLink::PlugVirtualKeyboard(bool plugged) {
     if (!virtualKeyboard_) return false;
     if (request_.folder.empty()) {

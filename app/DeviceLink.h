@@ -47,6 +47,9 @@ public:
     /// Binds commands to the keyboard type 301 and returns the connection mode (-1 none). Worker
     /// thread.
     int BindCommandsAndReadMode();
+    /// The firmware release the connected keyboard reports (e.g. 0x0105), or −1 when none is
+    /// open. Any thread.
+    int FirmwareRelease();
     /// Tells the hot-plug handler which catalogue lines the last scan found. Any thread.
     void SetPresentLines(const std::vector<bool>& connected);
 

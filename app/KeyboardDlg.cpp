@@ -33,9 +33,11 @@ KeyboardDlg::KeyboardDlg(VirtualKeyboardRequest virtualKeyboard, ExitHandler exi
       catalogue_(*this, link_, *this, GetProgramFolder(), GetDataFolder(GetSoftwareName())),
       tray_(
           gate_, [this] { BringBack(); }, [this](int command) { OnCommand(WPARAM(command), 0); }),
-      pages_(*this, link_, catalogue_, gate_) {}
+      pages_(*this, link_, catalogue_, gate_),
+      upgrades_(*this, ToUtf8(GetDataFolder(GetSoftwareName()) + L"temp/")) {}
 
 KeyboardDlg::~KeyboardDlg() {
+    upgrades_.Stop();  // a running download ends at once, so the worker stops in time
     gate_.Close();
     link_.Stop();
     tray_.Remove();
@@ -69,7 +71,7 @@ void KeyboardDlg::FinishStart() {
     IdentityStep();
     SetMTimer(10);
     link_.StartWorker(*this, pages_);
-    link_.QueueTask(Tessarin::kTaskSoftwareCheck);  // runs once the upgrade service exists
+    link_.QueueTask(Tessarin::kTaskSoftwareCheck);
     link_.QueueTask(Tessarin::kTaskFirstConnection);
 }
 
@@ -83,11 +85,17 @@ void KeyboardDlg::IdentityStep() {
     }
     tray_.Add(GetSoftwareName());
     catalogue_.LoadCatalogue();
+    const SoftwareInfo& software = catalogue_.software();
+    upgrades_.SetSources({software.version, software.upgrade_url, catalogue_.layout().firmware_url,
+                          software.signature_key});
     pages_.SetBlockedWords(ForbiddenWords());
 }
 
 void KeyboardDlg::InitUI(CRect client) {
     m_pm.SetBackColor(0x1D1712, 0x10A8FD);
+    // The whole window is a picture with controls on it: a press on the picture, a label or an
+    // empty part of a page moves the window.
+    m_pm.EnableDragOverDecorations(1);
     CreateFrame(client);
     pages_.Build();
     CreateHomePage();

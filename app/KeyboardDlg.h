@@ -19,6 +19,7 @@
 #include "app/PageTabStrip.h"
 #include "app/TrayIcon.h"
 #include "app/UiThread.h"
+#include "app/UpgradeService.h"
 #include "device/WorkerHost.h"
 #include "vornui/MDialog.h"
 
@@ -46,7 +47,8 @@ enum ExitMode : int { kExitModeAsk = 0, kExitModeHide = 1, kExitModeExit = 2 };
 class KeyboardDlg : public VornUI::MDialog,
                     private CatalogueView,
                     private CatalogueHost,
-                    private Tessarin::WorkerHost {
+                    private Tessarin::WorkerHost,
+                    private UpgradeHost {
 public:
     static constexpr int kWidth = 1280;
     static constexpr int kHeight = 720;
@@ -104,7 +106,6 @@ public:
                                     VornUI::LPARAM lParam) override;
     VornUI::LONG OnMessage(VornUI::UINT id, VornUI::UINT code, VornUI::UINT wParam,
                            VornUI::LPARAM lParam) override;
-    int OnLButtonDown(VornUI::UINT flags, VornUI::CPoint point) override;
     void OnTimer(VornUI::UINT) override {}
 
     /// Sets every text of the window again from the current language. UI thread.
@@ -185,11 +186,11 @@ private:
     void OpenKeyboardDatabase(const WideString& dataFolder,
                               const WideString& keyboardName) override;
     void SetMacroRecordLimit(int events) override { pages_.SetMacroRecordLimit(events); }
-    void LayoutLoaded(const LayoutInfo& layout) override { pages_.KeyboardLoaded(layout); }
+    void LayoutLoaded(const LayoutInfo& layout) override;
 
     // --- WorkerHost (worker thread) ---
     Tessarin::ScanOutcome ScanDevices() override;
-    void RunUpgradeTask(int) override {}
+    void RunUpgradeTask(int code) override { upgrades_.Run(code); }
     void DisableMainWindow() override;
     void EnableMainWindow() override;
     void CloseWaitDialog() override { pages_.CloseWaitDialog(); }
@@ -200,12 +201,21 @@ private:
         return pages_.RenderLiveColours(source, keys);
     }
 
+    // --- UpgradeHost (worker thread; window work is posted) ---
+    int KeyboardFirmwareRelease() override { return link_.FirmwareRelease(); }
+    void UpgradeHappened(UpgradeKind kind, UpgradeEvent event) override;
+    void DownloadProgress(int percent) override;
+    void QueueUpgradeTask(int code) override { link_.QueueTask(code); }
+    bool StartDetachedProgram(const std::string& path, const std::string& folder) override;
+    void EndProgram() override;
+
     ExitHandler exit_;
     UiThreadGate gate_;
     DeviceLink link_;
     DeviceCatalogue catalogue_;
     TrayIcon tray_;
     PageDirectory pages_;
+    UpgradeService upgrades_;  // tasks 14 to 17, run by the worker
 
     PageTabStrip tabs_;
     DeviceListView deviceList_;

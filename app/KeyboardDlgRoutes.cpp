@@ -1,6 +1,6 @@
 // KeyboardDlgRoutes.cpp — the main window's routing: the pages' ids and messages go to the page
 // directory, the rest to the handlers of the window's own frame: close, minimise, web button,
-// tabs, the device list, the tray, outside requests and dragging.
+// tabs, the device list, the tray and outside requests.
 #include "app/KeyboardDlg.h"
 
 #include "app/CloseWindowTipDlg.h"
@@ -22,25 +22,6 @@ using namespace VornUI;
 namespace {
 
 constexpr int kAnyCode = -1;
-
-/// True for the controls that take no press of their own, so a press on them drags the window.
-bool IsBackgroundControl(MControl* control) {
-    const wchar_t* name = control->GetClassNameW();
-    const std::wstring n = name ? name : L"";
-    return n == L"MPicture" || n == L"MText" || n == L"CArea" || n == L"MPanel" ||
-           n == L"MTabLayout";
-}
-
-/// The deepest visible control under `point` that takes presses, or null.
-MControl* PressTaker(const std::vector<MControl*>& controls, CPoint point) {
-    for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
-        MControl* control = *it;
-        if (!control->IsVisible() || !control->GetPaintRect().PtInRect(point)) continue;
-        if (MControl* child = PressTaker(control->GetControls(), point)) return child;
-        if (!IsBackgroundControl(control)) return control;
-    }
-    return nullptr;
-}
 
 }  // namespace
 
@@ -92,14 +73,6 @@ LONG KeyboardDlg::OnMessage(UINT id, UINT code, UINT wParam, LPARAM lParam) {
         return 1;
     }
     // Ids nobody owns are answered as handled.
-    return 1;
-}
-
-int KeyboardDlg::OnLButtonDown(UINT, CPoint point) {
-    std::lock_guard<std::recursive_mutex> lock(m_pm.ControlLock());
-    if (PressTaker(m_pm.GetControls(), point)) return 0;
-    ReleaseCapture();
-    PostMessageW(WM_NCLBUTTONDOWN, HTCAPTION, LPARAM((point.y << 16) | (point.x & 0xFFFF)));
     return 1;
 }
 

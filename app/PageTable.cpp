@@ -9,7 +9,8 @@
 
 // Control ids: each page owns the block the window routes to it, plus a block of its own for
 // controls added beyond the classic set. Menu choices arrive as window messages 1825 to 1827;
-// 1092 is a key's computer-side action; 1690 also carries download progress.
+// 1092 is a key's computer-side action; 1690 also carries download progress and 1692 the
+// upgrade's events.
 const std::vector<PageRow>& PageTable() {
     static const std::vector<PageRow> table = [] {
         std::vector<PageRow> rows;
@@ -53,7 +54,7 @@ const std::vector<PageRow>& PageTable() {
                         kPageSettingsView,
                         true,
                         {{189, 199}, {1400, 1499}},
-                        {1690},
+                        {kMsgDownloadProgress, kMsgUpgradeEvent},
                         &MakeSettingsPage});
         return rows;
     }();

@@ -14,6 +14,7 @@
 #include "keys/KeyNames.h"
 #include "platform/Folders.h"
 #include "platform/SingleInstance.h"
+#include "platform/X11ErrorFilter.h"
 #include "platform/TerminationSignals.h"
 #include "vornui/Manager.h"
 #include "vornui/native/KeyMap.h"
@@ -88,6 +89,7 @@ int RunProgram(const CommandLine& line) {
         std::fprintf(stderr, "Tessarin: no display: %s\n", VornUI::native::LastError().c_str());
         return 3;
     }
+    IgnoreStaleWindowWakeups();
     // Keys are named as the current keyboard layout names them (the recorder, the key dialogs).
     Tessarin::SetLayoutKeyNameSource(
         [](uint32_t virtualKey) { return VornUI::native::VirtualKeyNameInLayout(virtualKey); });

@@ -1,25 +1,133 @@
-// SettingsPage.h — the settings page: the language, starting with the session, resetting the
-// keyboard, restoring defaults and the software and firmware upgrades. UI thread.
+// SettingsPage.h — the settings page: the language of the texts, starting with the desktop
+// session, resetting the current profile's keys, restoring the defaults, the software and
+// firmware upgrade buttons with their badges and the download's progress, and the keyboard
+// picture when the layout asks for it. UI thread.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "app/Page.h"
+#include "app/UpgradeService.h"
 
 class PageHost;
+namespace VornUI {
+class CArea;
+class CCheckButton;
+class KeyboardCtrl;
+class MDialog;
+class MButton;
+class MComboBox;
+class MPanel;
+class MText;
+class UpgradeButton;
+}  // namespace VornUI
+
+/// How the settings page talks to the user. The program shows its message boxes; tests answer in
+/// the user's place. UI thread.
+class SettingsDialogs {
+public:
+    virtual ~SettingsDialogs() = default;
+    /// A message with one confirm button.
+    virtual void ShowMessage(const WideString& message, const WideString& caption) = 0;
+    /// A question with confirm and cancel; true when confirmed.
+    virtual bool Confirm(const WideString& message, const WideString& caption) = 0;
+};
+
+/// The program's message boxes over `window`.
+std::unique_ptr<SettingsDialogs> MakeMessageBoxDialogs(VornUI::MDialog& window);
 
 class SettingsPage final : public Page {
 public:
-    explicit SettingsPage(PageHost& host);
+    /// Control ids of the page (the window routes 189 to 199 and 1400 to 1499 here; 187 and 188
+    /// only decorate).
+    enum ControlId : VornUI::UINT {
+        kOptionColumn = 187,
+        kLanguageCaption = 188,
+        kLanguageList = 189,
+        kStartWithSession = 190,
+        kResetKeys = 191,
+        kRestoreDefaults = 192,
+        kSoftwareUpgrade = 193,
+        kFirmwareUpgrade = 194,
+        kKeyboardView = 195,
+        kDownloadProgress = 1400,
+    };
+    /// The window message that re-applies every text (the main window's).
+    static constexpr VornUI::UINT kMsgApplyLanguage = 2022;
+
+    /// The texts of the language file by number (tests give their own).
+    using TextLookup = std::function<WideString(int number)>;
+
+    /// A page that talks to the user through `dialogs` and shows `texts` (the current
+    /// language's by default).
+    SettingsPage(PageHost& host, std::unique_ptr<SettingsDialogs> dialogs, TextLookup texts = {});
+    ~SettingsPage() override;
 
     void Build(VornUI::MPanel& panel) override;
     void Layout(const VornUI::CRect& panel) override;
     void OnNotify(VornUI::UINT id, VornUI::UINT code, VornUI::UINT wParam,
                   VornUI::LPARAM lParam) override;
+    /// Download progress (1690, wParam 0, lParam the percentage) and upgrade events (1692).
+    VornUI::LRESULT OnPageMessage(VornUI::UINT msg, VornUI::WPARAM wParam,
+                                  VornUI::LPARAM lParam) override;
+    void ApplyLanguage() override;
+    void OnKeyboardLoaded(const LayoutInfo& layout) override;
+    void OnShown(bool shown) override;
+    void ClearKeyboardView() override;
+    void PlaceKeyboardView(const LayoutRect& place, const WideString& image, int width,
+                           int height) override;
+    void AddKeyToView(const LayoutKey& key) override;
+
+    // For tests.
+    VornUI::MComboBox* LanguageList() const { return languages_; }
+    VornUI::CCheckButton* StartWithSession() const { return autostart_; }
+    VornUI::UpgradeButton* SoftwareButton() const { return software_; }
+    VornUI::UpgradeButton* FirmwareButton() const { return firmware_; }
+    VornUI::KeyboardCtrl* View() const { return view_; }
+    VornUI::MText* Progress() const { return progress_; }
 
 private:
+    using Handler = void (SettingsPage::*)();
+    static const std::vector<std::pair<VornUI::UINT, Handler>>& Handlers();
+
+    // One handler per control.
+    void OnLanguageChosen();
+    void OnStartWithSession();
+    void OnResetKeys();
+    void OnRestoreDefaults();
+    void OnSoftwareUpgrade();
+    void OnFirmwareUpgrade();
+
+    void OnUpgradeEvent(UpgradeKind kind, UpgradeEvent event);
+    /// The download's percentage under the buttons; −1 takes it away.
+    void ShowProgress(int percent);
+    /// A refused update found without the user asking, kept under the buttons.
+    void ShowNotice(const WideString& notice);
+    /// Makes `language` current and stored, and every text of the window follow it.
+    void UseLanguage(int language);
+    void ShowAutostartState();
+    void PlaceView();
+    VornUI::UpgradeButton* ButtonOf(UpgradeKind kind) const;
+
     PageHost& host_;
+    std::unique_ptr<SettingsDialogs> dialogs_;
+    TextLookup text_;
     VornUI::MPanel* panel_ = nullptr;
+    VornUI::CRect panelRect_;
+    VornUI::CArea* column_ = nullptr;
+    VornUI::MText* caption_ = nullptr;
+    VornUI::MComboBox* languages_ = nullptr;
+    VornUI::CCheckButton* autostart_ = nullptr;
+    VornUI::MButton* resetKeys_ = nullptr;
+    VornUI::MButton* restore_ = nullptr;
+    VornUI::UpgradeButton* software_ = nullptr;
+    VornUI::UpgradeButton* firmware_ = nullptr;
+    VornUI::KeyboardCtrl* view_ = nullptr;
+    VornUI::MText* progress_ = nullptr;
+    bool viewWanted_ = false;            // the layout's page flags ask for the picture
+    LayoutRect place_;                   // the picture's size as the layout gives it
+    bool askedFor_[2] = {false, false};  // the user pressed the button of that upgrade
 };
 
 /// Makes the settings page for the page table.

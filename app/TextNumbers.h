@@ -56,6 +56,10 @@ inline constexpr int kRestoreDefaultsCaption = 168;
 inline constexpr int kNoNewerSoftware = 175;
 inline constexpr int kNewerFirmware = 176;
 inline constexpr int kNoNewerFirmware = 177;
+inline constexpr int kDownloading = 950;          // "Downloading the update:" before the percentage
+inline constexpr int kDownloadFailed = 951;       // a download the user asked for failed
+inline constexpr int kUpdateNotSigned = 952;      // an archive without the publisher's signature
+inline constexpr int kInstallerNotStarted = 953;  // a genuine archive whose program did not start
 
 // Key functions: menu entries, tooltip titles, the custom-key dialog.
 inline constexpr int kRestoreDefaultKey = 201;
@@ -152,6 +156,27 @@ inline constexpr int kRecordDelete = 314;
 inline constexpr int kSaveRecords = 315;
 inline constexpr int kRecordKey = 316;
 inline constexpr int kRecordDelay = 317;
+// 850 … 869: the macro page's texts beyond the classic set.
+inline constexpr int kRecordAction = 850;
+inline constexpr int kPlaybackCaption = 851;
+inline constexpr int kInsertCaption = 852;
+inline constexpr int kInsertMouse = 853;
+inline constexpr int kInsertButton = 854;
+inline constexpr int kKeyCapturePrompt = 855;
+inline constexpr int kRecordingState = 856;  // "%d" of "%d" events
+inline constexpr int kCaptureKeyFirst = 857;
+inline constexpr int kNoEventBeforePause = 858;
+inline constexpr int kKeyboardHeldElsewhere = 859;
+inline constexpr int kRecordingSessionLeft = 860;
+inline constexpr int kRecordingUnresponsive = 861;
+inline constexpr int kMacroFileUnreadable = 862;
+inline constexpr int kMacroRecordsSkipped = 863;  // "%d" records left out
+inline constexpr int kMacroFileNotWritten = 864;
+inline constexpr int kMacroImportCaption = 865;
+inline constexpr int kMacroExportCaption = 866;
+inline constexpr int kDeleteMacroQuestion = 867;  // "%s": the macro's name
+inline constexpr int kRecordingHint = 868;
+inline constexpr int kRecordsCaption = 869;
 
 // Light page.
 inline constexpr int kLightModeCaption = 80;
@@ -188,7 +213,7 @@ inline constexpr auto kUsedTextNumbers = [] {
         295, 330, 331, 363, 364, 365, 366, 367, 368, 369, 370, 540, 541, 542, 543, 621,
     };
     constexpr int fixedCount = sizeof fixed / sizeof fixed[0];
-    std::array<int, fixedCount + 10 + 7 + 15 + 18 + 18 + 17 + 31 + 9> all{};
+    std::array<int, fixedCount + 10 + 7 + 15 + 18 + 18 + 17 + 31 + 9 + 20 + 4> all{};
     int n = 0;
     for (int number : fixed) all[n++] = number;
     for (int i = 0; i < 10; ++i) all[n++] = kMouseFunctionFirst + i;
@@ -199,6 +224,8 @@ inline constexpr auto kUsedTextNumbers = [] {
     for (int i = 0; i < 17; ++i) all[n++] = kLightModeNameFirst + i;
     for (int i = kProfilesHeading; i <= kChooseProgramTitle; ++i) all[n++] = i;
     for (int i = kFileOpenTitle; i <= kFolderUnreadable; ++i) all[n++] = i;
+    for (int i = kRecordAction; i <= kRecordsCaption; ++i) all[n++] = i;
+    for (int i = kDownloading; i <= kInstallerNotStarted; ++i) all[n++] = i;
     return all;
 }();
 

@@ -13,16 +13,37 @@
 
 class PageHost;
 namespace VornUI {
+class CArea;
 class KeyboardCtrl;
+class KeyFuncControl;
 class MPanel;
+class MText;
 }  // namespace VornUI
 
 class KeyPage final : public Page {
 public:
-    /// Control ids of the page (the window routes 60 to 69 and 1100 to 1199 here).
-    enum ControlId : VornUI::UINT { kKeyboardView = 67 };
+    /// Control ids of the page (the window routes 60 to 69 and 1100 to 1199 here; the profile
+    /// column's are in ProfilePanel).
+    enum ControlId : VornUI::UINT {
+        kKeyboardView = 67,
+        kKeyFunctions = 69,
+        kFunctionsHeading = 1101,
+        kHint = 1102,
+        kFunctionsBackground = 1104,
+    };
     /// Window messages the page takes.
-    enum Message : VornUI::UINT { kMsgKeyAction = 1092, kMsgProfileMenu = 1826 };
+    enum Message : VornUI::UINT {
+        kMsgKeyAction = 1092,
+        kMsgKeyMenu = 1825,
+        kMsgProfileMenu = 1826,
+    };
+    /// Rows of a key's context menu (window message kMsgKeyMenu).
+    enum KeyMenuRow : VornUI::UINT {
+        kMenuRestore = 606,
+        kMenuDisable = 607,
+        kMenuMacro = 608,
+        kMenuShortcut = 609,
+    };
 
     /// A page that talks to the user through `dialogs` and shows `texts`.
     KeyPage(PageHost& host, std::unique_ptr<KeyPageDialogs> dialogs, ProfileTexts texts);
@@ -48,9 +69,39 @@ public:
 
     // For tests and the benchmark.
     VornUI::KeyboardCtrl* View() const { return view_; }
+    VornUI::KeyFuncControl* Functions() const { return functions_; }
     ProfilePanel& Profiles() { return profiles_; }
+    /// The key last clicked, 0 when none is.
+    int SelectedKey() const { return selectedKey_; }
 
 private:
+    using NotifyHandler = void (KeyPage::*)(VornUI::UINT code, VornUI::UINT wParam,
+                                            VornUI::LPARAM lParam);
+    using MenuHandler = void (KeyPage::*)(VornUI::UINT row);
+
+    // Notifications.
+    void OnKeyboardView(VornUI::UINT code, VornUI::UINT wParam, VornUI::LPARAM lParam);
+    void OnKeyFunctions(VornUI::UINT code, VornUI::UINT wParam, VornUI::LPARAM lParam);
+    // Key menu rows.
+    void OnRestore(VornUI::UINT row);
+    void OnDisable(VornUI::UINT row);
+    void OnCustomKey(VornUI::UINT row);
+
+    /// A click on a key: it becomes the selected key (the Fn key is refused) and the function
+    /// list marks its function. False when no key can be edited now.
+    bool SelectKey(int keyCode);
+    void ShowKeyMenu();
+    /// Stores `function` for the selected key, shows the key as the file now has it, tells the
+    /// other pages and writes the key to the keyboard.
+    void StoreAssignment(const KeyFunction& function);
+    /// Shows one key as stored: mark, tip and the function list's mark.
+    void ShowKey(int keyCode);
+    /// Writes one key (0: the whole profile) to the keyboard behind the wait dialog.
+    void ApplyKey(int keyCode);
+    /// Shows the message for a refusal; false when there was one.
+    bool Accept(KeyRefusal refusal);
+    WideString Text(int number) const;
+
     /// Whether the loaded layout has a key with `keyCode` (every code while none is loaded).
     bool KeyOnLayout(int keyCode) const;
     void PlaceView();
@@ -62,6 +113,11 @@ private:
     ProfilePanel profiles_;
     VornUI::MPanel* panel_ = nullptr;
     VornUI::KeyboardCtrl* view_ = nullptr;
+    VornUI::KeyFuncControl* functions_ = nullptr;
+    VornUI::CArea* functionsCard_ = nullptr;
+    VornUI::MText* functionsHeading_ = nullptr;
+    VornUI::MText* hint_ = nullptr;
+    int selectedKey_ = 0;
     VornUI::CRect panelRect_;
     LayoutRect place_;  // the picture's rectangle as the layout gives it
 };

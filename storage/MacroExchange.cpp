@@ -27,11 +27,12 @@ bool ExportMacro(DeviceDatabase& database, int macroId, const WideString& path) 
     return document.SaveFile(path);
 }
 
-int ImportMacro(DeviceDatabase& database, const WideString& path) {
+bool ReadMacroFile(const WideString& path, MacroData& header, std::vector<MacroRecord>& records) {
+    header = MacroData();
+    records.clear();
     MarkupDocument document;
-    if (!LoadExchangeFile(document, path, L"macro")) return 0;
+    if (!LoadExchangeFile(document, path, L"macro")) return false;
 
-    MacroData header;
     header.name = NameFromExchangeFile(path);
     if (document.FindElement(L"macroinfo")) {
         if (header.name.empty()) header.name = document.GetAttribute(L"name");
@@ -42,7 +43,13 @@ int ImportMacro(DeviceDatabase& database, const WideString& path) {
     document.ResetPosition();
     document.FindElement();
     document.EnterElement();
-    std::vector<MacroRecord> records;
     if (document.FindElement(L"macroitems")) records = ReadMacroItems(document);
+    return true;
+}
+
+int ImportMacro(DeviceDatabase& database, const WideString& path) {
+    MacroData header;
+    std::vector<MacroRecord> records;
+    if (!ReadMacroFile(path, header, records)) return 0;
     return database.InsertMacroWithRecords(header, records);
 }

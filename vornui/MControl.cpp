@@ -7,6 +7,7 @@
 #include "vornui/MRender.h"
 #include "vornui/Notifications.h"
 #include "vornui/PaintManager.h"
+#include "vornui/PressTarget.h"
 #include "vornui/WindowMessages.h"
 
 namespace VornUI {
@@ -216,19 +217,6 @@ void MControl::InvalidateRect(const CRect* rect, int stale) {
 
 // --- input dispatch -------------------------------------------------------------------------
 
-// Children later in the list lie on top, so the last visible, enabled, responsive child under the
-// point takes a press. Caller holds m_childLock.
-MControl* MControl::ChildTakingPress(CPoint point, CPoint inner) const {
-    MControl* target = nullptr;
-    for (MControl* child : m_children) {
-        CPoint cp = ChildPoint(child, point, inner);
-        if (child->IsVisible() && child->IsEnabled() && child->GetRresponse() &&
-            child->PtInRect(cp))
-            target = child;
-    }
-    return target;
-}
-
 // The point in the hover child's coordinates, after this control's own point change (scrolling).
 CPoint MControl::PointInHover(CPoint point) {
     CPoint inner = point;
@@ -271,7 +259,7 @@ int MControl::OnLButtonDown(UINT flags, CPoint point) {
     OnMousePointChange(inner);
     {
         std::lock_guard<std::recursive_mutex> lock(m_childLock);
-        MControl* target = ChildTakingPress(point, inner);
+        MControl* target = press::ChildTaking(*this, m_children, point, inner);
         if (target) {
             m_hover = target;
             return target->OnLButtonDown(flags, ChildPoint(target, point, inner));
@@ -310,7 +298,7 @@ int MControl::OnRButtonDown(UINT flags, CPoint point) {
     OnMousePointChange(inner);
     {
         std::lock_guard<std::recursive_mutex> lock(m_childLock);
-        MControl* target = ChildTakingPress(point, inner);
+        MControl* target = press::ChildTaking(*this, m_children, point, inner);
         if (target) {
             m_hover = target;
             return target->OnRButtonDown(flags, ChildPoint(target, point, inner));

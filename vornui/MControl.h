@@ -183,6 +183,9 @@ public:
     HWND GetWindow() const;
     /// Forgets a child that is being deleted (hover pointer).
     void ForgetChild(MControl* child);
+    /// `outer` (this control's coordinates; `inner` the same point after its scrolling) as
+    /// `child` sees it: a panel's scroll bars get it unshifted.
+    CPoint ChildPoint(const MControl* child, CPoint outer, CPoint inner) const;
 
 protected:
     /// Copies the background under the control into every slice and renders the slices.
@@ -193,10 +196,6 @@ protected:
     /// Renders every slice now (for controls that draw their own way and want the whole strip).
     void RebuildImage(cairo_t* canvas);
     void FreeImage();
-    /// Point for a child: a panel's scroll bars get it unshifted.
-    CPoint ChildPoint(const MControl* child, CPoint outer, CPoint inner) const;
-    /// The child a press at `point` goes to, or null. Caller holds m_childLock.
-    MControl* ChildTakingPress(CPoint point, CPoint inner) const;
     /// `point` in the hover child's coordinates.
     CPoint PointInHover(CPoint point);
 

@@ -10,6 +10,7 @@
 #include "vornui/MRender.h"
 #include "vornui/MWindow.h"
 #include "vornui/Manager.h"
+#include "vornui/PressTarget.h"
 #include "vornui/TooltipWnd.h"
 #include "vornui/VirtualKeys.h"
 #include "vornui/native/MessageLoop.h"
@@ -380,11 +381,10 @@ int PaintManager::PreTranslateMessage(MSG* msg) {
 void PaintManager::OnMouseMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     UINT flags = UINT(wParam & 0xFFFF);
     CPoint pt = PointFromLParam(lParam);
-    auto responsive = [](MControl* c) { return c && c->IsVisible() && c->GetRresponse(); };
     auto routeMove = [&](CPoint at) {
         m_tracking = true;
         m_lastMouse = at;
-        if (responsive(m_hover) && m_hover->PtInRect(at)) {
+        if (press::Hears(m_hover, at)) {
             m_hover->OnMouseMove(flags, at);
             return;
         }
@@ -393,7 +393,7 @@ void PaintManager::OnMouseMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         MControl* hover = nullptr;
         for (MControl* c : ControlsCopy()) {
             c->OnMouseMove(flags, at);
-            if (responsive(c) && c->PtInRect(at)) hover = c;
+            if (press::Hears(c, at)) hover = c;
         }
         m_hover = hover;
     };
@@ -414,12 +414,17 @@ void PaintManager::OnMouseMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_RBUTTONDOWN: {
             bool left = msg == WM_LBUTTONDOWN;
             // A press without a move before it (a synthetic click) still finds its control.
-            if (!(responsive(m_hover) && m_hover->PtInRect(pt))) routeMove(pt);
+            if (!press::Hears(m_hover, pt)) routeMove(pt);
             if (left && m_focus && m_focus != m_hover && !IsDescendant(m_focus, m_hover))
                 SetFocusControl(nullptr);
             MControl* target = m_hover;
-            if (responsive(target) && target->PtInRect(pt) &&
-                target->OnCheckMouseResponse(flags, pt)) {
+            bool taken = press::Hears(target, pt) && target->OnCheckMouseResponse(flags, pt);
+            if (left && DragsWindow(taken, pt)) {
+                ReleaseCapture();
+                native::SendMessage(m_hwnd, WM_NCLBUTTONDOWN, HTCAPTION, lParam);
+                return;
+            }
+            if (taken) {
                 if (left) {
                     SetFocusControl(target);
                     m_leftHeld = true;
@@ -429,11 +434,6 @@ void PaintManager::OnMouseMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
                     target->OnRButtonDown(flags, pt);
                 }
                 if (!m_captured && m_hover == target && target->PtInRect(pt)) SetCapture();
-                return;
-            }
-            if (left && m_wndDrag) {
-                ReleaseCapture();
-                native::SendMessage(m_hwnd, WM_NCLBUTTONDOWN, HTCAPTION, lParam);
             }
             return;
         }
@@ -446,7 +446,7 @@ void PaintManager::OnMouseMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             else
                 m_rightHeld = false;
             MControl* target = m_hover;
-            if (responsive(target)) {
+            if (press::Listens(target)) {
                 if (left)
                     target->OnLButtonUp(flags, pt);
                 else
@@ -459,15 +459,15 @@ void PaintManager::OnMouseMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             return;
         }
         case WM_LBUTTONDBLCLK:
-            if (!(responsive(m_hover) && m_hover->PtInRect(pt))) routeMove(pt);
-            if (responsive(m_hover)) {
+            if (!press::Hears(m_hover, pt)) routeMove(pt);
+            if (press::Listens(m_hover)) {
                 m_leftHeld = true;
                 m_hover->OnLButtonDblClk(flags, pt);
                 if (!m_captured) SetCapture();
             }
             return;
         case WM_RBUTTONDBLCLK:
-            if (responsive(m_hover)) m_hover->OnRButtonDblClk(flags, pt);
+            if (press::Listens(m_hover)) m_hover->OnRButtonDblClk(flags, pt);
             return;
         case WM_MOUSEWHEEL: {
             int delta = static_cast<short>((wParam >> 16) & 0xFFFF);
@@ -478,7 +478,7 @@ void PaintManager::OnMouseMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             at.y -= screen.top;
             UINT direction = delta < 0 ? 1 : 0;
             for (int i = 0; i < std::abs(notches); ++i) {
-                if (responsive(m_hover) && m_hover->OnScroll(1, direction, at)) continue;
+                if (press::Listens(m_hover) && m_hover->OnScroll(1, direction, at)) continue;
                 for (MControl* c : ControlsCopy())
                     if (c->OnScroll(1, direction, at)) break;
             }
@@ -487,6 +487,13 @@ void PaintManager::OnMouseMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         default:
             return;
     }
+}
+
+bool PaintManager::DragsWindow(bool taken, CPoint point) {
+    if (!m_wndDrag) return false;
+    if (!taken) return true;
+    // A page or picture that hears the press still has nothing under it that acts on it.
+    return m_dragOverDecorations && !press::DeepestTaker(ControlsCopy(), point);
 }
 
 void PaintManager::OnKeyMessage(UINT msg, WPARAM wParam, LPARAM) {

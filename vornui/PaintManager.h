@@ -136,7 +136,11 @@ public:
     DWORD GetBackColor() const { return m_backColor; }
     void SetLayeredWindow(int on);
     int IsLayered() const { return m_layered; }
+    /// A left press that no control takes moves the window (on by default).
     void EnableWndDrag(int on) { m_wndDrag = on; }
+    /// With window dragging on, a press on decorations alone (pictures, labels, fills, bare
+    /// panels and pages), even where one of them hears the mouse, moves the window too.
+    void EnableDragOverDecorations(int on) { m_dragOverDecorations = on; }
     void SetCaptionRect(CRect rect) { m_caption = rect; }
     CRect GetCaptionRect() const { return m_caption; }
     void SetWindowMaxSize(int w, int h) { m_maxSize = {w, h}; }
@@ -192,6 +196,8 @@ private:
                         const wchar_t* title, int visible, int enabled);
     void OnMouseMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     void OnKeyMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    /// Whether a left press at `point` moves the window; `taken` says a control accepted it.
+    bool DragsWindow(bool taken, CPoint point);
     void OnTimerMessage(UINT id);
     void OnActivate(bool active);
     void DrawBackground(cairo_t* cr);
@@ -217,6 +223,7 @@ private:
     int m_backMode = BackNormal;
     int m_frameCorner = 4;
     int m_wndDrag = 1;
+    int m_dragOverDecorations = 0;
 
     WideString m_bandText;
     int m_bandShown = 0;

@@ -230,6 +230,38 @@ def tray_items():
 
 
 
+def program_copy(program, folder, config=None, layouts=None):
+    """A program folder of a test's own at `folder`: the program itself (the folder of the running
+    executable is its program folder), links to the build's shipped folders, and config.xml and
+    the layout files passed through `config(text)` and `layouts(name, text)` when given. A test
+    points the program at its own services this way; nothing a user runs can be redirected.
+    Returns the copy's program path."""
+    source = os.path.dirname(os.path.abspath(program))
+    os.makedirs(folder)
+    target = os.path.join(folder, os.path.basename(program))
+    try:
+        os.link(program, target)
+    except OSError:
+        shutil.copy2(program, target)
+    for name in os.listdir(source):
+        path = os.path.join(source, name)
+        if name in ("config.xml", "layouts") or name == os.path.basename(program):
+            continue
+        if name.endswith(".so") or name in ("language", "skins", "icon", "logo", "font", "keyboard"):
+            os.symlink(path, os.path.join(folder, name))
+    with open(os.path.join(source, "config.xml"), encoding="utf-8") as f:
+        text = f.read()
+    with open(os.path.join(folder, "config.xml"), "w", encoding="utf-8") as f:
+        f.write(config(text) if config else text)
+    os.makedirs(os.path.join(folder, "layouts"))
+    for name in os.listdir(os.path.join(source, "layouts")):
+        with open(os.path.join(source, "layouts", name), encoding="utf-8") as f:
+            text = f.read()
+        with open(os.path.join(folder, "layouts", name), "w", encoding="utf-8") as f:
+            f.write(layouts(name, text) if layouts else text)
+    return target
+
+
 def summary():
     """Prints the tally; returns the exit code of the script."""
     print(f"{results['passed']} passed, {results['failed']} failed")

@@ -9,12 +9,12 @@
 #include <memory>
 #include <string>
 
-#include "tests/app/FakePageHost.h"
-#include "tests/support/TempFolder.h"
-#include "tests/vornui/HeadlessDialog.h"
 #include "FakeKeyPageDialogs.h"
 #include "keys/KeyPage.h"
 #include "storage/DeviceDatabase.h"
+#include "tests/app/FakePageHost.h"
+#include "tests/support/TempFolder.h"
+#include "tests/vornui/HeadlessDialog.h"
 #include "vornui/controls/DListBox.h"
 #include "vornui/controls/KeyboardCtrl.h"
 #include "vornui/controls/MPanel.h"

@@ -2,6 +2,7 @@
 #include "KeyPageFixture.h"
 #include "device/TaskCodes.h"
 #include "vornui/Notifications.h"
+#include "vornui/controls/KeyFuncControl.h"
 
 namespace keys_test {
 namespace {
@@ -35,6 +36,177 @@ TEST_F(KeyPageTest, LoadingMarksTheAssignedKeysWithTheirTips) {
     page->OnPageEvent(PageEvent::KeysChanged);
     EXPECT_EQ(Key(4).checked, 0);
     EXPECT_EQ(Key(5).tip_title, L"");
+}
+
+}  // namespace
+}  // namespace keys_test
+
+namespace keys_test {
+namespace {
+
+using Tessarin::kTaskWriteKeys;
+
+class KeyFlowTest : public KeyPageTest {
+protected:
+    /// Presses the key function list's first cell with `code`.
+    void PickFunction(int code) {
+        KeyFuncControl& list = *page->Functions();
+        for (const KeyFuncControl::Cell& cell : list.GetCells()) {
+            if (cell.code != code) continue;
+            CRect r = cell.rect;
+            r.OffsetRect(list.GetPaintRect().left, list.GetPaintRect().top);
+            const CPoint at = r.CenterPoint();
+            native::InjectMouseMove(Hwnd(), at.x, at.y);
+            Pump();
+            native::InjectMouseButton(Hwnd(), native::MouseButton::Left, true, at.x, at.y);
+            Pump();
+            native::InjectMouseButton(Hwnd(), native::MouseButton::Left, false, at.x, at.y);
+            Pump();
+            return;
+        }
+        ADD_FAILURE() << "no cell " << code;
+    }
+    int CheckedCode() {
+        const int checked = page->Functions()->GetCheckedIndex();
+        return checked < 0 ? 0 : page->Functions()->GetCells().at(size_t(checked)).code;
+    }
+    /// Fills `profile` with `count` rows of `type` on codes the layout does not have.
+    void Fill(int type, int count) {
+        database().RunInTransaction([&] {
+            for (int i = 0; i < count; ++i) Store(100 + i, type, type == kKeyCombination ? 4 : 1);
+            return true;
+        });
+    }
+};
+
+TEST_F(KeyFlowTest, APickInTheFunctionListGoesToTheSelectedKeyAndOnlyThatKeyIsWritten) {
+    ClickKey(4);
+    EXPECT_EQ(page->SelectedKey(), 4);
+    PickFunction(30);  // "1"
+    KeyMacroData row = Row(4);
+    EXPECT_EQ(row.macro_type, kKeyCombination);
+    EXPECT_EQ(row.macro_value, 30);
+    EXPECT_EQ(row.macro_value2, 0);
+    EXPECT_EQ(row.macro_desc, L"1");
+    EXPECT_EQ(Key(4).checked, 1);
+    EXPECT_EQ(Key(4).tip_title, L"T205");
+    EXPECT_EQ(Key(4).tip_text, L"1");
+    EXPECT_EQ(CheckedCode(), 30);
+    ASSERT_EQ(host->tasks.size(), 1u);
+    EXPECT_EQ(host->tasks[0].code, kTaskWriteKeys);
+    EXPECT_EQ(host->tasks[0].value, 4) << "the value names the one key";
+    EXPECT_EQ(host->waitDialogs, 1);
+    EXPECT_EQ(host->events, std::vector<PageEvent>{PageEvent::KeysChanged});
+
+    // The function row's cells store their descriptions.
+    ClickKey(5);
+    EXPECT_EQ(CheckedCode(), 0) << "key 5 keeps its own function";
+    PickFunction(242);
+    EXPECT_EQ(Row(5).macro_value, 242);
+    EXPECT_EQ(Row(5).macro_desc, L"T260");
+
+    // Back on key 4, the list marks its function again.
+    ClickKey(4);
+    EXPECT_EQ(CheckedCode(), 30);
+}
+
+// A pick with no key selected, or with the Fn key clicked, stores nothing anywhere.
+TEST_F(KeyFlowTest, NoKeyAndTheFnKeyTakeNothing) {
+    PickFunction(30);
+    // Beside every key: no key is selected.
+    const CRect view = View().GetPaintRect();
+    native::InjectMouseMove(Hwnd(), view.right - 5, view.bottom - 5);
+    native::InjectMouseButton(Hwnd(), native::MouseButton::Left, true, view.right - 5,
+                              view.bottom - 5);
+    native::InjectMouseButton(Hwnd(), native::MouseButton::Left, false, view.right - 5,
+                              view.bottom - 5);
+    Pump();
+    EXPECT_EQ(page->SelectedKey(), 0);
+    PickFunction(31);
+    Choose(KeyPage::kMsgKeyMenu, KeyPage::kMenuDisable);
+    EXPECT_TRUE(dialogs->messages.empty());
+
+    ClickKey(kFnKeyCode);
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_EQ(dialogs->messages[0].message, L"T365");
+    EXPECT_EQ(dialogs->messages[0].caption, L"T366");
+    EXPECT_EQ(page->SelectedKey(), 0);
+    EXPECT_EQ(View().GetSelectIndex(), -1);
+    PickFunction(32);
+    ClickKey(kFnKeyCode, /*right=*/true);
+    EXPECT_TRUE(dialogs->menus.empty()) << "the Fn key has no menu";
+
+    std::vector<KeyMacroData> rows;
+    database().LoadKeyMacros(Current(), 0, rows);
+    EXPECT_TRUE(rows.empty());
+    EXPECT_TRUE(host->tasks.empty());
+}
+
+TEST_F(KeyFlowTest, TheKeyMenuDisablesAndRestores) {
+    ClickKey(5, /*right=*/true);
+    EXPECT_EQ(page->SelectedKey(), 5);
+    ASSERT_EQ(dialogs->menus.size(), 1u);
+    EXPECT_EQ(dialogs->menus[0].message, KeyPage::kMsgKeyMenu);
+    EXPECT_EQ(dialogs->menus[0].Ids(), (std::vector<UINT>{606, 608, 609, 607}));
+    EXPECT_EQ(dialogs->menus[0].rows[0].text, L"T201");
+
+    Choose(KeyPage::kMsgKeyMenu, KeyPage::kMenuDisable);
+    KeyMacroData row = Row(5);
+    EXPECT_EQ(row.macro_type, kKeyDisabled);
+    EXPECT_EQ(row.macro_value, 1);
+    EXPECT_EQ(row.macro_desc, L"T202");
+    EXPECT_EQ(Key(5).tip_title, L"T202");
+
+    Choose(KeyPage::kMsgKeyMenu, KeyPage::kMenuRestore);
+    EXPECT_EQ(Row(5).macro_type, -1) << "the row is gone";
+    EXPECT_EQ(Key(5).checked, 0);
+    EXPECT_EQ(Key(5).tip_title, L"");
+    EXPECT_EQ(View().GetSelectIndex(), -1);
+    ASSERT_EQ(host->tasks.size(), 2u);
+    EXPECT_EQ(host->tasks[1].value, 5);
+}
+
+TEST_F(KeyFlowTest, TheCustomKeyDialogOpensForMacrosAndShortcutsUnderTheLimit) {
+    dialogs->editKey = [this](const CustomKeyRequest& request) {
+        Store(request.keyCode, kKeyShortcut, 13, L"", request.profile);
+        return true;
+    };
+    ClickKey(6, /*right=*/true);
+    Choose(KeyPage::kMsgKeyMenu, KeyPage::kMenuShortcut);
+    ASSERT_EQ(dialogs->edits.size(), 1u);
+    EXPECT_EQ(dialogs->edits[0].keyCode, 6);
+    EXPECT_EQ(dialogs->edits[0].profile, Current());
+    EXPECT_EQ(dialogs->edits[0].mode, kKeyShortcut);
+    EXPECT_EQ(Key(6).tip_text, L"T713");
+    ASSERT_EQ(host->tasks.size(), 1u);
+    EXPECT_EQ(host->tasks[0].value, 6);
+
+    // Cancelled: nothing is written.
+    dialogs->editKey = nullptr;
+    Choose(KeyPage::kMsgKeyMenu, KeyPage::kMenuMacro);
+    EXPECT_EQ(dialogs->edits.back().mode, kKeyMacro);
+    EXPECT_EQ(host->tasks.size(), 1u);
+}
+
+TEST_F(KeyFlowTest, TwoHundredKeysOfAKindRefuseTheNext) {
+    Fill(kKeyShortcut, 199);  // with key 6 below: 200
+    Store(6, kKeyMacro, 1);
+    ClickKey(7, /*right=*/true);
+    for (UINT row : {KeyPage::kMenuMacro, KeyPage::kMenuShortcut}) {
+        Choose(KeyPage::kMsgKeyMenu, row);
+        EXPECT_EQ(dialogs->messages.back().message, L"T363");
+        EXPECT_EQ(dialogs->messages.back().caption, L"T364");
+    }
+    EXPECT_TRUE(dialogs->edits.empty());
+
+    Fill(kKeyCombination, 200);
+    ClickKey(7);
+    PickFunction(30);
+    EXPECT_EQ(dialogs->messages.back().message, L"T367");
+    EXPECT_EQ(dialogs->messages.back().caption, L"T368");
+    EXPECT_EQ(Row(7).macro_type, -1);
+    EXPECT_TRUE(host->tasks.empty());
+    EXPECT_EQ(CheckedCode(), 0) << "the list does not keep the refused pick";
 }
 
 }  // namespace

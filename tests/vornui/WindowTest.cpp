@@ -104,6 +104,40 @@ TEST_F(WindowTest, PressOnEmptyBackgroundDragsTheWindowButNotOnAControl) {
     EXPECT_EQ(still, after);
 }
 
+TEST_F(WindowTest, DragOverDecorationsMovesFromLabelsAndPagesButNotFromTheirButtons) {
+    // A label that hears the mouse, and a page holding a picture and a button.
+    Open(
+        [](RecordingDialog& d, CRect) {
+            d.CreateControl(L"MText", 1, CRect(0, 0, 120, 30), L"label");
+            auto* page =
+                static_cast<MPanel*>(d.CreateControl(L"MTabLayout", 2, CRect(150, 0, 400, 300)));
+            page->CreateControl(L"MPicture", 3, CRect(160, 10, 260, 110));
+            page->CreateControl(L"MButton", 4, CRect(160, 150, 260, 190), L"b");
+        },
+        CRect(100, 100, 500, 400));
+    dialog->m_pm.EnableDragOverDecorations(1);
+    // Every row: press point, whether the press moves the window.
+    const struct {
+        CPoint at;
+        bool moves;
+    } kPresses[] = {
+        {{50, 15}, true},     // the label
+        {{200, 50}, true},    // the picture on the page
+        {{200, 170}, false},  // the button on the page
+        {{140, 250}, true},   // bare background
+    };
+    for (const auto& press : kPresses) {
+        CRect before, after;
+        dialog->GetWindowRect(&before);
+        Press(press.at.x, press.at.y);
+        Move(press.at.x + 7, press.at.y + 5);
+        Release(press.at.x + 7, press.at.y + 5);
+        dialog->GetWindowRect(&after);
+        EXPECT_EQ(after.left - before.left, press.moves ? 7 : 0) << press.at.x << "," << press.at.y;
+    }
+    EXPECT_EQ(dialog->Codes(4), (std::vector<UINT>{VN_PRESSED, VN_CLICKED}));
+}
+
 TEST_F(WindowTest, DisabledWindowIgnoresInput) {
     RecordingDialog& dlg = Open([](RecordingDialog& d, CRect) {
         d.CreateControl(L"MButton", 1, CRect(0, 0, 100, 40), L"b");

@@ -271,9 +271,28 @@ int KeyFuncControl::OnControlLButtonDown(UINT, CPoint point) {
     return 1;
 }
 
+void KeyFuncControl::DrawLabel(cairo_t* cr, const CRect& rect, const WideString& text) {
+    // A label wider than its cell ("Scroll Lock" on a 36-pixel key) breaks at its space and
+    // shrinks until it fits, as printed keycaps do, instead of running over its neighbours.
+    constexpr int kSmallestLabel = 8;
+    const int room = rect.Width() - 4;
+    TextStyle style{L"", m_fontSize, FontStyleRegular};
+    for (int size = m_fontSize; size >= kSmallestLabel; --size) {
+        style.sizePx = size;
+        if (MRender::GetTextBounds(text, style).cx <= room) break;
+        const CSize wrapped = MRender::GetTextBounds(text, style, DT_WORDBREAK, room);
+        if (wrapped.cx <= room && wrapped.cy <= rect.Height() &&
+            text.find(L' ') != WideString::npos) {
+            MRender::DrawTextW(cr, CRect(rect.left + 2, rect.top, rect.right - 2, rect.bottom),
+                               text, m_textColor, style, DT_CENTER | DT_VCENTER | DT_WORDBREAK);
+            return;
+        }
+    }
+    MRender::DrawTextW(cr, rect, text, m_textColor, style, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+}
+
 void KeyFuncControl::Render(cairo_t* cr, int) {
     std::lock_guard<std::recursive_mutex> lock(m_cellLock);
-    TextStyle style{L"", m_fontSize, FontStyleRegular};
     for (size_t i = 0; i < m_cells.size(); ++i) {
         const Cell& cell = m_cells[i];
         int index = int(i);
@@ -295,8 +314,7 @@ void KeyFuncControl::Render(cairo_t* cr, int) {
         } else if (!cell.icon) {
             // A function cell without its icon shows only its face: its text is the description for
             // the tooltip, not a label that fits the cell.
-            MRender::DrawTextW(cr, cell.rect, cell.code > 231 ? WideString() : cell.text,
-                               m_textColor, style, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+            if (cell.code <= 231) DrawLabel(cr, cell.rect, cell.text);
         }
     }
 }

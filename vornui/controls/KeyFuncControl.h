@@ -53,6 +53,8 @@ private:
     /// The cell's rectangle in the parent's coordinates.
     CRect CellRect(const Cell& cell) const;
     void ClearOwnTooltip();
+    /// A cell's label, made smaller (and broken at a space) when it is wider than the cell.
+    void DrawLabel(cairo_t* cr, const CRect& rect, const WideString& text);
 
     std::recursive_mutex m_cellLock;  // guards m_cells
     std::vector<Cell> m_cells;

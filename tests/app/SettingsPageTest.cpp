@@ -1,0 +1,403 @@
+// SettingsPageTest.cpp — the settings page on a headless main window with a fake host, a real
+// database file and scripted dialogs: its column, the language switch, the autostart entry,
+// resetting the keys, restoring the defaults, the upgrade buttons with their badges, progress and
+// failures, and the keyboard picture. Texts are "T<number>", so tests see which one was shown.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/Language.h"
+#include "app/Settings.h"
+#include "app/SettingsPage.h"
+#include "platform/Autostart.h"
+#include "platform/Folders.h"
+#include "storage/DeviceDatabase.h"
+#include "tests/app/FakePageHost.h"
+#include "tests/support/TempFolder.h"
+#include "tests/vornui/HeadlessDialog.h"
+#include "vornui/Notifications.h"
+#include "vornui/controls/CCheckButton.h"
+#include "vornui/controls/KeyboardCtrl.h"
+#include "vornui/controls/MComboBox.h"
+#include "vornui/controls/MPanel.h"
+#include "vornui/controls/MText.h"
+#include "vornui/controls/UpgradeButton.h"
+
+namespace {
+
+using namespace VornUI;
+using Tessarin::kTaskFirmwareDownload;
+using Tessarin::kTaskResetKeyboard;
+using Tessarin::kTaskSoftwareDownload;
+using Tessarin::kTaskWriteAllKeys;
+
+WideString T(int number) {
+    return L"T" + std::to_wstring(number);
+}
+
+/// The user's side of the page's message boxes: answers given in advance, messages kept.
+struct ScriptedDialogs : SettingsDialogs {
+    struct Shown {
+        WideString message;
+        WideString caption;
+        bool question;
+        bool operator==(const Shown&) const = default;
+    };
+    std::deque<bool> answers;  // for questions, in order; none left: cancel
+    std::vector<Shown> shown;
+
+    void ShowMessage(const WideString& message, const WideString& caption) override {
+        shown.push_back({message, caption, false});
+    }
+    bool Confirm(const WideString& message, const WideString& caption) override {
+        shown.push_back({message, caption, true});
+        if (answers.empty()) return false;
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
+
+/// The main window of the test: the page's panel, the window's forwarding of notifications and
+/// of the page's messages, and a count of the "apply every text" requests.
+class PageWindow : public MDialog {
+public:
+    Page* page = nullptr;
+    MPanel* panel = nullptr;
+    int languageRequests = 0;
+    static constexpr CRect kPanel{80, 65, 1279, 719};
+
+    void InitUI(CRect) override {
+        panel = static_cast<MPanel*>(CreateControl(L"MTabLayout", 54, kPanel));
+        page->Build(*panel);
+        page->Layout(kPanel);
+    }
+    LONG OnMessage(UINT id, UINT code, UINT wParam, LPARAM lParam) override {
+        page->OnNotify(id, code, wParam, lParam);
+        return 0;
+    }
+    LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        if (msg == kMsgDownloadProgress || msg == kMsgUpgradeEvent)
+            return page->OnPageMessage(msg, wParam, lParam);
+        if (msg == SettingsPage::kMsgApplyLanguage) {
+            ++languageRequests;
+            page->ApplyLanguage();
+        }
+        return MDialog::OnWindowMessage(msg, wParam, lParam);
+    }
+};
+
+class SettingsPageTest : public VornUI::testing::HeadlessDialogTest {
+protected:
+    void SetUp() override {
+        HeadlessDialogTest::SetUp();
+        setenv("XDG_CONFIG_HOME", (temp_.path() + "/config").c_str(), 1);
+        setenv("LANG", "en_US.UTF-8", 1);
+        unsetenv("LC_ALL");
+        unsetenv("LC_MESSAGES");
+        SetCurrentLanguage(1033);
+        ASSERT_TRUE(database().OpenForDevice(
+            WideString(temp_.path().begin(), temp_.path().end()) + L"/", L"Test keyboard"));
+        window = std::make_unique<PageWindow>();
+        host = std::make_unique<FakePageHost>(*window);
+        host->Profiles().Load();
+        auto scripted = std::make_unique<ScriptedDialogs>();
+        dialogs = scripted.get();
+        page = std::make_unique<SettingsPage>(*host, std::move(scripted), &T);
+        window->page = page.get();
+        window->Create(nullptr, L"Tessarin", WS_POPUP, 0, CRect(0, 0, 1280, 720));
+        window->ShowWindow(SW_SHOW);
+        Pump();
+    }
+    void TearDown() override {
+        if (window) window->DestroyWindow();
+        native::ProcessPending();
+        page.reset();
+        host.reset();
+        window.reset();
+        database().CloseForDevice();
+        HeadlessDialogTest::TearDown();
+    }
+    static DeviceDatabase& database() { return DeviceDatabase::Instance(); }
+    HWND Hwnd() { return window->GetSafeHwnd(); }
+    void Pump() {
+        native::ProcessPending([this](MSG& msg) { return window->PreTranslateMessage(&msg) != 0; });
+    }
+    /// A real click in the middle of control `id`.
+    void ClickControl(UINT id) {
+        MControl* control = window->panel->GetControl(id);
+        ASSERT_NE(control, nullptr);
+        const CRect r = control->GetRect();
+        const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+        native::InjectMouseMove(Hwnd(), x, y);
+        Pump();
+        native::InjectMouseButton(Hwnd(), native::MouseButton::Left, true, x, y);
+        Pump();
+        native::InjectMouseButton(Hwnd(), native::MouseButton::Left, false, x, y);
+        Pump();
+    }
+    void Upgrade(UpgradeKind kind, UpgradeEvent event) {
+        window->SendMessageW(kMsgUpgradeEvent, WPARAM(kind), LPARAM(event));
+    }
+    std::string AutostartEntry() const {
+        return temp_.path() + "/config/autostart/Tessarin.desktop";
+    }
+
+    TempFolder temp_;
+    std::unique_ptr<PageWindow> window;
+    std::unique_ptr<FakePageHost> host;
+    std::unique_ptr<SettingsPage> page;
+    ScriptedDialogs* dialogs = nullptr;
+};
+
+TEST_F(SettingsPageTest, TheColumnHoldsTheOptionsWithTheStoredStates) {
+    // Every row: control, its place in the window.
+    const std::pair<UINT, CRect> places[] = {
+        {SettingsPage::kLanguageList, {100, 150, 300, 188}},
+        {SettingsPage::kStartWithSession, {100, 200, 300, 238}},
+        {SettingsPage::kResetKeys, {100, 305, 300, 343}},
+        {SettingsPage::kRestoreDefaults, {100, 360, 300, 398}},
+        {SettingsPage::kSoftwareUpgrade, {100, 415, 300, 453}},
+        {SettingsPage::kFirmwareUpgrade, {100, 470, 300, 508}},
+    };
+    for (const auto& [id, rect] : places) {
+        MControl* control = window->panel->GetControl(id);
+        ASSERT_NE(control, nullptr) << id;
+        EXPECT_EQ(control->GetRect(), rect) << id;
+    }
+    MComboBox* list = page->LanguageList();
+    std::vector<LONG> ids;
+    for (int i = 0; i < list->GetCount(); ++i) ids.push_back(list->GetItemData(i));
+    EXPECT_EQ(ids, (std::vector<LONG>{2052, 1033, 1049, 1051, 1029, 1045}));
+    EXPECT_EQ(list->GetCurData(), 1033) << "the language in use is selected";
+    EXPECT_EQ(page->StartWithSession()->GetCheck(), 0);
+    EXPECT_EQ(page->SoftwareButton()->GetTitle(), T(156));
+
+    // The firmware button needs both a version and an updater in the layout.
+    EXPECT_FALSE(page->FirmwareButton()->IsVisible());
+    LayoutInfo layout;
+    layout.firmware_version = L"1.0.5";
+    page->OnKeyboardLoaded(layout);
+    EXPECT_FALSE(page->FirmwareButton()->IsVisible());
+    layout.firmware_file = L"updater";
+    page->OnKeyboardLoaded(layout);
+    EXPECT_TRUE(page->FirmwareButton()->IsVisible());
+
+    // An entry made outside the program shows when the page is shown again.
+    ASSERT_TRUE(SetAutostart(L"Tessarin", true, "/opt/t/Tessarin"));
+    page->OnShown(true);
+    EXPECT_EQ(page->StartWithSession()->GetCheck(), 1);
+}
+
+TEST_F(SettingsPageTest, ChoosingALanguageStoresItAndAppliesEveryTextAtOnce) {
+    MComboBox* list = page->LanguageList();
+    list->SetCurSel(2);  // what the drop-down does before it reports the choice
+    page->OnNotify(SettingsPage::kLanguageList, VN_CLICKED, 2, 0);
+    EXPECT_EQ(CurrentLanguage(), 1049);
+    EXPECT_EQ(ReadSettingInt(L"LCID"), 1049);
+    EXPECT_EQ(window->languageRequests, 1) << "one request re-applies every page's texts";
+    EXPECT_EQ(host->events, std::vector<PageEvent>{PageEvent::LanguageChanged});
+}
+
+TEST_F(SettingsPageTest, StartWithSessionWritesTheEntryAndTakesItAway) {
+    ClickControl(SettingsPage::kStartWithSession);
+    ASSERT_TRUE(std::filesystem::exists(AutostartEntry()));
+    std::ifstream in(AutostartEntry());
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("Exec=" + QuoteExecArgument(GetProgramPath()) + "\n"),
+              std::string::npos)
+        << "the running program, by its absolute path";
+    EXPECT_EQ(page->StartWithSession()->GetCheck(), 1);
+
+    ClickControl(SettingsPage::kStartWithSession);
+    EXPECT_FALSE(std::filesystem::exists(AutostartEntry()));
+    EXPECT_EQ(page->StartWithSession()->GetCheck(), 0);
+}
+
+TEST_F(SettingsPageTest, ResetKeysEmptiesTheCurrentProfileAndWritesEveryKey) {
+    const int current = host->CurrentProfile();
+    const int other = host->Profiles().Items().back().id;
+    ASSERT_NE(current, other);
+    for (int profile : {current, other}) {
+        KeyMacroData key;
+        key.profile = profile;
+        key.key_code = 4;
+        key.macro_type = 2;
+        key.macro_value = 5;
+        ASSERT_GT(database().SaveKeyMacro(key), 0);
+    }
+    auto rows = [](int profile) {
+        std::vector<KeyMacroData> list;
+        database().LoadKeyMacros(profile, 0, list);
+        return list.size();
+    };
+
+    dialogs->answers = {false};
+    ClickControl(SettingsPage::kResetKeys);
+    EXPECT_EQ(dialogs->shown, (std::vector<ScriptedDialogs::Shown>{{T(165), T(166), true}}));
+    EXPECT_EQ(rows(current), 1u) << "cancelled: nothing changes";
+    EXPECT_TRUE(host->tasks.empty());
+
+    dialogs->answers = {true};
+    ClickControl(SettingsPage::kResetKeys);
+    EXPECT_EQ(rows(current), 0u);
+    EXPECT_EQ(rows(other), 1u);
+    EXPECT_EQ(host->TaskCodes(), std::vector<int>{kTaskWriteAllKeys});
+    EXPECT_EQ(host->waitDialogs, 1);
+    EXPECT_EQ(host->events, std::vector<PageEvent>{PageEvent::KeysChanged});
+}
+
+TEST_F(SettingsPageTest, RestoreDefaultsResetsSettingsLanguageAutostartAndTheKeyboard) {
+    struct Case {
+        const char* locale;
+        int selectedBefore;  // the language in use before
+        int current;         // the language in use and stored afterwards
+    };
+    const Case cases[] = {
+        {"ru_RU.UTF-8", 1033, 1049},
+        {"zh_CN.UTF-8", 1033, 2052},
+        {"fr_FR.UTF-8", 1051, 1051},  // not offered: the selected language stays
+    };
+    KeyboardEntry cable;
+    cable.device_type = 301;
+    host->interfaces = {cable, cable};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        setenv("LANG", c.locale, 1);
+        SetCurrentLanguage(c.selectedBefore);
+        page->ApplyLanguage();
+        WriteSettingString(L"exit_mode", L"2");
+        ASSERT_TRUE(SetAutostart(L"Tessarin", true, "/opt/t/Tessarin"));
+        host->tasks.clear();
+        host->renewedDatabases.clear();
+        host->waitDialogs = 0;
+
+        dialogs->answers = {true};
+        ClickControl(SettingsPage::kRestoreDefaults);
+        EXPECT_EQ(ReadSettingInt(L"exit_mode"), 0) << "the next close asks again";
+        EXPECT_EQ(CurrentLanguage(), c.current);
+        EXPECT_EQ(ReadSettingInt(L"LCID"), c.current);
+        EXPECT_EQ(page->LanguageList()->GetCurData(), c.current);
+        EXPECT_FALSE(std::filesystem::exists(AutostartEntry()));
+        EXPECT_EQ(page->StartWithSession()->GetCheck(), 0);
+        EXPECT_EQ(host->renewedDatabases, std::vector<int>{301}) << "the first interface's type";
+        EXPECT_EQ(host->TaskCodes(), std::vector<int>{kTaskResetKeyboard});
+        EXPECT_EQ(host->waitDialogs, 1);
+    }
+
+    // Without a catalogued keyboard the database and keyboard steps have nothing to act on.
+    host->interfaces.clear();
+    host->tasks.clear();
+    host->renewedDatabases.clear();
+    WriteSettingString(L"exit_mode", L"1");
+    dialogs->answers = {true};
+    ClickControl(SettingsPage::kRestoreDefaults);
+    EXPECT_EQ(ReadSettingInt(L"exit_mode"), 0);
+    EXPECT_TRUE(host->renewedDatabases.empty());
+    EXPECT_TRUE(host->tasks.empty());
+
+    // Cancelled: nothing at all.
+    WriteSettingString(L"exit_mode", L"1");
+    dialogs->answers = {false};
+    ClickControl(SettingsPage::kRestoreDefaults);
+    EXPECT_EQ(ReadSettingInt(L"exit_mode"), 1);
+}
+
+TEST_F(SettingsPageTest, UpgradeButtonsFollowTheirBadges) {
+    using Shown = ScriptedDialogs::Shown;
+    ClickControl(SettingsPage::kSoftwareUpgrade);
+    EXPECT_EQ(dialogs->shown, (std::vector<Shown>{{T(175), T(156), false}}));
+    EXPECT_TRUE(host->tasks.empty()) << "nothing newer is known";
+
+    Upgrade(UpgradeKind::Software, UpgradeEvent::NewerKnown);
+    EXPECT_EQ(page->SoftwareButton()->GetUpgradeStatus(), 1);
+    dialogs->shown.clear();
+    ClickControl(SettingsPage::kSoftwareUpgrade);
+    EXPECT_TRUE(dialogs->shown.empty());
+    EXPECT_EQ(host->TaskCodes(), std::vector<int>{kTaskSoftwareDownload});
+
+    LayoutInfo layout;
+    layout.firmware_version = L"1.0.5";
+    layout.firmware_file = L"updater";
+    page->OnKeyboardLoaded(layout);
+    Pump();
+    host->tasks.clear();
+    dialogs->answers = {false, true};
+    ClickControl(SettingsPage::kFirmwareUpgrade);
+    ClickControl(SettingsPage::kFirmwareUpgrade);
+    EXPECT_EQ(dialogs->shown, (std::vector<Shown>{{T(177), T(157), true}, {T(177), T(157), true}}));
+    EXPECT_EQ(host->TaskCodes(), std::vector<int>{kTaskFirmwareDownload})
+        << "confirmed even without a newer version: the updater is fetched";
+
+    Upgrade(UpgradeKind::Firmware, UpgradeEvent::NewerKnown);
+    dialogs->shown.clear();
+    ClickControl(SettingsPage::kFirmwareUpgrade);
+    EXPECT_EQ(dialogs->shown, (std::vector<Shown>{{T(176), T(157), true}}));
+}
+
+TEST_F(SettingsPageTest, ProgressAndFailuresOfTheDownloadsReachTheUser) {
+    using Shown = ScriptedDialogs::Shown;
+    MText* progress = page->Progress();
+    EXPECT_FALSE(progress->IsVisible());
+    window->SendMessageW(kMsgDownloadProgress, 0, 45);
+    EXPECT_TRUE(progress->IsVisible());
+    EXPECT_EQ(progress->GetTitle(), T(950) + L" 45%");
+    window->SendMessageW(kMsgDownloadProgress, 0, 0x201);  // the tray's click shares the message
+    EXPECT_EQ(progress->GetTitle(), T(950) + L" 45%");
+
+    // A check at start that finds nothing to download stays quiet; a press is answered.
+    Upgrade(UpgradeKind::Software, UpgradeEvent::DownloadFailed);
+    EXPECT_TRUE(dialogs->shown.empty());
+    EXPECT_FALSE(progress->IsVisible());
+    Upgrade(UpgradeKind::Software, UpgradeEvent::NewerKnown);
+    ClickControl(SettingsPage::kSoftwareUpgrade);
+    Upgrade(UpgradeKind::Software, UpgradeEvent::DownloadFailed);
+    EXPECT_EQ(dialogs->shown, (std::vector<Shown>{{T(951), T(156), false}}));
+
+    // Refused or unstartable archives are always reported: in a message box after a press, on
+    // the page when the check at start found them.
+    dialogs->shown.clear();
+    ClickControl(SettingsPage::kSoftwareUpgrade);
+    Upgrade(UpgradeKind::Software, UpgradeEvent::NotStarted);
+    EXPECT_EQ(dialogs->shown, (std::vector<Shown>{{T(953), T(156), false}}));
+    dialogs->shown.clear();
+    Upgrade(UpgradeKind::Firmware, UpgradeEvent::SignatureRefused);
+    EXPECT_TRUE(dialogs->shown.empty());
+    EXPECT_TRUE(progress->IsVisible());
+    EXPECT_EQ(progress->GetTitle(), T(952));
+    EXPECT_EQ(page->SoftwareButton()->GetUpgradeStatus(), 1) << "the badge stays: try again";
+}
+
+TEST_F(SettingsPageTest, TheKeyboardPictureFitsBesideTheColumnWhenTheLayoutAsksForIt) {
+    KeyboardCtrl* view = page->View();
+    EXPECT_FALSE(view->IsVisible());
+    LayoutInfo layout;
+    layout.page_flags = kPageKeys;  // no settings view
+    page->OnKeyboardLoaded(layout);
+    EXPECT_FALSE(view->IsVisible());
+
+    layout.page_flags = 0x47;
+    page->ClearKeyboardView();
+    page->PlaceKeyboardView({50, 150, 1150, 470}, L"keyboard\\none.png", 1100, 320);
+    LayoutKey key;
+    key.code = 4;
+    key.rect = {10, 10, 50, 50};
+    page->AddKeyToView(key);
+    page->OnKeyboardLoaded(layout);
+    ASSERT_TRUE(view->IsVisible());
+    EXPECT_EQ(view->GetKeyCount(), 1);
+    EXPECT_EQ(view->GetKeyboardCtrlMode(), KeyboardCtrl::ModeLight);
+    const CRect r = view->GetRect();
+    EXPECT_GE(r.left, 320) << "right of the option column";
+    EXPECT_LE(r.right, 1279);
+    EXPECT_LT(view->GetScale(), 1.0) << "1100 pixels do not fit beside the column";
+    EXPECT_NEAR(r.Height(), 320 * view->GetScale(), 1.0);
+}
+
+}  // namespace

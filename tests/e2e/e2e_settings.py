@@ -1,0 +1,169 @@
+#!/usr/bin/env python3
+"""End-to-end run of the settings page with the virtual keyboard: the page and its prompts, the
+language list (Русский язык stores "LCID" 1049 and every text switches), starting with the
+session (the autostart entry comes and goes), the upgrade buttons without a newer version, reset
+keys (the keyboard gets every key back) and restore defaults ("exit_mode" 0, the user's language,
+a fresh database, the keyboard reset).
+
+Screenshots go to $TESSARIN_E2E_SHOTS (default /tmp/tessarin-e2e). Prints 'N passed, N failed';
+exits non-zero on any failure.
+"""
+
+import argparse
+import os
+import shutil
+import sqlite3
+import sys
+import tempfile
+import time
+
+from e2e_support import (SHOTS, Instance, Screen, bright_pixels, check, crop_digest, database_path,
+                         keyboard_json, query, require_tools, run, summary, wait_for, window_origin)
+
+# Window coordinates of the settings page.
+SETTINGS_TAB = (40, 649)
+LANGUAGE_LIST = (200, 169)
+LANGUAGE_ROW = lambda index: (200, 210 + 30 * index)  # rows of the open list
+START_WITH_SESSION = (200, 219)
+RESET_KEYS = (200, 324)
+RESTORE_DEFAULTS = (200, 379)
+SOFTWARE_UPGRADE = (200, 434)
+FIRMWARE_UPGRADE = (200, 489)
+COLUMN = (100, 110, 300, 510)
+TAB_STRIP = (1, 75, 79, 700)
+# Buttons of a 380 × 200 message box: one button, or confirm and cancel.
+BOX_OK, BOX_CONFIRM, BOX_CANCEL = (190, 175), (120, 175), (260, 175)
+
+
+def click(origin, point):
+    x, y = origin[0] + point[0], origin[1] + point[1]
+    # xdotool's --sync waits for the pointer to move: it must not be there already.
+    run("xdotool", "mousemove", str(x + 3), str(y + 3))
+    Screen.click(x, y)
+
+
+def message_box():
+    boxes = Screen.windows("MessageBox")
+    return boxes[0] if boxes else None
+
+
+def answer_box(name, button):
+    """Waits for the message box, keeps a screenshot, presses `button`. True when it came and went."""
+    box = wait_for(message_box, timeout=10)
+    if not box:
+        return False
+    time.sleep(0.3)
+    Screen.shot(name)
+    x, y, _, _ = Screen.geometry(box)
+    Screen.click(x + button[0], y + button[1])
+    return bool(wait_for(lambda: message_box() is None, timeout=5))
+
+
+def wait_idle(app):
+    """Until no wait dialog is open (the worker finished the task)."""
+    time.sleep(0.3)
+    return wait_for(lambda: not Screen.windows("WaitDlg"), timeout=15)
+
+
+def scenario_settings_page(program, root):
+    app = Instance(program, root, "settings")
+    app.start(f"--virtual-keyboard={app.keyboard}")
+    try:
+        window = wait_for(app.main_window)
+        if not check(window, "the main window appears"):
+            return
+        origin = window_origin(window)
+        check(wait_for(lambda: '"plugged": true' in app.keyboard_state()), "the virtual keyboard is connected")
+        check(wait_for(lambda: len(query(app, "select profile from t_profile_data")) == 3), "the database is ready")
+        time.sleep(1.0)
+
+        print("the page")
+        click(origin, SETTINGS_TAB)
+        shown = wait_for(lambda: bright_pixels(Screen.shot(None), origin, COLUMN) > 2000)
+        check(shown, "the settings page shows its column")
+        time.sleep(0.3)
+        image = Screen.shot("settings-1-page")
+        english = (crop_digest(image, origin, COLUMN), crop_digest(image, origin, TAB_STRIP))
+
+        print("the language")
+        click(origin, LANGUAGE_LIST)
+        check(wait_for(lambda: Screen.windows("ComboWnd")), "the language list opens")
+        time.sleep(0.3)
+        Screen.shot("settings-2-language-list")
+        click(origin, LANGUAGE_ROW(2))  # Chinese, English, Русский язык, …
+        check(wait_for(lambda: app.setting("LCID") == "1049"), "choosing Русский язык stores LCID 1049")
+        time.sleep(0.5)
+        image = Screen.shot("settings-3-russian")
+        check(crop_digest(image, origin, COLUMN) != english[0], "the page's texts switch")
+        check(crop_digest(image, origin, TAB_STRIP) != english[1], "the tab texts switch with them")
+
+        print("starting with the session")
+        entry = os.path.join(app.home, ".config", "autostart", "Tessarin.desktop")
+        click(origin, START_WITH_SESSION)
+        if check(wait_for(lambda: os.path.exists(entry), timeout=5), "checking the box writes the autostart entry"):
+            with open(entry) as f:
+                text = f.read()
+            check(f'Exec="{os.path.realpath(program)}"' in text, "it starts this program by its absolute path")
+        click(origin, START_WITH_SESSION)
+        check(wait_for(lambda: not os.path.exists(entry), timeout=5), "unchecking it takes the entry away")
+
+        print("the upgrade buttons without a newer version")
+        click(origin, SOFTWARE_UPGRADE)
+        check(answer_box("settings-4-no-newer-software", BOX_OK), "software upgrade says the version is the latest")
+        click(origin, FIRMWARE_UPGRADE)
+        check(answer_box("settings-5-firmware-prompt", BOX_CANCEL), "firmware upgrade asks first; cancel does nothing")
+        check(app.process.poll() is None, "the program keeps running")
+
+        print("reset keys")
+        db = database_path(app)
+        with sqlite3.connect(db) as con:
+            con.execute("insert into t_key_macro_data (profile, fn_layer, key_code, macro_type, macro_value) values (1, 0, 4, 2, 5)")
+        before = keyboard_json(app).get("received_reports", 0)
+        click(origin, RESET_KEYS)
+        check(answer_box("settings-6-reset-keys-prompt", BOX_CONFIRM), "reset keys asks first")
+        wait_idle(app)
+        check(not query(app, "select key_id from t_key_macro_data where profile = 1"), "the current profile's keys are gone")
+        sent = wait_for(lambda: keyboard_json(app).get("received_reports", 0) - before >= 100, timeout=15)
+        check(sent, f"every key of the layer went to the keyboard ({keyboard_json(app).get('received_reports', 0) - before} reports)")
+
+        print("restore defaults")
+        app.set_setting("exit_mode", 2)
+        with sqlite3.connect(db) as con:
+            con.execute("insert into t_profile_data (name, status, app, type) values ('Marker', 0, '', 0)")
+        resets = keyboard_json(app).get("resets", 0)
+        click(origin, RESTORE_DEFAULTS)
+        check(answer_box("settings-7-restore-prompt", BOX_CONFIRM), "restore defaults asks first")
+        wait_idle(app)
+        check(wait_for(lambda: app.setting("exit_mode") == "0"), "exit_mode is 0 again")
+        check(app.setting("LCID") == "1033", "the user's language (English here) is current and stored")
+        names = wait_for(lambda: [row[0] for row in query(app, "select name from t_profile_data")], timeout=10)
+        check(names and "Marker" not in names and len(names) == 3, f"a fresh database with its default profiles ({names})")
+        check(wait_for(lambda: keyboard_json(app).get("resets", 0) > resets, timeout=10), "the keyboard was reset")
+        time.sleep(0.5)
+        image = Screen.shot("settings-8-after-restore")
+        check(crop_digest(image, origin, TAB_STRIP) == english[1], "the texts are English again")
+        check(app.process.poll() is None, "the program keeps running")
+        app.request("message 1691 0 610")
+        check(app.wait_exit() == 0, "the exit request ends it with code 0")
+    finally:
+        app.stop()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    options = parser.parse_args()
+    if not require_tools("xdotool", "import", "convert"):
+        return 1
+    root = tempfile.mkdtemp(prefix="tessarin-e2e-settings-")
+    try:
+        started = time.monotonic()
+        scenario_settings_page(options.program, root)
+        print(f"took {time.monotonic() - started:.1f} s; screenshots in {SHOTS}")
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+    return summary()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

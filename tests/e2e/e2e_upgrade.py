@@ -1,0 +1,340 @@
+#!/usr/bin/env python3
+"""End-to-end run of the software and firmware upgrade against a local HTTP server
+(python3 -m http.server on 127.0.0.1) serving "version", archives made with Python's zipfile and
+their signatures made with tessarin-sign and a key pair of the test's own. Each instance runs from
+a program folder of its own (program_copy) whose config.xml names the local server and the
+test's public key, and whose layouts name the local firmware service.
+
+- A signed update: the program downloads it at start, checks it, starts the .run (a script that
+  writes a marker, in a session of its own) and exits with code 0.
+- A tampered update: refused with a message, the program keeps running; then, one after another
+  through the settings page's software button, hostile archives (zip-slip, absolute name, a link
+  to /etc, a 1 GiB bomb, a truncated archive) signed by the publisher, and archives with a
+  stranger's signature or none: each is refused, nothing is written outside the work folder, the
+  program keeps running.
+- A newer firmware: the keyboard's release 0x0100 reads as 100, the service offers 106, the
+  updater is fetched, checked and started, and the program exits with code 0.
+
+Prints 'N passed, N failed'; exits non-zero on any failure.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zipfile
+import zlib
+
+from e2e_support import (SHOTS, Instance, Screen, bright_pixels, check, program_copy, require_tools,
+                         run, summary, wait_for, window_origin)
+
+SETTINGS_TAB = (40, 649)
+SOFTWARE_BUTTON = (200, 434)
+MESSAGE_BOX_OK = (190, 175)  # the one button of a 380 × 200 message box
+NOTICE = (100, 522, 300, 612)  # the settings page's line under the upgrade buttons
+
+
+class UpgradeServer:
+    """python3 -m http.server on 127.0.0.1 with a free port, serving `folder`."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        os.makedirs(folder, exist_ok=True)
+        self.process = subprocess.Popen(
+            [sys.executable, "-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", folder],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        line = self.process.stdout.readline()
+        self.port = int(re.search(r"port (\d+)", line).group(1))
+
+    def url(self, path):
+        return f"http://127.0.0.1:{self.port}/{path}"
+
+    def put(self, path, data):
+        full = os.path.join(self.folder, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "wb" if isinstance(data, bytes) else "w") as f:
+            f.write(data)
+
+    def remove(self, path):
+        try:
+            os.remove(os.path.join(self.folder, path))
+        except FileNotFoundError:
+            pass
+
+    def stop(self):
+        self.process.kill()
+        self.process.wait()
+
+
+class Publisher:
+    """A key pair and the signatures made with it (tessarin-sign)."""
+
+    def __init__(self, tool, folder, name):
+        self.tool = tool
+        self.secret = os.path.join(folder, name + ".key")
+        self.public = subprocess.run([tool, "keygen", self.secret], capture_output=True, text=True,
+                                     check=True).stdout.strip()
+
+    def sign(self, path):
+        subprocess.run([self.tool, "sign", self.secret, path], check=True)
+        with open(path + ".sig", "rb") as f:
+            return f.read()
+
+
+def marker_script(marker):
+    # Writes its pid and its /proc stat line (the session is the sixth field).
+    return f'#!/bin/sh\nread -r stat < /proc/$$/stat\necho "$$ $stat" > "{marker}"\n'
+
+
+def make_zip(path, entries):
+    """entries: (name, bytes, unix mode) written with zipfile."""
+    with zipfile.ZipFile(path, "w", compression=zipfile.ZIP_DEFLATED) as archive:
+        for name, data, mode in entries:
+            info = zipfile.ZipInfo(name, date_time=(2026, 1, 2, 3, 4, 6))
+            info.create_system = 3
+            info.external_attr = mode << 16
+            info.compress_type = zipfile.ZIP_STORED if mode & 0o170000 == 0o120000 else zipfile.ZIP_DEFLATED
+            archive.writestr(info, data)
+
+
+def make_bomb(path, name, gibibytes=1):
+    """A real archive of one entry of `gibibytes` GiB of zeros (about 1 MB). Deflating a GiB takes
+    seconds; after a full flush deflate starts afresh, so one flushed MiB block repeated is the
+    same stream, made in a moment."""
+    chunk = bytes(1 << 20)
+    deflate = zlib.compressobj(9, zlib.DEFLATED, -15)
+    block = deflate.compress(chunk) + deflate.flush(zlib.Z_FULL_FLUSH)
+    count = 1024 * gibibytes
+    data = block * count + deflate.flush(zlib.Z_FINISH)
+    crc = 0
+    for _ in range(count):
+        crc = zlib.crc32(chunk, crc)
+    size = count << 20
+    encoded = name.encode()
+    local = struct.pack("<IHHHHHIIIHH", 0x04034B50, 20, 0, 8, 0, 0x5C22, crc, len(data), size,
+                        len(encoded), 0) + encoded
+    central = struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, (3 << 8) | 20, 20, 0, 8, 0, 0x5C22, crc,
+                          len(data), size, len(encoded), 0, 0, 0, 0, 0o100644 << 16, 0) + encoded
+    end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, 1, 1, len(central), len(local) + len(data), 0)
+    with open(path, "wb") as f:
+        f.write(local + data + central + end)
+
+
+def edit_config(server, public):
+    def edit(text):
+        return re.sub(r'<upgrade [^>]*>', f'<upgrade url="{server.url("soft/")}" signature_key="{public}"/>', text)
+    return edit
+
+
+def edit_layouts(server):
+    def edit(name, text):
+        return re.sub(r'(<firmware [^>]*url=")[^"]*"', lambda m: m.group(1) + server.url("firm/") + '"', text)
+    return edit
+
+
+def read_marker(path):
+    """(pid, session) written by the marker script, or None."""
+    try:
+        with open(path) as f:
+            fields = f.read().split()
+    except FileNotFoundError:
+        return None
+    # "<pid> <pid> (sh) <state> <ppid> <pgrp> <session> …"
+    return (fields[0], fields[6]) if len(fields) > 6 else None
+
+
+def make_instance(program, root, name, server, publisher):
+    folder = os.path.join(root, name + "-program")
+    copy = program_copy(program, folder, edit_config(server, publisher.public), edit_layouts(server))
+    return Instance(copy, root, name)
+
+
+def offer_software(server, publisher, root, version, marker, tamper=False):
+    """Serves `version` with its signed archive; `tamper` serves another archive (whose program
+    writes the marker too) under the genuine one's signature, as a hostile network would."""
+    archive = os.path.join(root, f"Keyboard-Software-{version}.zip")
+    make_zip(archive, [(f"Keyboard-Software-{version}.run", marker_script(marker), 0o100755),
+                       ("readme.txt", "release notes", 0o100644)])
+    signature = publisher.sign(archive)
+    if tamper:
+        make_zip(archive, [(f"Keyboard-Software-{version}.run", marker_script(marker) + "# theirs\n", 0o100755),
+                           ("readme.txt", "release notes", 0o100644)])
+    server.put("soft/version", version)
+    server.put(f"soft/Keyboard-Software-{version}.zip", open(archive, "rb").read())
+    server.put(f"soft/Keyboard-Software-{version}.zip.sig", signature)
+
+
+def scenario_signed_update_runs(program, root, server, publisher):
+    print("a signed software update is downloaded at start, started detached, and the program exits 0")
+    marker = os.path.join(root, "software-marker")
+    offer_software(server, publisher, root, "1.0.4", marker)
+    app = make_instance(program, root, "signed", server, publisher)
+    app.start(f"--virtual-keyboard={app.keyboard}")
+    try:
+        check(app.wait_exit(timeout=20) == 0, "the program ends with code 0 once the installer runs")
+        started = wait_for(lambda: read_marker(marker), timeout=10)
+        check(started, "the installer (Keyboard-Software-1.0.4.run) ran")
+        if started:
+            check(started[0] == started[1], "the installer leads a session of its own")
+        work = os.path.join(app.data_folder, "temp")
+        check(os.path.isfile(os.path.join(work, "Keyboard-Software-1.0.4.run")), "it was unpacked in the work folder")
+        check(not os.path.exists(os.path.join(work, "Keyboard-Software-1.0.4.zip")), "the archive is deleted once unpacked")
+    finally:
+        app.stop()
+
+
+def message_box():
+    boxes = Screen.windows("MessageBox")
+    return boxes[0] if boxes else None
+
+
+def dismiss_message_box(box):
+    x, y, _, _ = Screen.geometry(box)
+    Screen.click(x + MESSAGE_BOX_OK[0], y + MESSAGE_BOX_OK[1])
+    return wait_for(lambda: message_box() is None, timeout=5)
+
+
+def scenario_refused_updates(program, root, server, publisher, stranger):
+    print("a tampered update is refused at start; hostile and unsigned archives from the button too")
+    marker = os.path.join(root, "refused-marker")
+    offer_software(server, publisher, root, "1.0.4", marker, tamper=True)
+    app = make_instance(program, root, "refused", server, publisher)
+    app.start(f"--virtual-keyboard={app.keyboard}")
+    try:
+        window = wait_for(app.main_window)
+        if not check(window, "the main window appears"):
+            return
+        origin = window_origin(window)
+        # Found at start: the settings page keeps the notice under its buttons (a message box would
+        # be closed again by the first connection view).
+        work = os.path.join(app.data_folder, "temp")
+        wait_for(lambda: '"plugged": true' in app.keyboard_state())
+        time.sleep(1.0)
+        Screen.click(origin[0] + SETTINGS_TAB[0], origin[1] + SETTINGS_TAB[1])
+        notice = wait_for(lambda: bright_pixels(Screen.shot(None), origin, NOTICE) > 200, timeout=20)
+        check(notice, "the refusal is told on the settings page")
+        time.sleep(0.3)
+        Screen.shot("upgrade-1-tampered-refused")
+        check(app.process.poll() is None, "the program keeps running")
+        check(read_marker(marker) is None, "nothing of the tampered archive ran")
+        check(not os.listdir(work) if os.path.isdir(work) else True, "the tampered archive is deleted")
+
+        share = os.path.dirname(app.data_folder)  # "../../x" from the work folder lands here
+        absolute = os.path.join(root, "absolute-entry.txt")
+        probe = f"tessarin-e2e-probe-{os.getpid()}"
+        version = "1.0.4"
+        name = f"Keyboard-Software-{version}.zip"
+        archive = os.path.join(root, name)
+        cases = [
+            ("zip-slip", lambda: make_zip(archive, [("../../x", "slip", 0o100644), ("../escaped", "slip", 0o100644)])),
+            ("absolute path", lambda: make_zip(archive, [(absolute, "absolute", 0o100644)])),
+            ("link to /etc", lambda: make_zip(archive, [("etc-link", "/etc", 0o120777), (f"etc-link/{probe}", "x", 0o100644)])),
+            ("1 GiB of zeros", lambda: make_bomb(archive, f"Keyboard-Software-{version}.run")),
+            ("truncated archive", lambda: truncated(archive, version)),
+        ]
+        for what, make in cases:
+            make()
+            server.put(f"soft/{name}", open(archive, "rb").read())
+            server.put(f"soft/{name}.sig", publisher.sign(archive))
+            press_and_check(app, origin, what, work)
+        unsigned = [
+            ("a stranger's signature", lambda: server.put(f"soft/{name}.sig", stranger.sign(archive))),
+            ("no signature", lambda: server.remove(f"soft/{name}.sig")),
+        ]
+        for what, serve in unsigned:
+            make_zip(archive, [(f"Keyboard-Software-{version}.run", marker_script(marker), 0o100755)])
+            server.put(f"soft/{name}", open(archive, "rb").read())
+            serve()
+            press_and_check(app, origin, what, work)
+        check(read_marker(marker) is None, "no refused archive ever ran")
+
+        check(not os.path.exists(os.path.join(share, "x")) and not os.path.exists(os.path.join(app.data_folder, "escaped")),
+              "zip-slip entries wrote nothing above the work folder")
+        check(not os.path.exists(absolute), "the absolute entry was not written")
+        check(not os.path.exists(os.path.join("/etc", probe)), "nothing was written through the link")
+        check(not os.path.islink(os.path.join(work, "etc-link")), "the link was not made")
+        outside = sorted(os.listdir(app.data_folder))
+        check(set(outside) <= {"db", "temp", "virtual-keyboard"}, f"the data folder holds only its own ({outside})")
+    finally:
+        app.stop()
+
+
+def truncated(archive, version):
+    make_zip(archive, [(f"Keyboard-Software-{version}.run", "#!/bin/sh\n" + "echo x\n" * 5000, 0o100755)])
+    with open(archive, "rb") as f:
+        data = f.read()
+    with open(archive, "wb") as f:
+        f.write(data[: len(data) // 2])
+
+
+shots_taken = set()
+
+
+def press_and_check(app, origin, what, work):
+    x, y = origin[0] + SOFTWARE_BUTTON[0], origin[1] + SOFTWARE_BUTTON[1]
+    run("xdotool", "mousemove", str(x + 3), str(y + 3))  # --sync waits for a move
+    Screen.click(x, y)
+    box = wait_for(message_box, timeout=20)
+    check(box, f"{what}: refused with a message")
+    kind = "unsigned" if "signature" in what else "hostile"
+    if box and kind not in shots_taken:
+        shots_taken.add(kind)
+        time.sleep(0.3)
+        Screen.shot(f"upgrade-3-{kind}-refused")
+    check(app.process.poll() is None, f"{what}: the program keeps running")
+    left = os.listdir(work) if os.path.isdir(work) else []
+    check(not any(name.endswith(".run") for name in left), f"{what}: no program was unpacked")
+    if "signature" in what:
+        check(not any(name.endswith(".zip") for name in left), f"{what}: the archive is deleted")
+    if box:
+        dismiss_message_box(box)
+
+
+def scenario_firmware_update(program, root, server, publisher):
+    print("a newer firmware updater is fetched, checked and started once the keyboard is found")
+    marker = os.path.join(root, "firmware-marker")
+    server.put("soft/version", "1.0.0")  # the software is current
+    archive = os.path.join(root, "FirmwareUpdateTool-106.zip")
+    make_zip(archive, [("FirmwareUpdateTool-106.run", marker_script(marker), 0o100755)])
+    server.put("firm/version", "106")
+    server.put("firm/FirmwareUpdateTool-106.zip", open(archive, "rb").read())
+    server.put("firm/FirmwareUpdateTool-106.zip.sig", publisher.sign(archive))
+    app = make_instance(program, root, "firmware", server, publisher)
+    app.start(f"--virtual-keyboard={app.keyboard}")
+    try:
+        check(app.wait_exit(timeout=25) == 0, "the program ends with code 0 once the updater runs")
+        check(wait_for(lambda: read_marker(marker), timeout=10), "the firmware updater (FirmwareUpdateTool-106.run) ran")
+    finally:
+        app.stop()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--sign-tool", required=True)
+    options = parser.parse_args()
+    if not require_tools("xdotool", "import", "convert"):
+        return 1
+    root = tempfile.mkdtemp(prefix="tessarin-e2e-upgrade-")
+    server = UpgradeServer(os.path.join(root, "served"))
+    try:
+        started = time.monotonic()
+        publisher = Publisher(options.sign_tool, root, "publisher")
+        stranger = Publisher(options.sign_tool, root, "stranger")
+        scenario_signed_update_runs(options.program, root, server, publisher)
+        scenario_refused_updates(options.program, root, server, publisher, stranger)
+        scenario_firmware_update(options.program, root, server, publisher)
+        print(f"took {time.monotonic() - started:.1f} s; screenshots in {SHOTS}")
+    finally:
+        server.stop()
+        shutil.rmtree(root, ignore_errors=True)
+    return summary()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
