@@ -82,3 +82,7 @@ std::vector<KeyColourRow> DatabaseDeviceData::LoadKeyLights(int lightId) {
         rows.push_back({record.key_code, std::uint32_t(record.key_rgb)});
     return rows;
 }
+
+int DatabaseDeviceData::SelectedKeyLightId() {
+    return database_.GetSelectedKeyLightId();
+}

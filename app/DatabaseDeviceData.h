@@ -19,6 +19,7 @@ public:
     void DeleteMacroFromKeys(int macroId) override;
     bool GetLight(int profile, int mode, Tessarin::LightSettingRow& row) override;
     std::vector<Tessarin::KeyColourRow> LoadKeyLights(int lightId) override;
+    int SelectedKeyLightId() override;
 
 private:
     DeviceDatabase& database_;

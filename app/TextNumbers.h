@@ -201,16 +201,20 @@ inline constexpr int kBackgroundEffect = 104;
 inline constexpr int kBackgroundBrightness = 105;
 inline constexpr int kEffectNone = 117;
 inline constexpr int kLightModeNameFirst = 380;  // 380 … 396: names of the layouts' light modes
+inline constexpr int kPaintingColour = 900;
+inline constexpr int kPaintHint = 901;
+inline constexpr int kMusicHint = 902;
+inline constexpr int kScreenHint = 903;
 
 /// Every text number the program looks up.
 inline constexpr auto kUsedTextNumbers = [] {
     constexpr int fixed[] = {
-        2,   5,   10,  11,  20,  22,  23,  25,  32,  33,  50,  51,  52,  53,  56,  60,
-        61,  65,  80,  81,  82,  83,  84,  85,  86,  87,  88,  89,  90,  92,  93,  94,
-        95,  101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115,
-        117, 118, 150, 151, 152, 153, 156, 157, 165, 166, 167, 168, 170, 171, 172, 175,
-        176, 177, 201, 202, 204, 205, 206, 207, 208, 209, 210, 211, 212, 290, 291, 293,
-        295, 330, 331, 363, 364, 365, 366, 367, 368, 369, 370, 540, 541, 542, 543, 621,
+        2,   5,   10,  11,  20,  22,  23,  25,  32,  33,  50,  51,  52,  53,  56,  60,  61,
+        65,  80,  81,  82,  83,  84,  85,  86,  87,  88,  89,  90,  92,  93,  94,  95,  101,
+        102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 117, 118, 150,
+        151, 152, 153, 156, 157, 165, 166, 167, 168, 170, 171, 172, 175, 176, 177, 201, 202,
+        204, 205, 206, 207, 208, 209, 210, 211, 212, 290, 291, 293, 295, 330, 331, 363, 364,
+        365, 366, 367, 368, 369, 370, 540, 541, 542, 543, 621, 900, 901, 902, 903,
     };
     constexpr int fixedCount = sizeof fixed / sizeof fixed[0];
     std::array<int, fixedCount + 10 + 7 + 15 + 18 + 18 + 17 + 31 + 9 + 20 + 4> all{};

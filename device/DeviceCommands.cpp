@@ -154,7 +154,7 @@ bool DeviceCommands::SendLiveFrame(const std::vector<ViewKey>& keys) {
 
 bool DeviceCommands::SendCustomFrame() {
     LedTable table{};
-    for (const KeyColourRow& row : data_.LoadKeyLights(kCustomLightId)) {
+    for (const KeyColourRow& row : data_.LoadKeyLights(data_.SelectedKeyLightId())) {
         PutLed(table, session_.LedPosition(row.key_code), row.key_rgb);
     }
     return SendFrame(Command::CustomFrame0, table);

@@ -41,7 +41,8 @@ public:
     /// Sends `keys`' colours as one live frame (keys without an LED position are left dark).
     /// Returns false when a chunk failed.
     bool SendLiveFrame(const std::vector<ViewKey>& keys);
-    /// Sends the stored per-key colours. Returns false when a chunk failed.
+    /// Sends the stored per-key colours of the chosen colour set. Returns false when a chunk
+    /// failed.
     bool SendCustomFrame();
     /// The next frame is preceded by DirectColourOn. Any thread.
     void MarkDirectColour() { directColour_ = true; }

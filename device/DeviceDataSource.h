@@ -46,7 +46,8 @@ struct KeyColourRow {
     uint32_t key_rgb = 0;
 };
 
-/// The light id of the user's per-key colours and the profile all light settings live under.
+/// The light id of the user's first per-key colour set and the profile all light settings live
+/// under.
 inline constexpr int kCustomLightId = 128;
 inline constexpr int kLightProfile = 1;
 /// The light mode of the per-key colour effect.
@@ -70,6 +71,9 @@ public:
     virtual void DeleteMacroFromKeys(int macroId) = 0;
     virtual bool GetLight(int profile, int mode, LightSettingRow& row) = 0;
     virtual std::vector<KeyColourRow> LoadKeyLights(int lightId) = 0;
+    /// The light id of the per-key colour set the user chose to send (one of three); sources
+    /// that know of one set only send kCustomLightId.
+    virtual int SelectedKeyLightId() { return kCustomLightId; }
 };
 
 }  // namespace Tessarin

@@ -7,6 +7,7 @@
 // no other thread's statement can land inside them. Opening and closing take the same lock.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -24,6 +25,8 @@ class DeviceDatabase : public SQLiteDB {
 public:
     /// The light id under which per-key colours are kept.
     static constexpr int kKeyLightId = 128;
+    /// The light ids of the three per-key colour sets; the first is the one every database has.
+    static constexpr std::array<int, 3> kKeyLightSets = {kKeyLightId, 129, 130};
     /// `macro_type` of a key that plays a macro; its `macro_value` is a macro id.
     static constexpr int kMacroKeyType = 3;
     /// Macro record type of a pure delay.
@@ -62,6 +65,13 @@ public:
 
     /// Writes the eleven default configuration rows under profile 1.
     void InsertDefaultConfig();
+    /// The light id of the per-key colour set the keyboard is sent: the "custom_light_id" row of
+    /// profile 1 when it names one of kKeyLightSets, else kKeyLightId (a database that never
+    /// chose a set, or an older one).
+    int GetSelectedKeyLightId();
+    /// Makes `lightId` (one of kKeyLightSets) the set the keyboard is sent. False for another id
+    /// or a failed write.
+    bool SetSelectedKeyLightId(int lightId);
 
     // --- Profiles (t_profile_data) --------------------------------------------------------
 
@@ -116,11 +126,15 @@ public:
     /// Inserts the records in one transaction. Returns their number when committed, 0 when
     /// anything failed (then nothing was inserted).
     int AddKeyLights(const std::vector<KeyLightData>& records);
+    /// Deletes the colours of light id 128 (or of `lightId`).
     bool DeleteKeyLights();
+    bool DeleteKeyLights(int lightId);
     int LoadKeyLights(int lightId, std::vector<KeyLightData>& list);
     /// DeleteKeyLights and AddKeyLights as one transaction: the old colours stay unless every
-    /// new one was written. True when committed.
+    /// new one was written. True when committed. Without `lightId` the rows of 128 are replaced;
+    /// the records carry their own light id either way.
     bool ReplaceKeyLights(const std::vector<KeyLightData>& records);
+    bool ReplaceKeyLights(int lightId, const std::vector<KeyLightData>& records);
 
     // --- Macros (t_macro_data, t_macrorecord) ---------------------------------------------
 

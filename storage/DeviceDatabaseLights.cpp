@@ -2,12 +2,22 @@
 // the music layer (t_musiclayer_data).
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
 #include "storage/DeviceDatabase.h"
 #include "storage/SQLiteAutoTransaction.h"
 #include "storage/SQLiteStatement.h"
 #include "storage/StepResult.h"
 
 namespace {
+
+// Light settings and the per-key colour set choice live under profile 1.
+constexpr int kLightProfile = 1;
+// The configuration row that names the per-key colour set the keyboard is sent. Databases
+// written before there were three sets have no such row and use set 1 (light id 128).
+const std::string kKeyLightSetKey = "custom_light_id";
 
 void ReadLight(const SQLiteStatement& statement, LightData& row) {
     row.light_id = statement.GetInt(0);
@@ -109,13 +119,50 @@ int DeviceDatabase::AddKeyLights(const std::vector<KeyLightData>& records) {
 }
 
 bool DeviceDatabase::DeleteKeyLights() {
-    return Run("DELETE FROM t_key_light_data WHERE light_id = ?", kKeyLightId);
+    return DeleteKeyLights(kKeyLightId);
+}
+
+bool DeviceDatabase::DeleteKeyLights(int lightId) {
+    return Run("DELETE FROM t_key_light_data WHERE light_id = ?", lightId);
 }
 
 bool DeviceDatabase::ReplaceKeyLights(const std::vector<KeyLightData>& records) {
+    return ReplaceKeyLights(kKeyLightId, records);
+}
+
+bool DeviceDatabase::ReplaceKeyLights(int lightId, const std::vector<KeyLightData>& records) {
     return RunInTransaction([&] {
-        if (!DeleteKeyLights()) return false;
+        if (!DeleteKeyLights(lightId)) return false;
         return records.empty() || AddKeyLights(records) == static_cast<int>(records.size());
+    });
+}
+
+int DeviceDatabase::GetSelectedKeyLightId() {
+    std::lock_guard guard(lock_);
+    SQLiteStatement statement;
+    PrepareWith(statement, "SELECT value FROM t_configdata WHERE profile = ? AND key = ?",
+                kLightProfile, kKeyLightSetKey);
+    if (statement.Step() != SQLITE_ROW) return kKeyLightId;
+    const char* text = statement.GetText(0);
+    const int lightId = text ? std::atoi(text) : 0;
+    const bool known =
+        std::find(kKeyLightSets.begin(), kKeyLightSets.end(), lightId) != kKeyLightSets.end();
+    return known ? lightId : kKeyLightId;
+}
+
+bool DeviceDatabase::SetSelectedKeyLightId(int lightId) {
+    if (std::find(kKeyLightSets.begin(), kKeyLightSets.end(), lightId) == kKeyLightSets.end())
+        return false;
+    const std::string value = std::to_string(lightId);
+    return RunInTransaction([&] {
+        const int rows =
+            QueryInt(0, "SELECT count(*) FROM t_configdata WHERE profile = ? AND key = ?",
+                     kLightProfile, kKeyLightSetKey);
+        if (rows > 0)
+            return Run("UPDATE t_configdata SET value = ? WHERE profile = ? AND key = ?", value,
+                       kLightProfile, kKeyLightSetKey);
+        return Insert("INSERT INTO t_configdata(profile, key, value) VALUES (?, ?, ?);",
+                      kLightProfile, kKeyLightSetKey, value) != 0;
     });
 }
 

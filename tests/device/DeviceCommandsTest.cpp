@@ -192,6 +192,29 @@ TEST(DeviceCommands, CustomColourModeSendsModeThenFramePrecededByDirectColour) {
     EXPECT_EQ(rig.Commands(), Expect({0xF6, 0xF7, 0xF8, 0xF9, 0xFA, 0xFB}));
 }
 
+TEST(DeviceCommands, CustomFrameCarriesTheChosenColourSet) {
+    DeviceRig rig;
+    rig.data.keyColours = {{0x04, 0x000000FF}};  // set 1 (light id 128)
+    rig.data.otherSets[129] = {{0x04, 0x00332211}, {0x05, 0x00665544}};
+    rig.session.ledPositions = {{0x04, 0}, {0x05, 18}};
+    // Set 2 chosen: its two keys at LED 0 and LED 18, which is the first entry of chunk 1.
+    rig.data.selectedLightId = 129;
+    ASSERT_TRUE(rig.commands.SendCustomFrame());
+    const std::vector<Packet> sent = rig.Packets();
+    ASSERT_EQ(sent.size(), 6u);
+    EXPECT_EQ(sent[0], PacketFromHex("aa55cc33 f6 112233"));
+    EXPECT_EQ(sent[1], PacketFromHex("aa55cc33 f7 445566"));
+    const char* empty[] = {"aa55cc33 f8", "aa55cc33 f9", "aa55cc33 fa", "aa55cc33 fb"};
+    for (int chunk = 2; chunk < 6; ++chunk)
+        EXPECT_EQ(sent[size_t(chunk)], PacketFromHex(empty[chunk - 2])) << "chunk " << chunk;
+
+    // A source that knows of one set, and the first set chosen, send light id 128.
+    rig.keyboard->ClearReports();
+    rig.data.selectedLightId = kCustomLightId;
+    ASSERT_TRUE(rig.commands.SendCustomFrame());
+    EXPECT_EQ(rig.Packets()[0], PacketFromHex("aa55cc33 f6 ff0000"));
+}
+
 TEST(DeviceCommands, LiveFrameCarriesTheViewColours) {
     DeviceRig rig;
     rig.session.viewKeys = {{0x04, 0x00030201}, {0x05, 0x00060504}, {0x06, 0x00FFFFFF}};

@@ -20,10 +20,12 @@ namespace Tessarin {
 class FakeDeviceData : public DeviceDataSource {
 public:
     std::vector<KeyFunctionRow> keys;
-    std::map<int, int> playTimes;                       // macro id → play count
-    std::map<int, std::vector<MacroEventRow>> records;  // macro id → records
-    std::map<int, LightSettingRow> lights;              // mode → settings (light profile)
-    std::vector<KeyColourRow> keyColours;
+    std::map<int, int> playTimes;                        // macro id → play count
+    std::map<int, std::vector<MacroEventRow>> records;   // macro id → records
+    std::map<int, LightSettingRow> lights;               // mode → settings (light profile)
+    std::vector<KeyColourRow> keyColours;                // light id 128
+    std::map<int, std::vector<KeyColourRow>> otherSets;  // the other colour sets by light id
+    int selectedLightId = kCustomLightId;
     std::vector<int> deletedMacros;
     std::map<int, std::vector<KeyFunctionRow>> keysOfDeletedMacros;  // unbound with their macro
 
@@ -76,8 +78,9 @@ public:
         return true;
     }
     std::vector<KeyColourRow> LoadKeyLights(int lightId) override {
-        return lightId == kCustomLightId ? keyColours : std::vector<KeyColourRow>{};
+        return lightId == kCustomLightId ? keyColours : otherSets[lightId];
     }
+    int SelectedKeyLightId() override { return selectedLightId; }
 };
 
 class FakeSession : public KeyboardSession {

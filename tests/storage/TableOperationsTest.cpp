@@ -228,6 +228,33 @@ TEST_F(TableTest, KeyLightsAreReplacedWhole) {
     EXPECT_EQ(database.LoadKeyLights(5, lights), 1);  // only light id 128 is per-key colour
 }
 
+TEST_F(TableTest, KeyLightSetsAreReplacedApartAndTheChosenSetIsKept) {
+    // A database that never chose a set (every older one) sends set 1, light id 128.
+    EXPECT_EQ(database.GetSelectedKeyLightId(), DeviceDatabase::kKeyLightId);
+    ASSERT_TRUE(database.ReplaceKeyLights(MakeKeyLights(104, 1)));
+    std::vector<KeyLightData> second = MakeKeyLights(5, 2);
+    for (KeyLightData& light : second) light.light_id = 129;
+    ASSERT_TRUE(database.ReplaceKeyLights(129, second));
+    ASSERT_TRUE(database.ReplaceKeyLights(129, second));
+    std::vector<KeyLightData> lights;
+    EXPECT_EQ(database.LoadKeyLights(129, lights), 5);
+    EXPECT_EQ(database.LoadKeyLights(DeviceDatabase::kKeyLightId, lights), 104)
+        << "another set's rewrite leaves set 1 alone";
+
+    for (int lightId : {129, 130, 128}) {
+        ASSERT_TRUE(database.SetSelectedKeyLightId(lightId));
+        EXPECT_EQ(database.GetSelectedKeyLightId(), lightId);
+    }
+    EXPECT_FALSE(database.SetSelectedKeyLightId(5));
+    EXPECT_EQ(database.GetSelectedKeyLightId(), 128);
+    EXPECT_EQ(QueryInt(database, "SELECT count(*) FROM t_configdata WHERE key = 'custom_light_id'"),
+              1)
+        << "one row, rewritten";
+    // A value nobody wrote (a hand-edited file) falls back to set 1.
+    QueryInt(database, "UPDATE t_configdata SET value = 'x' WHERE key = 'custom_light_id'");
+    EXPECT_EQ(database.GetSelectedKeyLightId(), 128);
+}
+
 TEST_F(TableTest, MacroHeadersAndRecords) {
     const int id = database.AddMacro(L"Combo");
     ASSERT_GT(id, 0);

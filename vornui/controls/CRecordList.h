@@ -3,15 +3,11 @@
 // self-drawn number box of at most 5 digits. Rows are kept under the list's lock. UI thread.
 #pragma once
 
-#include <mutex>
 #include <vector>
 
-#include "vornui/controls/MPanel.h"
-#include "vornui/controls/RowEditor.h"
+#include "vornui/controls/RowList.h"
 
 namespace VornUI {
-
-class MImageList;
 
 struct RecordItem {
     WideString text;
@@ -21,7 +17,7 @@ struct RecordItem {
     CRect rect;     // where the row was last drawn, relative to the list
 };
 
-class CRecordList : public MPanel {
+class CRecordList : public RowListOf<RecordItem> {
 public:
     CRecordList(MObject* parent, UINT id, CRect rect, int visible);
     ~CRecordList() override;
@@ -33,58 +29,22 @@ public:
     bool UpdateDelayTime(int delay);
     /// The row pointers; the rows stay owned by the list and live until deleted.
     std::vector<RecordItem*> GetRecordItems() const;
-    int DeleteItem(int index);
-    int DeleteAllItems();
-    int GetItemCount() const;
-    int SetCurSel(int index);
-    int GetCurSel() const { return m_selected; }
-    int GetHoverItem() const { return m_hover; }
-    void SwapItem(int a, int b);
-    void SetItemHeight(int height);
-    void SetImageList(MImageList* list) { m_imageList = list; }
     /// Starts editing the delay of the selected row (enabled, a row selected and hovered).
     void ShowEdit();
     /// Ends delay editing; with `commit` a changed delay is taken (empty means 10) and VN_EDITEND
     /// sent.
-    void EndEdit(bool commit);
-    int GetEditItem() const { return m_editItem; }
-    /// The delay box in window coordinates (empty while not editing).
-    CRect GetEditRect() const;
-    TextEditor& GetEditor() { return m_rowEdit.Editor(); }
+    void EndEdit(bool commit) override;
 
-    LONG OnMessage(UINT id, UINT code, UINT wParam, LPARAM lParam) override;
     void Render(cairo_t* cr, int slice) override;
-    int OnControlMouseMove(UINT flags, CPoint point) override;
     int OnControlLButtonDown(UINT flags, CPoint point) override;
     int OnControlLButtonUp(UINT flags, CPoint point) override;
     int OnControlRButtonUp(UINT flags, CPoint point) override;
-    int OnControlScroll(int bar, UINT direction, CPoint point) override;
-    int OnControlKeyDown(UINT key, UINT repeat, UINT modifiers) override;
-    int OnControlChar(UINT ch) override;
-    int SetControlFocus(int focus) override;
-
-    // Public like the program expects.
-    int m_enableEdit = 1;
-    Color m_hoverColor;
-    Color m_selectColor;
-    DWORD m_editBkColor = 0x351806;
 
 private:
-    void Relayout(bool toEnd);
-    int ScrollOffset() const;
-    int HitRow(CPoint point) const;
-    CRect RowRect(int index) const;
-    CRect LocalEditBox() const;
-    void Changed();
-
-    mutable std::recursive_mutex m_rowLock;  // guards m_rows
-    std::vector<RecordItem*> m_rows;
-    int m_hover = -1;
-    int m_selected = -1;
-    int m_editItem = -1;
-    int m_itemHeight = 41;
-    MImageList* m_imageList = nullptr;
-    RowEditor m_rowEdit;
+    /// The delay box over the edited row's delay column.
+    CRect LocalEditBox() const override;
+    /// Scrolling ends delay editing.
+    void OnRowsScrolled() override;
 };
 
 }  // namespace VornUI

@@ -15,53 +15,17 @@ constexpr int kRenameLimit = 10;
 }
 
 DListBox::DListBox(MObject* parent, UINT id, CRect rect, int visible)
-    : MPanel(parent, id, rect, visible),
-      m_hoverColor(Manager::GetSelectColor()),
-      m_selectColor(Manager::GetSelectColor()) {
-    m_textColor = 0xFFFFFFFF;
-}
+    : RowListOf(parent, id, rect, visible, 32, 0) {}
 
 DListBox::~DListBox() {
-    if (m_editItem >= 0) m_rowEdit.Close(this);
-    std::lock_guard<std::recursive_mutex> lock(m_rowLock);
-    for (DListItem* row : m_rows) delete row;
     if (m_icon) cairo_surface_destroy(m_icon);
 }
 
 // --- rows ------------------------------------------------------------------------------------
 
-int DListBox::ScrollOffset() const {
-    int n = GetItemCount(), h = m_itemHeight, H = m_rect.Height();
-    int range = m_vbar->GetScrollMax();
-    if (n * h <= H || range < 1) return 0;
-    return int(long(m_vbar->GetScrollPos()) * (n * h - H) / range);
-}
-
-void DListBox::Relayout(bool toEnd, bool toTop) {
-    int total = GetItemCount() * m_itemHeight;
-    m_vbar->SetScrollRange(total);
-    SetVirtualHeight(total);
-    if (toEnd)
-        ScrollTo(total);
-    else if (toTop)
-        ScrollTo(0);
-    else
-        ScrollTo(m_vbar->GetScrollPos());
-}
-
-void DListBox::Changed() {
-    SetUpdate(0);
-    if (m_visible) UpdateControl(1);
-}
-
 int DListBox::AddString(const wchar_t* text, LONG data, int value) {
-    int index;
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_rowLock);
-        m_rows.push_back(new DListItem{text ? text : L"", value, data, {}});
-        index = int(m_rows.size()) - 1;
-    }
-    Relayout(true, false);
+    int index = Append(new DListItem{text ? text : L"", value, data, {}});
+    Relayout(Scroll::ToEnd);
     Changed();
     return index;
 }
@@ -78,56 +42,16 @@ int DListBox::InsertString(int index, const wchar_t* text, int value, LONG data)
         if (m_editItem >= index) ++m_editItem;
         m_hover = -1;
     }
-    Relayout(false, false);
+    Relayout(Scroll::Keep);
     Changed();
     return index;
 }
 
 int DListBox::AddItem(const wchar_t* text, LONG data) {
-    int index;
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_rowLock);
-        m_rows.push_back(new DListItem{text ? text : L"", -1, data, {}});
-        index = int(m_rows.size()) - 1;
-    }
-    Relayout(false, true);
+    int index = Append(new DListItem{text ? text : L"", -1, data, {}});
+    Relayout(Scroll::ToTop);
     Changed();
     return index;
-}
-
-int DListBox::DeleteItem(int index) {
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_rowLock);
-        if (index < 0 || index >= int(m_rows.size())) return 0;
-        if (m_editItem == index)
-            EndEdit(false);
-        else if (m_editItem > index)
-            --m_editItem;
-        delete m_rows[size_t(index)];
-        m_rows.erase(m_rows.begin() + index);
-        m_hover = m_selected = -1;
-    }
-    Relayout(false, false);
-    Changed();
-    return 1;
-}
-
-int DListBox::DeleteAllItems() {
-    EndEdit(false);
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_rowLock);
-        for (DListItem* row : m_rows) delete row;
-        m_rows.clear();
-        m_hover = m_selected = -1;
-    }
-    Relayout(false, true);
-    Changed();
-    return 1;
-}
-
-int DListBox::GetItemCount() const {
-    std::lock_guard<std::recursive_mutex> lock(m_rowLock);
-    return int(m_rows.size());
 }
 
 WideString DListBox::GetItemText(int index) const {
@@ -172,15 +96,6 @@ int DListBox::FindItemData(LONG data) const {
     return -1;
 }
 
-int DListBox::SetCurSel(int index) {
-    if (index < -1 || index >= GetItemCount()) return 0;
-    if (index != m_selected) {
-        m_selected = index;
-        Changed();
-    }
-    return 1;
-}
-
 LONG DListBox::GetCurData() const {
     return GetItemData(m_selected);
 }
@@ -191,37 +106,10 @@ int DListBox::SetCurData(LONG data) {
     return index;
 }
 
-void DListBox::SwapItem(int a, int b) {
-    std::lock_guard<std::recursive_mutex> lock(m_rowLock);
-    int n = int(m_rows.size());
-    if (a == b || a < 0 || b < 0 || a >= n || b >= n) return;
-    std::swap(m_rows[size_t(a)], m_rows[size_t(b)]);
-}
-
 CRect DListBox::GetItemRect(int index) const {
     std::lock_guard<std::recursive_mutex> lock(m_rowLock);
     if (index < 0 || index >= int(m_rows.size())) return {};
     return m_rows[size_t(index)]->rect;
-}
-
-CRect DListBox::RowRect(int index) const {
-    int top = index * m_itemHeight - ScrollOffset();
-    return CRect(0, top, m_rect.Width(), top + m_itemHeight);
-}
-
-int DListBox::HitRow(CPoint point) const {
-    if (!m_rect.PtInRect(point)) return -1;
-    int n = GetItemCount();
-    int y = point.y - m_rect.top + ScrollOffset();
-    int row = y / m_itemHeight;
-    return y >= 0 && row < n ? row : -1;
-}
-
-void DListBox::SetItemHeight(int height) {
-    if (height <= 0) return;
-    m_itemHeight = height;
-    Relayout(false, false);
-    Changed();
 }
 
 int DListBox::SetImage(const wchar_t* file, int frames) {
@@ -259,14 +147,6 @@ CRect DListBox::LocalEditBox() const {
     }
     int top = row.top + (row.Height() - band) / 2 - lift;
     return CRect(row.left + m_textIndent, top, row.right - 10, top + band);
-}
-
-CRect DListBox::GetEditRect() const {
-    CRect box = LocalEditBox();
-    if (box.IsRectEmpty()) return box;
-    CRect paint = GetPaintRect();
-    box.OffsetRect(paint.left, paint.top);
-    return box;
 }
 
 CRect DListBox::EditorBox() const {
@@ -312,32 +192,9 @@ void DListBox::EndEdit(bool commit) {
 
 // --- input -----------------------------------------------------------------------------------
 
-LONG DListBox::OnMessage(UINT id, UINT code, UINT wParam, LPARAM lParam) {
-    if (IsScrollBarId(id) && m_editItem >= 0) m_rowEdit.Follow(this, EditorBox());
-    return MPanel::OnMessage(id, code, wParam, lParam);
-}
-
-int DListBox::OnControlMouseMove(UINT flags, CPoint point) {
-    if (m_rowEdit.Drag(this, EditorBox(), flags, point.x - m_rect.left + GetPaintRect().left)) {
-        Changed();
-        return 1;
-    }
-    int hover = m_enabled && GetItemCount() > 0 ? HitRow(point) : -1;
-    if (hover != m_hover) {
-        m_hover = hover;
-        Changed();
-    }
-    return m_rect.PtInRect(point);
-}
-
 int DListBox::OnControlLButtonDown(UINT, CPoint point) {
     if (!m_enabled || !m_rect.PtInRect(point)) return 0;
-    CPoint window(point.x - m_rect.left + GetPaintRect().left,
-                  point.y - m_rect.top + GetPaintRect().top);
-    if (m_editItem >= 0 && m_rowEdit.Press(this, GetEditRect(), EditorBox(), window)) {
-        Changed();
-        return 1;
-    }
+    if (PressInEditor(point)) return 1;
     m_hover = HitRow(point);
     if (m_hover >= 0) {
         m_selected = m_hover;
@@ -370,53 +227,11 @@ int DListBox::OnControlRButtonUp(UINT, CPoint point) {
     return m_rect.PtInRect(point);
 }
 
-int DListBox::OnControlScroll(int, UINT direction, CPoint point) {
-    int total = GetItemCount() * m_itemHeight;
-    if (total <= m_rect.Height() || !GetPaintRect().PtInRect(point)) return 0;
-    int pos =
-        std::clamp(m_vbar->GetScrollPos() + (direction == 1 ? 10 : -10), 0, m_vbar->GetScrollMax());
-    if (pos != m_vbar->GetScrollPos()) {
-        ScrollTo(pos);
-        if (m_editItem >= 0) m_rowEdit.Follow(this, EditorBox());
-        Changed();
-    }
-    return 1;
-}
-
-int DListBox::OnControlKeyDown(UINT key, UINT, UINT) {
-    if (m_editItem < 0) return 0;
-    switch (m_rowEdit.OnKeyDown(this, EditorBox(), key)) {
-        case RowEditor::Key::Unhandled:
-            return 0;
-        case RowEditor::Key::Handled:
-            return 1;
-        case RowEditor::Key::Edited:
-            Changed();
-            return 1;
-        case RowEditor::Key::Commit:
-            // Enter takes the focus away from the list, which commits the new name.
-            if (m_manager && m_manager->GetFocusControl() == this)
-                m_manager->SetFocusControl(nullptr);
-            else
-                EndEdit(true);
-            return 1;
-        case RowEditor::Key::Cancel:
-            EndEdit(false);
-            return 1;
-    }
-    return 1;
-}
-
-int DListBox::OnControlChar(UINT ch) {
-    if (m_editItem < 0) return 0;
-    if (m_rowEdit.OnChar(this, EditorBox(), ch)) Changed();
-    return 1;
-}
-
-int DListBox::SetControlFocus(int focus) {
-    MPanel::SetControlFocus(focus);
-    if (!focus) EndEdit(true);
-    return 0;
+void DListBox::OnEditEnter() {
+    if (m_manager && m_manager->GetFocusControl() == this)
+        m_manager->SetFocusControl(nullptr);
+    else
+        EndEdit(true);
 }
 
 // --- drawing ---------------------------------------------------------------------------------
@@ -424,12 +239,9 @@ int DListBox::SetControlFocus(int focus) {
 void DListBox::Render(cairo_t* cr, int slice) {
     MPanel::Render(cr, slice);
     std::lock_guard<std::recursive_mutex> lock(m_rowLock);
-    int n = int(m_rows.size());
-    if (n == 0) return;
-    int H = m_rect.Height(), h = m_itemHeight;
-    int c = ScrollOffset();
-    int first = std::max(0, c / h);
-    int last = std::max(0, std::min(n - 1, (H + c) / h));
+    int first = 0, last = -1;
+    if (!VisibleRows(first, last)) return;
+    int h = m_itemHeight;
     int iconW = m_icon ? cairo_image_surface_get_width(m_icon) / m_iconFrames : 0;
     int iconH = m_icon ? cairo_image_surface_get_height(m_icon) : 0;
     TextStyle style = GetTextStyle();

@@ -1,0 +1,228 @@
+// LightPageBench.cpp — how long the light page takes for the two things a user does most:
+// selecting a light mode (its row read and marked in the database, its controls shown and set,
+// its preview built and given to the keyboard view) and painting a key in the custom mode (the
+// click toggles the key, all 104 colours are rewritten in one transaction, the view shows them,
+// and the worker builds and sends the custom frame from the stored rows). The page runs in a
+// headless window over a real database file; the keyboard is the virtual one. Prints medians and
+// 95th percentiles. Run by hand from the build folder:
+//
+//   ./light_page_bench [runs]     (SDL_VIDEODRIVER defaults to "dummy")
+#include <stdlib.h>
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/CatalogueFiles.h"
+#include "app/DatabaseDeviceData.h"
+#include "app/PageHost.h"
+#include "base/TextConvert.h"
+#include "device/DeviceCommands.h"
+#include "device/DeviceManager.h"
+#include "device/virtual/VirtualKeyboard.h"
+#include "lighting/LightPage.h"
+#include "storage/DeviceDatabase.h"
+#include "storage/ProfileList.h"
+#include "vornui/MDialog.h"
+#include "vornui/Manager.h"
+#include "vornui/controls/MPanel.h"
+#include "vornui/native/MessageLoop.h"
+
+namespace {
+
+using namespace VornUI;
+
+/// A main window that runs nothing: tasks are counted, the wait dialog is not shown.
+class BenchHost final : public PageHost {
+public:
+    BenchHost(MDialog& window, LayoutInfo layout)
+        : window_(window), layout_(std::move(layout)), profiles_(DeviceDatabase::Instance(), {}) {}
+    int tasks = 0;
+
+    MDialog& Window() override { return window_; }
+    bool WindowVisible() override { return true; }
+    void ShowWaitDialog() override {}
+    void PostToUi(std::function<void()> task) override { task(); }
+    const LayoutInfo& Layout() override { return layout_; }
+    int DeviceType() override { return 301; }
+    const SoftwareInfo& Software() override { return software_; }
+    std::vector<KeyboardEntry> Interfaces() override { return {}; }
+    int MacroRecordLimit() override { return 60; }
+    const std::vector<WideString>& BlockedWords() override { return words_; }
+    void RenewKeyboardDatabase(int) override {}
+    ProfileList& Profiles() override { return profiles_; }
+    int CurrentProfile() override { return 1; }
+    void QueueTask(int, int) override { ++tasks; }
+    bool TaskQueueEmpty() override { return true; }
+    bool KeyboardReady() override { return true; }
+    void ApplyLight() override {}
+    void MarkDirectColour() override {}
+    void LiveColoursChanged() override {}
+    void NotifyPages(const Page*, PageEvent) override {}
+
+private:
+    MDialog& window_;
+    LayoutInfo layout_;
+    SoftwareInfo software_;
+    std::vector<WideString> words_;
+    ProfileList profiles_;
+};
+
+class BenchDialog : public MDialog {
+public:
+    std::function<void(BenchDialog&)> build;
+    void InitUI(CRect) override { build(*this); }
+};
+
+/// The session the worker reads: the layout's LED positions.
+class BenchSession final : public Tessarin::KeyboardSession {
+public:
+    explicit BenchSession(const LayoutInfo& layout) : layout_(layout) {}
+    int CurrentProfile() override { return 1; }
+    int CurrentFnLayer() override { return 0; }
+    std::vector<Tessarin::ViewKey> ViewKeys() override { return {}; }
+    int LedPosition(int code) override {
+        auto found = layout_.light_map.find(code);
+        return found == layout_.light_map.end() ? -1 : found->second;
+    }
+
+private:
+    const LayoutInfo& layout_;
+};
+
+struct Figures {
+    double median = 0;
+    double p95 = 0;
+    double cpu = 0;  // median processor time of this thread: what a busy machine does not inflate
+    double cpu95 = 0;
+};
+
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+Figures Measure(int runs, const std::function<void(int)>& work) {
+    std::vector<double> wall, cpu;
+    for (int run = 0; run < runs; ++run) {
+        const double cpuStart = ThreadCpuMs();
+        const auto start = std::chrono::steady_clock::now();
+        work(run);
+        wall.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+        cpu.push_back(ThreadCpuMs() - cpuStart);
+    }
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
+    return {wall[wall.size() / 2], wall[wall.size() * 95 / 100], cpu[cpu.size() / 2],
+            cpu[cpu.size() * 95 / 100]};
+}
+
+void Print(const char* what, const Figures& f, double goal) {
+    std::printf(
+        "  %-52s median %6.3f ms  95%% %6.3f ms  CPU median %6.3f ms  95%% %6.3f ms"
+        "  (goal %.0f ms)\n",
+        what, f.median, f.p95, f.cpu, f.cpu95, goal);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::max(10, std::atoi(argv[1])) : 200;
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    if (!native::Initialize()) {
+        std::fprintf(stderr, "light_page_bench: %s\n", native::LastError().c_str());
+        return 1;
+    }
+    LayoutInfo layout;
+    LayoutSections sections;
+    if (!ReadLayoutFile(FromUtf8(Manager::GetProgramFolder() + "layouts/QL-300.xml"), layout,
+                        sections)) {
+        std::fprintf(stderr, "light_page_bench: run it from the build folder (no layout)\n");
+        return 1;
+    }
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("light_page_bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    DeviceDatabase& database = DeviceDatabase::Instance();
+    if (!database.OpenForDevice(FromUtf8(folder.string()), L"QL-300")) return 1;
+
+    std::unique_ptr<BenchHost> host;
+    std::unique_ptr<LightPage> page;
+    BenchDialog dialog;
+    dialog.build = [&](BenchDialog& d) {
+        host = std::make_unique<BenchHost>(d, layout);
+        page = std::make_unique<LightPage>(*host);
+        const CRect panelRect(80, 65, 1280, 720);
+        auto* panel = static_cast<MPanel*>(d.CreateControl(L"MPanel", 52, panelRect));
+        page->Build(*panel);
+        page->Layout(panelRect);
+        const LayoutPicture& p = layout.picture;
+        page->PlaceKeyboardView({p.xpos, p.ypos, p.xpos + p.width, p.ypos + p.height},
+                                L"keyboard\\" + p.image, p.width, p.height);
+        for (const LayoutKey& key : layout.keys) page->AddKeyToView(key);
+        page->OnKeyboardLoaded(layout);
+    };
+    if (!dialog.Create(nullptr, L"light_page_bench", WS_POPUP, 0, CRect(0, 0, 1280, 720))) return 1;
+    dialog.ShowWindow(SW_SHOW);
+    native::ProcessPending();
+    page->OnShown(true);
+    dialog.m_pm.OnPaint();
+
+    std::printf("light page, %zu keys, %d runs each\n", layout.keys.size(), runs);
+    // Modes of every kind in turn: still, breathing, wave, up/down, custom, music.
+    const int modes[] = {1, 2, 4, 7, 24, 25};
+    const Figures select = Measure(runs, [&](int run) { page->SelectLightMode(modes[run % 6]); });
+    Print("select a mode (database + controls + preview)", select, 5);
+    const Figures selectPainted = Measure(runs, [&](int run) {
+        page->SelectLightMode(modes[run % 6]);
+        dialog.m_pm.OnPaint();
+    });
+    Print("select a mode and paint the window", selectPainted, 5);
+    for (int mode : {2, 4}) {
+        const Figures one = Measure(runs / 2, [&](int) { page->SelectLightMode(mode); });
+        char what[80];
+        std::snprintf(what, sizeof what, "  of which mode %d (animated preview) alone", mode);
+        Print(what, one, 5);
+    }
+
+    page->SelectLightMode(24);
+    // The worker's half: the custom frame built from the stored rows and sent to the keyboard.
+    Tessarin::ManualDeviceClock clock;
+    Tessarin::VirtualKeyboardOptions options;
+    options.vid = 0x1A2B;
+    options.pid = 0x3C4D;
+    options.clock = &clock;
+    auto keyboard = std::make_shared<Tessarin::VirtualKeyboard>(options);
+    Tessarin::DeviceManager manager(keyboard, clock);
+    manager.AddMatch({0x1A2B, 0x3C4D, 0, L"", 301, 0, L"VID_1A2B&PID_3C4D&MI_01"});
+    manager.Refresh();
+    manager.SetCurrentType(Tessarin::kCommandDeviceType);
+    DatabaseDeviceData data(database);
+    BenchSession session(layout);
+    Tessarin::DeviceCommands commands(manager, data, session, clock);
+
+    const Figures click = Measure(runs, [&](int run) { page->PaintKey(run % 104); });
+    Print("paint click on the page (toggle + store 104 + show)", click, 2);
+    const Figures frame = Measure(runs, [&](int) { commands.SendCustomFrame(); });
+    Print("build and send the custom frame (worker)", frame, 2);
+    const Figures both = Measure(runs, [&](int run) {
+        page->PaintKey(run % 104);
+        commands.SendCustomFrame();
+    });
+    Print("paint click end to end", both, 2);
+
+    page.reset();
+    dialog.DestroyWindow();
+    database.CloseForDevice();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return 0;
+}

@@ -1,0 +1,51 @@
+// AnimationTimer.h — the animation timer of one window and the controls it drives: the timer is
+// held whenever no listed control runs (run-timer flag set, shown with all its parents), so an
+// idle window costs nothing. Ticks arrive on the UI thread; the list has its own lock.
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <vector>
+
+#include "vornui/Types.h"
+
+namespace VornUI {
+
+class MControl;
+class RKTimer;
+
+class AnimationTimer {
+public:
+    /// `owner` holds the periodic timer (the window's painting manager).
+    explicit AnimationTimer(RKTimer& owner) : m_owner(owner) {}
+
+    /// Starts (or restarts) the timer every `ms`; returns its id.
+    UINT Start(UINT ms);
+    /// Stops timer `id` of the owner; when it is the animation timer, animation ends.
+    void Stop(UINT id);
+    void Stop() { Stop(m_timer); }
+    UINT Id() const { return m_timer; }
+    /// Lists `control` (no duplicate check).
+    void Add(MControl* control);
+    /// Drops the first listing of `control`; 1 when it was listed.
+    int Remove(MControl* control);
+    /// Drops every control `gone` names (controls being deleted).
+    void Forget(const std::function<bool(MControl*)>& gone);
+    void Clear();
+    /// Resumes or holds the timer as the listed controls need.
+    void Update();
+    bool IsAnimating() const { return m_animating; }
+    /// A tick of owner timer `id`: every running listed control gets OnTimer.
+    void OnTick(UINT id);
+
+private:
+    static bool Runs(MControl* control);
+
+    RKTimer& m_owner;
+    UINT m_timer = 0;
+    bool m_animating = false;     // the timer is not held
+    std::recursive_mutex m_lock;  // guards m_controls
+    std::vector<MControl*> m_controls;
+};
+
+}  // namespace VornUI

@@ -1,0 +1,286 @@
+// InputRouter.cpp — hover, held buttons, capture, focus and key delivery of one window.
+#include "vornui/InputRouter.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+
+#include "vornui/ControlTree.h"
+#include "vornui/MControl.h"
+#include "vornui/PaintManager.h"
+#include "vornui/PressTarget.h"
+#include "vornui/VirtualKeys.h"
+#include "vornui/WindowTooltip.h"
+#include "vornui/native/MessageLoop.h"
+#include "vornui/native/NativeWindow.h"
+
+namespace VornUI {
+namespace {
+
+bool IsDescendant(MControl* maybeChild, MControl* ancestor) {
+    for (MControl* p = maybeChild; p; p = p->GetParentControl())
+        if (p == ancestor) return true;
+    return false;
+}
+
+}  // namespace
+
+UINT InputRouter::ModifierMask() {
+    UINT mask = 0;
+    if (native::IsKeyDown(VK_MENU)) mask |= MOD_MASK_ALT;
+    if (native::IsKeyDown(VK_CONTROL)) mask |= MOD_MASK_CTRL;
+    if (native::IsKeyDown(VK_SHIFT)) mask |= MOD_MASK_SHIFT;
+    return mask;
+}
+
+// --- focus and capture -------------------------------------------------------------------------
+
+void InputRouter::SetFocusControl(MControl* control) {
+    if (control == m_focus) return;
+    MControl* old = m_focus;
+    m_focus = control;
+    if (old) old->SetControlFocus(0);
+    if (control) control->SetControlFocus(1);
+}
+
+MControl* InputRouter::NextFocusable() {
+    std::lock_guard<std::recursive_mutex> lock(m_tree.ControlLock());
+    const std::vector<MControl*>& controls = m_tree.ControlList();
+    size_t n = controls.size();
+    if (n == 0) return nullptr;
+    auto it = std::find(controls.begin(), controls.end(), m_focus);
+    size_t start = it == controls.end() ? n - 1 : size_t(it - controls.begin());
+    for (size_t step = 1; step <= n; ++step) {
+        MControl* c = controls[(start + step) % n];
+        if (c->IsVisible() && c->IsEnabled() && c->IsTabStop()) return c;
+    }
+    return nullptr;
+}
+
+MControl* InputRouter::PrevFocusable() {
+    std::lock_guard<std::recursive_mutex> lock(m_tree.ControlLock());
+    const std::vector<MControl*>& controls = m_tree.ControlList();
+    size_t n = controls.size();
+    if (n == 0) return nullptr;
+    auto it = std::find(controls.begin(), controls.end(), m_focus);
+    size_t start = it == controls.end() ? 0 : size_t(it - controls.begin());
+    for (size_t step = 1; step <= n; ++step) {
+        MControl* c = controls[(start + n - step) % n];
+        if (c->IsVisible() && c->IsEnabled() && c->IsTabStop()) return c;
+    }
+    return nullptr;
+}
+
+bool InputRouter::PreTranslateKey(const MSG& msg) {
+    if (msg.message != WM_KEYDOWN || msg.wParam != VK_TAB) return false;
+    UINT mask = ModifierMask();
+    MControl* next = mask == 0                ? NextFocusable()
+                     : mask == MOD_MASK_SHIFT ? PrevFocusable()
+                                              : nullptr;
+    if (!next || next == m_focus) return false;
+    SetFocusControl(next);
+    return true;
+}
+
+void InputRouter::SetCapture() {
+    HWND hwnd = m_window.GetPaintWnd();
+    if (!native::IsWindow(hwnd)) return;
+    native::SetCapture(hwnd);
+    m_captured = 1;
+}
+
+void InputRouter::ReleaseCapture() {
+    if (m_captured && native::GetCapture() == m_window.GetPaintWnd()) native::ReleaseCapture();
+    m_captured = 0;
+}
+
+// --- mouse -------------------------------------------------------------------------------------
+
+void InputRouter::OnMouseMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    UINT flags = UINT(wParam & 0xFFFF);
+    CPoint pt = PointFromLParam(lParam);
+    switch (msg) {
+        case WM_MOUSEMOVE:
+            MoveTo(flags, pt);
+            return;
+        case WM_MOUSELEAVE:
+            Leave(flags);
+            return;
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+            ButtonDown(msg == WM_LBUTTONDOWN, flags, pt, lParam);
+            return;
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP:
+            ButtonUp(msg == WM_LBUTTONUP, flags, pt);
+            return;
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDBLCLK:
+            DoubleClick(msg == WM_LBUTTONDBLCLK, flags, pt);
+            return;
+        case WM_MOUSEWHEEL:
+            Wheel(wParam, pt);
+            return;
+        default:
+            return;
+    }
+}
+
+void InputRouter::MoveTo(UINT flags, CPoint at) {
+    m_tracking = true;
+    m_tooltip.SetMousePoint(at);
+    if (press::Hears(m_hover, at)) {
+        m_hover->OnMouseMove(flags, at);
+        return;
+    }
+    m_tooltip.Clear();
+    if (m_leftHeld) return;
+    MControl* hover = nullptr;
+    for (MControl* c : m_tree.Controls()) {
+        c->OnMouseMove(flags, at);
+        if (press::Hears(c, at)) hover = c;
+    }
+    m_hover = hover;
+}
+
+void InputRouter::DropHover(UINT flags, bool released) {
+    MControl* hover = m_hover;
+    m_hover = nullptr;
+    if (!hover) return;
+    if (released)
+        hover->OnLButtonUp(flags, CPoint(-1, -1));
+    else
+        hover->OnMouseMove(flags, CPoint(-1, -1));
+}
+
+void InputRouter::Leave(UINT flags) {
+    m_tooltip.Clear();
+    m_tracking = false;
+    if (!m_leftHeld) DropHover(flags, false);
+}
+
+void InputRouter::ButtonDown(bool left, UINT flags, CPoint at, LPARAM lParam) {
+    // A press without a move before it (a synthetic click) still finds its control.
+    if (!press::Hears(m_hover, at)) MoveTo(flags, at);
+    if (left && m_focus && m_focus != m_hover && !IsDescendant(m_focus, m_hover))
+        SetFocusControl(nullptr);
+    MControl* target = m_hover;
+    bool taken = press::Hears(target, at) && target->OnCheckMouseResponse(flags, at);
+    if (left && DragsWindow(taken, at)) {
+        ReleaseCapture();
+        native::SendMessage(m_window.GetPaintWnd(), WM_NCLBUTTONDOWN, HTCAPTION, lParam);
+        return;
+    }
+    if (!taken) return;
+    if (left) {
+        SetFocusControl(target);
+        m_leftHeld = true;
+        target->OnLButtonDown(flags, at);
+    } else {
+        m_rightHeld = true;
+        target->OnRButtonDown(flags, at);
+    }
+    if (!m_captured && m_hover == target && target->PtInRect(at)) SetCapture();
+}
+
+bool InputRouter::DragsWindow(bool taken, CPoint point) {
+    if (!m_drag) return false;
+    if (!taken) return true;
+    // A page or picture that hears the press still has nothing under it that acts on it.
+    return m_dragOverDecorations && !press::DeepestTaker(m_tree.Controls(), point);
+}
+
+void InputRouter::ButtonUp(bool left, UINT flags, CPoint at) {
+    ReleaseCapture();
+    (left ? m_leftHeld : m_rightHeld) = false;
+    MControl* target = m_hover;
+    if (!press::Listens(target)) return;
+    if (left)
+        target->OnLButtonUp(flags, at);
+    else
+        target->OnRButtonUp(flags, at);
+    if (m_hover == target && !target->PtInRect(at)) {
+        m_hover = nullptr;
+        MoveTo(flags, at);
+    }
+}
+
+void InputRouter::DoubleClick(bool left, UINT flags, CPoint at) {
+    if (!left) {
+        if (press::Listens(m_hover)) m_hover->OnRButtonDblClk(flags, at);
+        return;
+    }
+    if (!press::Hears(m_hover, at)) MoveTo(flags, at);
+    if (!press::Listens(m_hover)) return;
+    m_leftHeld = true;
+    m_hover->OnLButtonDblClk(flags, at);
+    if (!m_captured) SetCapture();
+}
+
+void InputRouter::Wheel(WPARAM wParam, CPoint screenPoint) {
+    int delta = static_cast<short>((wParam >> 16) & 0xFFFF);
+    int notches = delta / 120;
+    CRect screen = m_window.GetPaintWnd()->ScreenRect();
+    CPoint at(screenPoint.x - screen.left, screenPoint.y - screen.top);
+    UINT direction = delta < 0 ? 1 : 0;
+    for (int i = 0; i < std::abs(notches); ++i) {
+        if (press::Listens(m_hover) && m_hover->OnScroll(1, direction, at)) continue;
+        for (MControl* c : m_tree.Controls())
+            if (c->OnScroll(1, direction, at)) break;
+    }
+}
+
+// --- keys and activation -----------------------------------------------------------------------
+
+void InputRouter::OnKeyMessage(UINT msg, WPARAM wParam) {
+    UINT key = UINT(wParam);
+    UINT mask = ModifierMask();
+    bool down = msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN;
+    if (down && m_hover && m_hover->OnKeyDown(key, 1, mask)) return;
+    if (!down && m_hover && m_hover->OnKeyUp(key, 1, mask)) return;
+    for (MControl* c : m_tree.Controls()) {
+        if (c == m_hover) continue;
+        if (down ? c->OnKeyDown(key, 1, mask) : c->OnKeyUp(key, 1, mask)) return;
+    }
+}
+
+void InputRouter::OnChar(UINT unit) {
+    if (m_focus) m_focus->OnChar(unit);
+}
+
+void InputRouter::OnActivate(bool active) {
+    m_active = active;
+    if (!active) {
+        m_tracking = false;
+        ReleaseCapture();
+        bool wasHeld = m_leftHeld;
+        m_leftHeld = m_rightHeld = false;
+        DropHover(0, wasHeld);
+        m_tooltip.Clear();
+    }
+    m_window.Invalidate();
+}
+
+// --- controls going away -----------------------------------------------------------------------
+
+void InputRouter::Forget(MControl* control) {
+    auto gone = [control](MControl* c) { return c && IsDescendant(c, control); };
+    if (gone(m_hover)) {
+        m_hover = nullptr;
+        m_leftHeld = m_rightHeld = false;
+    }
+    if (gone(m_focus)) m_focus = nullptr;
+}
+
+void InputRouter::OnHidden(MControl* control) {
+    if (m_hover && IsDescendant(m_hover, control)) {
+        m_hover = nullptr;
+        m_leftHeld = m_rightHeld = false;
+    }
+}
+
+void InputRouter::Reset() {
+    m_hover = m_focus = nullptr;
+}
+
+}  // namespace VornUI

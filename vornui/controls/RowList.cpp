@@ -1,0 +1,183 @@
+// RowList.cpp — row arithmetic, hover, wheel and editor plumbing of the toolkit's row lists.
+#include "vornui/controls/RowList.h"
+
+#include <algorithm>
+
+#include "vornui/Manager.h"
+#include "vornui/PaintManager.h"
+
+namespace VornUI {
+
+RowList::RowList(MObject* parent, UINT id, CRect rect, int visible, int itemHeight, int enableEdit)
+    : MPanel(parent, id, rect, visible),
+      m_enableEdit(enableEdit),
+      m_hoverColor(Manager::GetSelectColor()),
+      m_selectColor(Manager::GetSelectColor()),
+      m_itemHeight(itemHeight) {
+    m_textColor = 0xFFFFFFFF;
+}
+
+RowList::~RowList() {
+    if (m_editItem >= 0) m_rowEdit.Close(this);
+}
+
+// --- rows and scrolling ----------------------------------------------------------------------
+
+int RowList::ScrollOffset() const {
+    int n = GetItemCount(), h = m_itemHeight, H = m_rect.Height();
+    int range = m_vbar->GetScrollMax();
+    if (n * h <= H || range < 1) return 0;
+    return int(long(m_vbar->GetScrollPos()) * (n * h - H) / range);
+}
+
+void RowList::Relayout(Scroll where) {
+    int total = GetItemCount() * m_itemHeight;
+    m_vbar->SetScrollRange(total);
+    SetVirtualHeight(total);
+    switch (where) {
+        case Scroll::ToEnd:
+            ScrollTo(total);
+            break;
+        case Scroll::ToTop:
+            ScrollTo(0);
+            break;
+        case Scroll::Keep:
+            ScrollTo(m_vbar->GetScrollPos());
+            break;
+    }
+}
+
+CRect RowList::RowRect(int index) const {
+    int top = index * m_itemHeight - ScrollOffset();
+    return CRect(0, top, m_rect.Width(), top + m_itemHeight);
+}
+
+int RowList::HitRow(CPoint point) const {
+    if (!m_rect.PtInRect(point)) return -1;
+    int y = point.y - m_rect.top + ScrollOffset();
+    int row = y / m_itemHeight;
+    return y >= 0 && row < GetItemCount() ? row : -1;
+}
+
+bool RowList::VisibleRows(int& first, int& last) const {
+    int n = GetItemCount();
+    if (n == 0) return false;
+    int H = m_rect.Height(), h = m_itemHeight, c = ScrollOffset();
+    first = std::max(0, c / h);
+    last = std::max(0, std::min(n - 1, (H + c) / h));
+    return true;
+}
+
+CPoint RowList::WindowPoint(CPoint point) const {
+    CRect paint = GetPaintRect();
+    return CPoint(point.x - m_rect.left + paint.left, point.y - m_rect.top + paint.top);
+}
+
+void RowList::Changed() {
+    SetUpdate(0);
+    if (m_visible) UpdateControl(1);
+}
+
+int RowList::SetCurSel(int index) {
+    if (index < -1 || index >= GetItemCount()) return 0;
+    if (index != m_selected) {
+        m_selected = index;
+        Changed();
+    }
+    return 1;
+}
+
+void RowList::SetItemHeight(int height) {
+    if (height <= 0) return;
+    m_itemHeight = height;
+    Relayout(Scroll::Keep);
+    Changed();
+}
+
+// --- editor ----------------------------------------------------------------------------------
+
+CRect RowList::GetEditRect() const {
+    CRect box = LocalEditBox();
+    if (box.IsRectEmpty()) return box;
+    CRect paint = GetPaintRect();
+    box.OffsetRect(paint.left, paint.top);
+    return box;
+}
+
+bool RowList::PressInEditor(CPoint point) {
+    if (m_editItem < 0 || !m_rowEdit.Press(this, GetEditRect(), EditorBox(), WindowPoint(point)))
+        return false;
+    Changed();
+    return true;
+}
+
+void RowList::OnRowsScrolled() {
+    if (m_editItem >= 0) m_rowEdit.Follow(this, EditorBox());
+}
+
+// --- input -----------------------------------------------------------------------------------
+
+LONG RowList::OnMessage(UINT id, UINT code, UINT wParam, LPARAM lParam) {
+    if (IsScrollBarId(id) && m_editItem >= 0) m_rowEdit.Follow(this, EditorBox());
+    return MPanel::OnMessage(id, code, wParam, lParam);
+}
+
+int RowList::OnControlMouseMove(UINT flags, CPoint point) {
+    if (m_rowEdit.Drag(this, EditorBox(), flags, WindowPoint(point).x)) {
+        Changed();
+        return 1;
+    }
+    int hover = m_enabled && GetItemCount() > 0 ? HitRow(point) : -1;
+    if (hover != m_hover) {
+        m_hover = hover;
+        Changed();
+    }
+    return m_rect.PtInRect(point);
+}
+
+int RowList::OnControlScroll(int, UINT direction, CPoint point) {
+    int total = GetItemCount() * m_itemHeight;
+    if (total <= m_rect.Height() || !GetPaintRect().PtInRect(point)) return 0;
+    int pos =
+        std::clamp(m_vbar->GetScrollPos() + (direction == 1 ? 10 : -10), 0, m_vbar->GetScrollMax());
+    if (pos != m_vbar->GetScrollPos()) {
+        ScrollTo(pos);
+        OnRowsScrolled();
+        Changed();
+    }
+    return 1;
+}
+
+int RowList::OnControlKeyDown(UINT key, UINT, UINT) {
+    if (m_editItem < 0) return 0;
+    switch (m_rowEdit.OnKeyDown(this, EditorBox(), key)) {
+        case RowEditor::Key::Unhandled:
+            return 0;
+        case RowEditor::Key::Handled:
+            return 1;
+        case RowEditor::Key::Edited:
+            Changed();
+            return 1;
+        case RowEditor::Key::Commit:
+            OnEditEnter();
+            return 1;
+        case RowEditor::Key::Cancel:
+            EndEdit(false);
+            return 1;
+    }
+    return 1;
+}
+
+int RowList::OnControlChar(UINT ch) {
+    if (m_editItem < 0) return 0;
+    if (m_rowEdit.OnChar(this, EditorBox(), ch)) Changed();
+    return 1;
+}
+
+int RowList::SetControlFocus(int focus) {
+    MPanel::SetControlFocus(focus);
+    if (!focus) EndEdit(true);
+    return 0;
+}
+
+}  // namespace VornUI

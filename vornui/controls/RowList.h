@@ -1,0 +1,156 @@
+// RowList.h — the base of the toolkit's scrolling lists of equal-height rows (DListBox,
+// CRecordList): hover, selected and edited row, which rows show at the scroll position, where a row
+// lies and which row a point hits, wheel scrolling, and the in-row editor's mouse, key and
+// character plumbing. RowListOf<Row> adds the rows themselves, owned and kept under the list's
+// lock. UI thread.
+#pragma once
+
+#include <mutex>
+#include <vector>
+
+#include "vornui/controls/MPanel.h"
+#include "vornui/controls/RowEditor.h"
+
+namespace VornUI {
+
+class MImageList;
+
+class RowList : public MPanel {
+public:
+    ~RowList() override;
+
+    virtual int GetItemCount() const = 0;
+    int GetCurSel() const { return m_selected; }
+    /// -1 … count-1 accepted (1, repaint when it changed); anything else 0. No notification.
+    int SetCurSel(int index);
+    int GetHoverItem() const { return m_hover; }
+    int GetEditItem() const { return m_editItem; }
+    int IsEditing() const { return m_editItem >= 0; }
+    void SetItemHeight(int height);
+    int GetItemHeight() const { return m_itemHeight; }
+    void SetImageList(MImageList* list) { m_imageList = list; }
+    /// Ends editing; with `commit` the edited value is taken and VN_EDITEND sent when it changed.
+    virtual void EndEdit(bool commit) = 0;
+    /// The edit box in window coordinates (empty while not editing).
+    CRect GetEditRect() const;
+    TextEditor& GetEditor() { return m_rowEdit.Editor(); }
+
+    /// A scroll bar moved: the editor follows its row.
+    LONG OnMessage(UINT id, UINT code, UINT wParam, LPARAM lParam) override;
+    int OnControlMouseMove(UINT flags, CPoint point) override;
+    int OnControlScroll(int bar, UINT direction, CPoint point) override;
+    int OnControlKeyDown(UINT key, UINT repeat, UINT modifiers) override;
+    int OnControlChar(UINT ch) override;
+    /// Losing the focus ends editing with commit.
+    int SetControlFocus(int focus) override;
+
+    // Public like the program expects: it switches editing by writing the member.
+    int m_enableEdit;
+    Color m_hoverColor;
+    Color m_selectColor;
+    DWORD m_editBkColor = 0x351806;
+
+protected:
+    RowList(MObject* parent, UINT id, CRect rect, int visible, int itemHeight, int enableEdit);
+
+    /// Where the scroll position goes after the rows changed.
+    enum class Scroll { Keep, ToEnd, ToTop };
+    /// Sets the scroll range for the rows and moves to `where`.
+    void Relayout(Scroll where);
+    /// Content offset of the first row for the scroll position (0 when the rows fit).
+    int ScrollOffset() const;
+    /// Row `index` relative to the list's top-left corner at the current scroll position.
+    CRect RowRect(int index) const;
+    /// The row under `point` (parent coordinates), or -1.
+    int HitRow(CPoint point) const;
+    /// The first and last row that show; false when there are none. Caller holds m_rowLock.
+    bool VisibleRows(int& first, int& last) const;
+    /// `point` (parent coordinates) in window coordinates.
+    CPoint WindowPoint(CPoint point) const;
+    /// A press at `point` inside the open editor places its caret; true when it did.
+    bool PressInEditor(CPoint point);
+    /// The whole list is drawn again.
+    void Changed();
+
+    /// The edit box relative to the list (empty while not editing).
+    virtual CRect LocalEditBox() const = 0;
+    /// Where the editor's text lies, in window coordinates.
+    virtual CRect EditorBox() const { return GetEditRect(); }
+    /// Enter in the editor.
+    virtual void OnEditEnter() { EndEdit(true); }
+    /// The wheel moved the rows.
+    virtual void OnRowsScrolled();
+
+    mutable std::recursive_mutex m_rowLock;  // guards the rows of RowListOf
+    int m_hover = -1;
+    int m_selected = -1;
+    int m_editItem = -1;
+    int m_itemHeight;
+    MImageList* m_imageList = nullptr;
+    RowEditor m_rowEdit;
+};
+
+/// A RowList whose rows are `Row` records it owns; pointers to them stay valid until deleted.
+template <typename Row>
+class RowListOf : public RowList {
+public:
+    ~RowListOf() override {
+        std::lock_guard<std::recursive_mutex> lock(m_rowLock);
+        for (Row* row : m_rows) delete row;
+    }
+
+    int GetItemCount() const override {
+        std::lock_guard<std::recursive_mutex> lock(m_rowLock);
+        return int(m_rows.size());
+    }
+    /// Deletes row `index`: 1, or 0 for an invalid index. Hover and selection become -1.
+    int DeleteItem(int index) {
+        {
+            std::lock_guard<std::recursive_mutex> lock(m_rowLock);
+            if (index < 0 || index >= int(m_rows.size())) return 0;
+            if (m_editItem == index)
+                EndEdit(false);
+            else if (m_editItem > index)
+                --m_editItem;
+            delete m_rows[size_t(index)];
+            m_rows.erase(m_rows.begin() + index);
+            m_hover = m_selected = -1;
+        }
+        Relayout(Scroll::Keep);
+        Changed();
+        return 1;
+    }
+    int DeleteAllItems() {
+        EndEdit(false);
+        {
+            std::lock_guard<std::recursive_mutex> lock(m_rowLock);
+            for (Row* row : m_rows) delete row;
+            m_rows.clear();
+            m_hover = m_selected = -1;
+        }
+        Relayout(Scroll::ToTop);
+        Changed();
+        return 1;
+    }
+    /// Exchanges two rows without repainting; invalid or equal indexes do nothing.
+    void SwapItem(int a, int b) {
+        std::lock_guard<std::recursive_mutex> lock(m_rowLock);
+        int n = int(m_rows.size());
+        if (a == b || a < 0 || b < 0 || a >= n || b >= n) return;
+        std::swap(m_rows[size_t(a)], m_rows[size_t(b)]);
+    }
+
+protected:
+    using RowList::RowList;
+
+    /// Appends `row` (owned from now on); returns its index.
+    int Append(Row* row) {
+        std::lock_guard<std::recursive_mutex> lock(m_rowLock);
+        m_rows.push_back(row);
+        return int(m_rows.size()) - 1;
+    }
+
+    std::vector<Row*> m_rows;  // guarded by m_rowLock
+};
+
+}  // namespace VornUI
