@@ -189,12 +189,12 @@ void KeyboardDlg::MakeDecorationsPassive() {
     for (UINT id :
          {kBackground, kBorderLeft, kBorderRight, kBorderTop, kBorderBottom, kSpareArea, kCaption,
           kLogo, kModelName, kPageTitle, kPageLogo, kBattery, kConnectionPicture, kTabBackground}) {
-        if (MControl* control = GetControl(id)) control->SetRresponse(0);
+        if (MControl* control = GetControl(id)) control->SetMouseResponse(0);
     }
     for (MControl* control :
          {static_cast<MControl*>(connectionLine_), static_cast<MControl*>(versionText_),
           static_cast<MControl*>(rightsNotice_)}) {
-        if (control) control->SetRresponse(0);
+        if (control) control->SetMouseResponse(0);
     }
 }
 

@@ -73,7 +73,7 @@ void KeyPage::Build(MPanel& panel) {
         static_cast<CArea*>(panel.CreateControl(L"CArea", kFunctionsBackground, CRect()));
     if (functionsCard_) {
         functionsCard_->SetTransparent(25, 25, kCardColour);
-        functionsCard_->SetRresponse(0);
+        functionsCard_->SetMouseResponse(0);
     }
     functionsHeading_ =
         static_cast<MText*>(panel.CreateControl(L"MText", kFunctionsHeading, CRect()));
@@ -81,14 +81,14 @@ void KeyPage::Build(MPanel& panel) {
         functionsHeading_->SetTextColor(kAccent);
         functionsHeading_->SetFontWidth(14);
         functionsHeading_->SetFontStyle(1);
-        functionsHeading_->SetRresponse(0);
+        functionsHeading_->SetMouseResponse(0);
     }
     hint_ = static_cast<MText*>(panel.CreateControl(L"MText", kHint, CRect()));
     if (hint_) {
         hint_->SetTextColor(kHintColour);
         hint_->SetFontWidth(12);
         hint_->SetAlignment(DT_RIGHT, DT_VCENTER);
-        hint_->SetRresponse(0);
+        hint_->SetMouseResponse(0);
     }
     functions_ = static_cast<KeyFuncControl*>(
         panel.CreateControl(L"KeyFuncControl", kKeyFunctions, CRect()));
@@ -184,6 +184,8 @@ void KeyPage::Reload() {
 }
 
 void KeyPage::OnPageEvent(PageEvent event) {
+    // An open custom-key dialog lists the macros as they are now.
+    if (event == PageEvent::MacrosChanged) dialogs_->MacrosChanged();
     switch (event) {
         case PageEvent::ProfileChanged:
         case PageEvent::ProfilesChanged:
@@ -355,7 +357,7 @@ void KeyPage::OnCustomKey(UINT row) {
     const int mode = row == kMenuMacro ? kKeyMacro : kKeyShortcut;
     const int profile = host_.Profiles().CurrentProfile();
     if (!Accept(assignments_.CheckLimit(profile, mode))) return;
-    if (!dialogs_->EditKey({key, profile, mode})) return;
+    if (!dialogs_->EditKey({key, profile, mode, host_.Profiles().Items()})) return;
     host_.NotifyPages(this, PageEvent::KeysChanged);
     LoadKeyPage();
     ApplyKey(key);

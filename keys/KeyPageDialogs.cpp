@@ -6,6 +6,9 @@
 #include "app/TextNumbers.h"
 #include "app/UIMessageBox.h"
 #include "base/TextConvert.h"
+#include "keys/CustomKeyDlg.h"
+#include "keys/ShellTexts.h"
+#include "storage/DeviceDatabase.h"
 #include "vornui/MDialog.h"
 #include "vornui/MenuWnd.h"
 
@@ -53,10 +56,24 @@ public:
         return dialog.Run(window_.GetSafeHwnd()) ? FromUtf8(dialog.GetPath()) : WideString();
     }
 
-    bool EditKey(const CustomKeyRequest&) override { return false; }
+    bool EditKey(const CustomKeyRequest& request) override {
+        CustomKeyContext context;
+        context.texts = ShellTexts();
+        context.profiles = request.profiles;
+        CustomKeyDlg dialog(DeviceDatabase::Instance(), request, std::move(context));
+        open_ = &dialog;
+        const bool saved = dialog.Run(window_.GetSafeHwnd());
+        open_ = nullptr;
+        return saved;
+    }
+
+    void MacrosChanged() override {
+        if (open_) open_->ReloadMacros();
+    }
 
 private:
     MDialog& window_;
+    CustomKeyDlg* open_ = nullptr;  // the custom-key dialog while it runs
 };
 
 }  // namespace

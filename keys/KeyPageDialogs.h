@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/WideString.h"
+#include "storage/ProfileList.h"
 #include "vornui/FileDialog.h"
 #include "vornui/Types.h"
 
@@ -16,11 +17,12 @@ class MDialog;
 
 /// What the custom-key dialog is opened for: the key, its profile and the kind of function to
 /// give it (its `macro_type`: 3 macro, 7 shortcut, 2 combination, 8 program, 9 web page, 10 text,
-/// 11 profile switch).
+/// 11 profile switch), with the profiles a switch may go to.
 struct CustomKeyRequest {
     int keyCode = 0;
     int profile = 0;
     int mode = 0;
+    std::vector<ProfileItem> profiles;
 };
 
 class KeyPageDialogs {
@@ -50,6 +52,8 @@ public:
                                         const WideString& defaultName) = 0;
     /// Runs the custom-key dialog; true when it stored an assignment.
     virtual bool EditKey(const CustomKeyRequest& request) = 0;
+    /// The macros changed while a dialog may be open: its macro list follows.
+    virtual void MacrosChanged() {}
 };
 
 /// The program's windows over `window` (the main window).

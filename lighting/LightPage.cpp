@@ -63,7 +63,7 @@ void LightPage::ApplyLanguage() {
             if (settings_.Get(int(list->GetItemData(row)), light))
                 list->ModifyItemString(row, ModeName(light.name).c_str());
         }
-        list->UpdateControl(1);
+        list->UpdateControl(Look::Changed);
     }
     controls_.ShowMusic(music_);
 }

@@ -36,8 +36,8 @@ constexpr Color kHintColour = 0xFF10A8FD;
 
 // The band of controls: its height and the columns' left edges and widths, in page coordinates.
 constexpr int kBandHeight = 292;
-constexpr int kListX = 28, kListWidth = 210;
-constexpr int kLevelsX = 268, kLevelsWidth = 320;
+constexpr int kListX = 28, kListWidth = 240;
+constexpr int kLevelsX = 292, kLevelsWidth = 300;
 constexpr int kColoursX = 624, kColoursWidth = 300;
 constexpr int kWheelX = 958, kWheelWidth = 214;
 constexpr int kRow = 62;  // rows of the levels column

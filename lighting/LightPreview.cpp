@@ -269,18 +269,19 @@ Preview BuildPreview(const LightData& row, int brightnessMax, int speedMax,
     for (int frame = 0; frame < preview.frames; ++frame) {
         const double t = double(frame) / preview.frames;
         Colour* out = preview.colours.data() + size_t(frame) * keys.size();
+        // Breathing and the spectrum cycle light every key alike: one colour per frame.
+        if (effect == kBreathing || effect == kSpectrum) {
+            const Light light =
+                effect == kBreathing ? Breathing(s, t) : Light{1, HueColour(360.0 * t)};
+            std::fill(out, out + count, ScaleColour(light.colour, light.strength * s.brightness));
+            continue;
+        }
         for (int i = 0; i < count; ++i) {
             const PreviewKey& k = keys[size_t(i)];
             Light light;
             switch (effect) {
                 case kStatic:
                     light = {1, s.Tint(k.x)};
-                    break;
-                case kBreathing:
-                    light = Breathing(s, t);
-                    break;
-                case kSpectrum:
-                    light = {1, HueColour(360.0 * t)};
                     break;
                 case kWave:
                     light = {1, s.Tint(k.x - s.Way() * t)};

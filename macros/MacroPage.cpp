@@ -138,8 +138,9 @@ LRESULT MacroPage::OnPageMessage(UINT msg, WPARAM, LPARAM lParam) {
 }
 
 void MacroPage::OnKeyboardLoaded(const LayoutInfo&) {
-    // Another keyboard's database is open now.
+    // Another keyboard's database is open now: its macro ids name other macros.
     StopRecording();
+    editor_.Clear();
     LoadMacroList();
 }
 
@@ -194,7 +195,7 @@ void MacroPage::OnList(UINT code, UINT wParam, LPARAM lParam) {
             const MacroList::RenameResult result = list_.Rename(index, typed);
             if (macroList_ && index >= 0 && index < list_.Count())
                 macroList_->ModifyItemString(index, list_.Items()[index].shownName.c_str());
-            if (macroList_) macroList_->UpdateControl(1);
+            if (macroList_) macroList_->UpdateControl(Look::Changed);
             if (result == MacroList::RenameResult::Renamed) MacrosChanged();
             if (result == MacroList::RenameResult::Empty)
                 Message(text::kNameRefused, text::kRenameRefusedCaption);

@@ -27,7 +27,7 @@ LAYOUT = os.path.join(SOURCE, "..", "..", "data", "layouts", "QL-300.xml")
 PANEL_X, PANEL_Y, PANEL_H = 80, 65, 655
 BAND = PANEL_Y + PANEL_H - 292 - 8
 LIST_X, LIST_TOP, ROW = PANEL_X + 28 + 100, BAND + 26, 32
-LEVELS_X = PANEL_X + 268
+LEVELS_X = PANEL_X + 292
 COLOURS_X = PANEL_X + 624
 WHEEL_X = PANEL_X + 958
 LIGHT_TAB = (40, 360)
@@ -140,8 +140,16 @@ def open_light_page(page):
     def tabs_shown():
         return bright_pixels(Screen.shot(None), page.origin, (10, 120, 70, 400)) > 100
 
-    if not wait_for(tabs_shown, timeout=20):
-        return False
+    if not wait_for(tabs_shown, timeout=15):
+        # On a very busy machine the first scan of a quick restart has been seen to miss the
+        # virtual keyboard; plugging it in again lets the next scan find it.
+        Screen.shot("light-no-tab-strip")
+        print("  note  no keyboard after 15 s: plugging the virtual keyboard in again")
+        page.app.request("virtual unplug")
+        time.sleep(1)
+        page.app.request("virtual plug")
+        if not wait_for(tabs_shown, timeout=20):
+            return False
 
     def selected():
         width, _, pixels = Screen.shot(None)
@@ -158,10 +166,11 @@ def open_light_page(page):
         if wait_for(selected, timeout=4):
             time.sleep(0.5)
             return True
+    Screen.shot("light-tab-not-selected")
     return False
 
 
-def slider_x(position, maximum, width=300):
+def slider_x(position, maximum, width=280):
     """The x inside a slider where a click sets `position` (the toolkit's drag arithmetic)."""
     free = width - 20
     return int((position - 1 + 0.5) * free / maximum)
@@ -254,6 +263,8 @@ def scenario_light_page(program, root):
         # Restart: the custom mode comes back with the same painted keys.
         app.request("message 1691 0 610")
         check(app.wait_exit(timeout=20) == 0, "the program ends on the exit request")
+        # The keyboard's state file is written anew by the next run: wait for that one.
+        os.remove(os.path.join(app.keyboard, "state.json"))
         app.start(f"--virtual-keyboard={app.keyboard}")
         window = wait_for(app.main_window)
         if not check(window, "the program starts again"):

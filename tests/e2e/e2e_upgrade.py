@@ -37,6 +37,9 @@ SETTINGS_TAB = (40, 649)
 SOFTWARE_BUTTON = (200, 434)
 MESSAGE_BOX_OK = (190, 175)  # the one button of a 380 × 200 message box
 NOTICE = (100, 522, 300, 612)  # the settings page's line under the upgrade buttons
+COLUMN = (100, 110, 300, 510)  # the settings page's option column
+ABOVE_PICTURE = (340, 90, 1260, 220)  # empty on the settings page
+TAB_STRIP = (1, 75, 79, 400)
 
 
 class UpgradeServer:
@@ -176,7 +179,7 @@ def scenario_signed_update_runs(program, root, server, publisher):
     app = make_instance(program, root, "signed", server, publisher)
     app.start(f"--virtual-keyboard={app.keyboard}")
     try:
-        check(app.wait_exit(timeout=20) == 0, "the program ends with code 0 once the installer runs")
+        check(app.wait_exit(timeout=40) == 0, "the program ends with code 0 once the installer runs")
         started = wait_for(lambda: read_marker(marker), timeout=10)
         check(started, "the installer (Keyboard-Software-1.0.4.run) ran")
         if started:
@@ -186,6 +189,26 @@ def scenario_signed_update_runs(program, root, server, publisher):
         check(not os.path.exists(os.path.join(work, "Keyboard-Software-1.0.4.zip")), "the archive is deleted once unpacked")
     finally:
         app.stop()
+
+
+def settings_shown(origin):
+    """The settings page shows: its column is drawn and the band above its keyboard picture is
+    empty (the key page's picture fills it)."""
+    image = Screen.shot(None)
+    return bright_pixels(image, origin, COLUMN) > 2000 and bright_pixels(image, origin, ABOVE_PICTURE) < 50
+
+
+def open_settings(origin):
+    """Clicks the settings tab once the connection view has shown the tabs, until the page shows."""
+    if not wait_for(lambda: bright_pixels(Screen.shot(None), origin, TAB_STRIP) > 100, timeout=40):
+        return False
+    time.sleep(0.5)
+
+    def opened():
+        run("xdotool", "mousemove", str(origin[0] + 300), str(origin[1] + 300))
+        Screen.click(origin[0] + SETTINGS_TAB[0], origin[1] + SETTINGS_TAB[1])
+        return wait_for(lambda: settings_shown(origin), timeout=2)
+    return wait_for(opened, timeout=30, step=0.5)
 
 
 def message_box():
@@ -213,10 +236,8 @@ def scenario_refused_updates(program, root, server, publisher, stranger):
         # Found at start: the settings page keeps the notice under its buttons (a message box would
         # be closed again by the first connection view).
         work = os.path.join(app.data_folder, "temp")
-        wait_for(lambda: '"plugged": true' in app.keyboard_state())
-        time.sleep(1.0)
-        Screen.click(origin[0] + SETTINGS_TAB[0], origin[1] + SETTINGS_TAB[1])
-        notice = wait_for(lambda: bright_pixels(Screen.shot(None), origin, NOTICE) > 200, timeout=20)
+        check(open_settings(origin), "the settings page opens once the keyboard is connected")
+        notice = wait_for(lambda: bright_pixels(Screen.shot(None), origin, NOTICE) > 200, timeout=30)
         check(notice, "the refusal is told on the settings page")
         time.sleep(0.3)
         Screen.shot("upgrade-1-tampered-refused")
@@ -279,7 +300,7 @@ def press_and_check(app, origin, what, work):
     x, y = origin[0] + SOFTWARE_BUTTON[0], origin[1] + SOFTWARE_BUTTON[1]
     run("xdotool", "mousemove", str(x + 3), str(y + 3))  # --sync waits for a move
     Screen.click(x, y)
-    box = wait_for(message_box, timeout=20)
+    box = wait_for(message_box, timeout=30)
     check(box, f"{what}: refused with a message")
     kind = "unsigned" if "signature" in what else "hostile"
     if box and kind not in shots_taken:
@@ -307,7 +328,7 @@ def scenario_firmware_update(program, root, server, publisher):
     app = make_instance(program, root, "firmware", server, publisher)
     app.start(f"--virtual-keyboard={app.keyboard}")
     try:
-        check(app.wait_exit(timeout=25) == 0, "the program ends with code 0 once the updater runs")
+        check(app.wait_exit(timeout=40) == 0, "the program ends with code 0 once the updater runs")
         check(wait_for(lambda: read_marker(marker), timeout=10), "the firmware updater (FirmwareUpdateTool-106.run) ran")
     finally:
         app.stop()

@@ -447,7 +447,7 @@ void KeyboardCtrl::PatchChangedKeys() {
 
 void KeyboardCtrl::RepaintKeysNow() {
     m_keysOnly = true;
-    UpdateControl(1);
+    UpdateControl(Look::Changed);
     m_keysOnly = false;
 }
 
