@@ -214,6 +214,22 @@ TEST_F(KeyboardCtrlTest, LightFramesAnimateInModeOneOhTwoAndWithoutThemKeysAreOp
     view->SetKeyboardCtrlMode(KeyboardCtrl::ModeSelect);
     EXPECT_EQ(view->OnControlTimer(), 0);
 
+    // A single frame is a still picture: no animation timer runs for it, and ticks repaint
+    // nothing.
+    view->SetKeyboardCtrlMode(KeyboardCtrl::ModeLight);
+    const BYTE still[] = {255, 0, 255};
+    view->SetLightModeData(still, sizeof still);
+    Pump();
+    EXPECT_FALSE(view->IsRunTimer());
+    const int paints = dialog->m_pm.PaintCount();
+    EXPECT_EQ(view->OnControlTimer(), 0);
+    Pump();
+    EXPECT_EQ(dialog->m_pm.PaintCount(), paints);
+    EXPECT_TRUE(NearColor(Pixel(71, 35), kCyan));
+    view->SetLightModeData(frames, sizeof frames);
+    Pump();
+    EXPECT_TRUE(view->IsRunTimer()) << "two frames animate";
+
     // Frames given to a view without keys light nothing (and divide by nothing).
     view->ClearItem();
     view->SetLightModeData(frames, sizeof frames);

@@ -1,7 +1,10 @@
 // KeyboardCtrl.cpp — the keyboard view.
 #include "vornui/controls/KeyboardCtrl.h"
 
+#include <time.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 #include "vornui/ControlFactory.h"
@@ -25,6 +28,23 @@ constexpr int kKeyCorner = 6;
 constexpr Color kWashAlpha = 96;
 constexpr int kDragStep = 20;
 constexpr int kMinFrame = 6;
+// Live colour repaints asked from another thread are spaced so that they cost the UI thread
+// about this share of one core; a fast machine shows every frame, a slow or busy one fewer.
+constexpr double kLivePreviewShare = 0.01;
+// Never longer between two of them, so the preview always moves (milliseconds).
+constexpr double kLongestPreviewGapMs = 250;
+
+int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 }  // namespace
 
@@ -351,6 +371,8 @@ void KeyboardCtrl::RepaintKeyColours() {
         RepaintKeyColoursNow();
         return;
     }
+    // Too soon after a big repaint: the changes stay marked and go with a later call.
+    if (NowMs() < m_nextColourRepaintMs) return;
     if (!native::IsInitialized() || m_colourRepaintPending->exchange(true)) return;
     std::weak_ptr<KeyboardCtrl*> self = m_self;
     native::PostTask([self, pending = m_colourRepaintPending] {
@@ -367,8 +389,11 @@ void KeyboardCtrl::RepaintKeyColoursNow() {
     // A hidden view or window is not painted; its next paint shows the colours of that moment.
     HWND window = GetWindow();
     if (!IsVisible() || !IsParentVisible() || !window || !window->IsVisible() ||
-        window->IsMinimized())
+        window->IsMinimized()) {
+        // Live frames keep coming while hidden: look again only a few times a second.
+        m_nextColourRepaintMs = NowMs() + int64_t(kLongestPreviewGapMs);
         return;
+    }
     if (NeedsRender()) {
         RepaintKeysNow();
         return;
@@ -387,7 +412,23 @@ void KeyboardCtrl::RepaintKeyColoursNow() {
     }
     // The cached image stays: DrawControl draws the changed keys into it, and only their area
     // of the window is painted again.
-    if (!dirty.IsRectEmpty()) UpdateControl(CRect::Intersection(dirty, GetPaintRect()), 0, 0);
+    dirty = CRect::Intersection(dirty, GetPaintRect());
+    if (dirty.IsRectEmpty()) return;
+    UpdateControl(dirty, Look::Same);
+    SpaceColourRepaints();
+}
+
+void KeyboardCtrl::SpaceColourRepaints() {
+    // What the UI thread spent since the last of these repaints (mostly painting that one) is
+    // what the next one will cost; the gap before it keeps that to the preview's share.
+    const double cpu = ThreadCpuMs();
+    if (m_previewCpuMs > 0) {
+        const double spent = std::min(cpu - m_previewCpuMs, 0.1 * kLongestPreviewGapMs);
+        m_previewCostMs = m_previewCostMs > 0 ? 0.8 * m_previewCostMs + 0.2 * spent : spent;
+    }
+    m_previewCpuMs = cpu;
+    const double gap = std::min(m_previewCostMs / kLivePreviewShare, kLongestPreviewGapMs);
+    m_nextColourRepaintMs = NowMs() + int64_t(gap);
 }
 
 void KeyboardCtrl::DrawControl(cairo_t* canvas, const CRect& clip) {
@@ -466,8 +507,9 @@ void KeyboardCtrl::UpdateRunTimer() {
             });
         return;
     }
+    // One frame is a still picture: nothing to advance, so no timer wakes the window for it.
     int frames = GetLightFrameCount();
-    SetRunTimer(m_mode == ModeLight && frames > 0 ? 1 : 0);
+    SetRunTimer(m_mode == ModeLight && frames > 1 ? 1 : 0);
 }
 
 // --- geometry and hit tests -----------------------------------------------------------------
@@ -690,7 +732,7 @@ int KeyboardCtrl::OnControlTimer() {
     bool advanced = false;
     {
         std::lock_guard<std::recursive_mutex> lock(m_keyLock);
-        if (m_lightFrames <= 0) return 0;
+        if (m_lightFrames <= 1) return 0;
         if (++m_tick >= m_divisor) {
             m_lightFrame = (m_lightFrame + 1) % m_lightFrames;
             m_tick = 0;

@@ -130,6 +130,9 @@ public:
     /// again, and only their area of the window is repainted, at the window's next frame.
     /// Nothing happens when no colour changed, in modes 100 to 102 (they show no colours), or
     /// while the view or its window is hidden (its next paint shows the colours of that moment).
+    /// Called from another thread, the repaints are spaced so that they cost the UI thread about
+    /// 1 % of a core (every display frame on a fast machine, at least four a second); changes
+    /// that come sooner wait for a later call.
     /// Mode 103 repaints as RepaintKeys does. Any thread.
     void RepaintKeyColours();
     std::recursive_mutex& KeyLock() { return m_keyLock; }
@@ -169,6 +172,8 @@ private:
     void RepaintKeysNow();
     /// Repaints the window area of the keys whose colour changed. UI thread.
     void RepaintKeyColoursNow();
+    /// Sets when the next colour repaint from another thread may come. UI thread.
+    void SpaceColourRepaints();
     /// Whether a key's colour differs from the one drawn in the image. Caller holds the key lock.
     bool ColourChanged(size_t index) const;
     /// Draws the keys whose colour changed into the cached image, over the picture layer (mode
@@ -218,6 +223,10 @@ private:
     std::shared_ptr<KeyboardCtrl*> m_self;
     std::shared_ptr<std::atomic<bool>> m_repaintPending;
     std::shared_ptr<std::atomic<bool>> m_colourRepaintPending;
+    // When the next colour repaint asked from another thread may be posted (steady milliseconds).
+    std::atomic<int64_t> m_nextColourRepaintMs{0};
+    double m_previewCpuMs = 0;   // UI thread's CPU time at the last colour repaint; UI thread
+    double m_previewCostMs = 0;  // what one colour repaint costs the UI thread, smoothed
 };
 
 }  // namespace VornUI
