@@ -109,8 +109,8 @@ TEST(ScreenGrid, TwentyOneColumnsFollowTheScreenToTheRightEdge) {
             for (int c = 0; c < 10; ++c) ASSERT_EQ(grid.At(r, c), 0xFF0000u) << "step " << step;
             for (int c = 11; c < 21; ++c) ASSERT_EQ(grid.At(r, c), 0x00FF00u) << "step " << step;
             // Column 10 covers x 914 … 1004: 46 blue, 45 green. The coarse lattice reads one
-            // pixel in four, so it may be off by about 4/91 of the range.
-            const int tolerance = step == 1 ? 1 : 12;
+            // pixel in `step`, so it may be off by about step/91 of the range.
+            const int tolerance = 1 + 255 * step / 91;
             EXPECT_NEAR(Blue(grid.At(r, 10)), 255 * 46 / 91, tolerance) << "step " << step;
             EXPECT_NEAR(Green(grid.At(r, 10)), 255 * 45 / 91, tolerance) << "step " << step;
         }
