@@ -21,12 +21,15 @@ public:
 
     /// Starts capturing and keeps it going: a lost server or output is found again without being
     /// asked. Returns at once; the samples follow once the server answers. Does nothing while
-    /// capturing. The thread that starts and stops it (one at a time).
+    /// capturing.
     virtual void Start() = 0;
-    /// Ends capturing: no stream, no connection, no thread remain. Waits for them to end.
+    /// Ends capturing: no stream and no connection remain.
     virtual void Stop() = 0;
-    /// Moves up to `max` samples, oldest first, into `out`; returns how many. Samples the reader
-    /// does not take in time are dropped oldest first. One reader thread.
+    /// Moves up to `max` samples, oldest first, into `out`; returns how many. Never waits. Read
+    /// also does the capture's work (connecting, following the default output, taking in what
+    /// the server sent): call it regularly, a few dozen times a second. Samples not read in time
+    /// are dropped oldest first.
+    /// Start, Stop and Read are called from one thread (the reader's), one at a time.
     virtual size_t Read(float* out, size_t max) = 0;
     /// The device now recorded ("" while none), for messages and tests. Any thread.
     virtual std::string Source() = 0;

@@ -1,8 +1,10 @@
-// PulseAudioCapture.cpp — a threaded client-library main loop carries the connection: on it the
-// context asks the server for its default output, opens a record stream on that output's monitor,
-// listens for the server's changes (a new default output moves the capture there) and retries
-// when the server or the output goes away. Every callback below runs on that loop's thread with
-// its lock held; Start and Stop take the lock to reach the same state.
+// PulseAudioCapture.cpp — a client-library main loop carries the connection: on it the context
+// asks the server for its default output, opens a record stream on that output's monitor, listens
+// for the server's changes (a new default output moves the capture there) and retries when the
+// server or the output goes away. The loop has no thread of its own: Read runs what is due without
+// waiting, so the reader's own rhythm (one music frame every 15 ms) drives it and the capture costs
+// no wake-ups of its own. Every callback below runs inside Read (or Start and Stop), on the
+// reader's thread.
 #include "platform/PulseAudioCapture.h"
 
 #include <errno.h>
@@ -18,7 +20,8 @@
 namespace Tessarin {
 namespace {
 
-// Small fragments keep the sound-to-light delay short; the server sends one every 5 ms.
+// Small fragments keep the sound-to-light delay short: the server sends one every 5 ms, and each
+// Read takes in all that arrived since the last.
 constexpr pa_usec_t kFragment = 5 * PA_USEC_PER_MSEC;
 // After a lost server or output: how soon to look again.
 constexpr pa_usec_t kReconnectDelay = 1000 * PA_USEC_PER_MSEC;
@@ -26,6 +29,8 @@ constexpr pa_usec_t kRequeryDelay = 200 * PA_USEC_PER_MSEC;
 // A quarter of a second of sound waits for the reader at most.
 constexpr size_t kRingSamples = AudioCapture::kRate * AudioCapture::kChannels / 4;
 constexpr size_t kScratchSamples = 4096;
+// Each round of the loop dispatches what one poll found; a few rounds take in a backlog.
+constexpr int kRoundsPerRead = 16;
 
 bool EncodingOf(pa_sample_format_t format, SampleEncoding& encoding) {
     static const struct {
@@ -72,7 +77,7 @@ struct PulseAudioCapture::Session {
     std::mutex& sourceLock;  // guards `source`, read by other threads
     std::string& source;
 
-    pa_threaded_mainloop* loop = nullptr;
+    pa_mainloop* loop = nullptr;
     pa_context* context = nullptr;
     pa_stream* stream = nullptr;
     pa_time_event* retry = nullptr;
@@ -81,7 +86,7 @@ struct PulseAudioCapture::Session {
     SampleEncoding encoding = SampleEncoding::Float32LE;
     std::vector<float> scratch;  // converted samples on their way to the ring
 
-    pa_mainloop_api* Api() { return pa_threaded_mainloop_get_api(loop); }
+    pa_mainloop_api* Api() { return pa_mainloop_get_api(loop); }
 
     void SetSource(const std::string& name) {
         std::lock_guard guard(sourceLock);
@@ -295,29 +300,23 @@ PulseAudioCapture::~PulseAudioCapture() {
 void PulseAudioCapture::Start() {
     if (session_) return;
     auto session = std::make_unique<Session>(ring_, sourceLock_, source_);
-    session->loop = pa_threaded_mainloop_new();
+    session->loop = pa_mainloop_new();
     if (!session->loop) return;
-    if (pa_threaded_mainloop_start(session->loop) < 0) {
-        pa_threaded_mainloop_free(session->loop);
-        return;
-    }
-    pa_threaded_mainloop_lock(session->loop);
     session->Connect();
-    pa_threaded_mainloop_unlock(session->loop);
     session_ = std::move(session);
 }
 
 void PulseAudioCapture::Stop() {
     if (!session_) return;
-    pa_threaded_mainloop_lock(session_->loop);
     if (session_->retry) {
         session_->Api()->time_free(session_->retry);
         session_->retry = nullptr;
     }
     session_->Disconnect();
-    pa_threaded_mainloop_unlock(session_->loop);
-    pa_threaded_mainloop_stop(session_->loop);
-    pa_threaded_mainloop_free(session_->loop);
+    // What the disconnection still has to say is said now, so nothing is left behind.
+    while (pa_mainloop_iterate(session_->loop, 0, nullptr) > 0) {
+    }
+    pa_mainloop_free(session_->loop);
     session_.reset();
     ring_.Clear();
     std::lock_guard guard(sourceLock_);
@@ -325,6 +324,11 @@ void PulseAudioCapture::Stop() {
 }
 
 size_t PulseAudioCapture::Read(float* out, size_t max) {
+    if (session_) {
+        // Everything the server sent since the last call, without waiting for more.
+        for (int round = 0; round < kRoundsPerRead; ++round)
+            if (pa_mainloop_iterate(session_->loop, 0, nullptr) <= 0) break;
+    }
     return ring_.Read(out, max);
 }
 

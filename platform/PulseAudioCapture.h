@@ -1,8 +1,8 @@
 // PulseAudioCapture.h — the sound server's capture of what the computer plays: the monitor of the
 // default output as float samples, through PulseAudio's client library (which PipeWire's pulse
 // server also answers). It follows the default output as the user switches it, and a server that
-// restarts or an output that disappears is found again without being asked. Runs the client
-// library's own thread while capturing; nothing at all while stopped.
+// restarts or an output that disappears is found again without being asked. It has no thread of
+// its own: the reader's calls of Read drive it. Nothing at all runs while it is stopped.
 #pragma once
 
 #include <memory>

@@ -330,8 +330,13 @@ void BenchLatency() {
     // A second capture of the same monitor tells when the tone reaches it.
     auto witness = Tessarin::MakeServerAudioCapture();
     witness->Start();
-    // An idle null output has rendered up to two seconds of silence ahead: let that pass.
-    std::this_thread::sleep_for(2500ms);
+    // An idle null output has rendered up to two seconds of silence ahead: let that pass (reading
+    // the witness meanwhile, which is what makes it connect).
+    std::vector<float> samples(48000);
+    for (auto end = Clock::now() + 2500ms; Clock::now() < end;) {
+        witness->Read(samples.data(), samples.size());
+        std::this_thread::sleep_for(10ms);
+    }
 
     auto lit = [&keyboard] {
         const auto state = keyboard->State();
@@ -341,10 +346,12 @@ void BenchLatency() {
         return int64_t(-1);
     };
     std::vector<double> latencies;
-    std::vector<float> samples(48000);
     for (int run = 0; run < 10; ++run) {
         // Dark first: silence has faded the keys back to black.
-        for (int i = 0; i < 200 && lit() >= 0; ++i) std::this_thread::sleep_for(10ms);
+        for (int i = 0; i < 200 && lit() >= 0; ++i) {
+            witness->Read(samples.data(), samples.size());
+            std::this_thread::sleep_for(10ms);
+        }
         witness->Read(samples.data(), samples.size());
         const pid_t player = Spawn({"pacat", "-p", "--raw", "--format=float32le", "--rate=48000",
                                     "--channels=2", "--latency-msec=10", "-d", "out", tone});
@@ -362,7 +369,10 @@ void BenchLatency() {
         }
         waitpid(player, nullptr, 0);
         if (onset >= 0 && frame >= 0) latencies.push_back(double(frame - onset) / 1000.0);
-        std::this_thread::sleep_for(700ms);
+        for (auto end = Clock::now() + 700ms; Clock::now() < end;) {
+            witness->Read(samples.data(), samples.size());
+            std::this_thread::sleep_for(10ms);
+        }
     }
     witness->Stop();
     live.SetSource(Tessarin::LiveSource::None);

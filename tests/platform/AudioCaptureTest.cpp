@@ -20,10 +20,10 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/TempFolder.h"
 #include "platform/AudioCapture.h"
 #include "platform/SampleConversion.h"
 #include "platform/SampleRing.h"
+#include "tests/support/TempFolder.h"
 
 extern char** environ;
 
@@ -182,6 +182,16 @@ float Loudest(Tessarin::AudioCapture& capture, std::chrono::milliseconds span, f
     return loudest;
 }
 
+/// Whether the capture comes to record `source` within six seconds; reads (and drops) samples
+/// meanwhile, since reading is what drives the capture.
+bool Records(Tessarin::AudioCapture& capture, const std::string& source) {
+    std::vector<float> samples(48000);
+    return Eventually([&] {
+        capture.Read(samples.data(), samples.size());
+        return capture.Source() == source;
+    });
+}
+
 void Finish(pid_t player) {
     if (player <= 0) return;
     kill(player, SIGTERM);
@@ -195,8 +205,7 @@ TEST(ServerAudioCapture, RecordsTheDefaultOutputFollowsItAndComesBackAfterLosing
     ASSERT_TRUE(server.Start());
     auto capture = Tessarin::MakeServerAudioCapture();
     capture->Start();
-    ASSERT_TRUE(Eventually([&] { return capture->Source() == "one.monitor"; }))
-        << "recording: '" << capture->Source() << "'";
+    ASSERT_TRUE(Records(*capture, "one.monitor")) << "recording: '" << capture->Source() << "'";
 
     // What plays on the default output arrives; what plays elsewhere does not. (An idle null
     // output has rendered up to two seconds ahead; sound reaches its monitor after that.)
@@ -209,22 +218,21 @@ TEST(ServerAudioCapture, RecordsTheDefaultOutputFollowsItAndComesBackAfterLosing
 
     // The user switches the default output: the capture moves with it.
     ASSERT_EQ(RunTool({"pactl", "set-default-sink", "two"}), 0);
-    EXPECT_TRUE(Eventually([&] { return capture->Source() == "two.monitor"; }));
+    EXPECT_TRUE(Records(*capture, "two.monitor"));
     EXPECT_GT(Loudest(*capture, 3500ms, 0.3f), 0.3f);
     Finish(player);
 
     // The server goes away and comes back: the capture finds it again without being asked.
     server.Stop();
-    EXPECT_TRUE(Eventually([&] { return capture->Source().empty(); }));
+    EXPECT_TRUE(Records(*capture, ""));
     ASSERT_TRUE(server.Start());
-    EXPECT_TRUE(Eventually([&] { return capture->Source() == "one.monitor"; }));
+    EXPECT_TRUE(Records(*capture, "one.monitor"));
 
     // The recorded output is removed: the capture goes to the new default, never elsewhere.
     ASSERT_EQ(RunTool({"pactl", "unload-module", "module-null-sink"}), 0);
     ASSERT_EQ(RunTool({"pactl", "load-module", "module-null-sink", "sink_name=three"}), 0);
     ASSERT_EQ(RunTool({"pactl", "set-default-sink", "three"}), 0);
-    EXPECT_TRUE(Eventually([&] { return capture->Source() == "three.monitor"; }))
-        << "recording: '" << capture->Source() << "'";
+    EXPECT_TRUE(Records(*capture, "three.monitor")) << "recording: '" << capture->Source() << "'";
 
     capture->Stop();
     EXPECT_EQ(capture->Source(), "");
