@@ -1,26 +1,74 @@
-// CommandLine.cpp — parsing of the few options the program has.
+// CommandLine.cpp — parsing of the few options the program has, from one table.
 #include "app/CommandLine.h"
+
+namespace {
+
+/// What follows an option's name.
+enum class Takes {
+    Nothing,        // "--version"
+    OptionalValue,  // "--virtual-keyboard" or "--virtual-keyboard=FOLDER"
+    Rest,           // every later argument belongs to the option (CommandLine::rest)
+};
+
+struct Option {
+    const char* name;
+    const char* alias;  // a short form, or null
+    Takes takes;
+    /// Applies the option; `value` is the text after '=' (OptionalValue), or empty.
+    void (*apply)(CommandLine& line, const std::string& value);
+};
+
+const Option kOptions[] = {
+    {"--help", "-h", Takes::Nothing,
+     [](CommandLine& line, const std::string&) { line.help = true; }},
+    {"--version", nullptr, Takes::Nothing,
+     [](CommandLine& line, const std::string&) { line.version = true; }},
+    {"--virtual-keyboard", nullptr, Takes::OptionalValue,
+     [](CommandLine& line, const std::string& folder) {
+         line.virtualKeyboard = CommandLine::VirtualKeyboard::On;
+         line.virtualKeyboardFolder = folder;
+     }},
+    {"--virtual-keyboard-if-absent", nullptr, Takes::OptionalValue,
+     [](CommandLine& line, const std::string& folder) {
+         line.virtualKeyboard = CommandLine::VirtualKeyboard::IfNoKeyboard;
+         line.virtualKeyboardFolder = folder;
+     }},
+    {"--ctl", nullptr, Takes::Rest,
+     [](CommandLine& line, const std::string&) { line.control = true; }},
+};
+
+/// The option `argument` names, with its value after '=' in `value`; null when none does.
+const Option* Match(const std::string& argument, std::string& value) {
+    for (const Option& option : kOptions) {
+        const std::string name = option.name;
+        if (argument == name || (option.alias && argument == option.alias)) {
+            value.clear();
+            return &option;
+        }
+        if (option.takes == Takes::OptionalValue && argument.size() > name.size() &&
+            argument.compare(0, name.size(), name) == 0 && argument[name.size()] == '=') {
+            value = argument.substr(name.size() + 1);
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
     CommandLine line;
-    for (const std::string& argument : arguments) {
-        const auto takeFolder = [&](const std::string& option) {
-            if (argument.size() > option.size() && argument[option.size()] == '=')
-                line.virtualKeyboardFolder = argument.substr(option.size() + 1);
-        };
-        if (argument == "--help" || argument == "-h") {
-            line.help = true;
-        } else if (argument == "--version") {
-            line.version = true;
-        } else if (argument.rfind("--virtual-keyboard-if-absent", 0) == 0) {
-            line.virtualKeyboard = VirtualKeyboard::IfNoKeyboard;
-            takeFolder("--virtual-keyboard-if-absent");
-        } else if (argument == "--virtual-keyboard" ||
-                   argument.rfind("--virtual-keyboard=", 0) == 0) {
-            line.virtualKeyboard = VirtualKeyboard::On;
-            takeFolder("--virtual-keyboard");
-        } else if (line.error.empty()) {
-            line.error = "unknown option '" + argument + "'";
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        std::string value;
+        const Option* option = Match(arguments[i], value);
+        if (!option) {
+            if (line.error.empty()) line.error = "unknown option '" + arguments[i] + "'";
+            continue;
+        }
+        option->apply(line, value);
+        if (option->takes == Takes::Rest) {
+            line.rest.assign(arguments.begin() + long(i) + 1, arguments.end());
+            break;
         }
     }
     return line;
@@ -28,11 +76,14 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
 
 const char* CommandLine::Usage() {
     return "Usage: Tessarin [OPTION]...\n"
+           "       Tessarin --ctl COMMAND [ARGUMENT]... [--json]\n"
            "Configure the keys, macros, lighting and profiles of a Tessarin keyboard.\n\n"
            "  --virtual-keyboard[=FOLDER]   attach the virtual keyboard; FOLDER receives its\n"
            "                                state file and decoded report log\n"
            "  --virtual-keyboard-if-absent[=FOLDER]\n"
            "                                the same, only when no supported keyboard is present\n"
+           "  --ctl COMMAND ...             ask the running program to do COMMAND\n"
+           "                                ('Tessarin --ctl help' lists the commands)\n"
            "  --version                     print the version and exit\n"
            "  --help                        print this help and exit\n";
 }

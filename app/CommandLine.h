@@ -1,5 +1,7 @@
 // CommandLine.h — the program's command-line options. The program is configured through its
-// windows; the command line only asks for help, the version, or the virtual keyboard.
+// windows; the command line asks for help or the version, attaches the virtual keyboard, or, with
+// --ctl, hands a command to the running program (ScriptClient.h). The options are one table in
+// CommandLine.cpp.
 #pragma once
 
 #include <optional>
@@ -13,7 +15,11 @@ struct CommandLine {
     bool version = false;
     VirtualKeyboard virtualKeyboard = VirtualKeyboard::Off;
     std::string virtualKeyboardFolder;  // empty: the data folder's "virtual-keyboard" folder
-    std::string error;                  // set when an argument is not understood
+    /// --ctl: the arguments after it are a command for the running program (in `rest`).
+    bool control = false;
+    /// The arguments after an option that takes the rest of the line.
+    std::vector<std::string> rest;
+    std::string error;  // set when an argument is not understood
 
     /// Reads `arguments` (without the program name). Any thread.
     static CommandLine Parse(const std::vector<std::string>& arguments);

@@ -151,7 +151,7 @@ void LightPage::SelectLightMode(int mode) {
         row.direction = shown;
         settings_.Update(row);
     }
-    if (controls_.modeList) controls_.modeList->SetCurData(mode);
+    if (controls_.modeList) controls_.RevealMode(controls_.modeList->SetCurData(mode));
 
     const ModeControls shownControls = ControlsFor(features_);
     controls_.ShowFor(shownControls, features_);
@@ -345,6 +345,23 @@ void LightPage::PaintKeys(const std::vector<bool>& framed) {
 
 void LightPage::ApplyLight() {
     host_.ApplyLight();
+}
+
+void LightPage::PaintKeyColours(const std::vector<std::pair<int, light::Colour>>& colours) {
+    if (!(features_ & LF_CUSTOM)) {
+        for (const LayoutLightMode& mode : host_.Layout().light_modes) {
+            if (mode.attribute & LF_CUSTOM) {
+                ChooseMode(mode.mode);
+                break;
+            }
+        }
+    }
+    if (!(features_ & LF_CUSTOM) || keyColours_.size() != codes_.size()) return;
+    for (const auto& [code, colour] : colours) {
+        for (size_t i = 0; i < codes_.size(); ++i)
+            if (codes_[i] == code) keyColours_[i] = colour;
+    }
+    SaveKeyColours();
 }
 
 void LightPage::ShowKeyColours() {

@@ -187,6 +187,9 @@ void MacroPage::OnList(UINT code, UINT wParam, LPARAM lParam) {
         case VN_RCLICK:
             if (int(wParam) >= 0 && int(wParam) != list_.IndexOf(editor_.MacroId()))
                 SelectMacro(int(wParam));
+            // A click on empty space cleared the list's selection; the macro shown keeps it.
+            if (int(wParam) < 0 && macroList_)
+                macroList_->SetCurSel(list_.IndexOf(editor_.MacroId()));
             ShowListMenu(int(wParam));
             break;
         case VN_EDITEND: {

@@ -3,7 +3,6 @@
 // the playback settings and the recording state.
 #include <algorithm>
 
-#include "app/Language.h"
 #include "app/PageHost.h"
 #include "app/TextNumbers.h"
 #include "base/WideFormat.h"

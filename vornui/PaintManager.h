@@ -103,8 +103,8 @@ public:
     void KillTimer(MControl* control) { m_timers.KillAll(control); }
     void ClearTimers() { m_timers.Clear(); }
 
-    /// The animation timer. It only ticks while a listed control runs, so an idle window costs
-    /// nothing.
+    /// The animation timer. It only ticks while a listed control runs and the window shows, so
+    /// an idle or hidden window costs nothing.
     UINT SetMTimer(UINT ms) { return m_animation.Start(ms); }
     void KillMTimer(UINT id) { m_animation.Stop(id); }
     void KillMTimer() { m_animation.Stop(); }
@@ -202,6 +202,8 @@ private:
     MControl* Construct(MObject* parent, const wchar_t* className, UINT id, CRect rect,
                         const wchar_t* title, int visible, int enabled);
     void OnTimerMessage(UINT id);
+    /// Holds the animation while the window is hidden or minimised.
+    void FollowWindowState();
     void DrawBackground(cairo_t* cr);
     bool ExpandForStale(CRect& region);
 

@@ -16,8 +16,8 @@ import sys
 import tempfile
 import time
 
-from e2e_support import (Instance, Screen, bright_pixels, check, keyboard_json, query, require_tools,
-                         run, summary, wait_for, window_origin)
+from e2e_support import (Instance, Screen, bright_pixels, check, keyboard_json, program_copy, query,
+                         require_tools, run, summary, wait_for, window_origin)
 
 SOURCE = os.path.dirname(os.path.abspath(__file__))
 LAYOUT = os.path.join(SOURCE, "..", "..", "data", "layouts", "QL-300.xml")
@@ -140,16 +140,9 @@ def open_light_page(page):
     def tabs_shown():
         return bright_pixels(Screen.shot(None), page.origin, (10, 120, 70, 400)) > 100
 
-    if not wait_for(tabs_shown, timeout=15):
-        # On a very busy machine the first scan of a quick restart has been seen to miss the
-        # virtual keyboard; plugging it in again lets the next scan find it.
+    if not wait_for(tabs_shown, timeout=30):
         Screen.shot("light-no-tab-strip")
-        print("  note  no keyboard after 15 s: plugging the virtual keyboard in again")
-        page.app.request("virtual unplug")
-        time.sleep(1)
-        page.app.request("virtual plug")
-        if not wait_for(tabs_shown, timeout=20):
-            return False
+        return False
 
     def selected():
         width, _, pixels = Screen.shot(None)
@@ -176,9 +169,20 @@ def slider_x(position, maximum, width=280):
     return int((position - 1 + 0.5) * free / maximum)
 
 
+def offline(program, root):
+    """A program folder whose upgrade and firmware addresses are refused at once: the start's
+    version checks must not keep the worker (and so the first scan) waiting on the network."""
+    refused = "http://127.0.0.1:9/"
+    return program_copy(
+        program, os.path.join(root, "program"),
+        lambda text: re.sub(r'(<upgrade [^>]*url=")[^"]*"', lambda m: m.group(1) + refused + '"', text),
+        lambda name, text: re.sub(r'(<firmware [^>]*url=")[^"]*"', lambda m: m.group(1) + refused + '"',
+                                  text))
+
+
 def scenario_light_page(program, root):
     print("light modes, levels, colours, per-key painting, restart")
-    app = Instance(program, root, "light")
+    app = Instance(offline(program, root), root, "light")
     os.makedirs(app.keyboard)
     app.start(f"--virtual-keyboard={app.keyboard}")
     try:

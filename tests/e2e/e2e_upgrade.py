@@ -22,10 +22,12 @@ import argparse
 import os
 import re
 import shutil
+import socket
 import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import zipfile
 import zlib
@@ -191,6 +193,57 @@ def scenario_signed_update_runs(program, root, server, publisher):
         app.stop()
 
 
+def silent_server():
+    """A server that takes connections and never answers, like a version service behind a
+    stalled network. Returns (port, stop)."""
+    listener = socket.socket()
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(8)
+    held = []
+    stopped = threading.Event()
+
+    def serve():
+        listener.settimeout(0.2)
+        while not stopped.is_set():
+            try:
+                held.append(listener.accept()[0])
+            except OSError:
+                pass
+
+    thread = threading.Thread(target=serve, daemon=True)
+    thread.start()
+
+    def stop():
+        stopped.set()
+        thread.join()
+        for connection in held:
+            connection.close()
+        listener.close()
+
+    return listener.getsockname()[1], stop
+
+
+def scenario_silent_service_holds_nothing_up(program, root):
+    print("a version service that never answers does not hold up finding the keyboard")
+    port, stop = silent_server()
+    folder = os.path.join(root, "silent-program")
+    url = f"http://127.0.0.1:{port}/soft/"
+    copy = program_copy(program, folder, lambda text: re.sub(r'<upgrade url="[^"]*"', f'<upgrade url="{url}"', text))
+    app = Instance(copy, root, "silent")
+    app.start(f"--virtual-keyboard={app.keyboard}")
+    try:
+        window = wait_for(app.main_window)
+        if check(window, "the main window appears"):
+            origin = window_origin(window)
+            # The tab strip shows once the first scan found the keyboard; the version check that
+            # was queued before it still waits on the silent server (it gives up after 30 s).
+            tabs = wait_for(lambda: bright_pixels(Screen.shot(None), origin, (1, 75, 79, 400)) > 100, timeout=10)
+            check(tabs, "the keyboard is found while the version check still waits")
+    finally:
+        app.stop()
+        stop()
+
+
 def settings_shown(origin):
     """The settings page shows: its column is drawn and the band above its keyboard picture is
     empty (the key page's picture fills it)."""
@@ -350,6 +403,7 @@ def main():
         scenario_signed_update_runs(options.program, root, server, publisher)
         scenario_refused_updates(options.program, root, server, publisher, stranger)
         scenario_firmware_update(options.program, root, server, publisher)
+        scenario_silent_service_holds_nothing_up(options.program, root)
         print(f"took {time.monotonic() - started:.1f} s; screenshots in {SHOTS}")
     finally:
         server.stop()
