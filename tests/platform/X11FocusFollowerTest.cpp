@@ -33,7 +33,7 @@ public:
             pid_ = fork();
             if (pid_ == 0) {
                 if (FILE* quiet = std::fopen("/dev/null", "w")) dup2(fileno(quiet), 2);
-                execlp("Xvfb", "Xvfb", name.c_str(), "-nolisten", "tcp", "-screen", "0",
+                execlp("Xvfb", "Xvfb", name.c_str(), "-nolisten", "tcp", "-noreset", "-screen", "0",
                        "640x480x24", static_cast<char*>(nullptr));
                 _exit(127);
             }
