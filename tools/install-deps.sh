@@ -22,6 +22,8 @@ PACKAGES=(
   xvfb xauth xdotool x11-xserver-utils imagemagick pulseaudio pulseaudio-utils dbus dbus-x11 zip
   # the macro end-to-end run's witness window (xev)
   x11-utils
+  # the desktop end-to-end run's Wayland session: a headless compositor with XWayland
+  weston xwayland
 )
 # fuzzing (TESSARIN_FUZZ=1, as tools/fuzz.sh runs it): clang with libFuzzer and its sanitizer
 # runtimes, which newer Debian and Ubuntu releases ship in libclang-rt-dev
