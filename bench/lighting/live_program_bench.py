@@ -52,10 +52,37 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / TICKS  # utime, stime
 
 
+def thread_seconds(pid):
+    """CPU seconds of each thread of the process, by thread id: (name, seconds)."""
+    threads = {}
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/stat") as f:
+                text = f.read()
+        except OSError:
+            continue
+        name = text[text.index("(") + 1:text.rindex(")")]
+        fields = text.rsplit(")", 1)[1].split()
+        threads[tid] = (name, (int(fields[11]) + int(fields[12])) / TICKS)
+    return threads
+
+
+def busiest(pid, before, spent):
+    """The threads that used CPU since `before`, busiest first, as 'name 0.00 %'."""
+    after = thread_seconds(pid)
+    used = []
+    for tid, (name, seconds) in after.items():
+        share = 100.0 * (seconds - before.get(tid, (name, 0.0))[1]) / spent
+        if share > 0:
+            used.append((share, name))
+    return ", ".join(f"{name} {share:.2f} %" for share, name in sorted(used, reverse=True)[:4])
+
+
 def measure(pid, seconds, frames, during=None):
     """Percent of one core the process used over `seconds`, and the live frames per second the
     keyboard received meanwhile. `during(end)`, when given, runs instead of a plain wait."""
     start_frames = len(frames.update())
+    threads = thread_seconds(pid)
     start_cpu, start = cpu_seconds(pid), time.monotonic()
     if during:
         during(start + seconds)
@@ -63,7 +90,7 @@ def measure(pid, seconds, frames, during=None):
         time.sleep(seconds)
     spent = time.monotonic() - start
     cpu = 100.0 * (cpu_seconds(pid) - start_cpu) / spent
-    return cpu, (len(frames.update()) - start_frames) / spent
+    return cpu, (len(frames.update()) - start_frames) / spent, busiest(pid, threads, spent)
 
 
 def gliding_tone(seconds):
@@ -178,10 +205,12 @@ def main():
         shutil.rmtree(root, ignore_errors=True)
 
     print(f"the whole program, {options.seconds:.0f} s each (percent of one core):")
-    for name, value, rate, target in results:
+    for name, value, rate, threads, target in results:
         verdict = "ok" if value < target else "OVER"
         print(f"  {name:<48} {value:6.2f} %   (target < {target} %)  {verdict}   "
               f"live frames: {rate:5.1f}/s")
+        if threads:
+            print(f"      threads: {threads}")
     if delays:
         print(f"sound to LED (tone at the output's monitor → first lit live frame), {len(delays)} "
               f"runs: median {statistics.median(delays):.1f} ms, max {max(delays):.1f} ms "
