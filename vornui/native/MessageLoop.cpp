@@ -463,19 +463,29 @@ bool PeekMessage(MSG& msg) {
     return NextMessage(msg, false, false);
 }
 
+/// Where the pointer is now, in screen coordinates. On X the server says so: a queued event's
+/// client point belongs to where the window was when the event was made, which a moving window no
+/// longer is. Elsewhere (the tests' dummy driver) the last event tells.
+CPoint PointerOnScreen() {
+    if (!WaitsOnX11Here()) return State().pointerScreen;
+    int x = 0, y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    return {FromDevice(x), FromDevice(y)};
+}
+
 /// While a window moves itself with the mouse (a drag that began when its press was dispatched),
 /// the mouse messages queued behind the press move it; true when `msg` was one of them.
 bool DispatchToDrag(const MSG& msg) {
     if (!IsWindow(msg.hwnd) || !msg.hwnd->IsDragging()) return false;
     switch (msg.message) {
         case WM_MOUSEMOVE:
-            msg.hwnd->DragTo(State().pointerScreen);
+            msg.hwnd->DragTo(PointerOnScreen());
             return true;
         case WM_LBUTTONUP:
             // SDL drops a move to the same client point as the last one, which is where the
             // pointer stays while the window follows it: the release places the window where the
             // pointer let go.
-            msg.hwnd->DragTo(State().pointerScreen);
+            msg.hwnd->DragTo(PointerOnScreen());
             msg.hwnd->EndDrag();
             ReleaseCapture();
             return true;
