@@ -1,5 +1,7 @@
 // CommandLine.h — the program's command-line options. The program is configured through its
-// windows; the command line only asks for help, the version, or the virtual keyboard.
+// windows; the command line asks for help or the version, attaches the virtual keyboard, or hands
+// a key's computer-side action to the running instance. The options are one table
+// (CommandLine.cpp): a new option is one more row.
 #pragma once
 
 #include <optional>
@@ -13,6 +15,7 @@ struct CommandLine {
     bool version = false;
     VirtualKeyboard virtualKeyboard = VirtualKeyboard::Off;
     std::string virtualKeyboardFolder;  // empty: the data folder's "virtual-keyboard" folder
+    int keyAction = 0;                  // a key code whose action the running instance carries out
     std::string error;                  // set when an argument is not understood
 
     /// Reads `arguments` (without the program name). Any thread.

@@ -18,6 +18,8 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils libxml2-dev sqlite3 python3
   xvfb xauth xdotool x11-xserver-utils imagemagick pulseaudio pulseaudio-utils dbus dbus-x11 zip
+  # tests: the key page's paste key reads and sets the clipboard from outside
+  xclip
 )
 # fuzzing (TESSARIN_FUZZ=1, as tools/fuzz.sh runs it): clang with libFuzzer and its sanitizer
 # runtimes, which newer Debian and Ubuntu releases ship in libclang-rt-dev
