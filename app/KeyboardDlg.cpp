@@ -37,7 +37,8 @@ KeyboardDlg::KeyboardDlg(VirtualKeyboardRequest virtualKeyboard, ExitHandler exi
       upgrades_(*this, ToUtf8(GetDataFolder(GetSoftwareName()) + L"temp/")) {}
 
 KeyboardDlg::~KeyboardDlg() {
-    upgrades_.Stop();  // a running download ends at once, so the worker stops in time
+    upgrades_.Stop();  // a running download ends at once, so its thread stops in time
+    upgradeRunner_.Stop();
     gate_.Close();
     link_.Stop();
     tray_.Remove();
@@ -189,12 +190,12 @@ void KeyboardDlg::MakeDecorationsPassive() {
     for (UINT id :
          {kBackground, kBorderLeft, kBorderRight, kBorderTop, kBorderBottom, kSpareArea, kCaption,
           kLogo, kModelName, kPageTitle, kPageLogo, kBattery, kConnectionPicture, kTabBackground}) {
-        if (MControl* control = GetControl(id)) control->SetRresponse(0);
+        if (MControl* control = GetControl(id)) control->SetMouseResponse(0);
     }
     for (MControl* control :
          {static_cast<MControl*>(connectionLine_), static_cast<MControl*>(versionText_),
           static_cast<MControl*>(rightsNotice_)}) {
-        if (control) control->SetRresponse(0);
+        if (control) control->SetMouseResponse(0);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "app/DeviceListView.h"
 #include "app/PageDirectory.h"
 #include "app/PageTabStrip.h"
+#include "app/SerialRunner.h"
 #include "app/TrayIcon.h"
 #include "app/UiThread.h"
 #include "app/UpgradeService.h"
@@ -190,7 +191,9 @@ private:
 
     // --- WorkerHost (worker thread) ---
     Tessarin::ScanOutcome ScanDevices() override;
-    void RunUpgradeTask(int code) override { upgrades_.Run(code); }
+    void RunUpgradeTask(int code) override {
+        upgradeRunner_.Post([this, code] { upgrades_.Run(code); });
+    }
     void DisableMainWindow() override;
     void EnableMainWindow() override;
     void CloseWaitDialog() override { pages_.CloseWaitDialog(); }
@@ -215,7 +218,8 @@ private:
     DeviceCatalogue catalogue_;
     TrayIcon tray_;
     PageDirectory pages_;
-    UpgradeService upgrades_;  // tasks 14 to 17, run by the worker
+    UpgradeService upgrades_;     // tasks 14 to 17, handed on by the worker …
+    SerialRunner upgradeRunner_;  // … to a thread of their own, so the network never stalls it
 
     PageTabStrip tabs_;
     DeviceListView deviceList_;

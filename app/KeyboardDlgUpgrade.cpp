@@ -1,6 +1,7 @@
 // KeyboardDlgUpgrade.cpp — the main window as the upgrade service's host: what the service finds
 // reaches the settings page as window messages, the downloaded program is started detached, and
-// the window ends the program once it runs. Called on the worker thread; window work is posted.
+// the window ends the program once it runs. Called on the upgrade tasks' thread; window work is
+// posted.
 #include "app/KeyboardDlg.h"
 #include "platform/DetachedProcess.h"
 

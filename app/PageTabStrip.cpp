@@ -48,7 +48,7 @@ void PageTabStrip::PlaceFootItems() {
         TabItemInfo* item = table[position].atFoot ? strip_->GetItemInfo(position) : nullptr;
         if (!item || !item->visible) continue;
         item->rect = CRect(rect_.left, height_ - 106, rect_.left + kItemSize - 2, height_ - 36);
-        strip_->UpdateControl(1);
+        strip_->UpdateControl(Look::Changed);
     }
 }
 

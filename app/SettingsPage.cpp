@@ -101,13 +101,13 @@ void SettingsPage::Build(MPanel& panel) {
     column_ = static_cast<CArea*>(panel.CreateControl(L"CArea", kOptionColumn, CRect()));
     if (column_) {
         column_->SetTransparent(0, 0, kColumnColour);
-        column_->SetRresponse(0);
+        column_->SetMouseResponse(0);
     }
     caption_ = static_cast<MText*>(panel.CreateControl(L"MText", kLanguageCaption, CRect()));
     if (caption_) {
         caption_->SetTextColor(kCaptionColour);
         caption_->SetAlignment(DT_LEFT, DT_VCENTER);
-        caption_->SetRresponse(0);
+        caption_->SetMouseResponse(0);
     }
 
     languages_ = static_cast<MComboBox*>(panel.CreateControl(L"MComboBox", kLanguageList, CRect()));
@@ -143,14 +143,14 @@ void SettingsPage::Build(MPanel& panel) {
         progress_->SetTextColor(kProgressColour);
         progress_->SetAlignment(DT_CENTER, DT_TOP);
         progress_->EnableMultiLine(1);
-        progress_->SetRresponse(0);
+        progress_->SetMouseResponse(0);
     }
 
     view_ = static_cast<KeyboardCtrl*>(
         panel.CreateControl(L"KeyboardCtrl", kKeyboardView, CRect(), L"", 0));
     if (view_) {
         view_->SetKeyboardCtrlMode(KeyboardCtrl::ModeLight);
-        view_->SetRresponse(0);  // a picture here: it takes no clicks
+        view_->SetMouseResponse(0);  // a picture here: it takes no clicks
     }
 
     ShowAutostartState();

@@ -5,7 +5,8 @@
 // program it holds, detached, before this program ends. An archive without a valid signature is
 // deleted and nothing runs. What the user may see goes to the main window through UpgradeHost.
 //
-// Run() is called by the worker thread; the address setters by the UI thread; Stop() by any.
+// Run() is called by one thread at a time (the main window hands the worker's upgrade tasks to a
+// thread of their own); the address setters by the UI thread; Stop() by any.
 #pragma once
 
 #include <atomic>
@@ -41,7 +42,7 @@ struct UpgradeSources {
     WideString publicKey;       // the publisher's Ed25519 key (base64) that signs both
 };
 
-/// What the service needs of the program. Called on the worker thread.
+/// What the service needs of the program. Called on the thread that runs the tasks.
 class UpgradeHost {
 public:
     virtual ~UpgradeHost() = default;
@@ -71,7 +72,7 @@ public:
     void SetFirmwareUrl(const WideString& url);
 
     /// Runs task `code`: 14 software check, 15 firmware check, 16 software download and start,
-    /// 17 firmware updater download and start. Other codes do nothing. Worker thread.
+    /// 17 firmware updater download and start. Other codes do nothing. One thread at a time.
     void Run(int code);
 
     /// Aborts a running download; later tasks do nothing. Any thread.

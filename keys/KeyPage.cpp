@@ -78,7 +78,7 @@ void KeyPage::Build(MPanel& panel) {
         static_cast<CArea*>(panel.CreateControl(L"CArea", kFunctionsBackground, CRect()));
     if (functionsCard_) {
         functionsCard_->SetTransparent(25, 25, kCardColour);
-        functionsCard_->SetRresponse(0);
+        functionsCard_->SetMouseResponse(0);
     }
     functionsHeading_ =
         static_cast<MText*>(panel.CreateControl(L"MText", kFunctionsHeading, CRect()));
@@ -86,14 +86,14 @@ void KeyPage::Build(MPanel& panel) {
         functionsHeading_->SetTextColor(kAccent);
         functionsHeading_->SetFontWidth(14);
         functionsHeading_->SetFontStyle(1);
-        functionsHeading_->SetRresponse(0);
+        functionsHeading_->SetMouseResponse(0);
     }
     hint_ = static_cast<MText*>(panel.CreateControl(L"MText", kHint, CRect()));
     if (hint_) {
         hint_->SetTextColor(kHintColour);
         hint_->SetFontWidth(12);
         hint_->SetAlignment(DT_RIGHT, DT_VCENTER);
-        hint_->SetRresponse(0);
+        hint_->SetMouseResponse(0);
     }
     functions_ = static_cast<KeyFuncControl*>(
         panel.CreateControl(L"KeyFuncControl", kKeyFunctions, CRect()));

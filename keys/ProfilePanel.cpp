@@ -67,14 +67,14 @@ void ProfilePanel::Build(MPanel& panel) {
     background_ = static_cast<CArea*>(panel.CreateControl(L"CArea", kBackground, CRect()));
     if (background_) {
         background_->SetTransparent(25, 25, kCardColour);
-        background_->SetRresponse(0);
+        background_->SetMouseResponse(0);
     }
     heading_ = static_cast<MText*>(panel.CreateControl(L"MText", kHeading, CRect()));
     if (heading_) {
         heading_->SetTextColor(kAccent);
         heading_->SetFontWidth(14);
         heading_->SetFontStyle(1);
-        heading_->SetRresponse(0);
+        heading_->SetMouseResponse(0);
     }
     list_ = static_cast<DListBox*>(panel.CreateControl(L"DListBox", kList, CRect()));
     if (list_) {

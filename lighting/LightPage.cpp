@@ -63,7 +63,7 @@ void LightPage::ApplyLanguage() {
             if (settings_.Get(int(list->GetItemData(row)), light))
                 list->ModifyItemString(row, ModeName(light.name).c_str());
         }
-        list->UpdateControl(1);
+        list->UpdateControl(Look::Changed);
     }
     controls_.ShowMusic(music_);
 }
@@ -151,7 +151,7 @@ void LightPage::SelectLightMode(int mode) {
         row.direction = shown;
         settings_.Update(row);
     }
-    if (controls_.modeList) controls_.modeList->SetCurData(mode);
+    if (controls_.modeList) controls_.RevealMode(controls_.modeList->SetCurData(mode));
 
     const ModeControls shownControls = ControlsFor(features_);
     controls_.ShowFor(shownControls, features_);

@@ -394,6 +394,13 @@ void LightPageControls::ShowDirection(int shownDirection) {
 
 void LightPageControls::ShowColour(light::Colour value) {
     if (colour) colour->SetColor(value);
+    // A preset shows checked while it is the current colour (the first of the two blacks).
+    bool matched = false;
+    for (size_t i = 0; i < presets.size(); ++i) {
+        const bool match = !matched && light::kPresetColours[i] == value;
+        matched |= match;
+        if (presets[i]) presets[i]->SetControlCheck(match ? 1 : 0);
+    }
     const light::Rgb parts = light::SplitColour(value);
     const int values[] = {parts.red, parts.green, parts.blue};
     for (size_t i = 0; i < rgb.size(); ++i) {
@@ -432,6 +439,18 @@ void LightPageControls::ShowGradientIndex(int index) {
 
 void LightPageControls::ShowColourSet(int set) {
     if (colourSet) colourSet->SetCurSel(set);
+}
+
+void LightPageControls::RevealMode(int row) {
+    if (!modeList || row < 0) return;
+    const int height = modeList->GetItemHeight(), visible = modeList->GetRect().Height();
+    const int content = modeList->GetVirtualHeight();
+    CScrollVertical* bar = modeList->GetScrollVertical();
+    if (content <= visible || !bar || bar->GetScrollMax() <= 0) return;
+    const int offset = modeList->GetScrollOffset().y;
+    if (row * height >= offset && (row + 1) * height <= offset + visible) return;
+    const int wanted = std::clamp(row * height - (visible - height) / 2, 0, content - visible);
+    modeList->ScrollTo(wanted * bar->GetScrollMax() / (content - visible));
 }
 
 void LightPageControls::ShowMusic(const MusicLayerData& layer) {

@@ -91,6 +91,8 @@ public:
     void ShowPaletteIndex(int index);
     void ShowGradientIndex(int index);
     void ShowColourSet(int set);
+    /// Scrolls the mode list so that row `row` shows (centred when it has to move).
+    void RevealMode(int row);
     /// The music settings: the two effect lists, the amplitude and background brightness.
     void ShowMusic(const MusicLayerData& layer);
 

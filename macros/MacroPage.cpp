@@ -138,8 +138,9 @@ LRESULT MacroPage::OnPageMessage(UINT msg, WPARAM, LPARAM lParam) {
 }
 
 void MacroPage::OnKeyboardLoaded(const LayoutInfo&) {
-    // Another keyboard's database is open now.
+    // Another keyboard's database is open now: its macro ids name other macros.
     StopRecording();
+    editor_.Clear();
     LoadMacroList();
 }
 
@@ -186,6 +187,9 @@ void MacroPage::OnList(UINT code, UINT wParam, LPARAM lParam) {
         case VN_RCLICK:
             if (int(wParam) >= 0 && int(wParam) != list_.IndexOf(editor_.MacroId()))
                 SelectMacro(int(wParam));
+            // A click on empty space cleared the list's selection; the macro shown keeps it.
+            if (int(wParam) < 0 && macroList_)
+                macroList_->SetCurSel(list_.IndexOf(editor_.MacroId()));
             ShowListMenu(int(wParam));
             break;
         case VN_EDITEND: {
@@ -194,7 +198,7 @@ void MacroPage::OnList(UINT code, UINT wParam, LPARAM lParam) {
             const MacroList::RenameResult result = list_.Rename(index, typed);
             if (macroList_ && index >= 0 && index < list_.Count())
                 macroList_->ModifyItemString(index, list_.Items()[index].shownName.c_str());
-            if (macroList_) macroList_->UpdateControl(1);
+            if (macroList_) macroList_->UpdateControl(Look::Changed);
             if (result == MacroList::RenameResult::Renamed) MacrosChanged();
             if (result == MacroList::RenameResult::Empty)
                 Message(text::kNameRefused, text::kRenameRefusedCaption);

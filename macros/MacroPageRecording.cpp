@@ -3,7 +3,6 @@
 // run through the recorder's rules and shown as a row; the end — the stop button, the record
 // limit, the page hiding, the session being left, a hung UI — gives the keyboard back, adds the
 // releases still owed and stores the records.
-#include "app/Language.h"
 #include "app/PageHost.h"
 #include "app/TextNumbers.h"
 #include "keys/KeyNames.h"

@@ -1,6 +1,5 @@
 // MacroPageRecords.cpp — the selected macro's playback settings, its record list and its edits,
 // events inserted by hand and the key-capture field.
-#include "app/Language.h"
 #include "app/PageHost.h"
 #include "app/TextNumbers.h"
 #include "base/WideFormat.h"

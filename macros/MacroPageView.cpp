@@ -3,7 +3,6 @@
 // the playback settings and the recording state.
 #include <algorithm>
 
-#include "app/Language.h"
 #include "app/PageHost.h"
 #include "app/TextNumbers.h"
 #include "base/WideFormat.h"
@@ -80,14 +79,14 @@ const ControlRow kControls[] = {
     {MacroPage::kFixedDelay, Kind::Number, 0, CRect(1070, 320, 1150, 350)},
     // Inserting an event by hand.
     {MacroPage::kInsertCaption, Kind::Heading, text::kInsertCaption, CRect(820, 408, 1179, 432)},
-    {MacroPage::kInsertKeyRadio, Kind::Radio, text::kRecordKey, CRect(820, 446, 950, 472)},
-    {MacroPage::kKeyCapture, Kind::Capture, text::kKeyCapturePrompt, CRect(960, 442, 1179, 476)},
-    {MacroPage::kInsertDelayRadio, Kind::Radio, text::kRecordDelay, CRect(820, 490, 950, 516)},
-    {MacroPage::kInsertDelay, Kind::Number, 0, CRect(960, 488, 1050, 518)},
+    {MacroPage::kInsertKeyRadio, Kind::Radio, text::kRecordKey, CRect(820, 446, 944, 472)},
+    {MacroPage::kKeyCapture, Kind::Capture, text::kKeyCapturePrompt, CRect(948, 442, 1179, 476)},
+    {MacroPage::kInsertDelayRadio, Kind::Radio, text::kRecordDelay, CRect(820, 490, 944, 516)},
+    {MacroPage::kInsertDelay, Kind::Number, 0, CRect(948, 488, 1038, 518)},
     // The keyboard's macro image carries keyboard usages only: no mouse event can be played, so
     // the mouse choice is made but never shown.
     {MacroPage::kInsertMouseRadio, Kind::Radio, text::kInsertMouse, CRect(820, 534, 950, 560)},
-    {MacroPage::kInsertButton, Kind::Button, text::kInsertButton, CRect(960, 534, 1100, 566)},
+    {MacroPage::kInsertButton, Kind::Button, text::kInsertButton, CRect(948, 534, 1088, 566)},
 };
 
 // What may be used while no macro is selected.
@@ -192,7 +191,7 @@ void MacroPage::BuildControls() {
         }
         if (!control) continue;
         // Cards and texts lie under the controls and let presses through to the window.
-        if (!IsInput(row.kind)) control->SetRresponse(0);
+        if (!IsInput(row.kind)) control->SetMouseResponse(0);
         controls_.push_back({row.id, control});
     }
     macroList_ = static_cast<DListBox*>(Control(kMacroList));

@@ -18,6 +18,8 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils libxml2-dev sqlite3 python3
   xvfb xauth xdotool x11-xserver-utils imagemagick pulseaudio pulseaudio-utils dbus dbus-x11 zip
+  # the macro end-to-end run's witness window (xev)
+  x11-utils
   # tests: the key page's paste key reads and sets the clipboard from outside
   xclip
 )

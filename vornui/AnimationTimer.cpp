@@ -58,10 +58,16 @@ void AnimationTimer::Clear() {
     m_controls.clear();
 }
 
+void AnimationTimer::SetWindowShown(bool shown) {
+    if (shown == m_windowShown) return;
+    m_windowShown = shown;
+    Update();
+}
+
 void AnimationTimer::Update() {
     if (!m_timer) return;
     bool wanted = false;
-    {
+    if (m_windowShown) {
         std::lock_guard<std::recursive_mutex> lock(m_lock);
         wanted = std::any_of(m_controls.begin(), m_controls.end(), Runs);
     }

@@ -1,6 +1,7 @@
 // AnimationTimer.h — the animation timer of one window and the controls it drives: the timer is
-// held whenever no listed control runs (run-timer flag set, shown with all its parents), so an
-// idle window costs nothing. Ticks arrive on the UI thread; the list has its own lock.
+// held whenever no listed control runs (run-timer flag set, shown with all its parents) or the
+// window itself is hidden or minimised, so an idle or hidden window costs nothing. Ticks arrive on
+// the UI thread; the list has its own lock.
 #pragma once
 
 #include <functional>
@@ -34,6 +35,8 @@ public:
     void Clear();
     /// Resumes or holds the timer as the listed controls need.
     void Update();
+    /// The window became shown (not hidden, not minimised) or stopped being so.
+    void SetWindowShown(bool shown);
     bool IsAnimating() const { return m_animating; }
     /// A tick of owner timer `id`: every running listed control gets OnTimer.
     void OnTick(UINT id);
@@ -43,7 +46,8 @@ private:
 
     RKTimer& m_owner;
     UINT m_timer = 0;
-    bool m_animating = false;     // the timer is not held
+    bool m_animating = false;  // the timer is not held
+    bool m_windowShown = false;
     std::recursive_mutex m_lock;  // guards m_controls
     std::vector<MControl*> m_controls;
 };

@@ -231,7 +231,7 @@ int MControl::OnMouseMove(UINT flags, CPoint point) {
     std::lock_guard<std::recursive_mutex> lock(m_childLock);
     if (m_hover) {
         CPoint cp = ChildPoint(m_hover, point, inner);
-        bool stillIn = m_hover->PtInRect(cp) && m_hover->GetRresponse();
+        bool stillIn = m_hover->PtInRect(cp) && m_hover->GetMouseResponse();
         if (stillIn || m_pressedInside) {
             m_hover->OnMouseMove(flags, cp);
             return 1;
@@ -246,7 +246,8 @@ int MControl::OnMouseMove(UINT flags, CPoint point) {
         for (MControl* child : m_children) {
             CPoint cp = ChildPoint(child, point, inner);
             if (int r = child->OnMouseMove(flags, cp)) result = r;
-            if (child->IsVisible() && child->GetRresponse() && child->PtInRect(cp)) m_hover = child;
+            if (child->IsVisible() && child->GetMouseResponse() && child->PtInRect(cp))
+                m_hover = child;
         }
     }
     return m_hover || hadHover ? 1 : result;
@@ -399,7 +400,7 @@ void MControl::SetEnabled(int enabled) {
     enabled = enabled ? 1 : 0;
     if (enabled == m_enabled) return;
     SetControlEnabled(enabled);
-    if (m_visible) UpdateControl(1);
+    if (m_visible) UpdateControl(Look::Changed);
 }
 
 void MControl::SetRect(CRect rect) {
@@ -416,16 +417,28 @@ int MControl::IsParentVisible() const {
     return 1;
 }
 
+void MControl::UpdateControl(Look look, IfHidden ifHidden) {
+    UpdateControl(m_rect, look, ifHidden);
+}
+
+void MControl::UpdateControl(CRect rect, Look look, IfHidden ifHidden) {
+    if ((m_visible || ifHidden == IfHidden::Repaint) && m_parent)
+        m_parent->OnControlUpdate(rect, look == Look::Changed ? 1 : 0, this);
+}
+
 void MControl::UpdateControl(int stale, int force) {
-    if ((m_visible || force) && m_parent) m_parent->OnControlUpdate(m_rect, stale, this);
+    UpdateControl(m_rect, stale ? Look::Changed : Look::Same,
+                  force ? IfHidden::Repaint : IfHidden::Skip);
 }
 
 void MControl::UpdateControl(CRect rect, int force, int stale) {
-    if ((m_visible || force) && m_parent) m_parent->OnControlUpdate(rect, stale, this);
+    UpdateControl(rect, stale ? Look::Changed : Look::Same,
+                  force ? IfHidden::Repaint : IfHidden::Skip);
 }
 
 void MControl::UpdateAControl(int stale, int force) {
-    UpdateControl(stale, force);
+    UpdateControl(m_rect, stale ? Look::Changed : Look::Same,
+                  force ? IfHidden::Repaint : IfHidden::Skip);
 }
 
 void MControl::SetTooltip(const wchar_t* text) {

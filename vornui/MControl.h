@@ -25,6 +25,12 @@ constexpr bool IsScrollBarId(UINT id) {
     return id == kVerticalScrollBarId || id == kHorizontalScrollBarId;
 }
 
+/// What a repaint request says about a control's cached image: its look changed, so it is
+/// rendered again, or only which state slice shows changed, so the rendering is reused.
+enum class Look { Same = 0, Changed = 1 };
+/// Whether the repaint request of a hidden control still repaints its rectangle.
+enum class IfHidden { Skip = 0, Repaint = 1 };
+
 class MControl : public MObject {
 public:
     MControl(MObject* parent, UINT id, CRect rect, int visible, int enabled, int response = 1);
@@ -128,7 +134,11 @@ public:
     /// panels).
     CRect GetPaintRect() const;
     UINT GetControlID() const { return m_id; }
-    MObject* GetParantObject() const { return m_parent; }
+    /// The object this control reports to: a dialog's MObject part or a panel.
+    MObject* GetParentObject() const { return m_parent; }
+    /// The library's original misspelling of GetParentObject, kept so that code written against
+    /// it still builds.
+    MObject* GetParantObject() const { return GetParentObject(); }
     /// The parent when it is a control (a panel), else null.
     MControl* GetParentControl() const;
     void SetParent(MObject* parent) { m_parent = parent; }
@@ -137,8 +147,21 @@ public:
     int IsVisible() const { return m_visible; }
     int IsParentVisible() const;
     int IsEnabled() const { return m_enabled; }
-    void UpdateControl(int stale = 1, int force = 0);
-    void UpdateControl(CRect rect, int force, int stale);
+    /// Repaint request over the control's rectangle, sent while it is visible (or when
+    /// `ifHidden` says so).
+    void UpdateControl(Look look = Look::Changed, IfHidden ifHidden = IfHidden::Skip);
+    /// The same over `rect`.
+    void UpdateControl(CRect rect, Look look, IfHidden ifHidden = IfHidden::Skip);
+    /// The library's original int forms, kept for code written against them: stale 1 is
+    /// Look::Changed, force 1 is IfHidden::Repaint. Their two flags come in opposite orders —
+    /// (stale, force) but (rect, force, stale) — so the two-flag forms warn: write the typed
+    /// forms above, where a swap does not compile.
+    void UpdateControl(int stale) { UpdateControl(stale ? Look::Changed : Look::Same); }
+    [[deprecated("flags are easily swapped: use UpdateControl(Look, IfHidden)")]] void
+    UpdateControl(int stale, int force);
+    [[deprecated("flags are easily swapped: use UpdateControl(CRect, Look, IfHidden)")]] void
+    UpdateControl(CRect rect, int force, int stale);
+    /// UpdateControl that also marks the animation image (there is none apart: the same).
     void UpdateAControl(int stale, int force);
     void SetTooltip(const wchar_t* text);
     void SetTooltip(WideString text, CRect rect);
@@ -155,8 +178,14 @@ public:
     int IsTabStop() const { return m_tabStop; }
     void SetDragDrop(int on) { m_dragDrop = on; }
     int IsDragDrop() const { return m_dragDrop; }
-    void SetRresponse(int on) { m_response = on; }
-    int GetRresponse() const { return m_response; }
+    /// Mouse response: a control with response 0 is skipped by hit-testing, so the mouse reaches
+    /// what lies below it (decorations).
+    void SetMouseResponse(int on) { m_response = on; }
+    int GetMouseResponse() const { return m_response; }
+    /// The library's original misspellings of SetMouseResponse and GetMouseResponse, kept so
+    /// that code written against them still builds.
+    void SetRresponse(int on) { SetMouseResponse(on); }
+    int GetRresponse() const { return GetMouseResponse(); }
     void SetDblClk(int on) { m_dblClk = on; }
     int GetDblClk() const { return m_dblClk; }
     int IsFocused() const { return m_focused; }

@@ -30,7 +30,7 @@ int MControlFont::SetImage(const wchar_t* file, int frames) {
     m_frameWidth = info->frameWidth;
     m_frameHeight = info->height;
     m_frameCount = info->frames;
-    if (m_visible) UpdateControl(1);
+    if (m_visible) UpdateControl(Look::Changed);
     return 1;
 }
 
@@ -40,26 +40,26 @@ void MControlFont::SetControlTitle(const wchar_t* title) {
 
 void MControlFont::SetTitle(const wchar_t* title) {
     SetControlTitle(title);
-    if (m_visible) UpdateControl(1);
+    if (m_visible) UpdateControl(Look::Changed);
 }
 
 void MControlFont::SetAlignment(UINT h) {
     if (h == m_hAlign) return;
     m_hAlign = h;
-    if (m_visible) UpdateControl(1);
+    if (m_visible) UpdateControl(Look::Changed);
 }
 
 void MControlFont::SetVAlignment(UINT v) {
     if (v == m_vAlign) return;
     m_vAlign = v;
-    if (m_visible) UpdateControl(1);
+    if (m_visible) UpdateControl(Look::Changed);
 }
 
 void MControlFont::SetAlignment(UINT h, UINT v) {
     if (h == m_hAlign && v == m_vAlign) return;
     m_hAlign = h;
     m_vAlign = v;
-    if (m_visible) UpdateControl(1);
+    if (m_visible) UpdateControl(Look::Changed);
 }
 
 void MControlFont::SetFont(const wchar_t* face, int size, int style) {

@@ -71,7 +71,7 @@ int MenuItem::OnControlMouseMove(UINT, CPoint point) {
     int state = m_rect.PtInRect(point) ? 1 : 0;
     if (state != m_state) {
         m_state = state;
-        UpdateControl(0);
+        UpdateControl(Look::Same);
     }
     return state;
 }
@@ -80,7 +80,7 @@ int MenuItem::OnControlLButtonDown(UINT, CPoint point) {
     if (!m_enabled || m_separator || !m_rect.PtInRect(point)) return 0;
     m_pressed = 1;
     m_state = 2;
-    UpdateControl(0);
+    UpdateControl(Look::Same);
     return 1;
 }
 
@@ -90,7 +90,7 @@ int MenuItem::OnControlLButtonUp(UINT, CPoint point) {
     bool pressed = m_pressed != 0;
     m_pressed = 0;
     m_state = m_rect.PtInRect(point) ? 1 : 0;
-    if (m_state != was) UpdateControl(0);
+    if (m_state != was) UpdateControl(Look::Same);
     if (pressed && was == 2 && m_state == 1) SendMessageW(VN_CLICKED, 0, 0);
     return 1;
 }
@@ -99,7 +99,7 @@ void MenuItem::SetControlEnabled(int enabled) {
     MControlFont::SetControlEnabled(enabled);
     m_pressed = 0;
     m_state = enabled ? 0 : 3;
-    UpdateControl(0);
+    UpdateControl(Look::Same);
 }
 
 // --- menu ------------------------------------------------------------------------------------

@@ -46,6 +46,12 @@ void PaintManager::Init(HWND hwnd, MWindow* owner, MObject* root) {
     m_initialized = true;
     m_scrollV = 102;
     m_scrollH = 101;
+    FollowWindowState();
+}
+
+void PaintManager::FollowWindowState() {
+    m_animation.SetWindowShown(native::IsWindow(m_hwnd) && m_hwnd->IsVisible() &&
+                               !m_hwnd->IsMinimized());
 }
 
 // --- controls --------------------------------------------------------------------------------
@@ -290,9 +296,13 @@ LRESULT PaintManager::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_PAINT:
             OnPaint();
             return 1;
+        case WM_SHOWWINDOW:
+        case WM_SIZE:
+            // Nothing animates in a hidden or minimised window.
+            FollowWindowState();
+            return 1;
         case WM_CREATE:
         case WM_DESTROY:
-        case WM_SIZE:
         case WM_MOUSEHOVER:
             return 1;
         case WM_CHAR:

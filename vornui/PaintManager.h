@@ -103,8 +103,8 @@ public:
     void KillTimer(MControl* control) { m_timers.KillAll(control); }
     void ClearTimers() { m_timers.Clear(); }
 
-    /// The animation timer. It only ticks while a listed control runs, so an idle window costs
-    /// nothing.
+    /// The animation timer. It only ticks while a listed control runs and the window shows, so
+    /// an idle or hidden window costs nothing.
     UINT SetMTimer(UINT ms) { return m_animation.Start(ms); }
     void KillMTimer(UINT id) { m_animation.Stop(id); }
     void KillMTimer() { m_animation.Stop(); }
@@ -145,7 +145,11 @@ public:
     void SetCaptionRect(CRect rect) { m_caption = rect; }
     CRect GetCaptionRect() const { return m_caption; }
     void SetWindowMaxSize(int w, int h) { m_maxSize = {w, h}; }
-    void SetWindowMixSize(int w, int h) { m_minSize = {w, h}; }
+    /// Smallest size of the window (0: no limit).
+    void SetWindowMinSize(int w, int h) { m_minSize = {w, h}; }
+    /// The library's original misspelling of SetWindowMinSize, kept so that code written against
+    /// it still builds.
+    void SetWindowMixSize(int w, int h) { SetWindowMinSize(w, h); }
 
     /// Shows `text` in the toolkit's tooltip popup near the mouse after the hover delay; empty
     /// text hides it.
@@ -198,6 +202,8 @@ private:
     MControl* Construct(MObject* parent, const wchar_t* className, UINT id, CRect rect,
                         const wchar_t* title, int visible, int enabled);
     void OnTimerMessage(UINT id);
+    /// Holds the animation while the window is hidden or minimised.
+    void FollowWindowState();
     void DrawBackground(cairo_t* cr);
     bool ExpandForStale(CRect& region);
 

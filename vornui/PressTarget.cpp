@@ -9,7 +9,7 @@
 namespace VornUI::press {
 
 bool Listens(MControl* control) {
-    return control && control->IsVisible() && control->GetRresponse();
+    return control && control->IsVisible() && control->GetMouseResponse();
 }
 
 bool Hears(MControl* control, CPoint point) {

@@ -1,7 +1,6 @@
 // VirtualKeyboard.cpp — interfaces, connections, recording, plug and unplug.
 #include "device/virtual/VirtualKeyboard.h"
 
-#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -32,8 +31,6 @@ struct VirtualKeyboard::Core {
     HotplugEventSink* sink = nullptr;
     FILE* log = nullptr;
     int64_t lastStateWriteUs = -1;
-    std::condition_variable stopWatching;
-    bool stopping = false;
 
     std::string Path(int number) const {
         char text[64];
@@ -159,35 +156,29 @@ VirtualKeyboard::VirtualKeyboard(const VirtualKeyboardOptions& options)
         core_->WriteStateLocked();
     }
     if (!options.folder.empty() && options.watch_unplug_file) {
+        // The watch starts before the first look, so a marker made in between is not missed.
+        folderWatch_ = std::make_unique<FolderWatch>(options.folder);
         watcher_ = std::thread([this] { WatchUnplugFile(); });
     }
 }
 
 void VirtualKeyboard::WatchUnplugFile() {
     const std::filesystem::path marker = std::filesystem::path(core_->options.folder) / "unplugged";
-    std::unique_lock guard(core_->lock);
-    while (!core_->stopping) {
+    do {
         std::error_code error;
         const bool wantUnplugged = std::filesystem::exists(marker, error);
-        if (wantUnplugged == core_->plugged) {
-            guard.unlock();
+        if (wantUnplugged == IsPlugged()) {
             if (wantUnplugged) {
                 Unplug();
             } else {
                 Plug();
             }
-            guard.lock();
         }
-        core_->stopWatching.wait_for(guard, std::chrono::milliseconds(100));
-    }
+    } while (folderWatch_->Wait());
 }
 
 VirtualKeyboard::~VirtualKeyboard() {
-    {
-        std::lock_guard guard(core_->lock);
-        core_->stopping = true;
-    }
-    core_->stopWatching.notify_all();
+    if (folderWatch_) folderWatch_->Stop();
     if (watcher_.joinable()) watcher_.join();
     std::lock_guard guard(core_->lock);
     core_->WriteStateLocked();

@@ -15,6 +15,7 @@
 #include "device/DeviceMatch.h"
 #include "device/HidTransport.h"
 #include "device/virtual/VirtualKeyboardState.h"
+#include "platform/FolderWatch.h"
 #include "platform/HotplugEventSink.h"
 
 namespace Tessarin {
@@ -86,6 +87,7 @@ private:
     void WatchUnplugFile();
 
     std::shared_ptr<Core> core_;
+    std::unique_ptr<FolderWatch> folderWatch_;
     std::thread watcher_;
 };
 

@@ -16,8 +16,8 @@ import sys
 import tempfile
 import time
 
-from e2e_support import (Instance, Screen, bright_pixels, check, keyboard_json, query, require_tools,
-                         run, summary, wait_for, window_origin)
+from e2e_support import (Instance, Screen, bright_pixels, check, keyboard_json, program_copy, query,
+                         require_tools, run, summary, wait_for, window_origin)
 
 SOURCE = os.path.dirname(os.path.abspath(__file__))
 LAYOUT = os.path.join(SOURCE, "..", "..", "data", "layouts", "QL-300.xml")
@@ -169,9 +169,20 @@ def slider_x(position, maximum, width=280):
     return int((position - 1 + 0.5) * free / maximum)
 
 
+def offline(program, root):
+    """A program folder whose upgrade and firmware addresses are refused at once: the start's
+    version checks must not keep the worker (and so the first scan) waiting on the network."""
+    refused = "http://127.0.0.1:9/"
+    return program_copy(
+        program, os.path.join(root, "program"),
+        lambda text: re.sub(r'(<upgrade [^>]*url=")[^"]*"', lambda m: m.group(1) + refused + '"', text),
+        lambda name, text: re.sub(r'(<firmware [^>]*url=")[^"]*"', lambda m: m.group(1) + refused + '"',
+                                  text))
+
+
 def scenario_light_page(program, root):
     print("light modes, levels, colours, per-key painting, restart")
-    app = Instance(program, root, "light")
+    app = Instance(offline(program, root), root, "light")
     os.makedirs(app.keyboard)
     app.start(f"--virtual-keyboard={app.keyboard}")
     try:

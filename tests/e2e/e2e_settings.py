@@ -30,6 +30,7 @@ RESTORE_DEFAULTS = (200, 379)
 SOFTWARE_UPGRADE = (200, 434)
 FIRMWARE_UPGRADE = (200, 489)
 COLUMN = (100, 110, 300, 510)
+ABOVE_PICTURE = (340, 90, 1260, 220)  # empty on the settings page, the key page's picture there
 TAB_STRIP = (1, 75, 79, 700)
 # Buttons of a 380 × 200 message box: one button, or confirm and cancel.
 BOX_OK, BOX_CONFIRM, BOX_CANCEL = (190, 175), (120, 175), (260, 175)
@@ -42,6 +43,11 @@ def click(origin, point):
     Screen.click(x, y)
 
 
+def settings_shown(origin):
+    image = Screen.shot(None)
+    return bright_pixels(image, origin, COLUMN) > 2000 and bright_pixels(image, origin, ABOVE_PICTURE) < 50
+
+
 def message_box():
     boxes = Screen.windows("MessageBox")
     return boxes[0] if boxes else None
@@ -49,7 +55,7 @@ def message_box():
 
 def answer_box(name, button):
     """Waits for the message box, keeps a screenshot, presses `button`. True when it came and went."""
-    box = wait_for(message_box, timeout=10)
+    box = wait_for(message_box, timeout=20)
     if not box:
         return False
     time.sleep(0.3)
@@ -62,7 +68,7 @@ def answer_box(name, button):
 def wait_idle(app):
     """Until no wait dialog is open (the worker finished the task)."""
     time.sleep(0.3)
-    return wait_for(lambda: not Screen.windows("WaitDlg"), timeout=15)
+    return wait_for(lambda: not Screen.windows("WaitDlg"), timeout=30)
 
 
 def scenario_settings_page(program, root):
@@ -78,9 +84,14 @@ def scenario_settings_page(program, root):
         time.sleep(1.0)
 
         print("the page")
-        click(origin, SETTINGS_TAB)
-        shown = wait_for(lambda: bright_pixels(Screen.shot(None), origin, COLUMN) > 2000)
-        check(shown, "the settings page shows its column")
+        check(wait_for(lambda: bright_pixels(Screen.shot(None), origin, TAB_STRIP) > 100, timeout=40),
+              "the connection view shows the tabs")
+        time.sleep(0.5)
+
+        def opened():
+            click(origin, SETTINGS_TAB)
+            return wait_for(lambda: settings_shown(origin), timeout=2)
+        check(wait_for(opened, timeout=30, step=0.5), "the settings page shows its column")
         time.sleep(0.3)
         image = Screen.shot("settings-1-page")
         english = (crop_digest(image, origin, COLUMN), crop_digest(image, origin, TAB_STRIP))

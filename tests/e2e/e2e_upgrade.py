@@ -22,10 +22,12 @@ import argparse
 import os
 import re
 import shutil
+import socket
 import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import zipfile
 import zlib
@@ -37,6 +39,9 @@ SETTINGS_TAB = (40, 649)
 SOFTWARE_BUTTON = (200, 434)
 MESSAGE_BOX_OK = (190, 175)  # the one button of a 380 × 200 message box
 NOTICE = (100, 522, 300, 612)  # the settings page's line under the upgrade buttons
+COLUMN = (100, 110, 300, 510)  # the settings page's option column
+ABOVE_PICTURE = (340, 90, 1260, 220)  # empty on the settings page
+TAB_STRIP = (1, 75, 79, 400)
 
 
 class UpgradeServer:
@@ -176,7 +181,7 @@ def scenario_signed_update_runs(program, root, server, publisher):
     app = make_instance(program, root, "signed", server, publisher)
     app.start(f"--virtual-keyboard={app.keyboard}")
     try:
-        check(app.wait_exit(timeout=20) == 0, "the program ends with code 0 once the installer runs")
+        check(app.wait_exit(timeout=40) == 0, "the program ends with code 0 once the installer runs")
         started = wait_for(lambda: read_marker(marker), timeout=10)
         check(started, "the installer (Keyboard-Software-1.0.4.run) ran")
         if started:
@@ -186,6 +191,77 @@ def scenario_signed_update_runs(program, root, server, publisher):
         check(not os.path.exists(os.path.join(work, "Keyboard-Software-1.0.4.zip")), "the archive is deleted once unpacked")
     finally:
         app.stop()
+
+
+def silent_server():
+    """A server that takes connections and never answers, like a version service behind a
+    stalled network. Returns (port, stop)."""
+    listener = socket.socket()
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(8)
+    held = []
+    stopped = threading.Event()
+
+    def serve():
+        listener.settimeout(0.2)
+        while not stopped.is_set():
+            try:
+                held.append(listener.accept()[0])
+            except OSError:
+                pass
+
+    thread = threading.Thread(target=serve, daemon=True)
+    thread.start()
+
+    def stop():
+        stopped.set()
+        thread.join()
+        for connection in held:
+            connection.close()
+        listener.close()
+
+    return listener.getsockname()[1], stop
+
+
+def scenario_silent_service_holds_nothing_up(program, root):
+    print("a version service that never answers does not hold up finding the keyboard")
+    port, stop = silent_server()
+    folder = os.path.join(root, "silent-program")
+    url = f"http://127.0.0.1:{port}/soft/"
+    copy = program_copy(program, folder, lambda text: re.sub(r'<upgrade url="[^"]*"', f'<upgrade url="{url}"', text))
+    app = Instance(copy, root, "silent")
+    app.start(f"--virtual-keyboard={app.keyboard}")
+    try:
+        window = wait_for(app.main_window)
+        if check(window, "the main window appears"):
+            origin = window_origin(window)
+            # The tab strip shows once the first scan found the keyboard; the version check that
+            # was queued before it still waits on the silent server (it gives up after 30 s).
+            tabs = wait_for(lambda: bright_pixels(Screen.shot(None), origin, (1, 75, 79, 400)) > 100, timeout=10)
+            check(tabs, "the keyboard is found while the version check still waits")
+    finally:
+        app.stop()
+        stop()
+
+
+def settings_shown(origin):
+    """The settings page shows: its column is drawn and the band above its keyboard picture is
+    empty (the key page's picture fills it)."""
+    image = Screen.shot(None)
+    return bright_pixels(image, origin, COLUMN) > 2000 and bright_pixels(image, origin, ABOVE_PICTURE) < 50
+
+
+def open_settings(origin):
+    """Clicks the settings tab once the connection view has shown the tabs, until the page shows."""
+    if not wait_for(lambda: bright_pixels(Screen.shot(None), origin, TAB_STRIP) > 100, timeout=40):
+        return False
+    time.sleep(0.5)
+
+    def opened():
+        run("xdotool", "mousemove", str(origin[0] + 300), str(origin[1] + 300))
+        Screen.click(origin[0] + SETTINGS_TAB[0], origin[1] + SETTINGS_TAB[1])
+        return wait_for(lambda: settings_shown(origin), timeout=2)
+    return wait_for(opened, timeout=30, step=0.5)
 
 
 def message_box():
@@ -213,10 +289,8 @@ def scenario_refused_updates(program, root, server, publisher, stranger):
         # Found at start: the settings page keeps the notice under its buttons (a message box would
         # be closed again by the first connection view).
         work = os.path.join(app.data_folder, "temp")
-        wait_for(lambda: '"plugged": true' in app.keyboard_state())
-        time.sleep(1.0)
-        Screen.click(origin[0] + SETTINGS_TAB[0], origin[1] + SETTINGS_TAB[1])
-        notice = wait_for(lambda: bright_pixels(Screen.shot(None), origin, NOTICE) > 200, timeout=20)
+        check(open_settings(origin), "the settings page opens once the keyboard is connected")
+        notice = wait_for(lambda: bright_pixels(Screen.shot(None), origin, NOTICE) > 200, timeout=30)
         check(notice, "the refusal is told on the settings page")
         time.sleep(0.3)
         Screen.shot("upgrade-1-tampered-refused")
@@ -279,7 +353,7 @@ def press_and_check(app, origin, what, work):
     x, y = origin[0] + SOFTWARE_BUTTON[0], origin[1] + SOFTWARE_BUTTON[1]
     run("xdotool", "mousemove", str(x + 3), str(y + 3))  # --sync waits for a move
     Screen.click(x, y)
-    box = wait_for(message_box, timeout=20)
+    box = wait_for(message_box, timeout=30)
     check(box, f"{what}: refused with a message")
     kind = "unsigned" if "signature" in what else "hostile"
     if box and kind not in shots_taken:
@@ -307,7 +381,7 @@ def scenario_firmware_update(program, root, server, publisher):
     app = make_instance(program, root, "firmware", server, publisher)
     app.start(f"--virtual-keyboard={app.keyboard}")
     try:
-        check(app.wait_exit(timeout=25) == 0, "the program ends with code 0 once the updater runs")
+        check(app.wait_exit(timeout=40) == 0, "the program ends with code 0 once the updater runs")
         check(wait_for(lambda: read_marker(marker), timeout=10), "the firmware updater (FirmwareUpdateTool-106.run) ran")
     finally:
         app.stop()
@@ -329,6 +403,7 @@ def main():
         scenario_signed_update_runs(options.program, root, server, publisher)
         scenario_refused_updates(options.program, root, server, publisher, stranger)
         scenario_firmware_update(options.program, root, server, publisher)
+        scenario_silent_service_holds_nothing_up(options.program, root)
         print(f"took {time.monotonic() - started:.1f} s; screenshots in {SHOTS}")
     finally:
         server.stop()

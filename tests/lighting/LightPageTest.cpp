@@ -295,11 +295,13 @@ TEST_F(LightPageTest, ColoursFromEveryControlEndInOneStoredColour) {
     EXPECT_EQ(Stored(kStatic).color_value, 0xFF0000);
     EXPECT_EQ(std::make_tuple(Stored(kStatic).colorful, Stored(kStatic).colorindex),
               std::make_tuple(0, 2));
+    EXPECT_EQ(c.presets[3]->GetCheck(), 1) << "the preset of the current colour shows checked";
     c.rgb[0]->SetProgress(128);
     light.OnNotify(kRedSlider, VN_THUMBMOVE, 128, 0);
     EXPECT_EQ(c.rgbEdit[0]->GetEditText(), L"128");
     light.OnNotify(kRedSlider, VN_CLICKED, 0, 0);
     EXPECT_EQ(Stored(kStatic).color_value, 0xFF0080);
+    for (const CColorButton* preset : c.presets) EXPECT_EQ(preset->GetCheck(), 0);
     EXPECT_EQ(host->tasks.size(), 6u) << "colour changes are sent every time";
 
     // The multicolour box: unchecked by a click it shows red.

@@ -128,8 +128,9 @@ TEST_F(MacroPageTest, TheListMenuOffersWhatCanBeDoneAndPastesCopies) {
     EXPECT_EQ(
         dialogs->menus[1].Ids(),
         (std::vector<UINT>{MacroPage::kMenuNew, MacroPage::kMenuImport, MacroPage::kMenuPaste}));
-    page->OnPageMessage(MacroPage::kMsgListMenu, 0, MacroPage::kMenuPaste);
     auto* list = Get<DListBox>(MacroPage::kMacroList);
+    EXPECT_EQ(list->GetCurSel(), 0) << "a click on empty space keeps the shown macro selected";
+    page->OnPageMessage(MacroPage::kMsgListMenu, 0, MacroPage::kMenuPaste);
     ASSERT_EQ(list->GetItemCount(), 3);
     EXPECT_EQ(list->GetItemText(1), L"M - 1");
     EXPECT_EQ(list->GetItemText(2), L"M - 2");

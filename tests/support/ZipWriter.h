@@ -30,9 +30,14 @@ inline bool WriteZip(const std::string& path, const std::vector<ZipEntry>& entri
         if (S_ISDIR(entry.mode)) {
             index = zip_dir_add(archive, entry.name.c_str(), ZIP_FL_ENC_UTF_8);
         } else {
-            void* copy = std::malloc(entry.data.size() + 1);
-            std::memcpy(copy, entry.data.data(), entry.data.size());
-            zip_source_t* source = zip_source_buffer(archive, copy, entry.data.size(), 1);
+            // libzip frees a copy it was given, but takes no buffer of an empty entry.
+            void* copy = nullptr;
+            if (!entry.data.empty()) {
+                copy = std::malloc(entry.data.size());
+                std::memcpy(copy, entry.data.data(), entry.data.size());
+            }
+            zip_source_t* source =
+                zip_source_buffer(archive, copy, entry.data.size(), copy ? 1 : 0);
             index = zip_file_add(archive, entry.name.c_str(), source,
                                  ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
             if (index < 0) zip_source_free(source);

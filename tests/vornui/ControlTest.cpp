@@ -3,6 +3,7 @@
 #include "HeadlessDialog.h"
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "vornui/Notifications.h"
@@ -265,6 +266,55 @@ TEST_F(ControlTest, GetControlFindsControlsBeforeAreasAndParentsBeforeChildren) 
     EXPECT_NE(dialog->GetControl(7), area);
     EXPECT_NE(text, nullptr);
     EXPECT_EQ(dialog->GetControl(99), nullptr);
+}
+
+// A swapped pair of typed repaint flags must not compile.
+template <typename... Flags>
+concept RepaintFlags = requires(MControl& c, CRect r, Flags... flags) {
+    c.UpdateControl(r, flags...);
+};
+static_assert(RepaintFlags<Look, IfHidden>);
+static_assert(!RepaintFlags<IfHidden, Look>);
+
+TEST_F(ControlTest, RepaintRequestsKeepTheirMeaningInTypedAndIntForms) {
+    MControl* area = nullptr;
+    Open([&](RecordingDialog& d, CRect) {
+        area = d.CreateControl(L"CArea", 1, CRect(10, 10, 60, 60));
+    });
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    // Every row: the request, whether the control is shown, whether its rendering is dropped,
+    // whether the window gets something to paint.
+    const struct {
+        const char* name;
+        std::function<void(MControl&)> request;
+        bool visible;
+        bool restyled;
+        bool repainted;
+    } kRequests[] = {
+        {"look changed", [](MControl& c) { c.UpdateControl(Look::Changed); }, true, true, true},
+        {"same look", [](MControl& c) { c.UpdateControl(Look::Same); }, true, false, true},
+        {"hidden", [](MControl& c) { c.UpdateControl(Look::Changed); }, false, false, false},
+        {"hidden, asked anyway",
+         [](MControl& c) { c.UpdateControl(c.GetRect(), Look::Same, IfHidden::Repaint); }, false,
+         false, true},
+        {"int: stale", [](MControl& c) { c.UpdateControl(1); }, true, true, true},
+        {"int: stale, force", [](MControl& c) { c.UpdateControl(0, 1); }, false, false, true},
+        {"int: rect, force, stale", [](MControl& c) { c.UpdateControl(c.GetRect(), 1, 0); }, false,
+         false, true},
+        {"int: rect, no force, stale", [](MControl& c) { c.UpdateControl(c.GetRect(), 0, 1); },
+         false, false, false},
+    };
+#pragma GCC diagnostic pop
+    for (const auto& r : kRequests) {
+        area->SetVisible(r.visible ? 1 : 0);
+        Pump();
+        area->SetUpdate(1);
+        ASSERT_FALSE(dialog->GetSafeHwnd()->HasDirty()) << r.name;
+        r.request(*area);
+        EXPECT_EQ(area->GetUpdate() == 0, r.restyled) << r.name;
+        EXPECT_EQ(dialog->GetSafeHwnd()->HasDirty(), r.repainted) << r.name;
+    }
 }
 
 TEST_F(ControlTest, TooltipShowsAfterTheHoverDelayAndGoesWhenTheMouseLeaves) {

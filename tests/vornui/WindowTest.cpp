@@ -208,6 +208,11 @@ TEST_F(WindowTest, AnimationTimerTicksOnlyWhileAControlRuns) {
         native::GetMessage(msg);
         native::DispatchMessage(msg);
     }
+    dlg.ShowWindow(SW_HIDE);
+    EXPECT_FALSE(dlg.m_pm.IsAnimating()) << "a hidden window does not animate";
+    EXPECT_EQ(native::RunningTimerCount(), before);
+    dlg.ShowWindow(SW_SHOW);
+    EXPECT_TRUE(dlg.m_pm.IsAnimating()) << "shown again, it goes on";
     probe->SetVisible(0);
     EXPECT_FALSE(dlg.m_pm.IsAnimating()) << "a hidden control does not keep the timer running";
     EXPECT_EQ(native::RunningTimerCount(), before);

@@ -42,7 +42,7 @@ BatteryCtrl::~BatteryCtrl() {
 int BatteryCtrl::SetImage(const wchar_t* file, int) {
     if (!file) return 0;
     Replace(m_background, MRender::LoadImageFromFile(Manager::SkinPath(file)));
-    if (m_visible) UpdateControl(1);
+    if (m_visible) UpdateControl(Look::Changed);
     return m_background ? 1 : 0;
 }
 
@@ -51,7 +51,7 @@ int BatteryCtrl::SetBatteryIcon(const wchar_t* levelFile, const wchar_t* chargeF
             levelFile ? MRender::LoadImageFromFile(Manager::SkinPath(levelFile)) : nullptr);
     Replace(m_chargeIcon,
             chargeFile ? MRender::LoadImageFromFile(Manager::SkinPath(chargeFile)) : nullptr);
-    if (m_visible) UpdateControl(1);
+    if (m_visible) UpdateControl(Look::Changed);
     return 1;
 }
 
@@ -59,7 +59,7 @@ void BatteryCtrl::SetBatteryInfo(int level, int charging) {
     if (level == m_level && charging == m_charging) return;
     m_level = level;
     m_charging = charging;
-    if (m_visible) UpdateControl(1);
+    if (m_visible) UpdateControl(Look::Changed);
 }
 
 void BatteryCtrl::Render(cairo_t* cr, int) {

@@ -17,18 +17,18 @@ void CArea::SetTransparent(int startPercent, int endPercent, DWORD colour) {
     m_start = startPercent;
     m_end = endPercent;
     m_colour = colour;
-    if (m_visible) UpdateControl(1);
+    if (m_visible) UpdateControl(Look::Changed);
 }
 
 void CArea::SetFrame(int on, Color frame, int) {
     m_frame = on;
     m_frameColour = frame;
-    if (m_visible) UpdateControl(1);
+    if (m_visible) UpdateControl(Look::Changed);
 }
 
 void CArea::SetDirection(int vertical) {
     m_direction = vertical ? 1 : 0;
-    if (m_visible) UpdateControl(1);
+    if (m_visible) UpdateControl(Look::Changed);
 }
 
 int CArea::LineAlpha(int a, int b, int i, int lines) {

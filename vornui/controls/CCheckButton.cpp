@@ -26,7 +26,7 @@ void CCheckButton::ShowState(int base) {
     int index = (m_check ? 4 : 0) + base;
     if (index == m_stateIndex) return;
     m_stateIndex = index;
-    UpdateControl(0);
+    UpdateControl(Look::Same);
 }
 
 void CCheckButton::SetControlEnabled(int enabled) {
@@ -39,7 +39,7 @@ int CCheckButton::SetCheck(int check) {
     if (!m_enabled) return m_check;
     m_check = check ? 1 : 0;
     m_stateIndex = m_check ? 4 : 0;
-    UpdateControl(0);
+    UpdateControl(Look::Same);
     return m_check;
 }
 
@@ -108,7 +108,7 @@ CRadioButton::CRadioButton(MObject* parent, UINT id, CRect rect, const wchar_t* 
 void CRadioButton::SetControlCheck(int check) {
     m_check = check ? 1 : 0;
     m_stateIndex = (m_check ? 4 : 0) + (m_enabled ? 0 : 3);
-    UpdateControl(0);
+    UpdateControl(Look::Same);
 }
 
 int CRadioButton::SetCheck(int check) {

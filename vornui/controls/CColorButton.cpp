@@ -19,13 +19,13 @@ CColorButton::CColorButton(MObject* parent, UINT id, CRect rect, int visible, in
 void CColorButton::SetState(int state) {
     if (state == m_state) return;
     m_state = state;
-    UpdateControl(0);
+    UpdateControl(Look::Same);
 }
 
 void CColorButton::SetColor(DWORD colour) {
     if (colour == m_colour) return;
     m_colour = colour;
-    if (m_visible) UpdateControl(1);
+    if (m_visible) UpdateControl(Look::Changed);
 }
 
 int CColorButton::SetCheck(int check) {
@@ -35,7 +35,7 @@ int CColorButton::SetCheck(int check) {
     m_state = check ? Pressed : Normal;
     if (check != old) {
         ResetGroupCheck();
-        UpdateControl(0);
+        UpdateControl(Look::Same);
     }
     return m_check;
 }
@@ -43,7 +43,7 @@ int CColorButton::SetCheck(int check) {
 void CColorButton::SetControlCheck(int check) {
     m_check = check;
     m_state = check ? Pressed : Normal;
-    UpdateControl(0);
+    UpdateControl(Look::Same);
 }
 
 int CColorButton::ResetGroupCheck() {
@@ -58,7 +58,7 @@ int CColorButton::ResetGroupCheck() {
         if (swatch->m_group != m_group) continue;
         swatch->m_check = 0;
         swatch->m_state = Normal;
-        if (swatch->IsVisible()) swatch->UpdateControl(0);
+        if (swatch->IsVisible()) swatch->UpdateControl(Look::Same);
     }
     return 1;
 }
@@ -114,7 +114,7 @@ int CColorButton::OnControlLButtonDown(UINT, CPoint point) {
     m_check = 1;
     ResetGroupCheck();
     SendMessageW(VN_PRESSED, 0, 0);
-    UpdateControl(0);
+    UpdateControl(Look::Same);
     return 1;
 }
 

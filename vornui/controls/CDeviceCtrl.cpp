@@ -21,11 +21,11 @@ CDeviceCtrl::CDeviceCtrl(MObject* parent, UINT id, CRect rect, int visible, int 
 void CDeviceCtrl::Repaint() {
     // Scans report from the worker thread; the repaint itself belongs to the UI thread.
     if (native::IsUiThread()) {
-        if (m_visible) UpdateControl(1);
+        if (m_visible) UpdateControl(Look::Changed);
     } else if (native::IsInitialized()) {
         std::weak_ptr<CDeviceCtrl*> self = m_self;
         native::PostTask([self] {
-            if (auto list = self.lock(); list && (*list)->IsVisible()) (*list)->UpdateControl(1);
+            if (auto list = self.lock(); list && (*list)->IsVisible()) (*list)->UpdateControl(Look::Changed);
         });
     }
 }
@@ -156,7 +156,7 @@ int CDeviceCtrl::OnControlMouseMove(UINT, CPoint point) {
         if (hwnd) hwnd->SetCursor(native::SystemCursor::Arrow);
     }
     lock.unlock();
-    if (old != m_hover) UpdateControl(0);
+    if (old != m_hover) UpdateControl(Look::Same);
     return m_rect.PtInRect(point) ? 1 : 0;
 }
 

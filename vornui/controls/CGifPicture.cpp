@@ -40,7 +40,7 @@ int CGifPicture::SetImage(const wchar_t* file, int) {
         m_playing = 0;
         SetRunTimer(0);
     }
-    if (m_visible) UpdateControl(1);
+    if (m_visible) UpdateControl(Look::Changed);
     return 1;
 }
 
@@ -51,7 +51,7 @@ int CGifPicture::SetRunState(int play, int frame) {
     m_ticks = 0;
     // Only a playing picture keeps the window's animation timer ticking.
     SetRunTimer(m_playing);
-    if (m_visible) UpdateControl(0);
+    if (m_visible) UpdateControl(Look::Same);
     return 1;
 }
 
@@ -65,7 +65,7 @@ int CGifPicture::OnControlTimer() {
     m_ticks = 0;
     m_shown = GetCurrentSlice() + 1 >= int(m_frames.size()) ? 0 : GetCurrentSlice() + 1;
     // Every frame is already rendered side by side: only the shown slice changes.
-    UpdateControl(0);
+    UpdateControl(Look::Same);
     return 1;
 }
 

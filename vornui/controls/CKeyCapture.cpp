@@ -20,7 +20,7 @@ CKeyCapture::CKeyCapture(MObject* parent, UINT id, CRect rect, const wchar_t* ti
 
 void CKeyCapture::SetTipInfo(const wchar_t* text) {
     m_tipInfo = text ? text : L"";
-    UpdateControl(1);
+    UpdateControl(Look::Changed);
 }
 
 int CKeyCapture::GetCurrentSlice() const {
@@ -45,7 +45,7 @@ int CKeyCapture::OnControlMouseMove(UINT, CPoint point) {
     const int hover = m_enabled && m_rect.PtInRect(point) ? 1 : 0;
     if (hover != m_hover) {
         m_hover = hover;
-        UpdateControl(0);
+        UpdateControl(Look::Same);
     }
     return hover;
 }
@@ -64,7 +64,7 @@ int CKeyCapture::SetControlFocus(int focus) {
     const int before = m_focused;
     MControlFont::SetControlFocus(focus);
     if (before == m_focused) return 0;
-    UpdateControl(0);
+    UpdateControl(Look::Same);
     SendMessageW(m_focused ? VN_EDITBEGIN : VN_EDITEND, 0, 0);
     return 0;
 }

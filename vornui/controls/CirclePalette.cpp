@@ -28,7 +28,7 @@ void CirclePalette::ResetThumb() {
 void CirclePalette::SetControlRect(CRect rect) {
     MControlFont::SetControlRect(rect);
     ResetThumb();
-    if (m_visible) UpdateControl(1);
+    if (m_visible) UpdateControl(Look::Changed);
 }
 
 int CirclePalette::SetImage(const wchar_t* file, int frames) {
@@ -83,7 +83,7 @@ int CirclePalette::MoveThumbPos(CPoint point) {
     // there: its rings leave the pixel under the pointer free, whereas the old thumb's rings can
     // lie under a pointer that moved only a few pixels.
     if (m_visible) {
-        UpdateControl(1);
+        UpdateControl(Look::Changed);
         if (m_manager) m_manager->OnPaint();
     }
     m_colour = ReadShownColour(point);

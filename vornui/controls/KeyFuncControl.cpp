@@ -163,7 +163,7 @@ void KeyFuncControl::InitItemInfo() {
     run(kZRow, kZCodes, 7, 104, 175);
     cells(kZRowTail);
     cells(kBottomRow);
-    if (m_visible) UpdateControl(1);
+    if (m_visible) UpdateControl(Look::Changed);
 }
 
 void KeyFuncControl::ClearItems() {
@@ -196,7 +196,7 @@ void KeyFuncControl::SetItemCheckByItemData(int code, int a, int b) {
             }
         }
     }
-    UpdateControl(1);
+    UpdateControl(Look::Changed);
 }
 
 bool KeyFuncControl::GetCurItemData(int&, int& code, int& a, int& b, WideString& text) {
@@ -232,7 +232,7 @@ int KeyFuncControl::OnControlMouseMove(UINT, CPoint point) {
         if (hwnd) hwnd->SetCursor(native::SystemCursor::Arrow);
         ClearOwnTooltip();
         m_hover = -1;
-        if (old != m_hover) UpdateControl(1);
+        if (old != m_hover) UpdateControl(Look::Changed);
         return 0;
     }
     std::unique_lock<std::recursive_mutex> lock(m_cellLock);
@@ -259,7 +259,7 @@ int KeyFuncControl::OnControlMouseMove(UINT, CPoint point) {
         }
     }
     lock.unlock();
-    if (old != m_hover) UpdateControl(1);
+    if (old != m_hover) UpdateControl(Look::Changed);
     return 1;
 }
 
@@ -267,7 +267,7 @@ int KeyFuncControl::OnControlLButtonDown(UINT, CPoint point) {
     if (!m_enabled || !m_rect.PtInRect(point)) return 0;
     m_pressed = m_hover;
     SendMessageW(VN_PRESSED, UINT(m_hover), 0);
-    UpdateControl(1);
+    UpdateControl(Look::Changed);
     return 1;
 }
 

@@ -333,7 +333,7 @@ void KeyboardCtrl::RepaintKeys() {
 
 void KeyboardCtrl::RepaintKeysNow() {
     m_keysOnly = true;
-    UpdateControl(1);
+    UpdateControl(Look::Changed);
     m_keysOnly = false;
 }
 

@@ -25,25 +25,25 @@ int MButton::SetIconImage(const wchar_t* file, int frames) {
     if (!icon) return 0;
     m_icon = icon;
     m_iconFrames = icon->frames;
-    if (m_visible) UpdateControl(1);
+    if (m_visible) UpdateControl(Look::Changed);
     return 1;
 }
 
 void MButton::SetFrameSize(int corner) {
     m_corner = corner;
-    if (m_visible) UpdateControl(1);
+    if (m_visible) UpdateControl(Look::Changed);
 }
 
 void MButton::SetTextRect(CRect rect) {
     m_textRect = rect;
-    if (m_visible) UpdateControl(1);
+    if (m_visible) UpdateControl(Look::Changed);
 }
 
 void MButton::SetState(int state) {
     if (state == m_state) return;
     m_state = state;
     // Only the shown slice changes: the cached four-state image is reused.
-    UpdateControl(0);
+    UpdateControl(Look::Same);
 }
 
 void MButton::SetControlEnabled(int enabled) {

@@ -44,14 +44,14 @@ int CComboBoxList::OnControlMouseMove(UINT, CPoint point) {
     int hover = HitRow(point);
     if (hover != m_hover) {
         m_hover = hover;
-        UpdateControl(1);
+        UpdateControl(Look::Changed);
     }
     return m_rect.PtInRect(point);
 }
 
 int CComboBoxList::OnControlLButtonDown(UINT, CPoint point) {
     m_pressed = HitRow(point);
-    UpdateControl(1);
+    UpdateControl(Look::Changed);
     return m_rect.PtInRect(point);
 }
 
@@ -59,7 +59,7 @@ int CComboBoxList::OnControlLButtonUp(UINT, CPoint point) {
     int row = HitRow(point);
     int pressed = m_pressed;
     m_pressed = -1;
-    UpdateControl(1);
+    UpdateControl(Look::Changed);
     if (row >= 0 && row == pressed) SendMessageW(VN_CLICKED, UINT(row), kListChoice);
     return m_rect.PtInRect(point);
 }
@@ -147,7 +147,7 @@ int MComboBox::DeleteItem(int index) {
     if (m_selected == index) {
         m_selected = -1;
         m_title.clear();
-        if (m_visible) UpdateControl(1);
+        if (m_visible) UpdateControl(Look::Changed);
     } else if (m_selected > index) {
         --m_selected;
     }
@@ -161,7 +161,7 @@ int MComboBox::DelAllItems() {
     }
     m_selected = -1;
     m_title.clear();
-    if (m_visible) UpdateControl(1);
+    if (m_visible) UpdateControl(Look::Changed);
     return 1;
 }
 
@@ -181,7 +181,7 @@ int MComboBox::SetCurSel(int index) {
     } else {
         return 0;
     }
-    if (m_visible) UpdateControl(1);
+    if (m_visible) UpdateControl(Look::Changed);
     return 1;
 }
 
@@ -208,7 +208,7 @@ int MComboBox::SetItemText(int index, WideString text) {
     if (m_items[size_t(index)].text == text) return 1;
     m_items[size_t(index)].text = text;
     if (index == m_selected) m_title = text;
-    if (m_visible) UpdateControl(1);
+    if (m_visible) UpdateControl(Look::Changed);
     return 1;
 }
 
@@ -245,7 +245,7 @@ void MComboBox::SetShowModeMID(int left, int top, int right, int bottom) {
     m_midTop = top;
     m_midRight = right;
     m_midBottom = bottom;
-    if (m_visible) UpdateControl(1);
+    if (m_visible) UpdateControl(Look::Changed);
 }
 
 CRect MComboBox::TextRect() const {
@@ -294,7 +294,7 @@ int MComboBox::ShowDropDown() {
     }
     m_popup->ShowWindow(SW_SHOW);
     m_listOpen = 1;
-    UpdateControl(0);
+    UpdateControl(Look::Same);
     return 1;
 }
 
@@ -305,14 +305,14 @@ void MComboBox::CloseDropDown() {
 void MComboBox::OnDropDownClosed(CComboBoxWnd* popup) {
     if (popup != m_popup.get()) return;
     m_listOpen = 0;
-    UpdateControl(0);
+    UpdateControl(Look::Same);
 }
 
 LONG MComboBox::OnMessage(UINT id, UINT code, UINT wParam, LPARAM lParam) {
     if (id == 0 && code == VN_CLICKED && lParam == kListChoice) {
         SetCurSel(int(wParam));
         m_listOpen = 0;
-        UpdateControl(0);
+        UpdateControl(Look::Same);
         SendMessageW(VN_CLICKED, wParam, 0);
         return 1;
     }
@@ -324,7 +324,7 @@ int MComboBox::OnControlMouseMove(UINT flags, CPoint point) {
     int state = m_rect.PtInRect(point) ? ((flags & MK_LBUTTON) && m_state == 2 ? 2 : 1) : 0;
     if (state != m_state) {
         m_state = state;
-        UpdateControl(0);
+        UpdateControl(Look::Same);
     }
     return state != 0;
 }
@@ -332,7 +332,7 @@ int MComboBox::OnControlMouseMove(UINT flags, CPoint point) {
 int MComboBox::OnControlLButtonDown(UINT, CPoint point) {
     if (!m_enabled || !m_rect.PtInRect(point)) return 0;
     m_state = 2;
-    UpdateControl(0);
+    UpdateControl(Look::Same);
     return 1;
 }
 
@@ -340,7 +340,7 @@ int MComboBox::OnControlLButtonUp(UINT, CPoint point) {
     if (!m_enabled) return 0;
     bool inside = m_rect.PtInRect(point);
     m_state = inside ? 1 : 0;
-    UpdateControl(0);
+    UpdateControl(Look::Same);
     if (!inside) return 0;
     if (m_listOpen)
         CloseDropDown();

@@ -40,7 +40,7 @@ void MEdit::SetEditText(const wchar_t* text) {
 
 void MEdit::SetTipInfo(const wchar_t* text) {
     m_tipInfo = text ? text : L"";
-    if (m_visible && m_title.empty()) UpdateControl(1);
+    if (m_visible && m_title.empty()) UpdateControl(Look::Changed);
 }
 
 void MEdit::SetEditFont(const wchar_t* face, int size, int bold, int, int underline) {
@@ -53,7 +53,7 @@ int MEdit::SetIconImage(const wchar_t* file, int frames) {
     ImgResInfo* info = m_manager->AddImgResInfo(file, frames);
     if (!info) return 0;
     m_icon = info;
-    if (m_visible) UpdateControl(1);
+    if (m_visible) UpdateControl(Look::Changed);
     return 1;
 }
 
@@ -108,7 +108,7 @@ void MEdit::ShowEdit() {
     m_editor.SetLimit(m_limitText);
     m_editing = 1;
     SyncCaret(true);
-    UpdateControl(1);
+    UpdateControl(Look::Changed);
     SendMessageW(VN_EDITBEGIN, 0, 0);
 }
 
@@ -118,7 +118,7 @@ void MEdit::HideEdit() {
     m_selecting = false;
     HideEditorCaret(this);
     if (m_editor.GetText() != m_title) m_title = m_editor.GetText();
-    UpdateControl(1);
+    UpdateControl(Look::Changed);
     SendMessageW(VN_EDITEND, 0, 0);
 }
 
@@ -126,10 +126,10 @@ void MEdit::AfterChange() {
     SyncCaret();
     if (m_editor.GetText() != m_title) {
         m_title = m_editor.GetText();
-        UpdateControl(1);
+        UpdateControl(Look::Changed);
         SendMessageW(VN_EDITCHANGE, 0, 0);
     } else {
-        UpdateControl(1);
+        UpdateControl(Look::Changed);
     }
 }
 
@@ -139,7 +139,7 @@ int MEdit::OnControlMouseMove(UINT flags, CPoint point) {
     if (m_selecting && (flags & MK_LBUTTON)) {
         m_editor.DragTo(GetTextRect(), local.x);
         SyncCaret();
-        UpdateControl(1);
+        UpdateControl(Look::Changed);
         return 1;
     }
     int inside = m_rect.PtInRect(point);
@@ -149,7 +149,7 @@ int MEdit::OnControlMouseMove(UINT flags, CPoint point) {
         bool restyle = iconState != m_iconState;
         m_state = state;
         m_iconState = iconState;
-        UpdateControl(restyle ? 1 : 0);
+        UpdateControl(restyle ? Look::Changed : Look::Same);
     }
     return inside;
 }
@@ -160,7 +160,7 @@ int MEdit::OnControlLButtonDown(UINT, CPoint point) {
     if (IconRect().PtInRect(local)) {
         HideEdit();
         m_iconState = 2;
-        UpdateControl(1);
+        UpdateControl(Look::Changed);
         SendMessageW(VN_PARTPRESS, 0, 0);
         return 1;
     }
@@ -170,10 +170,10 @@ int MEdit::OnControlLButtonDown(UINT, CPoint point) {
         m_editor.PressAt(GetTextRect(), local.x, native::IsKeyDown(VK_SHIFT));
         m_selecting = true;
         SyncCaret();
-        UpdateControl(1);
+        UpdateControl(Look::Changed);
     } else {
         ShowEdit();
-        UpdateControl(0);
+        UpdateControl(Look::Same);
     }
     SendMessageW(VN_PRESSED, 0, 0);
     return 1;
@@ -187,12 +187,12 @@ int MEdit::OnControlLButtonUp(UINT, CPoint point) {
     if (inside && IconRect().PtInRect(local)) {
         HideEdit();
         m_iconState = 1;
-        UpdateControl(1);
+        UpdateControl(Look::Changed);
         SendMessageW(VN_EDITBUTTON, 0, 0);
     }
     int was = m_state;
     m_state = inside ? 1 : 0;
-    UpdateControl(0);
+    UpdateControl(Look::Same);
     if (inside && was == 2) SendMessageW(VN_CLICKED, 0, 0);
     return inside ? 1 : 0;
 }
@@ -205,7 +205,7 @@ int MEdit::OnControlKeyDown(UINT key, UINT, UINT) {
             return key == VK_SPACE || (key >= '0' && key <= 'Z') ? 1 : 0;
         case TextEditor::KeyResult::Moved:
             SyncCaret();
-            UpdateControl(1);
+            UpdateControl(Look::Changed);
             return 1;
         case TextEditor::KeyResult::Changed:
             AfterChange();
@@ -242,7 +242,7 @@ void MEdit::SetControlEnabled(int enabled) {
     MControlFont::SetControlEnabled(enabled);
     if (!enabled) HideEdit();
     m_state = enabled ? 0 : 3;
-    UpdateControl(0);
+    UpdateControl(Look::Same);
 }
 
 void MEdit::SetControlVisible(int visible) {

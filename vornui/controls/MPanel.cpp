@@ -25,7 +25,7 @@ MControl* MPanel::CreateControl(const wchar_t* className, UINT id, CRect rect, c
     if (!control) return nullptr;
     control->SetManager(m_manager);
     AddChild(control);
-    if (control->IsVisible()) control->UpdateControl(1);
+    if (control->IsVisible()) control->UpdateControl(Look::Changed);
     return control;
 }
 

@@ -18,25 +18,25 @@ int MPicture::SetShowMode(int mode, int corner) {
     if (mode == m_mode && corner == m_corner) return 0;
     m_mode = mode;
     m_corner = corner;
-    if (m_visible) UpdateControl(1);
+    if (m_visible) UpdateControl(Look::Changed);
     return 1;
 }
 
 void MPicture::SetShowModeMID(int left, int top, int right, int bottom) {
     m_margins = CRect(left, top, right, bottom);
     m_mode = ShowFrameMID;
-    if (m_visible) UpdateControl(1);
+    if (m_visible) UpdateControl(Look::Changed);
 }
 
 void MPicture::SetCustomRect(CRect rect) {
     m_custom = rect;
-    if (m_visible) UpdateControl(1);
+    if (m_visible) UpdateControl(Look::Changed);
 }
 
 void MPicture::SetFrame(int frame) {
     if (frame == m_frame) return;
     m_frame = frame;
-    if (m_visible) UpdateControl(1);
+    if (m_visible) UpdateControl(Look::Changed);
 }
 
 void MPicture::Render(cairo_t* cr, int) {

@@ -15,20 +15,20 @@ MScroll::MScroll(MObject* parent, UINT id, CRect rect, int visible, bool vertica
 void MScroll::SetScrollRange(int maximum) {
     m_max = std::max(1, maximum);
     m_pos = std::min(m_pos, m_max);
-    if (m_visible) UpdateControl(1);
+    if (m_visible) UpdateControl(Look::Changed);
 }
 
 int MScroll::SetScrollPos(int pos) {
     pos = std::clamp(pos, 0, m_max);
     if (pos == m_pos) return 0;
     m_pos = pos;
-    if (m_visible) UpdateControl(1);
+    if (m_visible) UpdateControl(Look::Changed);
     return 1;
 }
 
 void MScroll::SetThumbPercent(int percent) {
     m_thumbPercent = std::clamp(percent, 5, 100);
-    if (m_visible) UpdateControl(1);
+    if (m_visible) UpdateControl(Look::Changed);
 }
 
 CRect MScroll::ThumbRect() const {
@@ -64,7 +64,7 @@ int MScroll::OnControlLButtonDown(UINT, CPoint point) {
 
 int MScroll::OnControlLButtonUp(UINT, CPoint) {
     m_dragging = false;
-    UpdateControl(1);
+    UpdateControl(Look::Changed);
     return 1;
 }
 
@@ -72,7 +72,7 @@ int MScroll::OnControlMouseMove(UINT, CPoint point) {
     bool hot = PtInRect(point);
     if (hot != m_hot) {
         m_hot = hot;
-        UpdateControl(1);
+        UpdateControl(Look::Changed);
     }
     if (m_dragging && SetScrollPos(PositionAt(point))) SendMessageW(0, 0, 0);
     return hot ? 1 : 0;

@@ -27,7 +27,7 @@ int MSlider::SetImage(const wchar_t* file, int frames) {
     m_frameWidth = info->frameWidth;
     m_frameHeight = info->height;
     m_frameCount = frames;
-    if (m_visible) UpdateControl(1);
+    if (m_visible) UpdateControl(Look::Changed);
     return 1;
 }
 
@@ -38,7 +38,7 @@ int MSlider::SetThumbImage(const wchar_t* file) {
     m_thumbImage = info;
     m_thumbSize = {info->frameWidth, info->height};
     LayoutThumb();
-    if (m_visible) UpdateControl(1);
+    if (m_visible) UpdateControl(Look::Changed);
     return 1;
 }
 
@@ -66,7 +66,7 @@ int MSlider::SetProgress(int value) {
     m_progress = value;
     LayoutThumb();
     SetUpdate(0);
-    if (m_visible) UpdateControl(1);
+    if (m_visible) UpdateControl(Look::Changed);
     return m_progress;
 }
 
@@ -81,7 +81,7 @@ int MSlider::MoveThumbPos(CPoint point) {
     m_progress = position;
     LayoutThumb();
     SetUpdate(0);
-    if (m_visible) UpdateControl(1);
+    if (m_visible) UpdateControl(Look::Changed);
     SendMessageW(VN_THUMBMOVE, UINT(position), 0);
     return m_progress;
 }
@@ -89,7 +89,7 @@ int MSlider::MoveThumbPos(CPoint point) {
 void MSlider::SetState(int state) {
     if (state == m_state) return;
     m_state = state;
-    if (m_visible) UpdateControl(1);
+    if (m_visible) UpdateControl(Look::Changed);
 }
 
 LONG MSlider::OnWindowMessage(UINT msg, WPARAM, LPARAM lParam) {
@@ -137,7 +137,7 @@ int MSlider::OnControlLButtonUp(UINT, CPoint point) {
 void MSlider::SetControlEnabled(int enabled) {
     MControlFont::SetControlEnabled(enabled);
     m_state = 0;
-    UpdateControl(1);
+    UpdateControl(Look::Changed);
 }
 
 void MSlider::Render(cairo_t* cr, int) {

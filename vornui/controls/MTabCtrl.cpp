@@ -175,7 +175,7 @@ void MTabCtrl::ShowPages() {
 
 void MTabCtrl::Repaint() {
     SetUpdate(0);
-    if (m_visible) UpdateControl(1);
+    if (m_visible) UpdateControl(Look::Changed);
 }
 
 void MTabCtrl::SetControlRect(CRect rect) {
@@ -298,7 +298,7 @@ int MTabCtrl::OnControlMouseMove(UINT, CPoint point) {
                 break;
             }
     }
-    if (old != m_hoverItem) UpdateControl(0);
+    if (old != m_hoverItem) UpdateControl(Look::Same);
     return m_rect.PtInRect(point);
 }
 
@@ -314,7 +314,7 @@ int MTabCtrl::OnControlLButtonUp(UINT, CPoint point) {
         m_items[size_t(m_hoverItem)]->rect.PtInRect(point)) {
         SetSelectItem(m_hoverItem);
     }
-    UpdateControl(0);
+    UpdateControl(Look::Same);
     return m_rect.PtInRect(point);
 }
 

@@ -15,25 +15,25 @@ MText::MText(MObject* parent, UINT id, CRect rect, const wchar_t* title, int vis
 
 void MText::EnableMultiLine(int on) {
     m_multiLine = on;
-    if (m_visible) UpdateControl(1);
+    if (m_visible) UpdateControl(Look::Changed);
 }
 void MText::EnableShadow(int on) {
     m_shadow = on;
-    if (m_visible) UpdateControl(1);
+    if (m_visible) UpdateControl(Look::Changed);
 }
 void MText::EnableVCenter(int on) {
     m_vCenter = on;
-    if (m_visible) UpdateControl(1);
+    if (m_visible) UpdateControl(Look::Changed);
 }
 void MText::SetShadowColor(Color colour) {
     m_shadowColour = colour;
-    if (m_visible) UpdateControl(1);
+    if (m_visible) UpdateControl(Look::Changed);
 }
 
 void MText::EnableTextBack(int on, Color colour) {
     m_back = on;
     m_backColour = colour;
-    if (m_visible) UpdateControl(1);
+    if (m_visible) UpdateControl(Look::Changed);
 }
 
 void MText::SetMarkText(const wchar_t* pattern) {
@@ -44,7 +44,7 @@ void MText::SetMarkText(const wchar_t* pattern, Color colour, int start) {
     m_mark = pattern ? pattern : L"";
     m_markColour = colour;
     m_markStart = start;
-    if (m_visible) UpdateControl(1);
+    if (m_visible) UpdateControl(Look::Changed);
 }
 
 void MText::SetMarkText(const wchar_t* title, const wchar_t* pattern, Color colour, int start) {

@@ -75,7 +75,7 @@ CPoint RowList::WindowPoint(CPoint point) const {
 
 void RowList::Changed() {
     SetUpdate(0);
-    if (m_visible) UpdateControl(1);
+    if (m_visible) UpdateControl(Look::Changed);
 }
 
 int RowList::SetCurSel(int index) {

@@ -23,7 +23,7 @@ UpgradeButton::UpgradeButton(MObject* parent, UINT id, CRect rect, const wchar_t
 void UpgradeButton::SetUpgradeStatus(int status) {
     if (status == m_upgrade) return;
     m_upgrade = status;
-    if (m_visible) UpdateControl(1);
+    if (m_visible) UpdateControl(Look::Changed);
 }
 
 void UpgradeButton::RenderFace(cairo_t* cr, int slice) {

@@ -105,7 +105,11 @@ bool NativeWindow::Show(int cmdShow) {
         style_ &= ~WS_VISIBLE;
     else
         style_ |= WS_VISIBLE;
-    if (!wasVisible && IsVisible()) InvalidateAll();
+    bool visible = IsVisible();
+    if (!wasVisible && visible) InvalidateAll();
+    // The window procedure hears every change of visibility, as it would from the system.
+    if (visible != wasVisible && target_)
+        target_->HandleMessage(this, WM_SHOWWINDOW, visible ? 1 : 0, 0);
     return wasVisible;
 }
 
