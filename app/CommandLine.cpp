@@ -1,92 +1,106 @@
-// CommandLine.cpp — the options, one row each, and reading them.
+// CommandLine.cpp — parsing of the few options the program has, from one table.
 #include "app/CommandLine.h"
 
 #include <cstdlib>
 
 namespace {
 
-/// Whether an option takes a value after "=".
-enum class Value { None, Optional, Required };
+/// What follows an option's name.
+enum class Takes {
+    Nothing,        // "--version"
+    OptionalValue,  // "--virtual-keyboard" or "--virtual-keyboard=FOLDER"
+    Value,          // "--key-action=CODE"; the bare name is a mistake
+    Rest,           // every later argument belongs to the option (CommandLine::rest)
+};
 
 struct Option {
     const char* name;
-    Value value;
-    /// Applies the option; `text` is its value (empty when there is none). Returns an error text,
-    /// or nothing.
-    std::optional<std::string> (*apply)(CommandLine& line, const std::string& text);
+    const char* alias;  // a short form, or null
+    Takes takes;
+    /// Applies the option; `value` is the text after '=' (OptionalValue, Value), or empty. Sets
+    /// `line.error` for a value it cannot use.
+    void (*apply)(CommandLine& line, const std::string& value);
 };
 
-std::optional<std::string> KeyAction(CommandLine& line, const std::string& text) {
+void KeyAction(CommandLine& line, const std::string& text) {
     // A device key code, in decimal.
     char* end = nullptr;
     const long code = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || code < 1 || code > 255)
-        return "'--key-action' needs a key code from 1 to 255, not '" + text + "'";
+    if (text.empty() || *end != '\0' || code < 1 || code > 255) {
+        if (line.error.empty())
+            line.error = "'--key-action' needs a key code from 1 to 255, not '" + text + "'";
+        return;
+    }
     line.keyAction = int(code);
-    return std::nullopt;
 }
 
-constexpr Option kOptions[] = {
-    {"--help", Value::None,
-     [](CommandLine& line, const std::string&) -> std::optional<std::string> {
-         line.help = true;
-         return std::nullopt;
-     }},
-    {"-h", Value::None,
-     [](CommandLine& line, const std::string&) -> std::optional<std::string> {
-         line.help = true;
-         return std::nullopt;
-     }},
-    {"--version", Value::None,
-     [](CommandLine& line, const std::string&) -> std::optional<std::string> {
-         line.version = true;
-         return std::nullopt;
-     }},
-    {"--virtual-keyboard", Value::Optional,
-     [](CommandLine& line, const std::string& folder) -> std::optional<std::string> {
+const Option kOptions[] = {
+    {"--help", "-h", Takes::Nothing,
+     [](CommandLine& line, const std::string&) { line.help = true; }},
+    {"--version", nullptr, Takes::Nothing,
+     [](CommandLine& line, const std::string&) { line.version = true; }},
+    {"--virtual-keyboard", nullptr, Takes::OptionalValue,
+     [](CommandLine& line, const std::string& folder) {
          line.virtualKeyboard = CommandLine::VirtualKeyboard::On;
          line.virtualKeyboardFolder = folder;
-         return std::nullopt;
      }},
-    {"--virtual-keyboard-if-absent", Value::Optional,
-     [](CommandLine& line, const std::string& folder) -> std::optional<std::string> {
+    {"--virtual-keyboard-if-absent", nullptr, Takes::OptionalValue,
+     [](CommandLine& line, const std::string& folder) {
          line.virtualKeyboard = CommandLine::VirtualKeyboard::IfNoKeyboard;
          line.virtualKeyboardFolder = folder;
-         return std::nullopt;
      }},
-    {"--key-action", Value::Required, &KeyAction},
+    {"--key-action", nullptr, Takes::Value, &KeyAction},
+    {"--ctl", nullptr, Takes::Rest,
+     [](CommandLine& line, const std::string&) { line.control = true; }},
 };
+
+/// The option `argument` names, with its value after '=' in `value`; null when none does.
+const Option* Match(const std::string& argument, std::string& value) {
+    for (const Option& option : kOptions) {
+        const std::string name = option.name;
+        if (argument == name || (option.alias && argument == option.alias)) {
+            value.clear();
+            return &option;
+        }
+        if (option.takes != Takes::Nothing && option.takes != Takes::Rest &&
+            argument.size() > name.size() && argument.compare(0, name.size(), name) == 0 &&
+            argument[name.size()] == '=') {
+            value = argument.substr(name.size() + 1);
+            return &option;
+        }
+    }
+    return nullptr;
+}
 
 }  // namespace
 
 CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
     CommandLine line;
-    for (const std::string& argument : arguments) {
-        const size_t equals = argument.find('=');
-        const std::string name = argument.substr(0, equals);
-        const bool hasValue = equals != std::string::npos;
-        const std::string value = hasValue ? argument.substr(equals + 1) : std::string();
-        const Option* option = nullptr;
-        for (const Option& row : kOptions) {
-            if (name == row.name) option = &row;
-        }
-        std::optional<std::string> error;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        std::string value;
+        const Option* option = Match(arguments[i], value);
         if (!option) {
-            error = "unknown option '" + argument + "'";
-        } else if (hasValue && option->value == Value::None) {
-            error = "option '" + name + "' takes no value";
-        } else if (!hasValue && option->value == Value::Required) {
-            error = "option '" + name + "' needs a value ('" + name + "=…')";
-        } else {
-            error = option->apply(line, value);
+            if (line.error.empty()) line.error = "unknown option '" + arguments[i] + "'";
+            continue;
         }
-        if (error && line.error.empty()) line.error = *error;
+        if (option->takes == Takes::Value && arguments[i] == option->name) {
+            if (line.error.empty())
+                line.error = std::string("option '") + option->name + "' needs a value ('" +
+                             option->name + "=…')";
+            continue;
+        }
+        option->apply(line, value);
+        if (option->takes == Takes::Rest) {
+            line.rest.assign(arguments.begin() + long(i) + 1, arguments.end());
+            break;
+        }
     }
     return line;
 }
 
 const char* CommandLine::Usage() {
     return "Usage: Tessarin [OPTION]...\n"
+           "       Tessarin --ctl COMMAND [ARGUMENT]... [--json]\n"
            "Configure the keys, macros, lighting and profiles of a Tessarin keyboard.\n\n"
            "  --virtual-keyboard[=FOLDER]   attach the virtual keyboard; FOLDER receives its\n"
            "                                state file and decoded report log\n"
@@ -96,6 +110,8 @@ const char* CommandLine::Usage() {
            "                                key code CODE does on this computer in the current\n"
            "                                profile (start a program, open a web page, paste a\n"
            "                                text, switch profile), e.g. from a desktop shortcut\n"
+           "  --ctl COMMAND ...             ask the running program to do COMMAND\n"
+           "                                ('Tessarin --ctl help' lists the commands)\n"
            "  --version                     print the version and exit\n"
            "  --help                        print this help and exit\n";
 }

@@ -1,7 +1,7 @@
 // CommandLine.h — the program's command-line options. The program is configured through its
-// windows; the command line asks for help or the version, attaches the virtual keyboard, or hands
-// a key's computer-side action to the running instance. The options are one table
-// (CommandLine.cpp): a new option is one more row.
+// windows; the command line asks for help or the version, attaches the virtual keyboard, hands a
+// key's computer-side action to the running instance (--key-action), or, with --ctl, hands a
+// command to the running program (ScriptClient.h). The options are one table in CommandLine.cpp.
 #pragma once
 
 #include <optional>
@@ -16,7 +16,11 @@ struct CommandLine {
     VirtualKeyboard virtualKeyboard = VirtualKeyboard::Off;
     std::string virtualKeyboardFolder;  // empty: the data folder's "virtual-keyboard" folder
     int keyAction = 0;                  // a key code whose action the running instance carries out
-    std::string error;                  // set when an argument is not understood
+    /// --ctl: the arguments after it are a command for the running program (in `rest`).
+    bool control = false;
+    /// The arguments after an option that takes the rest of the line.
+    std::vector<std::string> rest;
+    std::string error;  // set when an argument is not understood
 
     /// Reads `arguments` (without the program name). Any thread.
     static CommandLine Parse(const std::vector<std::string>& arguments);

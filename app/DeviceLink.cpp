@@ -158,3 +158,11 @@ void DeviceLink::ApplyLight() {
 void DeviceLink::MarkDirectColour() {
     if (commands_) commands_->MarkDirectColour();
 }
+
+void DeviceLink::OfferLiveFrame(std::vector<Tessarin::ViewKey> keys) {
+    if (worker_) worker_->OfferFrame(std::move(keys));
+}
+
+void DeviceLink::EndLiveFrames() {
+    if (worker_) worker_->EndOfferedFrames();
+}

@@ -9,6 +9,7 @@
 
 #include "app/CatalogueInterfaces.h"
 #include "device/DeviceMatch.h"
+#include "device/KeyboardSession.h"
 #include "device/TaskCodes.h"
 
 namespace Tessarin {
@@ -69,6 +70,11 @@ public:
     void ApplyLight();
     /// The next frame is preceded by "direct colour on". Any thread.
     void MarkDirectColour();
+    /// A script's live frame for the worker (see DeviceWorker::OfferFrame). Any thread.
+    void OfferLiveFrame(std::vector<Tessarin::ViewKey> keys);
+    /// Drops a script's frame that waits; the next one switches to direct colours again. Any
+    /// thread.
+    void EndLiveFrames();
 
     /// Plugs the virtual keyboard in or pulls it out, through the same hot-plug path as a real
     /// keyboard. With a folder the "unplugged" marker file is set or removed (the keyboard watches

@@ -34,9 +34,11 @@ KeyboardDlg::KeyboardDlg(VirtualKeyboardRequest virtualKeyboard, ExitHandler exi
       tray_(
           gate_, [this] { BringBack(); }, [this](int command) { OnCommand(WPARAM(command), 0); }),
       pages_(*this, link_, catalogue_, gate_),
+      scripting_(std::make_unique<WindowScripting>(pages_, catalogue_, link_)),
       upgrades_(*this, ToUtf8(GetDataFolder(GetSoftwareName()) + L"temp/")) {}
 
 KeyboardDlg::~KeyboardDlg() {
+    scripting_->Stop();
     upgrades_.Stop();  // a running download ends at once, so its thread stops in time
     upgradeRunner_.Stop();
     gate_.Close();
@@ -70,6 +72,7 @@ void KeyboardDlg::FinishStart() {
         SendMessageW(WM_PAINT);
     }
     IdentityStep();
+    scripting_->Start();
     SetMTimer(10);
     link_.StartWorker(*this, pages_);
     link_.QueueTask(Tessarin::kTaskSoftwareCheck);

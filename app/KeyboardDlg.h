@@ -21,6 +21,7 @@
 #include "app/TrayIcon.h"
 #include "app/UiThread.h"
 #include "app/UpgradeService.h"
+#include "app/WindowScripting.h"
 #include "device/WorkerHost.h"
 #include "vornui/MDialog.h"
 
@@ -218,6 +219,7 @@ private:
     DeviceCatalogue catalogue_;
     TrayIcon tray_;
     PageDirectory pages_;
+    std::unique_ptr<WindowScripting> scripting_;  // the session-bus interface, per-app profiles
     UpgradeService upgrades_;     // tasks 14 to 17, handed on by the worker …
     SerialRunner upgradeRunner_;  // … to a thread of their own, so the network never stalls it
 

@@ -184,10 +184,12 @@ bool PageDirectory::RenderLiveColours(Tessarin::LiveSource source,
 
 void PageDirectory::ShowWaitDialog() {
     // A task dropped for want of a keyboard would never close the dialog.
-    if (!KeyboardReady()) return;
+    if (!KeyboardReady() || waitQuiet_) return;
     // The previous dialog object is freed only now: its window may still be closing.
     waitDlg_ = std::make_unique<WaitDlg>();
+    ++waitShowing_;
     waitDlg_->ShowWait(window_.GetSafeHwnd());
+    --waitShowing_;
 }
 
 void PageDirectory::CloseWaitDialog() {

@@ -87,6 +87,11 @@ public:
     bool RenderLiveColours(Tessarin::LiveSource source, std::vector<Tessarin::ViewKey>& keys);
     /// Closes the wait dialog when one is open. Any thread (posts).
     void CloseWaitDialog();
+    /// True while the wait dialog runs its modal loop.
+    bool WaitDialogShowing() const { return waitShowing_ > 0; }
+    /// While set, ShowWaitDialog shows nothing: changes a script makes store and send as usual,
+    /// but nobody waits at the window for them. UI thread.
+    void SetWaitDialogQuiet(bool quiet) { waitQuiet_ = quiet; }
 
     // --- PageHost ---
     VornUI::MDialog& Window() override { return window_; }
@@ -135,4 +140,6 @@ private:
     int macroRecordLimit_ = 80;
     std::atomic<int> currentProfile_{1};
     std::atomic<bool> windowVisible_{true};
+    int waitShowing_ = 0;  // wait dialogs in their modal loops
+    bool waitQuiet_ = false;
 };

@@ -1,10 +1,14 @@
 // main.cpp — the Tessarin program's entry point.
 #include <cstdio>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
 #include "app/ProgramStart.h"
+#include "app/ScriptClient.h"
+#include "app/SoftwareIdentity.h"
+#include "platform/Folders.h"
 
 int main(int argc, char** argv) {
     const CommandLine line = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
@@ -19,6 +23,11 @@ int main(int argc, char** argv) {
     if (line.version) {
         std::printf("Tessarin 1.0.0\n");
         return 0;
+    }
+    if (line.control) {
+        // The running program is found under names made from the software name of config.xml.
+        const WideString name = ReadSoftwareName(GetProgramFolder()).value_or(GetSoftwareName());
+        return RunScriptCommand(line.rest, ScriptNames::For(name), std::cout, std::cerr);
     }
     return RunProgram(line);
 }

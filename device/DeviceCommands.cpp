@@ -1,6 +1,7 @@
 // DeviceCommands.cpp — the protocol's operations and their pacing.
 #include "device/DeviceCommands.h"
 
+#include <map>
 #include <vector>
 
 #include "keys/KeyCodes.h"
@@ -53,8 +54,46 @@ void DeviceCommands::SetKey(int keyCode) {
         if (row.macro_type == kFunctionDefault) return;
         value = LowByte(row.macro_value);
     }
-    Send(MakeSetKey(sentSlot_, LowByte(keyCode), value));
+    WriteKeyValue(keyCode, value);
+}
+
+bool DeviceCommands::WriteKeyValue(int keyCode, uint8_t value) {
+    const uint8_t slot = sentSlot_;
+    const bool sent = Send(MakeSetKey(slot, LowByte(keyCode), value));
+    if (sent)
+        ledger_.KeyWritten(slot, LowByte(keyCode), value);
+    else
+        ledger_.Forget(slot);
     clock_.Wait(kAfterSetKey);
+    return sent;
+}
+
+SlotContents DeviceCommands::WantedContents(int profile, const std::vector<int>& keys) {
+    std::map<int, KeyFunctionRow> rows;
+    for (const KeyFunctionRow& row : data_.LoadKeyMacros(profile, session_.CurrentFnLayer()))
+        rows[LowByte(row.key_code)] = row;  // a later row of the same key wins, as when sent
+    SlotContents wanted;
+    for (int key : keys) {
+        auto it = rows.find(LowByte(key));
+        if (it == rows.end() || it->second.macro_value <= 0) continue;
+        const KeyFunctionRow& row = it->second;
+        if (row.macro_type == kFunctionRecordedMacro || row.macro_type == kFunctionShortcut) {
+            wanted[LowByte(key)] =
+                SlotKey{0, MacroDigest(BuildImage(key, row.macro_type, row.macro_value))};
+        } else if (row.macro_type != kFunctionDefault) {
+            wanted[LowByte(key)] = SlotKey{LowByte(row.macro_value), 0};
+        }
+    }
+    return wanted;
+}
+
+bool DeviceCommands::WriteWanted(int keyCode, int profile, const SlotContents& wanted) {
+    auto it = wanted.find(LowByte(keyCode));
+    if (it == wanted.end() || it->second.macro == 0)
+        return WriteKeyValue(keyCode, it == wanted.end() ? 0 : it->second.value);
+    KeyFunctionRow row;
+    if (!data_.GetKeyMacro(profile, session_.CurrentFnLayer(), keyCode, row)) return false;
+    return SendMacro(keyCode, row.macro_type, row.macro_value);
 }
 
 MacroImage DeviceCommands::BuildImage(int keyCode, int macroType, int macroValue) {
@@ -74,13 +113,20 @@ MacroImage DeviceCommands::BuildImage(int keyCode, int macroType, int macroValue
     return BuildMacroImage(sentSlot_, LowByte(keyCode), LowByte(playTimes), events);
 }
 
-void DeviceCommands::SendMacro(int keyCode, int macroType, int macroValue) {
+bool DeviceCommands::SendMacro(int keyCode, int macroType, int macroValue) {
+    const uint8_t slot = sentSlot_;
     const MacroImage image = BuildImage(keyCode, macroType, macroValue);
+    bool sent = true;
     for (size_t chunk = 0; chunk < kMacroChunks; ++chunk) {
-        Send(MakeMacroChunk(image, chunk));
+        sent = Send(MakeMacroChunk(image, chunk)) && sent;
         clock_.Wait(kAfterMacroChunk);
     }
+    if (sent)
+        ledger_.MacroWritten(slot, LowByte(keyCode), MacroDigest(image));
+    else
+        ledger_.Forget(slot);
     clock_.Wait(kAfterMacro);
+    return sent;
 }
 
 void DeviceCommands::ClearKeysOfMacro(int macroId) {
@@ -109,7 +155,11 @@ void DeviceCommands::ClearKeysOfMacro(int macroId) {
         // Profiles above 3 share the last slot, as SelectProfile sends them: a raw profile
         // number beyond the keyboard's four slots would be refused and leave the key playing a
         // deleted macro.
-        Send(MakeSetKey(ProfileSlot(row.profile), LowByte(row.key_code), 0));
+        const uint8_t slot = ProfileSlot(row.profile);
+        if (Send(MakeSetKey(slot, LowByte(row.key_code), 0)))
+            ledger_.KeyWritten(slot, LowByte(row.key_code), 0);
+        else
+            ledger_.Forget(slot);
     }
     data_.DeleteMacroFromKeys(macroId);
 }
@@ -126,7 +176,10 @@ void DeviceCommands::SetLight(int mode) {
 }
 
 void DeviceCommands::ResetKeyboard() {
-    Send(MakePacket(Command::ResetKeyboard));
+    if (Send(MakePacket(Command::ResetKeyboard)))
+        ledger_.Emptied();
+    else
+        ledger_.ForgetAll();
     clock_.Wait(kAfterReset);
 }
 

@@ -1,6 +1,7 @@
 // DeviceCommands.h — the operations of the command protocol: each reads what it needs, builds its
 // reports and sends them through the device manager with the waits the keyboard needs between
-// them. Holds the protocol's state: the profile slot last sent and the direct-colour flag.
+// them. Holds the protocol's state: the profile slot last sent, the direct-colour flag, and the
+// ledger of what each profile slot holds.
 // Every operation runs on the worker thread except ApplyLight and MarkDirectColour (any thread).
 #pragma once
 
@@ -13,6 +14,7 @@
 #include "device/DeviceDataSource.h"
 #include "device/DeviceManager.h"
 #include "device/KeyboardSession.h"
+#include "device/SlotLedger.h"
 
 namespace Tessarin {
 
@@ -27,7 +29,16 @@ public:
     /// SetKey. Keys bound to a macro or shortcut go out as a macro image instead.
     void SetKey(int keyCode);
     /// Sends the macro image of a key (three chunks, 20 ms after each, 90 ms after the last).
-    void SendMacro(int keyCode, int macroType, int macroValue);
+    /// Returns false when a chunk failed.
+    bool SendMacro(int keyCode, int macroType, int macroValue);
+    /// Gives a key of the sent slot the function `value` (0: its own) and waits 50 ms. Returns
+    /// false when the report failed.
+    bool WriteKeyValue(int keyCode, uint8_t value);
+    /// What the sent slot must hold for `keys` to have the functions stored for `profile` (the
+    /// current Fn layer): a value, or the digest of the macro image the key would receive.
+    SlotContents WantedContents(int profile, const std::vector<int>& keys);
+    /// Writes one key as `wanted` has it (a macro image, or a value). Returns false on failure.
+    bool WriteWanted(int keyCode, int profile, const SlotContents& wanted);
     /// Clears on the keyboard every key that played a deleted macro: the keys unbound together
     /// with the macro, and any row still bound to it (which is then removed).
     void ClearKeysOfMacro(int macroId);
@@ -48,6 +59,8 @@ public:
     void MarkDirectColour() { directColour_ = true; }
 
     uint8_t SentProfileSlot() const { return sentSlot_; }
+    /// What the keyboard's slots hold, as far as the reports sent tell.
+    SlotLedger& Ledger() { return ledger_; }
 
     /// The macro image a key would receive (no sending).
     MacroImage BuildImage(int keyCode, int macroType, int macroValue);
@@ -64,6 +77,7 @@ private:
     DeviceClock& clock_;
     std::atomic<uint8_t> sentSlot_{0};
     std::atomic<bool> directColour_{false};
+    SlotLedger ledger_;
 };
 
 }  // namespace Tessarin

@@ -1,6 +1,8 @@
 // DeviceWorker.cpp — the step, the sequences of each task code.
 #include "device/DeviceWorker.h"
 
+#include "device/SlotLedger.h"
+
 namespace Tessarin {
 namespace {
 
@@ -69,6 +71,22 @@ void DeviceWorker::WakeForLiveColours() {
     queueChanged_.notify_one();
 }
 
+void DeviceWorker::OfferFrame(std::vector<ViewKey> keys) {
+    {
+        std::lock_guard guard(queueLock_);
+        offered_ = std::move(keys);
+        offeredWaiting_ = true;
+    }
+    queueChanged_.notify_one();
+}
+
+void DeviceWorker::EndOfferedFrames() {
+    std::lock_guard guard(queueLock_);
+    offered_.clear();
+    offeredWaiting_ = false;
+    offeredStreaming_ = false;
+}
+
 void DeviceWorker::StartWorker() {
     std::lock_guard guard(threadLock_);
     if (thread_.joinable()) return;
@@ -94,9 +112,10 @@ void DeviceWorker::StopWorker() {
 void DeviceWorker::WaitForNextStep() {
     {
         std::unique_lock lock(queueLock_);
-        if (queue_.empty() && !wake_ && liveSource_ == LiveSource::None) {
+        if (queue_.empty() && !wake_ && !offeredWaiting_ && liveSource_ == LiveSource::None) {
             // Nothing to do until somebody queues, wakes or stops: an idle program costs nothing.
-            queueChanged_.wait(lock, [this] { return !running_ || !queue_.empty() || wake_; });
+            queueChanged_.wait(
+                lock, [this] { return !running_ || !queue_.empty() || wake_ || offeredWaiting_; });
             wake_ = false;
             return;
         }
@@ -113,12 +132,18 @@ void DeviceWorker::ApplyScan(const ScanOutcome& outcome) {
 void DeviceWorker::WorkerStep() {
     Task task;
     {
+        // The task leaves the queue as it starts: from then on it has read (or is reading) what
+        // it sends, so a value stored meanwhile needs a task of its own. A page that queues "only
+        // when the queue is empty" would otherwise lose a change made while the task ran.
         std::lock_guard guard(queueLock_);
-        if (!queue_.empty()) task = queue_.front();
+        if (!queue_.empty()) {
+            task = queue_.front();
+            queue_.pop_front();
+        }
     }
     const int code = task.code;
     if (code == 0) {
-        SendLiveFrame();
+        if (!SendOfferedFrame()) SendLiveFrame();
         return;
     }
     switch (code) {
@@ -131,6 +156,8 @@ void DeviceWorker::WorkerStep() {
             break;
         case kTaskKeyboardArrived:
         case kTaskKeyboardRemoved:
+            // A keyboard that was away may come back changed (another computer, its own reset).
+            commands_.Ledger().ForgetAll();
             ApplyScan(host_.ScanDevices());
             break;
         case kTaskSoftwareCheck:
@@ -154,8 +181,6 @@ void DeviceWorker::WorkerStep() {
             }
             break;
     }
-    std::lock_guard guard(queueLock_);
-    queue_.pop_front();
 }
 
 void DeviceWorker::RunSequence(const Task& task) {
@@ -174,10 +199,20 @@ void DeviceWorker::RunSequence(const Task& task) {
             WriteAllKeysOfLayer();
             break;
         case kTaskSetLight:
+            // The keyboard leaves the direct colours of a script's frames for the mode.
+            offeredStreaming_ = false;
             commands_.SetLight(task.value);
             break;
         case kTaskCustomColours:
+            offeredStreaming_ = false;
             commands_.SendCustomFrame();
+            break;
+        case kTaskSwitchProfile:
+            SwitchProfile();
+            break;
+        case kTaskDeviceSelected:
+            // Another keyboard's slots are not the ones the ledger knows.
+            commands_.Ledger().ForgetAll();
             break;
         case kTaskResetKeyboard:
             commands_.ResetKeyboard();
@@ -232,6 +267,46 @@ void DeviceWorker::WriteStoredRows() {
             commands_.SetKey(row.key_code);
         }
     }
+}
+
+void DeviceWorker::SwitchProfile() {
+    const int profile = session_.CurrentProfile();
+    commands_.SelectProfile(profile);
+    const int slot = commands_.SentProfileSlot();
+    std::vector<int> keys;
+    for (const ViewKey& key : session_.ViewKeys()) keys.push_back(key.key_code & 0xFF);
+    const SlotContents wanted = commands_.WantedContents(profile, keys);
+    SlotLedger& ledger = commands_.Ledger();
+    const bool known = ledger.Contents(slot).has_value();
+    // An unknown slot gets every key, which makes it known; a known one only what differs.
+    bool written = true;
+    for (int key : ledger.Differences(slot, wanted, keys)) {
+        clock_.Wait(kBetweenKeys);
+        const bool macro = wanted.count(key) && wanted.at(key).macro != 0;
+        // A macro image carries the slot last selected; select it again before each image.
+        if (macro) commands_.SelectProfile(profile);
+        written = commands_.WriteWanted(key, profile, wanted) && written;
+    }
+    if (!known && written) ledger.Known(slot, wanted);
+}
+
+bool DeviceWorker::SendOfferedFrame() {
+    constexpr int64_t kIntervalUs = 1000000 / kScriptFrameRate;
+    std::vector<ViewKey> frame;
+    {
+        std::lock_guard guard(queueLock_);
+        if (!offeredWaiting_) return false;
+        if (offeredStreaming_ && clock_.NowMicroseconds() - lastOfferedUs_ < kIntervalUs)
+            return true;  // its time has not come; later steps send the newest one
+        frame = std::move(offered_);
+        offered_.clear();
+        offeredWaiting_ = false;
+    }
+    if (!present_) return true;  // no keyboard: the frame is dropped like a task
+    if (!offeredStreaming_.exchange(true)) commands_.MarkDirectColour();
+    lastOfferedUs_ = clock_.NowMicroseconds();
+    commands_.SendLiveFrame(frame);
+    return true;
 }
 
 void DeviceWorker::SendLiveFrame() {

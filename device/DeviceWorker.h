@@ -19,6 +19,9 @@
 
 namespace Tessarin {
 
+/// The most live frames a second that scripts' frames reach the keyboard with.
+inline constexpr int kScriptFrameRate = 30;
+
 class DeviceWorker {
 public:
     DeviceWorker(DeviceCommands& commands, DeviceDataSource& data, KeyboardSession& session,
@@ -32,11 +35,19 @@ public:
     void QueueTask(Task task) { QueueTask(task.code, task.value); }
     /// The codes waiting, first first. Any thread.
     std::vector<int> PendingTasks();
-    /// True when no task waits (pages change values only then). Any thread.
+    /// True when no task waits; the task running does not count, since it has begun reading
+    /// what it sends (pages queue some changes only when no task waits). Any thread.
     bool QueueEmpty();
     /// The host's answer to "are live colours wanted" may have changed: wake and ask again. Any
     /// thread.
     void WakeForLiveColours();
+    /// A live frame a script pushed. Idle steps send the newest one, at most kScriptFrameRate a
+    /// second: a frame offered while one waits replaces it, so a script cannot flood the
+    /// keyboard and its last frame always arrives. Any thread.
+    void OfferFrame(std::vector<ViewKey> keys);
+    /// Drops the frame waiting; the next offered frame starts with "direct colour on" again.
+    /// Any thread.
+    void EndOfferedFrames();
 
     /// Starts the thread once (later calls do nothing). UI thread.
     void StartWorker();
@@ -55,8 +66,13 @@ private:
     void WriteKeyAssignments(int singleKey);
     void WriteAllKeysOfLayer();
     void WriteStoredRows();
+    /// kTaskSwitchProfile: selects the current profile's slot and writes the keys it lacks.
+    void SwitchProfile();
     void ApplyScan(const ScanOutcome& outcome);
     void SendLiveFrame();
+    /// Sends the script's frame when one waits and its time has come. True when a script's
+    /// frame waits or was sent (the step is the script's).
+    bool SendOfferedFrame();
     /// Sleeps after a step: one step period while there is work or a live frame to send, else
     /// until a task, a live-colour wake or the stop arrives.
     void WaitForNextStep();
@@ -73,6 +89,10 @@ private:
     std::condition_variable queueChanged_;
     std::atomic<LiveSource> liveSource_{LiveSource::None};  // the host's last answer
     std::vector<ViewKey> liveKeys_;                         // reused by every live frame
+    std::vector<ViewKey> offered_;                          // guarded by queueLock_
+    bool offeredWaiting_ = false;                           // guarded by queueLock_
+    int64_t lastOfferedUs_ = 0;                             // worker thread
+    std::atomic<bool> offeredStreaming_{false};             // the keyboard shows a script's frames
     std::atomic<bool> present_{false};
     std::atomic<bool> matched_{false};
     bool firstConnectionDone_ = false;

@@ -20,6 +20,7 @@ enum TaskCode : int {
     kTaskFirmwareCheck = 15,
     kTaskSoftwareDownload = 16,
     kTaskFirmwareDownload = 17,
+    kTaskSwitchProfile = 18,  // the focused application's profile: only what the slot lacks
 };
 
 /// One queued task. The value travels with its code, so two tasks of the same code queued one
@@ -27,6 +28,8 @@ enum TaskCode : int {
 /// - kTaskWriteKeys: the key code of the one key to write, or 0 for every stored row;
 /// - kTaskClearMacroKeys: the id of the deleted macro;
 /// - kTaskSetLight: the light mode to send.
+/// kTaskSwitchProfile writes the current profile like kTaskWriteAllKeys, but only the keys whose
+/// function the keyboard's slot does not already hold (none: SelectProfile alone).
 struct Task {
     int code = 0;
     int value = 0;

@@ -2,6 +2,10 @@
 // menu, the toolkit's file dialog and the custom-key dialog.
 #include "keys/KeyPageDialogs.h"
 
+#include "base/TextConvert.h"
+#include "keys/ApplicationsDlg.h"
+#include "platform/X11FocusFollower.h"
+
 #include "app/Language.h"
 #include "app/TextNumbers.h"
 #include "app/UIMessageBox.h"
@@ -69,6 +73,17 @@ public:
 
     void MacrosChanged() override {
         if (open_) open_->ReloadMacros();
+    }
+
+    bool ChooseApplications(const WideString& profileName,
+                            std::vector<WideString>& applications) override {
+        std::vector<WideString> open;
+        for (const std::string& name : X11FocusFollower::OpenApplications())
+            open.push_back(FromUtf8(name));
+        ApplicationsDlg dialog(profileName, std::move(open), applications);
+        if (!dialog.Run(window_.GetSafeHwnd())) return false;
+        applications = dialog.Chosen();
+        return true;
     }
 
 private:

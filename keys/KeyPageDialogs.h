@@ -54,6 +54,11 @@ public:
     virtual bool EditKey(const CustomKeyRequest& request) = 0;
     /// The macros changed while a dialog may be open: its macro list follows.
     virtual void MacrosChanged() {}
+    /// Asks which applications bring profile `profileName` ("Use for application…"), offering
+    /// the applications with open windows. `applications` holds the profile's on entry and the
+    /// choice on return; true when the user confirmed.
+    virtual bool ChooseApplications(const WideString& profileName,
+                                    std::vector<WideString>& applications) = 0;
 };
 
 /// The program's windows over `window` (the main window).

@@ -9,6 +9,8 @@
 #include "device/CommandPackets.h"
 #include "device/TaskCodes.h"
 #include "keys/KeyPageDialogs.h"
+#include "storage/DeviceDatabase.h"
+#include "storage/ProfileApplications.h"
 #include "vornui/MDialog.h"
 #include "vornui/Notifications.h"
 #include "vornui/controls/CArea.h"
@@ -158,6 +160,7 @@ void ProfilePanel::OnMenu(UINT row) {
         {kMenuRename, &ProfilePanel::StartRename},
         {kMenuImport, &ProfilePanel::Import},
         {kMenuExport, &ProfilePanel::Export},
+        {kMenuApplications, &ProfilePanel::UseForApplications},
     };
     for (const auto& [menuRow, handler] : kRows) {
         if (menuRow == row) (this->*handler)();
@@ -194,7 +197,8 @@ void ProfilePanel::OnList(UINT code, UINT wParam, LPARAM lParam) {
                                {kMenuDelete, Text(text::kDeleteProfile)},
                                {kMenuRename, Text(text::kRenameProfile)},
                                {kMenuImport, Text(text::kImportProfile)},
-                               {kMenuExport, Text(text::kExportProfile)}});
+                               {kMenuExport, Text(text::kExportProfile)},
+                               {kMenuApplications, Text(text::kUseForApplication)}});
             break;
         }
         case VN_EDITEND: {
@@ -239,11 +243,16 @@ void ProfilePanel::Import() {
     const WideString path =
         dialogs_.ChooseFileToOpen(Text(text::kImportCaption), ImportFilters(), std::string());
     if (path.empty()) return;
+    ImportFrom(path, true);
+}
+
+bool ProfilePanel::ImportFrom(const WideString& path, bool tellUser) {
+    ProfileList& profiles = host_.Profiles();
     ProfileImportResult result;
     const ProfileAction action = profiles.ImportSelected(path, result, keyOnLayout_);
     if (!result.imported) {
-        dialogs_.ShowMessage(Text(text::kImportFailed), Text(text::kImportCaption));
-        return;
+        if (tellUser) dialogs_.ShowMessage(Text(text::kImportFailed), Text(text::kImportCaption));
+        return false;
     }
     // Other pages list the macros the file brought; the whole profile goes to the keyboard.
     std::vector<PageEvent> events = {PageEvent::ProfilesChanged, PageEvent::ProfileChanged};
@@ -253,10 +262,11 @@ void ProfilePanel::Import() {
     if (action.loadKeyPage && loadKeys_) loadKeys_();
     host_.QueueTask(Tessarin::kTaskWriteAllKeys);
     host_.ShowWaitDialog();
-    if (result.skippedKeys > 0) {
+    if (tellUser && result.skippedKeys > 0) {
         dialogs_.ShowMessage(FormatWide(Text(text::kImportSkipped).c_str(), result.skippedKeys),
                              Text(text::kImportCaption));
     }
+    return true;
 }
 
 void ProfilePanel::Export() {
@@ -284,6 +294,30 @@ void ProfilePanel::SwitchTo(int id) {
     const int previous = profiles.CurrentProfile();
     Follow(profiles.SelectProfile(id), previous, {PageEvent::ProfileChanged},
            host_.WindowVisible());
+}
+
+void ProfilePanel::UseForApplications() {
+    ProfileList& profiles = host_.Profiles();
+    const int selected = profiles.SelectedIndex();
+    if (selected < 0) return;
+    const ProfileItem item = profiles.Items()[selected];
+    ProfileApplications stored(DeviceDatabase::Instance());
+    std::vector<WideString> applications = stored.Of(item.id);
+    if (!dialogs_.ChooseApplications(item.shownName, applications)) return;
+    // Taken from other profiles as needed; the focused application's profile follows at once.
+    if (stored.Set(item.id, applications)) host_.NotifyPages(&page_, PageEvent::ProfilesChanged);
+}
+
+void ProfilePanel::FollowTo(int id) {
+    ProfileList& profiles = host_.Profiles();
+    if (id == profiles.CurrentProfile()) return;
+    const ProfileAction action = profiles.SelectProfile(id);
+    if (action.changed) Refill();
+    if (!action.loadKeyPage && !action.applyToKeyboard) return;
+    host_.NotifyPages(&page_, PageEvent::ProfileChanged);
+    if (action.loadKeyPage && loadKeys_) loadKeys_();
+    // The slot ledger decides what the keyboard still needs; the user is elsewhere, so no wait.
+    if (action.applyToKeyboard) host_.QueueTask(Tessarin::kTaskSwitchProfile);
 }
 
 void ProfilePanel::Follow(const ProfileAction& action, int previous,

@@ -41,6 +41,7 @@ public:
         kMenuRename = 606,
         kMenuImport = 607,
         kMenuExport = 608,
+        kMenuApplications = 609,  // "Use for application…"
     };
     static constexpr VornUI::UINT kMsgProfileMenu = 1826;
 
@@ -63,6 +64,14 @@ public:
     /// Makes the profile with `id` current as a selection in the list would (a key that switches
     /// profiles). The wait dialog shows only while the window does.
     void SwitchTo(int id);
+    /// Makes the profile with `id` current for the focused application: as SwitchTo, but the
+    /// keyboard receives only the keys its profile slot lacks (often SelectProfile alone), and no
+    /// wait dialog shows.
+    void FollowTo(int id);
+    /// Replaces the selected profile's keys from the profile file at `path` as Import does once
+    /// the file is chosen. Messages (file refused, keys skipped) show only when `tellUser`.
+    /// False, with nothing changed, when the file cannot be used.
+    bool ImportFrom(const WideString& path, bool tellUser);
 
     VornUI::DListBox* List() const { return list_; }
 
@@ -75,6 +84,8 @@ private:
     void StartRename();
     void Import();
     void Export();
+    /// "Use for application…": the applications that bring the selected profile.
+    void UseForApplications();
     /// Carries out what an action of the profile list asks for. `previous` is the profile the
     /// keyboard held before it.
     void Follow(const ProfileAction& action, int previous, std::initializer_list<PageEvent> events,

@@ -347,6 +347,23 @@ void LightPage::ApplyLight() {
     host_.ApplyLight();
 }
 
+void LightPage::PaintKeyColours(const std::vector<std::pair<int, light::Colour>>& colours) {
+    if (!(features_ & LF_CUSTOM)) {
+        for (const LayoutLightMode& mode : host_.Layout().light_modes) {
+            if (mode.attribute & LF_CUSTOM) {
+                ChooseMode(mode.mode);
+                break;
+            }
+        }
+    }
+    if (!(features_ & LF_CUSTOM) || keyColours_.size() != codes_.size()) return;
+    for (const auto& [code, colour] : colours) {
+        for (size_t i = 0; i < codes_.size(); ++i)
+            if (codes_[i] == code) keyColours_[i] = colour;
+    }
+    SaveKeyColours();
+}
+
 void LightPage::ShowKeyColours() {
     keyColours_ = painting_.Load(painting_.SelectedSet(), codes_);
     KeyboardCtrl* view = controls_.view;

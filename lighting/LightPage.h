@@ -66,6 +66,10 @@ public:
     void PaintKey(int index);
     /// Gives every key marked in `framed` (view order) the painting colour.
     void PaintKeys(const std::vector<bool>& framed);
+    /// Gives keys (key code, colour) their per-key colours in the chosen colour set, stored and
+    /// sent as painting them does; chooses the per-key mode first when another one is selected.
+    /// Scripts use it.
+    void PaintKeyColours(const std::vector<std::pair<int, light::Colour>>& colours);
     void ApplyLight();
 
     // --- State, for the window and tests ---

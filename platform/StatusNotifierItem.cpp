@@ -2,15 +2,11 @@
 // on a thread of its own.
 #include "platform/StatusNotifierItem.h"
 
-#include <gio/gio.h>
-
-#include <unistd.h>
 #include <atomic>
-#include <cstdlib>
 #include <mutex>
-#include <thread>
 
 #include "base/TextConvert.h"
+#include "platform/SessionBusConnection.h"
 
 namespace {
 
@@ -71,16 +67,6 @@ constexpr const char* kIntrospection = R"XML(
   </interface>
 </node>)XML";
 
-/// True when a session bus can be reached without starting one.
-bool SessionBusAvailable() {
-    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (address && *address) return true;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (!runtime || !*runtime) return false;
-    const std::string socket = std::string(runtime) + "/bus";
-    return access(socket.c_str(), F_OK) == 0;
-}
-
 }  // namespace
 
 struct StatusNotifierItem::Bus {
@@ -93,13 +79,8 @@ struct StatusNotifierItem::Bus {
     std::vector<MenuRow> menu;
     guint revision = 1;
 
-    GMainContext* context = nullptr;
-    GMainLoop* loop = nullptr;
-    std::thread thread;
-    GDBusConnection* connection = nullptr;
+    SessionBusConnection bus;
     GDBusNodeInfo* node = nullptr;
-    guint itemRegistration = 0;
-    guint menuRegistration = 0;
     std::atomic<bool> added{false};
 
     GVariant* IconPixmap() const {
@@ -281,6 +262,7 @@ struct StatusNotifierItem::Bus {
     }
 
     void EmitLayoutUpdated() {
+        GDBusConnection* connection = bus.Connection();
         if (!connection || !added) return;
         guint current = 0;
         {
@@ -292,25 +274,7 @@ struct StatusNotifierItem::Bus {
     }
 
     void Teardown() {
-        if (connection) {
-            if (itemRegistration) g_dbus_connection_unregister_object(connection, itemRegistration);
-            if (menuRegistration) g_dbus_connection_unregister_object(connection, menuRegistration);
-            itemRegistration = menuRegistration = 0;
-            // Closing our connection is what makes the tray host drop the icon.
-            g_dbus_connection_close_sync(connection, nullptr, nullptr);
-            g_object_unref(connection);
-            connection = nullptr;
-        }
-        if (loop) {
-            g_main_loop_quit(loop);
-            if (thread.joinable()) thread.join();
-            g_main_loop_unref(loop);
-            loop = nullptr;
-        }
-        if (context) {
-            g_main_context_unref(context);
-            context = nullptr;
-        }
+        bus.Close();
         if (node) {
             g_dbus_node_info_unref(node);
             node = nullptr;
@@ -340,47 +304,24 @@ bool StatusNotifierItem::IsAdded() const {
 bool StatusNotifierItem::Add(int timeoutMs) {
     Bus& b = *bus_;
     if (b.added) return true;
-    if (!SessionBusAvailable()) return false;
     // A connection of our own, so that closing it takes exactly this item off the bus.
-    GError* error = nullptr;
-    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-    if (!address) {
-        g_clear_error(&error);
-        return false;
-    }
-    b.context = g_main_context_new();
-    b.loop = g_main_loop_new(b.context, FALSE);
-    g_main_context_push_thread_default(b.context);
-    b.connection = g_dbus_connection_new_for_address_sync(
-        address,
-        GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                             G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, &error);
-    g_free(address);
-    if (b.connection) {
-        g_dbus_connection_set_exit_on_close(b.connection, FALSE);
-        b.node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
-        static const GDBusInterfaceVTable vtable = {
-            &Bus::OnMethod, &Bus::OnGetProperty, nullptr, {}};
-        b.itemRegistration = g_dbus_connection_register_object(
-            b.connection, kItemPath, b.node->interfaces[0], &vtable, &b, nullptr, nullptr);
-        b.menuRegistration = g_dbus_connection_register_object(
-            b.connection, kMenuPath, b.node->interfaces[1], &vtable, &b, nullptr, nullptr);
-    }
-    g_main_context_pop_thread_default(b.context);
-    if (!b.connection || !b.itemRegistration || !b.menuRegistration) {
-        g_clear_error(&error);
+    std::string why;
+    if (!b.bus.Open(why)) return false;
+    b.node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
+    static const GDBusInterfaceVTable vtable = {&Bus::OnMethod, &Bus::OnGetProperty, nullptr, {}};
+    const bool registered = b.node &&
+                            b.bus.Register(kItemPath, b.node->interfaces[0], &vtable, &b) != 0 &&
+                            b.bus.Register(kMenuPath, b.node->interfaces[1], &vtable, &b) != 0;
+    if (!registered) {
         b.Teardown();
         return false;
     }
-    b.thread = std::thread([loop = b.loop, context = b.context] {
-        g_main_context_push_thread_default(context);
-        g_main_loop_run(loop);
-        g_main_context_pop_thread_default(context);
-    });
-    const char* unique = g_dbus_connection_get_unique_name(b.connection);
+    b.bus.Serve();
+    GDBusConnection* connection = b.bus.Connection();
+    const char* unique = g_dbus_connection_get_unique_name(connection);
+    GError* error = nullptr;
     GVariant* reply = g_dbus_connection_call_sync(
-        b.connection, "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+        connection, "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
         "org.kde.StatusNotifierWatcher", "RegisterStatusNotifierItem", g_variant_new("(s)", unique),
         nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, timeoutMs, nullptr, &error);
     if (!reply) {

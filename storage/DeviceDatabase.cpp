@@ -135,6 +135,10 @@ bool DeviceDatabase::RenameProfile(int profile, const WideString& name) {
     return Run("UPDATE t_profile_data SET name = ? WHERE profile = ?", name, profile);
 }
 
+bool DeviceDatabase::SetProfileApplications(int profile, const WideString& app) {
+    return Run("UPDATE t_profile_data SET app = ? WHERE profile = ?", app, profile);
+}
+
 bool DeviceDatabase::GetProfileName(int profile, WideString& name) {
     std::lock_guard guard(lock_);
     name.clear();

@@ -83,6 +83,8 @@ public:
     bool GetProfileName(int profile, WideString& name);
     /// Every profile in row order; returns the count.
     int LoadProfiles(std::vector<ProfileData>& list);
+    /// Writes the profile's `app` text (its applications, see ProfileApplications.h).
+    bool SetProfileApplications(int profile, const WideString& app);
     /// Marks `profile` the only active one; the result of marking it.
     bool SetActiveProfile(int profile);
     /// The first active profile, or 0.

@@ -15,6 +15,8 @@ PACKAGES=(
   libcurl4-openssl-dev libzip-dev libsodium-dev
   # fonts: the embedded face, a metric-compatible "Arial", a CJK face
   fonts-open-sans fonts-liberation2 fonts-wqy-microhei
+  # following the focused window over XCB, the scripting interface's tests (a window manager)
+  libxcb1-dev openbox
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils libxml2-dev sqlite3 python3
   xvfb xauth xdotool x11-xserver-utils imagemagick pulseaudio pulseaudio-utils dbus dbus-x11 zip

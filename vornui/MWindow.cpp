@@ -1,6 +1,8 @@
 // MWindow.cpp — native window wrapper and modal loop.
 #include "vornui/MWindow.h"
 
+#include "vornui/ModalLoops.h"
+
 #include <cairo.h>
 
 #include "vornui/native/MessageLoop.h"
@@ -82,8 +84,20 @@ HWND MWindow::Create(HWND parent, CRect rect) {
     return Create(parent, L"VornClient", 0x80B, 0, rect);
 }
 
+namespace {
+int modalLoops = 0;  // UI thread only
+}  // namespace
+
+int ModalLoopsRunning() {
+    return modalLoops;
+}
+
 UINT MWindow::ShowModal(int cmdShow) {
     if (!HasWindow()) return UINT(-1);
+    struct Counted {
+        Counted() { ++modalLoops; }
+        ~Counted() { --modalLoops; }
+    } counted;
     HWND self = m_hWnd;
     HWND owner = self->owner();
     ShowWindow(cmdShow);

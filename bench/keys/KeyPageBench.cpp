@@ -49,6 +49,7 @@ public:
         return {};
     }
     bool EditKey(const CustomKeyRequest&) override { return false; }
+    bool ChooseApplications(const WideString&, std::vector<WideString>&) override { return false; }
 };
 
 class NoActions : public KeyActionRunner {

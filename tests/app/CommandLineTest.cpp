@@ -1,56 +1,70 @@
-// The command line: every option with and without its value, and the mistakes it refuses.
-#include "app/CommandLine.h"
-
+// CommandLineTest.cpp — the option table: each option's effect, values after '=', unknown options,
+// the key action's code.
 #include <gtest/gtest.h>
+
+#include "app/CommandLine.h"
 
 namespace {
 
-TEST(CommandLine, OptionsAndTheirValues) {
-    // Every row: arguments, help, virtual keyboard, its folder, key action, error expected.
-    const struct {
-        std::vector<std::string> arguments;
-        bool help;
-        CommandLine::VirtualKeyboard keyboard;
-        const char* folder;
-        int keyAction;
-        bool error;
-    } kLines[] = {
-        {{}, false, CommandLine::VirtualKeyboard::Off, "", 0, false},
-        {{"-h"}, true, CommandLine::VirtualKeyboard::Off, "", 0, false},
-        {{"--virtual-keyboard"}, false, CommandLine::VirtualKeyboard::On, "", 0, false},
-        {{"--virtual-keyboard=/tmp/vk"},
-         false,
-         CommandLine::VirtualKeyboard::On,
-         "/tmp/vk",
-         0,
-         false},
-        {{"--virtual-keyboard-if-absent=a=b"},
-         false,
-         CommandLine::VirtualKeyboard::IfNoKeyboard,
-         "a=b",
-         0,
-         false},
-        {{"--key-action=44"}, false, CommandLine::VirtualKeyboard::Off, "", 44, false},
-        {{"--key-action=255", "--help"}, true, CommandLine::VirtualKeyboard::Off, "", 255, false},
-        {{"--key-action"}, false, CommandLine::VirtualKeyboard::Off, "", 0, true},
-        {{"--key-action="}, false, CommandLine::VirtualKeyboard::Off, "", 0, true},
-        {{"--key-action=0"}, false, CommandLine::VirtualKeyboard::Off, "", 0, true},
-        {{"--key-action=256"}, false, CommandLine::VirtualKeyboard::Off, "", 0, true},
-        {{"--key-action=4x"}, false, CommandLine::VirtualKeyboard::Off, "", 0, true},
-        {{"--key-action=-4"}, false, CommandLine::VirtualKeyboard::Off, "", 0, true},
-        {{"--version=2"}, false, CommandLine::VirtualKeyboard::Off, "", 0, true},
-        {{"--virtual-keyboardX"}, false, CommandLine::VirtualKeyboard::Off, "", 0, true},
-        {{"--colour"}, false, CommandLine::VirtualKeyboard::Off, "", 0, true},
-    };
-    for (const auto& row : kLines) {
-        const CommandLine line = CommandLine::Parse(row.arguments);
-        const std::string what = row.arguments.empty() ? "(none)" : row.arguments.front();
-        EXPECT_EQ(line.help, row.help) << what;
-        EXPECT_EQ(line.virtualKeyboard, row.keyboard) << what;
-        EXPECT_EQ(line.virtualKeyboardFolder, row.folder) << what;
-        EXPECT_EQ(line.keyAction, row.keyAction) << what;
-        EXPECT_EQ(!line.error.empty(), row.error) << what << ": " << line.error;
+CommandLine Parse(std::vector<std::string> arguments) {
+    return CommandLine::Parse(arguments);
+}
+
+TEST(CommandLineTest, EachOptionSetsItsField) {
+    EXPECT_TRUE(Parse({"--help"}).help);
+    EXPECT_TRUE(Parse({"-h"}).help);
+    EXPECT_TRUE(Parse({"--version"}).version);
+    const CommandLine plain = Parse({});
+    EXPECT_FALSE(plain.help || plain.version);
+    EXPECT_EQ(plain.virtualKeyboard, CommandLine::VirtualKeyboard::Off);
+    EXPECT_TRUE(plain.error.empty());
+}
+
+TEST(CommandLineTest, VirtualKeyboardWithAndWithoutFolder) {
+    // Every row: arguments, the mode they ask for, the folder they give.
+    const std::tuple<std::vector<std::string>, CommandLine::VirtualKeyboard, std::string> kCases[] =
+        {
+            {{"--virtual-keyboard"}, CommandLine::VirtualKeyboard::On, ""},
+            {{"--virtual-keyboard=/tmp/vk"}, CommandLine::VirtualKeyboard::On, "/tmp/vk"},
+            {{"--virtual-keyboard-if-absent"}, CommandLine::VirtualKeyboard::IfNoKeyboard, ""},
+            {{"--virtual-keyboard-if-absent=a=b"},
+             CommandLine::VirtualKeyboard::IfNoKeyboard,
+             "a=b"},
+            {{"--virtual-keyboard=x", "--virtual-keyboard-if-absent"},
+             CommandLine::VirtualKeyboard::IfNoKeyboard,
+             ""},
+        };
+    for (const auto& [arguments, mode, folder] : kCases) {
+        const CommandLine line = Parse(arguments);
+        EXPECT_EQ(line.virtualKeyboard, mode) << arguments.back();
+        EXPECT_EQ(line.virtualKeyboardFolder, folder) << arguments.back();
+        EXPECT_TRUE(line.error.empty()) << arguments.back();
     }
+}
+
+TEST(CommandLineTest, UnknownOptionsAreReportedOnce) {
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"--versions"}, {"--virtual-keyboardX"}, {"--help=yes"}, {"--bogus", "--other"}}) {
+        const CommandLine line = Parse(arguments);
+        EXPECT_EQ(line.error, "unknown option '" + arguments.front() + "'");
+    }
+}
+
+TEST(CommandLineTest, KeyActionTakesOneKeyCode) {
+    // Every row: arguments, the key code taken (0: none), whether an error is reported.
+    const std::tuple<std::vector<std::string>, int, bool> kCases[] = {
+        {{"--key-action=44"}, 44, false}, {{"--key-action=255", "--help"}, 255, false},
+        {{"--key-action=1"}, 1, false},   {{"--key-action"}, 0, true},
+        {{"--key-action="}, 0, true},     {{"--key-action=0"}, 0, true},
+        {{"--key-action=256"}, 0, true},  {{"--key-action=4x"}, 0, true},
+        {{"--key-action=-4"}, 0, true},   {{"--key-actions=4"}, 0, true},
+    };
+    for (const auto& [arguments, code, error] : kCases) {
+        const CommandLine line = Parse(arguments);
+        EXPECT_EQ(line.keyAction, code) << arguments.front();
+        EXPECT_EQ(!line.error.empty(), error) << arguments.front() << ": " << line.error;
+    }
+    EXPECT_TRUE(Parse({"--key-action=255", "--help"}).help);
     EXPECT_NE(std::string(CommandLine::Usage()).find("--key-action=CODE"), std::string::npos);
 }
 

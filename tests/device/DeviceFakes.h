@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -72,9 +73,13 @@ public:
             return k.macro_type == kFunctionRecordedMacro && k.macro_value == macroId;
         });
     }
+    /// Runs after a light setting was read (a page storing a change meanwhile).
+    std::function<void()> afterReadingLight;
+
     bool GetLight(int profile, int mode, LightSettingRow& row) override {
         if (profile != kLightProfile || !lights.count(mode)) return false;
         row = lights[mode];
+        if (afterReadingLight) afterReadingLight();
         return true;
     }
     std::vector<KeyColourRow> LoadKeyLights(int lightId) override {

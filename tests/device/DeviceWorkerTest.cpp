@@ -275,3 +275,154 @@ TEST(DeviceWorker, ThreadRunsQueuedTasksAndStops) {
 
 }  // namespace
 }  // namespace Tessarin
+
+namespace Tessarin {
+namespace {
+
+// Switching profiles for the focused application: the ledger of what each slot holds decides
+// which keys go out.
+struct SwitchRig : WorkerRig {
+    SwitchRig() {
+        device.session.viewKeys = {{0x04, 0}, {0x05, 0}, {0x07, 0}, {0x3A, 0}};
+        device.data.keys = {{1, 0, 0x04, 2, 0xE9},  // profile 1: one key remapped
+                            {2, 0, 0x05, 2, 0xEA},  // profile 2: a key and a macro
+                            {2, 0, 0x07, 3, 4},
+                            {4, 0, 0x3A, 2, 0x29}};  // profile 4 shares slot 3 with profile 3
+        device.data.playTimes[4] = 1;
+        device.data.records[4] = {{2, 0x41, 10}, {3, 0x41, 10}};
+    }
+    std::vector<int> SwitchTo(int profile) {
+        device.keyboard->ClearReports();
+        device.session.profile = profile;
+        Run(kTaskSwitchProfile);
+        return Commands();
+    }
+    int SlotValue(int slot, int key) const {
+        return device.keyboard->State().key_values[slot][key];
+    }
+};
+
+TEST(DeviceWorker, SwitchingSendsSelectProfileAloneWhenTheSlotHoldsTheProfile) {
+    SwitchRig rig;
+    // Unknown slots: every key of the layout goes out (a macro after its slot again).
+    EXPECT_EQ(rig.SwitchTo(1), (std::vector<int>{0x06, 0x04, 0x04, 0x04, 0x04}));
+    EXPECT_EQ(rig.SwitchTo(2), (std::vector<int>{0x06, 0x04, 0x04, 0x06, 0x00, 0x01, 0x02, 0x04}));
+    EXPECT_EQ(rig.SlotValue(1, 0x04), 0xE9);
+    EXPECT_EQ(rig.SlotValue(2, 0x05), 0xEA);
+    EXPECT_EQ(rig.device.keyboard->State().macros.count({2, 0x07}), 1u);
+
+    // Both slots are known now: switching back and forth selects only.
+    for (int profile : {1, 2, 1}) {
+        EXPECT_EQ(rig.SwitchTo(profile), (std::vector<int>{0x06})) << profile;
+        EXPECT_EQ(rig.device.keyboard->State().selected_slot, profile);
+    }
+
+    // A changed assignment goes out alone; so does a changed macro.
+    rig.device.data.keys[0].macro_value = 0xEB;
+    EXPECT_EQ(rig.SwitchTo(1), (std::vector<int>{0x06, 0x04}));
+    EXPECT_EQ(rig.SlotValue(1, 0x04), 0xEB);
+    rig.device.data.records[4].push_back({2, 0x42, 10});
+    EXPECT_EQ(rig.SwitchTo(2), (std::vector<int>{0x06, 0x06, 0x00, 0x01, 0x02}));
+    EXPECT_EQ(rig.SwitchTo(2), (std::vector<int>{0x06}));
+    EXPECT_EQ(rig.device.keyboard->State().rejected_reports, 0);
+}
+
+TEST(DeviceWorker, ProfilesSharingTheLastSlotReplaceEachOthersKeys) {
+    SwitchRig rig;
+    rig.Run(kTaskResetKeyboard);  // a reset leaves every slot empty, which the ledger knows
+    EXPECT_EQ(rig.SwitchTo(3), (std::vector<int>{0x06}));
+    EXPECT_EQ(rig.SwitchTo(4), (std::vector<int>{0x06, 0x04}));
+    EXPECT_EQ(rig.SlotValue(3, 0x3A), 0x29);
+    // Profile 3 assigns nothing: the key profile 4 gave the slot goes back to its own function.
+    EXPECT_EQ(rig.SwitchTo(3), (std::vector<int>{0x06, 0x04}));
+    EXPECT_EQ(rig.SlotValue(3, 0x3A), 0);
+}
+
+TEST(DeviceWorker, AFailedReportOrAReturningKeyboardMakesTheSlotUnknown) {
+    SwitchRig rig;
+    rig.SwitchTo(1);
+    rig.SwitchTo(2);
+    // One SetKey of a click's single-key write is lost: slot 1 is unknown again.
+    bool failing = true;
+    rig.device.keyboard->SetWriteFailure(
+        [&](const uint8_t* report, size_t) { return failing && report[5] == 0x04; });
+    rig.device.session.profile = 1;
+    rig.Run(kTaskWriteKeys, 0x04);
+    failing = false;
+    EXPECT_EQ(rig.SwitchTo(1), (std::vector<int>{0x06, 0x04, 0x04, 0x04, 0x04}));
+    EXPECT_EQ(rig.SwitchTo(2), (std::vector<int>{0x06}));  // slot 2 was not touched
+
+    // The keyboard was away: what it holds may have changed elsewhere.
+    rig.Run(kTaskKeyboardArrived);
+    EXPECT_EQ(rig.SwitchTo(2).size(), 8u);
+}
+
+}  // namespace
+}  // namespace Tessarin
+
+namespace Tessarin {
+namespace {
+
+// A page queues a light change only when no task waits, trusting a waiting task to send the
+// stored value. A task that already read its values no longer waits: the change gets its own.
+TEST(DeviceWorker, AValueStoredWhileItsTaskRunsGetsATaskOfItsOwn) {
+    WorkerRig rig;
+    rig.device.data.lights[1] = {1, 2, 1, 0, 0};
+    bool queuedAgain = false;
+    rig.device.data.afterReadingLight = [&] {
+        if (queuedAgain) return;
+        rig.device.data.lights[1].brightness = 4;  // the slider moved on
+        if (rig.worker.QueueEmpty()) {
+            rig.worker.QueueTask(kTaskSetLight, 1);
+            queuedAgain = true;
+        }
+    };
+    rig.Run(kTaskSetLight, 1);
+    ASSERT_TRUE(queuedAgain);
+    rig.worker.WorkerStep();
+    EXPECT_EQ(rig.Commands(), (std::vector<int>{0x07, 0x07}));
+    EXPECT_EQ(rig.device.keyboard->State().light.brightness, 4);
+}
+
+TEST(DeviceWorker, ScriptFramesAreSentNewestFirstAtTheFrameRate) {
+    WorkerRig rig;
+    rig.device.session.ledPositions = {{0x04, 0}, {0x05, 1}};
+    const std::vector<int> firstFrame = {0x09, 0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5};
+    const std::vector<int> frame(firstFrame.begin() + 1, firstFrame.end());
+
+    rig.worker.OfferFrame({{0x04, 0x0000FF}});
+    rig.worker.OfferFrame({{0x05, 0x00FF00}});  // replaces the one waiting
+    rig.worker.WorkerStep();
+    EXPECT_EQ(rig.Commands(), firstFrame);  // the first frame switches to direct colours
+    const auto& leds = rig.device.keyboard->State().live_frame.leds;
+    EXPECT_EQ(leds[0], 0);  // key 0x04's frame never went out
+    EXPECT_EQ(leds[4], 0xFF);
+
+    // A frame sooner than 1/30 s after the last waits; later steps send it.
+    rig.device.keyboard->ClearReports();
+    rig.worker.OfferFrame({{0x04, 0xFF0000}});
+    rig.worker.WorkerStep();
+    EXPECT_TRUE(rig.Commands().empty());
+    rig.device.clock.Wait(std::chrono::milliseconds(1000 / kScriptFrameRate + 1));
+    rig.worker.WorkerStep();
+    EXPECT_EQ(rig.Commands(), frame);
+    rig.worker.WorkerStep();
+    EXPECT_EQ(rig.Commands(), frame);  // nothing more waited
+
+    // After a light mode (or the end of the frames) the next frame switches again.
+    rig.device.data.lights[1] = {1, 1, 1, 0, 0};
+    rig.Run(kTaskSetLight, 1);
+    rig.device.keyboard->ClearReports();
+    rig.worker.OfferFrame({{0x04, 1}});
+    rig.worker.WorkerStep();
+    EXPECT_EQ(rig.Commands(), firstFrame);
+    rig.worker.EndOfferedFrames();
+    rig.device.keyboard->ClearReports();
+    rig.worker.OfferFrame({{0x04, 1}});
+    rig.worker.EndOfferedFrames();  // dropped before it went out
+    rig.worker.WorkerStep();
+    EXPECT_TRUE(rig.Commands().empty());
+}
+
+}  // namespace
+}  // namespace Tessarin

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,5 +70,15 @@ public:
     bool EditKey(const CustomKeyRequest& request) override {
         edits.push_back(request);
         return editKey ? editKey(request) : false;
+    }
+    /// The applications the user chooses (nothing: the dialog is cancelled).
+    std::optional<std::vector<WideString>> chosenApplications;
+    std::vector<WideString> applicationDialogs;  // the profile names asked about
+    bool ChooseApplications(const WideString& profileName,
+                            std::vector<WideString>& applications) override {
+        applicationDialogs.push_back(profileName);
+        if (!chosenApplications) return false;
+        applications = *chosenApplications;
+        return true;
     }
 };

@@ -6,6 +6,7 @@
 #include "KeyPageFixture.h"
 #include "base/TextConvert.h"
 #include "device/TaskCodes.h"
+#include "storage/ProfileApplications.h"
 #include "vornui/Notifications.h"
 
 namespace keys_test {
@@ -142,7 +143,7 @@ TEST_F(ProfileColumnTest, TheListsMenuActsOnTheRowRightClicked) {
     EXPECT_EQ(Current(), ProfileId(2)) << "the right click selects its row first";
     ASSERT_EQ(dialogs->menus.size(), 1u);
     EXPECT_EQ(dialogs->menus[0].message, ProfilePanel::kMsgProfileMenu);
-    EXPECT_EQ(dialogs->menus[0].Ids(), (std::vector<UINT>{604, 605, 606, 607, 608}));
+    EXPECT_EQ(dialogs->menus[0].Ids(), (std::vector<UINT>{604, 605, 606, 607, 608, 609}));
     Choose(ProfilePanel::kMsgProfileMenu, ProfilePanel::kMenuDelete);
     EXPECT_EQ(List().GetItemCount(), 2);
 
@@ -215,6 +216,48 @@ TEST_F(ProfileColumnTest, ExportThenImportCopiesTheAssignmentsAndReportsRowsLeft
     dialogs->savePath = File("missing-folder/x.xml");
     ClickControl(ProfilePanel::kExport);
     EXPECT_EQ(dialogs->messages.back().message, L"T812");
+}
+
+// "Use for application…": the applications chosen are stored with the profile (taken from any
+// other), and the other pages hear it; a cancelled dialog changes nothing.
+TEST_F(ProfileColumnTest, UseForApplicationStoresTheChosenApplications) {
+    ProfileApplications applications(database());
+    ASSERT_TRUE(applications.Set(ProfileId(0), {L"firefox"}));
+    PressRow(1, /*right=*/true);
+    host->events.clear();
+    dialogs->chosenApplications = std::vector<WideString>{L"firefox", L"game.exe"};
+    Choose(ProfilePanel::kMsgProfileMenu, ProfilePanel::kMenuApplications);
+    EXPECT_EQ(dialogs->applicationDialogs, std::vector<WideString>{L"T65 2"});
+    EXPECT_EQ(applications.Of(ProfileId(1)), (std::vector<WideString>{L"firefox", L"game.exe"}));
+    EXPECT_TRUE(applications.Of(ProfileId(0)).empty());
+    EXPECT_EQ(host->events, Events{PageEvent::ProfilesChanged});
+
+    dialogs->chosenApplications.reset();
+    Choose(ProfilePanel::kMsgProfileMenu, ProfilePanel::kMenuApplications);
+    EXPECT_EQ(applications.Of(ProfileId(1)).size(), 2u);
+    EXPECT_EQ(host->events.size(), 1u);
+}
+
+// Scripts and the focused application reach the column without its dialogs.
+TEST_F(ProfileColumnTest, FollowingAndScriptedImportAskNothing) {
+    page->Profiles().FollowTo(ProfileId(2));
+    EXPECT_EQ(Current(), ProfileId(2));
+    EXPECT_EQ(List().GetCurSel(), 2);
+    EXPECT_EQ(host->TaskCodes(), std::vector<int>{Tessarin::kTaskSwitchProfile});
+    EXPECT_EQ(host->waitDialogs, 0);
+    EXPECT_EQ(host->events, Events{PageEvent::ProfileChanged});
+    page->Profiles().FollowTo(ProfileId(2));  // already current
+    EXPECT_EQ(host->tasks.size(), 1u);
+
+    std::ofstream(data_ / "Broken.xml") << "<macro/>";
+    EXPECT_FALSE(page->Profiles().ImportFrom(File("Broken.xml"), false));
+    std::ofstream(data_ / "Other.xml")
+        << "<profile><keyitems>"
+           "<item key_code=\"99\" macro_type=\"1\" macro_value=\"1\"/>"
+           "</keyitems></profile>";
+    EXPECT_TRUE(page->Profiles().ImportFrom(File("Other.xml"), false));
+    EXPECT_TRUE(dialogs->messages.empty()) << "a script is not asked to click a message away";
+    EXPECT_EQ(List().GetItemText(2), L"Other");
 }
 
 }  // namespace

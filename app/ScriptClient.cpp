@@ -1,0 +1,630 @@
+// ScriptClient.cpp — the --ctl commands: table, calls, text and JSON output, exit codes.
+#include "app/ScriptClient.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <ostream>
+#include <sstream>
+
+#include "platform/BusClient.h"
+
+namespace {
+
+// --- output helpers ----------------------------------------------------------------------------
+
+std::string Json(const std::string& text) {
+    std::string quoted = "\"";
+    for (unsigned char c : text) {
+        switch (c) {
+            case '"':
+                quoted += "\\\"";
+                break;
+            case '\\':
+                quoted += "\\\\";
+                break;
+            case '\n':
+                quoted += "\\n";
+                break;
+            case '\t':
+                quoted += "\\t";
+                break;
+            default:
+                if (c < 0x20) {
+                    char escaped[8];
+                    std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+                    quoted += escaped;
+                } else {
+                    quoted += char(c);
+                }
+        }
+    }
+    return quoted + "\"";
+}
+
+/// Any value as JSON: dictionaries with text keys become objects, other containers arrays.
+std::string Json(const BusValue& value) {
+    switch (value.Kind()) {
+        case 'b':
+            return value.Truth() ? "true" : "false";
+        case 'd':
+            return std::to_string(value.Real());
+        case 's':
+        case 'o':
+        case 'g':
+            return Json(value.Text());
+        case 'v':
+            return value.Items().empty() ? "null" : Json(value.Items()[0]);
+        case 'a':
+            if (value.Signature().rfind("a{s", 0) == 0) {
+                std::string object = "{";
+                for (const BusValue& entry : value.Items()) {
+                    if (object.size() > 1) object += ", ";
+                    object += Json(entry.Items()[0].Text()) + ": " + Json(entry.Items()[1]);
+                }
+                return object + "}";
+            }
+            [[fallthrough]];
+        case '(': {
+            std::string array = "[";
+            for (const BusValue& item : value.Items()) {
+                if (array.size() > 1) array += ", ";
+                array += Json(item);
+            }
+            return array + "]";
+        }
+        default:
+            return std::to_string(value.Integer());
+    }
+}
+
+std::string ColourText(unsigned rgb) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%06X", rgb & 0xFFFFFF);
+    return text;
+}
+
+std::string Joined(const BusValue& strings, const char* separator) {
+    std::string text;
+    for (const BusValue& item : strings.Items()) {
+        if (!text.empty()) text += separator;
+        text += item.Text();
+    }
+    return text;
+}
+
+bool IsNumber(const std::string& text) {
+    return !text.empty() && text.size() < 10 &&
+           std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// --- the context of one command ----------------------------------------------------------------
+
+struct Context {
+    BusClient& bus;
+    const ScriptNames& names;
+    bool json = false;
+    std::ostream& out;
+    std::ostream& err;
+
+    BusClient::Result Call(const std::string& method, const std::vector<BusValue>& arguments = {}) {
+        return bus.Call(names.bus, names.path, names.interface, method, arguments);
+    }
+
+    /// The exit code of a failed call, with its message written.
+    int Failed(const BusClient::Result& result) {
+        err << "Tessarin: " << result.errorMessage << "\n";
+        if (result.errorName == names.Error("NoKeyboard")) return kExitNoKeyboard;
+        if (result.errorName.rfind("org.freedesktop.DBus.Error.", 0) == 0 &&
+            result.errorName != "org.freedesktop.DBus.Error.InvalidArgs")
+            return kExitNotRunning;
+        return kExitRefused;
+    }
+
+    /// A call whose only answer is success.
+    int Do(const std::string& method, const std::vector<BusValue>& arguments = {}) {
+        const BusClient::Result result = Call(method, arguments);
+        if (!result.ok) return Failed(result);
+        if (json) out << "{\"ok\": true}\n";
+        return kExitDone;
+    }
+
+    int Usage(const std::string& message) {
+        err << "Tessarin: " << message << "\n";
+        return kExitUsage;
+    }
+
+    /// The id of the profile `reference` names (an id, or a name as shown); 0 when none (the
+    /// message is written, `code` set).
+    int ProfileId(const std::string& reference, int& code) {
+        const BusClient::Result result = Call("ListProfiles");
+        if (!result.ok) {
+            code = Failed(result);
+            return 0;
+        }
+        std::vector<int> exact, folded;
+        for (const BusValue& row : result.values[0].Items()) {
+            const int id = int(row.Items()[0].Integer());
+            const std::string& name = row.Items()[1].Text();
+            if (IsNumber(reference) && std::to_string(id) == reference) return id;
+            if (name == reference) exact.push_back(id);
+            if (Lower(name) == Lower(reference)) folded.push_back(id);
+        }
+        const std::vector<int>& found = exact.empty() ? folded : exact;
+        if (found.size() == 1) return found[0];
+        err << "Tessarin: "
+            << (found.empty() ? "there is no profile '" + reference + "'"
+                              : "several profiles are named '" + reference + "'; give its id")
+            << "\n";
+        code = kExitRefused;
+        return 0;
+    }
+};
+
+/// KEY=COLOUR words as the bus's key → colour map; "all=COLOUR" gives every key the colour.
+bool KeyColourMap(Context& context, const std::vector<std::string>& words, BusValue& map,
+                  int& code) {
+    std::vector<std::pair<std::string, unsigned>> pairs;
+    for (const std::string& word : words) {
+        const size_t equals = word.rfind('=');
+        unsigned rgb = 0;
+        if (equals == std::string::npos || equals == 0 ||
+            !ParseColour(word.substr(equals + 1), rgb)) {
+            code = context.Usage("'" + word + "' is not KEY=COLOUR (for example A=#FF0000)");
+            return false;
+        }
+        const std::string key = word.substr(0, equals);
+        if (Lower(key) == "all") {
+            const BusClient::Result keys = context.Call("ListKeys");
+            if (!keys.ok) {
+                code = context.Failed(keys);
+                return false;
+            }
+            for (const BusValue& row : keys.values[0].Items()) {
+                char text[8];
+                std::snprintf(text, sizeof text, "0x%02X", unsigned(row.Items()[0].Integer()));
+                pairs.emplace_back(text, rgb);
+            }
+        } else {
+            pairs.emplace_back(key, rgb);
+        }
+    }
+    std::vector<BusValue> entries;
+    for (const auto& [key, rgb] : pairs)
+        entries.push_back(BusValue::Entry(BusValue::String(key), BusValue::UInt(rgb)));
+    map = BusValue::Array("{su}", std::move(entries));
+    return true;
+}
+
+std::string FullPath(const std::string& path) {
+    std::error_code ignored;
+    const std::filesystem::path full = std::filesystem::absolute(path, ignored);
+    return full.empty() ? path : full.lexically_normal().string();
+}
+
+// --- the commands ------------------------------------------------------------------------------
+
+using Words = std::vector<std::string>;
+
+int Status(Context& c, const Words&) {
+    const BusClient::Result keyboard = c.Call("GetKeyboard");
+    if (!keyboard.ok) return c.Failed(keyboard);
+    const BusClient::Result profile = c.Call("GetActiveProfile");
+    const BusClient::Result light = c.Call("GetLight");
+    const BusValue& k = keyboard.values[0];
+    const bool connected = k.Find("connected") && k.Find("connected")->Truth();
+    if (c.json) {
+        c.out << "{\"keyboard\": " << Json(k);
+        if (profile.ok)
+            c.out << ", \"profile\": {\"id\": " << profile.values[0].Integer()
+                  << ", \"name\": " << Json(profile.values[1].Text()) << "}";
+        if (light.ok) c.out << ", \"light\": " << Json(light.values[0]);
+        c.out << "}\n";
+        return kExitDone;
+    }
+    c.out << "Keyboard:  " << k.Find("name")->Text() << " (type " << k.Find("type")->Integer()
+          << "), " << (connected ? "connected" : "not connected");
+    if (!k.Find("firmware")->Text().empty()) c.out << ", firmware " << k.Find("firmware")->Text();
+    c.out << "\n";
+    if (profile.ok)
+        c.out << "Profile:   " << profile.values[0].Integer() << " " << profile.values[1].Text()
+              << "\n";
+    if (light.ok && light.values[0].Find("mode")->Integer() > 0) {
+        const BusValue& l = light.values[0];
+        c.out << "Light:     " << l.Find("mode")->Integer() << " " << l.Find("name")->Text()
+              << ": brightness " << l.Find("brightness")->Integer() << "/"
+              << l.Find("brightness_max")->Integer() << ", speed " << l.Find("speed")->Integer()
+              << "/" << l.Find("speed_max")->Integer() << ", direction "
+              << l.Find("direction")->Text() << ", colour "
+              << ColourText(unsigned(l.Find("colour")->Integer()))
+              << (l.Find("multicolour")->Truth() ? " (multicolour)" : "") << "\n";
+    }
+    return kExitDone;
+}
+
+int ProfileList(Context& c, const Words&) {
+    const BusClient::Result result = c.Call("ListProfiles");
+    if (!result.ok) return c.Failed(result);
+    if (c.json) {
+        c.out << "[";
+        bool first = true;
+        for (const BusValue& row : result.values[0].Items()) {
+            c.out << (first ? "" : ", ") << "{\"id\": " << row.Items()[0].Integer()
+                  << ", \"name\": " << Json(row.Items()[1].Text())
+                  << ", \"active\": " << Json(row.Items()[2])
+                  << ", \"applications\": " << Json(row.Items()[3]) << "}";
+            first = false;
+        }
+        c.out << "]\n";
+        return kExitDone;
+    }
+    size_t width = 4;
+    for (const BusValue& row : result.values[0].Items())
+        width = std::max(width, row.Items()[1].Text().size());
+    char line[64];
+    std::snprintf(line, sizeof line, "  %4s  %-*s  %s\n", "ID", int(width), "NAME", "APPLICATIONS");
+    c.out << line;
+    for (const BusValue& row : result.values[0].Items()) {
+        c.out << (row.Items()[2].Truth() ? "* " : "  ");
+        std::snprintf(line, sizeof line, "%4d  ", int(row.Items()[0].Integer()));
+        c.out << line << row.Items()[1].Text()
+              << std::string(width - std::min(width, row.Items()[1].Text().size()), ' ') << "  "
+              << Joined(row.Items()[3], ", ") << "\n";
+    }
+    return kExitDone;
+}
+
+int ProfileSet(Context& c, const Words& words) {
+    if (IsNumber(words[0])) return c.Do("SetActiveProfile", {BusValue::Int(std::stoi(words[0]))});
+    return c.Do("SetActiveProfileByName", {BusValue::String(words[0])});
+}
+
+int ProfileApps(Context& c, const Words& words) {
+    int code = kExitDone;
+    const int id = c.ProfileId(words[0], code);
+    if (!id) return code;
+    return c.Do("SetProfileApplications",
+                {BusValue::Int(id), BusValue::Strings(Words(words.begin() + 1, words.end()))});
+}
+
+int LightShow(Context& c, const Words&) {
+    const BusClient::Result result = c.Call("GetLight");
+    if (!result.ok) return c.Failed(result);
+    if (c.json) {
+        c.out << Json(result.values[0]) << "\n";
+        return kExitDone;
+    }
+    const BusValue& l = result.values[0];
+    c.out << "mode        " << l.Find("mode")->Integer() << " " << l.Find("name")->Text() << "\n"
+          << "brightness  " << l.Find("brightness")->Integer() << " of "
+          << l.Find("brightness_max")->Integer() << "\n"
+          << "speed       " << l.Find("speed")->Integer() << " of "
+          << l.Find("speed_max")->Integer() << "\n"
+          << "direction   " << l.Find("direction")->Text() << "\n"
+          << "colour      " << ColourText(unsigned(l.Find("colour")->Integer()))
+          << (l.Find("multicolour")->Truth() ? " (multicolour)" : "") << "\n"
+          << "controls    " << Joined(*l.Find("features"), ", ") << "\n";
+    return kExitDone;
+}
+
+int LightModes(Context& c, const Words&) {
+    const BusClient::Result result = c.Call("ListLightModes");
+    if (!result.ok) return c.Failed(result);
+    if (c.json) {
+        c.out << "[";
+        bool first = true;
+        for (const BusValue& row : result.values[0].Items()) {
+            c.out << (first ? "" : ", ") << "{\"mode\": " << row.Items()[0].Integer()
+                  << ", \"name\": " << Json(row.Items()[1].Text())
+                  << ", \"controls\": " << Json(row.Items()[2]) << "}";
+            first = false;
+        }
+        c.out << "]\n";
+        return kExitDone;
+    }
+    for (const BusValue& row : result.values[0].Items()) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%4d  ", int(row.Items()[0].Integer()));
+        c.out << number << row.Items()[1].Text() << "  (" << Joined(row.Items()[2], ", ") << ")\n";
+    }
+    return kExitDone;
+}
+
+int LightMode(Context& c, const Words& words) {
+    if (IsNumber(words[0])) return c.Do("SetLightMode", {BusValue::Int(std::stoi(words[0]))});
+    const BusClient::Result modes = c.Call("ListLightModes");
+    if (!modes.ok) return c.Failed(modes);
+    for (const BusValue& row : modes.values[0].Items()) {
+        if (Lower(row.Items()[1].Text()) == Lower(words[0]))
+            return c.Do("SetLightMode", {BusValue::Int(int(row.Items()[0].Integer()))});
+    }
+    c.err << "Tessarin: the keyboard has no light mode '" << words[0]
+          << "' ('Tessarin --ctl light modes' lists them)\n";
+    return kExitRefused;
+}
+
+int Level(Context& c, const std::string& method, const std::string& text) {
+    if (!IsNumber(text)) return c.Usage("'" + text + "' is not a number");
+    return c.Do(method, {BusValue::Int(std::stoi(text))});
+}
+
+int LightBrightness(Context& c, const Words& words) {
+    return Level(c, "SetBrightness", words[0]);
+}
+
+int LightSpeed(Context& c, const Words& words) {
+    return Level(c, "SetSpeed", words[0]);
+}
+
+int LightDirection(Context& c, const Words& words) {
+    return c.Do("SetDirection", {BusValue::String(Lower(words[0]))});
+}
+
+int LightColour(Context& c, const Words& words) {
+    unsigned rgb = 0;
+    if (!ParseColour(words[0], rgb)) return c.Usage("'" + words[0] + "' is not a colour");
+    return c.Do("SetColour", {BusValue::UInt(rgb)});
+}
+
+int Keys(Context& c, const Words&) {
+    const BusClient::Result result = c.Call("ListKeys");
+    if (!result.ok) return c.Failed(result);
+    if (c.json) {
+        c.out << "[";
+        bool first = true;
+        for (const BusValue& row : result.values[0].Items()) {
+            c.out << (first ? "" : ", ") << "{\"code\": " << row.Items()[0].Integer()
+                  << ", \"name\": " << Json(row.Items()[1].Text())
+                  << ", \"description\": " << Json(row.Items()[2].Text())
+                  << ", \"led\": " << row.Items()[3].Integer() << "}";
+            first = false;
+        }
+        c.out << "]\n";
+        return kExitDone;
+    }
+    for (const BusValue& row : result.values[0].Items()) {
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%02X  ", unsigned(row.Items()[0].Integer()));
+        c.out << code << row.Items()[1].Text() << "  " << row.Items()[2].Text() << "\n";
+    }
+    return kExitDone;
+}
+
+int KeyColour(Context& c, const Words& words) {
+    BusValue map;
+    int code = kExitDone;
+    if (!KeyColourMap(c, words, map, code)) return code;
+    return c.Do("SetKeyColours", {map});
+}
+
+int Frame(Context& c, const Words& words) {
+    BusValue map;
+    int code = kExitDone;
+    if (!KeyColourMap(c, words, map, code)) return code;
+    return c.Do("PushFrame", {map});
+}
+
+int FrameEnd(Context& c, const Words&) {
+    return c.Do("EndFrames");
+}
+
+int Export(Context& c, const Words& words) {
+    int id = 0;
+    if (words.size() > 1) {
+        int code = kExitDone;
+        id = c.ProfileId(words[1], code);
+        if (!id) return code;
+    }
+    return c.Do("ExportProfile", {BusValue::Int(id), BusValue::String(FullPath(words[0]))});
+}
+
+int Import(Context& c, const Words& words) {
+    const BusClient::Result result =
+        c.Call("ImportProfile", {BusValue::String(FullPath(words[0]))});
+    if (!result.ok) return c.Failed(result);
+    if (c.json)
+        c.out << "{\"id\": " << result.values[0].Integer() << "}\n";
+    else
+        c.out << "imported into profile " << result.values[0].Integer() << "\n";
+    return kExitDone;
+}
+
+int Focus(Context& c, const Words& words) {
+    return c.Do("FocusChanged", {BusValue::String(words.empty() ? "" : words[0])});
+}
+
+int Watch(Context& c, const Words&) {
+    c.bus.Subscribe(c.names.bus, c.names.path, c.names.interface);
+    // The program must be there to be watched.
+    const BusClient::Result probe = c.Call("GetKeyboard");
+    if (!probe.ok) return c.Failed(probe);
+    if (c.json)
+        c.out << "{\"signal\": \"Ready\"}" << std::endl;
+    else
+        c.out << "watching" << std::endl;
+    c.bus.WaitForSignals(
+        [&](const std::string& name, const std::vector<BusValue>& values) {
+            if (c.json) {
+                c.out << "{\"signal\": " << Json(name) << ", \"values\": [" <<
+                    [&] {
+                        std::string list;
+                        for (const BusValue& v : values)
+                            list += (list.empty() ? "" : ", ") + Json(v);
+                        return list;
+                    }()
+                      << "]}" << std::endl;
+            } else {
+                c.out << name;
+                for (const BusValue& v : values) c.out << " " << Json(v);
+                c.out << std::endl;
+            }
+            return true;
+        },
+        -1);
+    return kExitDone;
+}
+
+int Help(Context& c, const Words&) {
+    c.out << ScriptUsage();
+    return kExitDone;
+}
+
+struct CommandRow {
+    const char* words;  // the command's words, space-separated
+    size_t fewest;      // arguments after them
+    size_t most;        // kAny: no limit
+    int (*run)(Context&, const Words&);
+};
+constexpr size_t kAny = size_t(-1);
+
+const CommandRow kCommands[] = {
+    {"status", 0, 0, &Status},
+    {"profile list", 0, 0, &ProfileList},
+    {"profile set", 1, 1, &ProfileSet},
+    {"profile apps", 1, kAny, &ProfileApps},
+    {"light", 0, 0, &LightShow},
+    {"light modes", 0, 0, &LightModes},
+    {"light mode", 1, 1, &LightMode},
+    {"light brightness", 1, 1, &LightBrightness},
+    {"light speed", 1, 1, &LightSpeed},
+    {"light direction", 1, 1, &LightDirection},
+    {"light colour", 1, 1, &LightColour},
+    {"light color", 1, 1, &LightColour},
+    {"keys", 0, 0, &Keys},
+    {"key-colour", 1, kAny, &KeyColour},
+    {"key-color", 1, kAny, &KeyColour},
+    {"frame end", 0, 0, &FrameEnd},
+    {"frame", 1, kAny, &Frame},
+    {"export", 1, 2, &Export},
+    {"import", 1, 1, &Import},
+    {"focus", 0, 1, &Focus},
+    {"watch", 0, 0, &Watch},
+    {"help", 0, 0, &Help},
+};
+
+Words Split(const char* text) {
+    Words words;
+    std::istringstream stream(text);
+    for (std::string word; stream >> word;) words.push_back(word);
+    return words;
+}
+
+/// The row whose words begin `words` (the longest such row); null when none.
+const CommandRow* FindCommand(const Words& words, size_t& used) {
+    const CommandRow* best = nullptr;
+    for (const CommandRow& row : kCommands) {
+        const Words name = Split(row.words);
+        if (name.size() > words.size() || !std::equal(name.begin(), name.end(), words.begin()))
+            continue;
+        if (!best || name.size() > used) {
+            best = &row;
+            used = name.size();
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+bool ParseColour(const std::string& text, unsigned& rgb) {
+    static const std::pair<const char*, unsigned> kNames[] = {
+        {"black", 0x000000},   {"off", 0x000000},    {"white", 0xFFFFFF},  {"red", 0xFF0000},
+        {"green", 0x00FF00},   {"blue", 0x0000FF},   {"yellow", 0xFFFF00}, {"cyan", 0x00FFFF},
+        {"magenta", 0xFF00FF}, {"orange", 0xFF8000}, {"purple", 0x8000FF},
+    };
+    for (const auto& [name, value] : kNames) {
+        if (Lower(text) == name) {
+            rgb = value;
+            return true;
+        }
+    }
+    std::string digits = text;
+    if (!digits.empty() && digits[0] == '#')
+        digits.erase(0, 1);
+    else if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
+        digits.erase(0, 2);
+    if (digits.size() == 3)
+        digits = {digits[0], digits[0], digits[1], digits[1], digits[2], digits[2]};
+    if (digits.size() != 6 || !std::all_of(digits.begin(), digits.end(),
+                                           [](unsigned char c) { return std::isxdigit(c); }))
+        return false;
+    rgb = unsigned(std::stoul(digits, nullptr, 16));
+    return true;
+}
+
+const char* ScriptUsage() {
+    return "Usage: Tessarin --ctl COMMAND [ARGUMENT]... [--json]\n"
+           "Ask the running program to do COMMAND. Colours are #RRGGBB or a name (red, off …);\n"
+           "keys are names as 'keys' lists them (Esc, F1, A), or codes (0x04); all=COLOUR is\n"
+           "every key.\n\n"
+           "  status                         keyboard, active profile and light\n"
+           "  profile list                   profiles; * marks the active one\n"
+           "  profile set ID|NAME            make a profile active (written to the keyboard)\n"
+           "  profile apps ID|NAME [APP]...  the applications that bring the profile (none: no\n"
+           "                                 application)\n"
+           "  light                          the light setting\n"
+           "  light modes                    the keyboard's light modes\n"
+           "  light mode NUMBER|NAME         choose a light mode\n"
+           "  light brightness N             brightness, 1 to the keyboard's maximum\n"
+           "  light speed N                  speed, 1 to the keyboard's maximum\n"
+           "  light direction DIRECTION      left, right, up or down, as the mode offers\n"
+           "  light colour COLOUR            the mode's colour\n"
+           "  keys                           the keyboard's keys\n"
+           "  key-colour KEY=COLOUR...       per-key colours (chooses the per-key mode)\n"
+           "  frame KEY=COLOUR...            show one frame of key colours now (live; at most\n"
+           "                                 30 frames a second reach the keyboard)\n"
+           "  frame end                      back to the stored light mode\n"
+           "  export FILE [ID|NAME]          save a profile (the active one) to FILE\n"
+           "  import FILE                    load FILE into the active profile\n"
+           "  focus [APP]                    report the focused application (for desktops the\n"
+           "                                 program cannot watch itself)\n"
+           "  watch                          print the program's signals as they come\n\n"
+           "Exit codes: 0 done, 1 refused by the program, 2 command not understood,\n"
+           "3 the program is not running, 4 no keyboard connected.\n";
+}
+
+int RunScriptCommand(const std::vector<std::string>& arguments, const ScriptNames& names,
+                     std::ostream& out, std::ostream& err) {
+    Words words;
+    bool json = false;
+    for (const std::string& word : arguments) {
+        if (word == "--json")
+            json = true;
+        else
+            words.push_back(word);
+    }
+    size_t used = 0;
+    const CommandRow* command = words.empty() ? nullptr : FindCommand(words, used);
+    if (!command) {
+        err << "Tessarin: "
+            << (words.empty() ? "--ctl needs a command" : "unknown command '" + words[0] + "'")
+            << "\n"
+            << ScriptUsage();
+        return kExitUsage;
+    }
+    const Words rest(words.begin() + long(used), words.end());
+    if (rest.size() < command->fewest || (command->most != kAny && rest.size() > command->most)) {
+        err << "Tessarin: wrong number of arguments for '" << command->words << "'\n"
+            << ScriptUsage();
+        return kExitUsage;
+    }
+    BusClient bus;
+    Context context{bus, names, json, out, err};
+    if (command->run == &Help) return Help(context, rest);
+    std::string error;
+    if (!bus.Connect(error)) {
+        err << "Tessarin: " << error << "\n";
+        return kExitNotRunning;
+    }
+    if (!bus.NameHasOwner(names.bus)) {
+        err << "Tessarin: the program is not running\n";
+        return kExitNotRunning;
+    }
+    return command->run(context, rest);
+}

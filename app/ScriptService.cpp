@@ -1,0 +1,555 @@
+// ScriptService.cpp — the method table, argument checks, handlers and signals.
+#include "app/ScriptService.h"
+
+#include <algorithm>
+
+#include "app/Language.h"
+#include "app/ProfileFollower.h"
+#include "app/ScriptInterface.h"
+#include "app/ScriptKeys.h"
+#include "base/TextConvert.h"
+#include "storage/DeviceDatabase.h"
+#include "storage/ProfileApplications.h"
+#include "storage/ProfileList.h"
+
+using namespace script;
+
+namespace {
+
+// The layout's feature bits of a light mode (which controls the light page shows for it).
+enum Feature : int {
+    kBrightness = 0x001,
+    kSpeed = 0x002,
+    kDirectionLR = 0x004,
+    kDirectionUD = 0x008,
+    kRgb = 0x010,
+    kColour = 0x020,
+    kPalette = 0x040,
+    kGradient = 0x080,
+    kCustom = 0x100,
+    kMusic = 0x200,
+    kScreen = 0x400,
+};
+
+const std::pair<int, const char*> kFeatureNames[] = {
+    {kBrightness, "brightness"}, {kSpeed, "speed"},       {kDirectionLR, "left-right"},
+    {kDirectionUD, "up-down"},   {kRgb, "rgb"},           {kColour, "colour"},
+    {kPalette, "palette"},       {kGradient, "gradient"}, {kCustom, "per-key"},
+    {kMusic, "music"},           {kScreen, "screen"},
+};
+
+const char* const kDirections[] = {"left", "right", "up", "down"};
+
+constexpr int kLightProfile = 1;
+
+BusValue FeatureList(int features) {
+    std::vector<std::string> names;
+    for (const auto& [bit, name] : kFeatureNames)
+        if (features & bit) names.push_back(name);
+    return BusValue::Strings(names);
+}
+
+std::string ModeName(const LayoutLightMode& mode) {
+    const int number = std::atoi(ToUtf8(mode.name).c_str());
+    const WideString text = number > 0 ? LoadText(number) : WideString();
+    return text.empty() ? "mode " + std::to_string(mode.mode) : ToUtf8(text);
+}
+
+const LayoutLightMode* FindMode(const LayoutInfo& layout, int mode) {
+    for (const LayoutLightMode& known : layout.light_modes)
+        if (known.mode == mode) return &known;
+    return nullptr;
+}
+
+/// A key → colour map of the bus as pairs.
+std::vector<std::pair<std::string, uint32_t>> MapEntries(const BusValue& map) {
+    std::vector<std::pair<std::string, uint32_t>> entries;
+    for (const BusValue& entry : map.Items()) {
+        if (entry.Items().size() == 2)
+            entries.emplace_back(entry.Items()[0].Text(), uint32_t(entry.Items()[1].Integer()));
+    }
+    return entries;
+}
+
+}  // namespace
+
+const std::vector<ScriptService::Route>& ScriptService::Routes() {
+    static const std::vector<Route> routes = {
+        {"GetKeyboard", &ScriptService::GetKeyboard, false},
+        {"ListProfiles", &ScriptService::ListProfiles, false},
+        {"GetActiveProfile", &ScriptService::GetActiveProfile, false},
+        {"SetActiveProfile", &ScriptService::SetActiveProfile, true},
+        {"SetActiveProfileByName", &ScriptService::SetActiveProfileByName, true},
+        {"ExportProfile", &ScriptService::ExportProfile, false},
+        {"ImportProfile", &ScriptService::ImportProfile, true},
+        {"SetProfileApplications", &ScriptService::SetProfileApplications, true},
+        {"FocusChanged", &ScriptService::FocusChanged, false},
+        {"ListLightModes", &ScriptService::ListLightModes, false},
+        {"GetLight", &ScriptService::GetLight, false},
+        {"SetLightMode", &ScriptService::SetLightMode, true},
+        {"SetBrightness", &ScriptService::SetBrightness, true},
+        {"SetSpeed", &ScriptService::SetSpeed, true},
+        {"SetDirection", &ScriptService::SetDirection, true},
+        {"SetColour", &ScriptService::SetColour, true},
+        {"ListKeys", &ScriptService::ListKeys, false},
+        {"SetKeyColours", &ScriptService::SetKeyColours, true},
+        {"PushFrame", &ScriptService::PushFrame, false},
+        {"EndFrames", &ScriptService::EndFrames, true},
+    };
+    return routes;
+}
+
+ScriptService::ScriptService(ScriptHost& host, ProfileFollower& follower, ScriptNames names)
+    : host_(host),
+      follower_(follower),
+      names_(std::move(names)),
+      bus_(names_.bus, names_.path, ScriptInterfaceXml(names_.interface),
+           [this](const std::string& method, Arguments arguments, Reply reply) {
+               OnCall(method, std::move(arguments), std::move(reply));
+           }) {}
+
+ScriptService::~ScriptService() {
+    Stop();
+}
+
+bool ScriptService::Start(std::string& error) {
+    return bus_.Start(error);
+}
+
+void ScriptService::Stop() {
+    bus_.Stop();
+}
+
+void ScriptService::OnCall(const std::string& method, Arguments arguments, Reply reply) {
+    const auto& routes = Routes();
+    auto route = std::find_if(routes.begin(), routes.end(),
+                              [&](const Route& r) { return method == r.method; });
+    if (route == routes.end()) {
+        reply->Fail("org.freedesktop.DBus.Error.UnknownMethod", "no method " + method);
+        return;
+    }
+    host_.Post([this, route, arguments = std::move(arguments), reply] {
+        if (route->changes && host_.DialogOpen()) {
+            Fail(*reply, "Busy",
+                 "the window waits for an answer in a dialog; close it and try again");
+            return;
+        }
+        (this->*route->handler)(arguments, *reply);
+    });
+}
+
+void ScriptService::Fail(BusReply& reply, const char* kind, const std::string& message) const {
+    reply.Fail(names_.Error(kind), message);
+}
+
+bool ScriptService::NeedKeyboard(BusReply& reply) {
+    if (host_.Keyboard().connected) return true;
+    Fail(reply, "NoKeyboard", "no keyboard is connected");
+    return false;
+}
+
+// --- the keyboard and profiles ---------------------------------------------------------------
+
+void ScriptService::GetKeyboard(const Arguments&, BusReply& reply) {
+    const KeyboardStatus keyboard = host_.Keyboard();
+    reply.Return({BusValue::Dict({{"connected", BusValue::Bool(keyboard.connected)},
+                                  {"name", BusValue::String(ToUtf8(keyboard.name))},
+                                  {"type", BusValue::Int(keyboard.deviceType)},
+                                  {"firmware", BusValue::String(ToUtf8(keyboard.firmware))}})});
+}
+
+void ScriptService::ListProfiles(const Arguments&, BusReply& reply) {
+    ProfileList& profiles = host_.Profiles();
+    ProfileApplications applications(DeviceDatabase::Instance());
+    const auto lists = applications.All();
+    std::vector<BusValue> rows;
+    for (const ProfileItem& item : profiles.Items()) {
+        std::vector<std::string> ids;
+        for (const auto& list : lists)
+            if (list.profile == item.id)
+                for (const WideString& id : list.applications) ids.push_back(ToUtf8(id));
+        rows.push_back(BusValue::Struct(
+            {BusValue::Int(item.id), BusValue::String(ToUtf8(item.shownName)),
+             BusValue::Bool(item.id == profiles.CurrentProfile()), BusValue::Strings(ids)}));
+    }
+    reply.Return({BusValue::Array("(isbas)", std::move(rows))});
+}
+
+int ScriptService::FindProfile(int id, BusReply& reply) {
+    ProfileList& profiles = host_.Profiles();
+    if (id == 0) id = profiles.CurrentProfile();
+    for (const ProfileItem& item : profiles.Items())
+        if (item.id == id) return id;
+    Fail(reply, "NotFound", "there is no profile " + std::to_string(id));
+    return 0;
+}
+
+void ScriptService::GetActiveProfile(const Arguments&, BusReply& reply) {
+    ProfileList& profiles = host_.Profiles();
+    for (const ProfileItem& item : profiles.Items()) {
+        if (item.id == profiles.CurrentProfile()) {
+            reply.Return({BusValue::Int(item.id), BusValue::String(ToUtf8(item.shownName))});
+            return;
+        }
+    }
+    Fail(reply, "NotFound", "no profile is active");
+}
+
+void ScriptService::SetActiveProfile(const Arguments& arguments, BusReply& reply) {
+    if (!NeedKeyboard(reply)) return;
+    const int id = int(arguments[0].Integer());
+    if (id <= 0) {
+        Fail(reply, "InvalidArgument", "a profile id is a number above 0");
+        return;
+    }
+    if (!FindProfile(id, reply)) return;
+    ProfileActions* page = host_.ProfilePage();
+    if (!page) {
+        Fail(reply, "NotSupported", "this keyboard has no profiles");
+        return;
+    }
+    page->SelectProfile(id);
+    reply.Return();
+}
+
+void ScriptService::SetActiveProfileByName(const Arguments& arguments, BusReply& reply) {
+    if (!NeedKeyboard(reply)) return;
+    const WideString name = FromUtf8(arguments[0].Text());
+    ProfileList& profiles = host_.Profiles();
+    // The name shown in the window, else the name as stored (which differs for default names
+    // made under another language).
+    std::vector<int> found;
+    for (const ProfileItem& item : profiles.Items())
+        if (item.shownName == name) found.push_back(item.id);
+    if (found.empty()) {
+        std::vector<ProfileData> rows;
+        DeviceDatabase::Instance().LoadProfiles(rows);
+        for (const ProfileData& row : rows)
+            if (row.name == name) found.push_back(row.profile);
+    }
+    if (found.empty()) {
+        Fail(reply, "NotFound", "there is no profile named '" + arguments[0].Text() + "'");
+        return;
+    }
+    if (found.size() > 1) {
+        std::string ids;
+        for (int id : found) ids += " " + std::to_string(id);
+        Fail(reply, "Ambiguous",
+             "several profiles are named '" + arguments[0].Text() + "'; choose by id:" + ids);
+        return;
+    }
+    ProfileActions* page = host_.ProfilePage();
+    if (!page) {
+        Fail(reply, "NotSupported", "this keyboard has no profiles");
+        return;
+    }
+    page->SelectProfile(found[0]);
+    reply.Return({BusValue::Int(found[0])});
+}
+
+void ScriptService::ExportProfile(const Arguments& arguments, BusReply& reply) {
+    const int id = FindProfile(int(arguments[0].Integer()), reply);
+    if (!id) return;
+    const std::string& path = arguments[1].Text();
+    if (path.empty() || path[0] != '/') {
+        Fail(reply, "InvalidArgument", "the file must be given with its full path");
+        return;
+    }
+    ProfileActions* page = host_.ProfilePage();
+    if (!page) {
+        Fail(reply, "NotSupported", "this keyboard has no profiles");
+        return;
+    }
+    if (!page->ExportProfile(id, FromUtf8(path))) {
+        Fail(reply, "Failed", "cannot write " + path);
+        return;
+    }
+    reply.Return();
+}
+
+void ScriptService::ImportProfile(const Arguments& arguments, BusReply& reply) {
+    if (!NeedKeyboard(reply)) return;
+    const std::string& path = arguments[0].Text();
+    if (path.empty() || path[0] != '/') {
+        Fail(reply, "InvalidArgument", "the file must be given with its full path");
+        return;
+    }
+    ProfileActions* page = host_.ProfilePage();
+    if (!page) {
+        Fail(reply, "NotSupported", "this keyboard has no profiles");
+        return;
+    }
+    if (!page->ImportProfile(FromUtf8(path))) {
+        Fail(reply, "Failed", path + " is not a profile file that can be read");
+        return;
+    }
+    reply.Return({BusValue::Int(host_.Profiles().CurrentProfile())});
+}
+
+void ScriptService::SetProfileApplications(const Arguments& arguments, BusReply& reply) {
+    const int id = FindProfile(int(arguments[0].Integer()), reply);
+    if (!id) return;
+    std::vector<WideString> ids;
+    for (const BusValue& item : arguments[1].Items()) ids.push_back(FromUtf8(item.Text()));
+    ProfileApplications applications(DeviceDatabase::Instance());
+    WideString bad;
+    if (!applications.Set(id, ids, &bad)) {
+        if (!bad.empty() || std::any_of(ids.begin(), ids.end(), [](const WideString& i) {
+                return profile_apps::Clean(i).empty();
+            })) {
+            Fail(reply, "InvalidArgument",
+                 "'" + ToUtf8(bad) +
+                     "' cannot be an application id (empty, over 255 characters, or with ';' "
+                     "or a control character)");
+        } else {
+            Fail(reply, "Failed", "the applications could not be stored");
+        }
+        return;
+    }
+    if (ProfileActions* page = host_.ProfilePage()) page->ApplicationsChanged();
+    follower_.ApplicationsChanged();
+    reply.Return();
+    bus_.Emit("ProfilesChanged", {});
+}
+
+void ScriptService::FocusChanged(const Arguments& arguments, BusReply& reply) {
+    const WideString id = profile_apps::Clean(FromUtf8(arguments[0].Text()));
+    if (id.empty() && !arguments[0].Text().empty()) {
+        Fail(reply, "InvalidArgument", "'" + arguments[0].Text() + "' cannot be an application id");
+        return;
+    }
+    // An empty id (no window has the focus, often for a moment between two windows) changes
+    // nothing; nor do the program's own windows.
+    if (!id.empty())
+        follower_.FocusChanged({id}, profile_apps::SameApplication(id, FromUtf8(names_.program)));
+    reply.Return();
+}
+
+// --- light -------------------------------------------------------------------------------------
+
+void ScriptService::ListLightModes(const Arguments&, BusReply& reply) {
+    std::vector<BusValue> rows;
+    for (const LayoutLightMode& mode : host_.Layout().light_modes) {
+        rows.push_back(BusValue::Struct({BusValue::Int(mode.mode), BusValue::String(ModeName(mode)),
+                                         FeatureList(mode.attribute)}));
+    }
+    reply.Return({BusValue::Array("(isas)", std::move(rows))});
+}
+
+BusValue ScriptService::LightState() {
+    DeviceDatabase& database = DeviceDatabase::Instance();
+    const LayoutInfo& layout = host_.Layout();
+    const int mode = database.GetActiveLightMode(kLightProfile);
+    LightData row;
+    const bool found = mode > 0 && database.GetLight(kLightProfile, mode, row);
+    const LayoutLightMode* info = FindMode(layout, mode);
+    const int features = info ? info->attribute : row.config_func;
+    const int direction = std::clamp(row.direction, 0, 3);
+    return BusValue::Dict({
+        {"mode", BusValue::Int(found ? mode : 0)},
+        {"name", BusValue::String(info ? ModeName(*info) : "")},
+        {"features", FeatureList(found ? features : 0)},
+        {"brightness", BusValue::Int(row.brightness)},
+        {"speed", BusValue::Int(row.speed)},
+        {"direction", BusValue::String(kDirections[direction])},
+        {"colour", BusValue::UInt(StoredToRgb(uint32_t(row.color_value) & 0xFFFFFF))},
+        {"multicolour", BusValue::Bool(row.colorful != 0)},
+        {"brightness_max", BusValue::Int(layout.brightness_max)},
+        {"speed_max", BusValue::Int(layout.speed_max)},
+    });
+}
+
+void ScriptService::GetLight(const Arguments&, BusReply& reply) {
+    reply.Return({LightState()});
+}
+
+bool ScriptService::SelectedLight(int& mode, int& features, BusReply& reply) {
+    if (!NeedKeyboard(reply)) return false;
+    if (!host_.LightPage() || host_.Layout().light_modes.empty()) {
+        Fail(reply, "NotSupported", "this keyboard has no light modes");
+        return false;
+    }
+    mode = DeviceDatabase::Instance().GetActiveLightMode(kLightProfile);
+    const LayoutLightMode* info = FindMode(host_.Layout(), mode);
+    if (!info) {
+        Fail(reply, "Failed", "no light mode is selected");
+        return false;
+    }
+    features = info->attribute;
+    return true;
+}
+
+bool ScriptService::NeedFeature(int features, const char* what, BusReply& reply) {
+    int mode = 0, selected = 0;
+    if (!SelectedLight(mode, selected, reply)) return false;
+    if (selected & features) return true;
+    Fail(reply, "NotSupported",
+         "the light mode '" + ModeName(*FindMode(host_.Layout(), mode)) + "' has no " + what);
+    return false;
+}
+
+void ScriptService::SetLightMode(const Arguments& arguments, BusReply& reply) {
+    int mode = 0, features = 0;
+    if (!SelectedLight(mode, features, reply)) return;
+    const int wanted = int(arguments[0].Integer());
+    if (!FindMode(host_.Layout(), wanted)) {
+        std::string known;
+        for (const LayoutLightMode& m : host_.Layout().light_modes)
+            known += " " + std::to_string(m.mode);
+        Fail(reply, "InvalidArgument",
+             "the keyboard has no light mode " + std::to_string(wanted) + "; its modes:" + known);
+        return;
+    }
+    host_.LightPage()->ChooseMode(wanted);
+    reply.Return();
+}
+
+void ScriptService::SetBrightness(const Arguments& arguments, BusReply& reply) {
+    if (!NeedFeature(kBrightness, "brightness", reply)) return;
+    const int value = int(arguments[0].Integer());
+    const int most = host_.Layout().brightness_max;
+    if (value < 1 || value > most) {
+        Fail(reply, "InvalidArgument", "brightness goes from 1 to " + std::to_string(most));
+        return;
+    }
+    host_.LightPage()->SetBrightness(value);
+    reply.Return();
+}
+
+void ScriptService::SetSpeed(const Arguments& arguments, BusReply& reply) {
+    if (!NeedFeature(kSpeed, "speed", reply)) return;
+    const int value = int(arguments[0].Integer());
+    const int most = host_.Layout().speed_max;
+    if (value < 1 || value > most) {
+        Fail(reply, "InvalidArgument", "speed goes from 1 to " + std::to_string(most));
+        return;
+    }
+    host_.LightPage()->SetSpeed(value);
+    reply.Return();
+}
+
+void ScriptService::SetDirection(const Arguments& arguments, BusReply& reply) {
+    int direction = -1;
+    for (int i = 0; i < 4; ++i)
+        if (arguments[0].Text() == kDirections[i]) direction = i;
+    if (direction < 0) {
+        Fail(reply, "InvalidArgument", "a direction is left, right, up or down");
+        return;
+    }
+    int mode = 0, features = 0;
+    if (!SelectedLight(mode, features, reply)) return;
+    // A mode with left and right shows only those; up and down only without them.
+    const bool leftRight = features & kDirectionLR;
+    const bool upDown = !leftRight && (features & kDirectionUD);
+    if ((direction < 2 && !leftRight) || (direction >= 2 && !upDown)) {
+        Fail(reply, "NotSupported",
+             "the light mode '" + ModeName(*FindMode(host_.Layout(), mode)) +
+                 "' has no direction " + kDirections[direction]);
+        return;
+    }
+    host_.LightPage()->SetDirection(direction);
+    reply.Return();
+}
+
+void ScriptService::SetColour(const Arguments& arguments, BusReply& reply) {
+    const uint32_t rgb = uint32_t(arguments[0].Integer());
+    if (rgb > 0xFFFFFF) {
+        Fail(reply, "InvalidArgument", "a colour is 0xRRGGBB");
+        return;
+    }
+    if (!NeedFeature(kColour | kRgb | kCustom, "colour", reply)) return;
+    host_.LightPage()->SetColour(RgbToStored(rgb));
+    reply.Return();
+}
+
+void ScriptService::ListKeys(const Arguments&, BusReply& reply) {
+    const LayoutInfo& layout = host_.Layout();
+    std::vector<BusValue> rows;
+    for (const LayoutKey& key : layout.keys) {
+        auto led = layout.light_map.find(key.code);
+        rows.push_back(
+            BusValue::Struct({BusValue::Int(key.code), BusValue::String(ToUtf8(key.name)),
+                              BusValue::String(ToUtf8(key.desc)),
+                              BusValue::Int(led == layout.light_map.end() ? -1 : led->second)}));
+    }
+    reply.Return({BusValue::Array("(issi)", std::move(rows))});
+}
+
+bool ScriptService::KeyColours(const BusValue& map, std::vector<std::pair<int, uint32_t>>& colours,
+                               BusReply& reply) {
+    std::string error;
+    if (!ReadKeyColours(host_.Layout(), MapEntries(map), colours, error)) {
+        Fail(reply, "InvalidArgument", error);
+        return false;
+    }
+    return true;
+}
+
+void ScriptService::SetKeyColours(const Arguments& arguments, BusReply& reply) {
+    if (!NeedKeyboard(reply)) return;
+    const LayoutInfo& layout = host_.Layout();
+    const bool perKey = std::any_of(layout.light_modes.begin(), layout.light_modes.end(),
+                                    [](const LayoutLightMode& m) { return m.attribute & kCustom; });
+    if (!host_.LightPage() || !perKey) {
+        Fail(reply, "NotSupported", "this keyboard has no per-key colours");
+        return;
+    }
+    std::vector<std::pair<int, uint32_t>> colours;
+    if (!KeyColours(arguments[0], colours, reply)) return;
+    host_.LightPage()->SetKeyColours(colours);
+    reply.Return();
+}
+
+void ScriptService::PushFrame(const Arguments& arguments, BusReply& reply) {
+    if (!NeedKeyboard(reply)) return;
+    if (host_.PageLiveSource() != Tessarin::LiveSource::None) {
+        Fail(reply, "Busy",
+             "the lights follow the music or the screen now; choose another light mode first");
+        return;
+    }
+    std::vector<std::pair<int, uint32_t>> colours;
+    if (!KeyColours(arguments[0], colours, reply)) return;
+    std::vector<Tessarin::ViewKey> keys;
+    keys.reserve(colours.size());
+    for (const auto& [code, colour] : colours) keys.push_back({code, colour});
+    host_.OfferLiveFrame(std::move(keys));
+    reply.Return();
+}
+
+void ScriptService::EndFrames(const Arguments&, BusReply& reply) {
+    if (!NeedKeyboard(reply)) return;
+    host_.EndLiveFrames();
+    reply.Return();
+}
+
+// --- signals -----------------------------------------------------------------------------------
+
+void ScriptService::OnPageEvent(PageEvent event) {
+    switch (event) {
+        case PageEvent::ProfileChanged: {
+            follower_.ProfileChanged();
+            ProfileList& profiles = host_.Profiles();
+            for (const ProfileItem& item : profiles.Items()) {
+                if (item.id != profiles.CurrentProfile()) continue;
+                bus_.Emit("ProfileChanged",
+                          {BusValue::Int(item.id), BusValue::String(ToUtf8(item.shownName))});
+            }
+            break;
+        }
+        case PageEvent::ProfilesChanged:
+            // Applications may have been bound or unbound in the window.
+            follower_.ApplicationsChanged();
+            bus_.Emit("ProfilesChanged", {});
+            break;
+        case PageEvent::LightChanged:
+            bus_.Emit("LightChanged", {LightState()});
+            break;
+        default:
+            break;
+    }
+}
+
+void ScriptService::OnConnection(bool connected) {
+    bus_.Emit("ConnectionChanged",
+              {BusValue::Bool(connected), BusValue::String(ToUtf8(host_.Keyboard().name))});
+}

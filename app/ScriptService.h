@@ -1,0 +1,95 @@
+// ScriptService.h — the running program's scripting interface on the session bus (names:
+// ScriptNames.h, methods and signals: ScriptInterface.cpp). Each call is checked first — a bad
+// argument gets a clear D-Bus error and changes nothing — and then runs on the UI thread through
+// the pages' own actions (ScriptHost.h). Signals tell listeners when the profile, the light
+// setting or the connection changed, whoever changed them.
+//
+// UI thread, except that calls arrive on the bus thread (and are posted on at once).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Page.h"
+#include "app/ScriptHost.h"
+#include "app/ScriptNames.h"
+#include "platform/BusService.h"
+
+class ProfileFollower;
+
+class ScriptService {
+public:
+    ScriptService(script::ScriptHost& host, ProfileFollower& follower, ScriptNames names);
+    ~ScriptService();
+    ScriptService(const ScriptService&) = delete;
+    ScriptService& operator=(const ScriptService&) = delete;
+
+    /// Puts the interface on the session bus; false with the reason in `error` (no bus, the name
+    /// is taken).
+    bool Start(std::string& error);
+    void Stop();
+    const ScriptNames& Names() const { return names_; }
+
+    /// A page changed something: profile and light changes become signals.
+    void OnPageEvent(PageEvent event);
+    /// The keyboard was connected or went away.
+    void OnConnection(bool connected);
+
+private:
+    using Arguments = std::vector<BusValue>;
+    using Reply = std::shared_ptr<BusReply>;
+    using Handler = void (ScriptService::*)(const Arguments&, BusReply&);
+    struct Route {
+        const char* method;
+        Handler handler;
+        bool changes;  // changes what the window shows: refused while a dialog is open
+    };
+    static const std::vector<Route>& Routes();
+
+    /// Bus thread: finds the route and posts the call to the UI thread.
+    void OnCall(const std::string& method, Arguments arguments, Reply reply);
+    void Fail(BusReply& reply, const char* kind, const std::string& message) const;
+    /// False (and the reply failed) when no keyboard is connected.
+    bool NeedKeyboard(BusReply& reply);
+
+    // Handlers, one per method (UI thread).
+    void GetKeyboard(const Arguments&, BusReply& reply);
+    void ListProfiles(const Arguments&, BusReply& reply);
+    void GetActiveProfile(const Arguments&, BusReply& reply);
+    void SetActiveProfile(const Arguments& arguments, BusReply& reply);
+    void SetActiveProfileByName(const Arguments& arguments, BusReply& reply);
+    void ExportProfile(const Arguments& arguments, BusReply& reply);
+    void ImportProfile(const Arguments& arguments, BusReply& reply);
+    void SetProfileApplications(const Arguments& arguments, BusReply& reply);
+    void FocusChanged(const Arguments& arguments, BusReply& reply);
+    void ListLightModes(const Arguments&, BusReply& reply);
+    void GetLight(const Arguments&, BusReply& reply);
+    void SetLightMode(const Arguments& arguments, BusReply& reply);
+    void SetBrightness(const Arguments& arguments, BusReply& reply);
+    void SetSpeed(const Arguments& arguments, BusReply& reply);
+    void SetDirection(const Arguments& arguments, BusReply& reply);
+    void SetColour(const Arguments& arguments, BusReply& reply);
+    void ListKeys(const Arguments&, BusReply& reply);
+    void SetKeyColours(const Arguments& arguments, BusReply& reply);
+    void PushFrame(const Arguments& arguments, BusReply& reply);
+    void EndFrames(const Arguments&, BusReply& reply);
+
+    /// The profile with `id` (0: the active one); 0 and the reply failed when there is none.
+    int FindProfile(int id, BusReply& reply);
+    /// The selected light mode's feature bits and its values; false (reply failed) when the
+    /// light page or the selected mode is missing.
+    bool SelectedLight(int& mode, int& features, BusReply& reply);
+    /// False (reply failed) unless the selected mode has one of `features`.
+    bool NeedFeature(int features, const char* what, BusReply& reply);
+    /// The light setting as a dictionary.
+    BusValue LightState();
+    /// A script's key → colour map read into codes and stored colours.
+    bool KeyColours(const BusValue& map, std::vector<std::pair<int, uint32_t>>& colours,
+                    BusReply& reply);
+
+    script::ScriptHost& host_;
+    ProfileFollower& follower_;
+    ScriptNames names_;
+    BusService bus_;
+};

@@ -1,0 +1,258 @@
+// WindowScripting.cpp — the scripting host over the main window's pages and device link.
+#include "app/WindowScripting.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "app/DeviceCatalogue.h"
+#include "app/DeviceLink.h"
+#include "app/PageDirectory.h"
+#include "app/SoftwareIdentity.h"
+#include "base/TextConvert.h"
+#include "keys/KeyPage.h"
+#include "lighting/LightPage.h"
+#include "storage/DeviceDatabase.h"
+#include "storage/ProfileExchange.h"
+#include "storage/ProfileList.h"
+#include "vornui/ModalLoops.h"
+
+namespace {
+
+/// Scripts' changes show no wait dialog: nobody waits at the window for them.
+class QuietWaitDialogs {
+public:
+    explicit QuietWaitDialogs(PageDirectory& pages) : pages_(pages) {
+        pages_.SetWaitDialogQuiet(true);
+    }
+    ~QuietWaitDialogs() { pages_.SetWaitDialogQuiet(false); }
+
+private:
+    PageDirectory& pages_;
+};
+
+}  // namespace
+
+// --- the key page's profile column ---------------------------------------------------------------
+
+class WindowScripting::KeyPageActions final : public script::ProfileActions {
+public:
+    explicit KeyPageActions(PageDirectory& pages) : pages_(pages) {}
+
+    KeyPage* Page() const { return pages_.Find<KeyPage>(); }
+
+    void SelectProfile(int id) override {
+        QuietWaitDialogs quiet(pages_);
+        Page()->Profiles().SwitchTo(id);
+    }
+    void FollowProfile(int id) override { Page()->Profiles().FollowTo(id); }
+    bool ExportProfile(int id, const WideString& path) override {
+        // What the export button writes for the selected profile, for any profile.
+        for (const ProfileItem& item : pages_.Profiles().Items()) {
+            if (item.id == id)
+                return ::ExportProfile(DeviceDatabase::Instance(), id, item.shownName, path);
+        }
+        return false;
+    }
+    bool ImportProfile(const WideString& path) override {
+        QuietWaitDialogs quiet(pages_);
+        return Page()->Profiles().ImportFrom(path, false);
+    }
+    void ApplicationsChanged() override {}
+
+private:
+    PageDirectory& pages_;
+};
+
+// --- the light page -----------------------------------------------------------------------------
+
+class WindowScripting::LightPageActions final : public script::LightActions {
+public:
+    explicit LightPageActions(PageDirectory& pages) : pages_(pages) {}
+
+    ::LightPage* Page() const { return pages_.Find<::LightPage>(); }
+
+    void ChooseMode(int mode) override {
+        QuietWaitDialogs quiet(pages_);
+        Page()->ChooseMode(mode);
+    }
+    void SetBrightness(int value) override {
+        QuietWaitDialogs quiet(pages_);
+        Page()->SetBrightness(value);
+    }
+    void SetSpeed(int value) override {
+        QuietWaitDialogs quiet(pages_);
+        Page()->SetSpeed(value);
+    }
+    void SetDirection(int direction) override {
+        QuietWaitDialogs quiet(pages_);
+        Page()->SetDirection(direction);
+    }
+    void SetColour(uint32_t bgr) override {
+        QuietWaitDialogs quiet(pages_);
+        Page()->SetLightColor(light::Colour(bgr));
+    }
+    void SetKeyColours(const std::vector<std::pair<int, uint32_t>>& colours) override {
+        QuietWaitDialogs quiet(pages_);
+        std::vector<std::pair<int, light::Colour>> painted(colours.begin(), colours.end());
+        Page()->PaintKeyColours(painted);
+    }
+
+private:
+    PageDirectory& pages_;
+};
+
+// --- the host ------------------------------------------------------------------------------------
+
+WindowScripting::WindowScripting(PageDirectory& pages, const DeviceCatalogue& catalogue,
+                                 DeviceLink& link)
+    : pages_(pages),
+      catalogue_(catalogue),
+      link_(link),
+      keyActions_(std::make_unique<KeyPageActions>(pages)),
+      lightActions_(std::make_unique<LightPageActions>(pages)),
+      applications_(DeviceDatabase::Instance()),
+      follower_(applications_, {[this] { return pages_.Profiles().CurrentProfile(); },
+                                [this](int profile) { return Follow(profile); }}) {
+    service_ =
+        std::make_unique<ScriptService>(*this, follower_, ScriptNames::For(GetSoftwareName()));
+    pages_.AddListener([this](PageEvent event) { service_->OnPageEvent(event); });
+}
+
+WindowScripting::~WindowScripting() {
+    Stop();
+}
+
+void WindowScripting::Start() {
+    std::string error;
+    if (!service_->Start(error))
+        std::fprintf(stderr, "Tessarin: no scripting interface on the session bus: %s\n",
+                     error.c_str());
+    // The follower's reports come from its thread; the UI thread acts on them.
+    if (!focus_.Start(
+            [this](const FocusedWindow& window) {
+                // Window managers clear the active window for a moment between two windows.
+                if (window.window == 0) return;
+                std::vector<WideString> ids;
+                for (const std::string& id : window.Ids()) ids.push_back(FromUtf8(id));
+                const bool own = window.pid == getpid();
+                Post([this, ids = std::move(ids), own] { follower_.FocusChanged(ids, own); });
+            },
+            error)) {
+        std::fprintf(stderr, "Tessarin: the focused application is not followed: %s\n",
+                     error.c_str());
+    }
+    retryThread_ = std::thread([this] {
+        std::unique_lock lock(retryLock_);
+        while (!stopping_) {
+            retryChanged_.wait(lock, [this] { return stopping_ || retryWanted_; });
+            if (stopping_) break;
+            retryChanged_.wait_for(lock, std::chrono::milliseconds(250),
+                                   [this] { return stopping_; });
+            if (stopping_) break;
+            retryWanted_ = false;
+            Post([this] { follower_.Retry(); });
+        }
+    });
+}
+
+void WindowScripting::Stop() {
+    focus_.Stop();
+    if (service_) service_->Stop();
+    {
+        std::lock_guard guard(retryLock_);
+        stopping_ = true;
+    }
+    retryChanged_.notify_all();
+    if (retryThread_.joinable()) retryThread_.join();
+}
+
+void WindowScripting::OnConnection(bool connected) {
+    service_->OnConnection(connected);
+    // The keyboard came back: the focused application's profile may be due.
+    if (connected) follower_.Retry();
+}
+
+std::vector<WideString> WindowScripting::OpenApplications() {
+    std::vector<WideString> names;
+    for (const std::string& name : X11FocusFollower::OpenApplications())
+        names.push_back(FromUtf8(name));
+    return names;
+}
+
+bool WindowScripting::Follow(int profile) {
+    if (!link_.KeyboardReady() || !keyActions_->Page()) return false;
+    bool exists = false;
+    for (const ProfileItem& item : pages_.Profiles().Items()) exists |= item.id == profile;
+    if (!exists) return true;  // a profile deleted meanwhile: nothing to follow
+    if (DialogOpen()) {
+        RetrySoon();
+        return false;
+    }
+    keyActions_->FollowProfile(profile);
+    return true;
+}
+
+void WindowScripting::RetrySoon() {
+    {
+        std::lock_guard guard(retryLock_);
+        retryWanted_ = true;
+    }
+    retryChanged_.notify_all();
+}
+
+ProfileList& WindowScripting::Profiles() {
+    return pages_.Profiles();
+}
+
+const LayoutInfo& WindowScripting::Layout() {
+    return catalogue_.layout();
+}
+
+script::KeyboardStatus WindowScripting::Keyboard() {
+    script::KeyboardStatus status;
+    status.connected = link_.KeyboardReady();
+    status.name = catalogue_.currentKeyboardName();
+    status.deviceType = catalogue_.currentDeviceType();
+    const int release = status.connected ? link_.FirmwareRelease() : -1;
+    if (release >= 0) {
+        // The release number is binary-coded decimal, as USB devices give it: 0x0105 is 1.05.
+        char text[16];
+        std::snprintf(text, sizeof text, "%x.%02x", (release >> 8) & 0xFF, release & 0xFF);
+        status.firmware = FromUtf8(text);
+    }
+    return status;
+}
+
+script::ProfileActions* WindowScripting::ProfilePage() {
+    return keyActions_->Page() ? keyActions_.get() : nullptr;
+}
+
+script::LightActions* WindowScripting::LightPage() {
+    return lightActions_->Page() ? lightActions_.get() : nullptr;
+}
+
+bool WindowScripting::DialogOpen() {
+    // The main window's own loop, and the wait dialogs, are not dialogs waiting for the user.
+    const int waiting = pages_.WaitDialogShowing() ? 1 : 0;
+    return VornUI::ModalLoopsRunning() > 1 + waiting;
+}
+
+Tessarin::LiveSource WindowScripting::PageLiveSource() {
+    return pages_.LiveColoursWanted();
+}
+
+void WindowScripting::OfferLiveFrame(std::vector<Tessarin::ViewKey> keys) {
+    link_.OfferLiveFrame(std::move(keys));
+}
+
+void WindowScripting::EndLiveFrames() {
+    link_.EndLiveFrames();
+    // The selected mode goes to the keyboard again, as a click on it sends it.
+    if (::LightPage* page = lightActions_->Page()) lightActions_->ChooseMode(page->SelectedMode());
+}
+
+void WindowScripting::Post(std::function<void()> task) {
+    pages_.PostToUi(std::move(task));
+}

@@ -1,0 +1,79 @@
+// WindowScripting.h — the main window's scripting: the session-bus interface (ScriptService.h)
+// served over the window's pages, the per-application profiles (ProfileFollower.h) and the X11
+// focus follower that feeds them. Scripts' changes run through the key page's profile column
+// and the light page's own actions, without the wait dialog (nobody waits at the window for
+// them). The main window owns one.
+//
+// UI thread, except the calls ScriptHost marks otherwise.
+#pragma once
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "app/ProfileFollower.h"
+#include "app/ScriptHost.h"
+#include "app/ScriptService.h"
+#include "platform/X11FocusFollower.h"
+#include "storage/ProfileApplications.h"
+
+class DeviceCatalogue;
+class DeviceLink;
+class PageDirectory;
+
+class WindowScripting final : public script::ScriptHost {
+public:
+    WindowScripting(PageDirectory& pages, const DeviceCatalogue& catalogue, DeviceLink& link);
+    ~WindowScripting() override;
+    WindowScripting(const WindowScripting&) = delete;
+    WindowScripting& operator=(const WindowScripting&) = delete;
+
+    /// Puts the interface on the session bus and starts following the focus. Problems (no bus,
+    /// no X display) are written to stderr; the window works without them. Once.
+    void Start();
+    /// Takes the interface off the bus and stops the focus follower.
+    void Stop();
+    /// The keyboard was connected or went away.
+    void OnConnection(bool connected);
+
+    /// The applications with open windows, for "Use for application…".
+    static std::vector<WideString> OpenApplications();
+
+    // --- ScriptHost ---
+    ProfileList& Profiles() override;
+    const LayoutInfo& Layout() override;
+    script::KeyboardStatus Keyboard() override;
+    script::ProfileActions* ProfilePage() override;
+    script::LightActions* LightPage() override;
+    bool DialogOpen() override;
+    Tessarin::LiveSource PageLiveSource() override;
+    void OfferLiveFrame(std::vector<Tessarin::ViewKey> keys) override;
+    void EndLiveFrames() override;
+    void Post(std::function<void()> task) override;
+
+    class KeyPageActions;
+    class LightPageActions;
+
+private:
+    /// Makes the focused application's profile current; false when it cannot be now.
+    bool Follow(int profile);
+    /// Asks the follower to try again in a moment (a dialog was open).
+    void RetrySoon();
+
+    PageDirectory& pages_;
+    const DeviceCatalogue& catalogue_;
+    DeviceLink& link_;
+    std::unique_ptr<KeyPageActions> keyActions_;
+    std::unique_ptr<LightPageActions> lightActions_;
+    ProfileApplications applications_;
+    ProfileFollower follower_;
+    std::unique_ptr<ScriptService> service_;
+    X11FocusFollower focus_;
+
+    std::mutex retryLock_;  // guards retryWanted_ and stopping_
+    std::condition_variable retryChanged_;
+    bool retryWanted_ = false;
+    bool stopping_ = false;
+    std::thread retryThread_;
+};

@@ -1,0 +1,439 @@
+// ScriptServiceTest.cpp — the scripting interface on a private bus against a fake main window
+// with a real database: what each method reads, which page action each change reaches (with its
+// arguments converted), bad arguments refused with their error and nothing changed, the states
+// that refuse changes (no keyboard, a dialog open, the lights following the music), signals, and
+// per-application switching through the bus.
+#include <gtest/gtest.h>
+
+#include "app/ProfileFollower.h"
+#include "app/ScriptService.h"
+#include "base/TextConvert.h"
+#include "platform/BusClient.h"
+#include "storage/DeviceDatabase.h"
+#include "storage/ProfileApplications.h"
+#include "storage/ProfileList.h"
+#include "tests/support/PrivateSessionBus.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+using script::KeyboardStatus;
+
+/// What the pages were asked to do, as text ("select 2", "brightness 3" …).
+struct Actions : script::ProfileActions, script::LightActions {
+    std::vector<std::string> done;
+    bool exportWorks = true;
+    bool importWorks = true;
+
+    void SelectProfile(int id) override { done.push_back("select " + std::to_string(id)); }
+    void FollowProfile(int id) override { done.push_back("follow " + std::to_string(id)); }
+    bool ExportProfile(int id, const WideString&) override {
+        done.push_back("export " + std::to_string(id));
+        return exportWorks;
+    }
+    bool ImportProfile(const WideString&) override {
+        done.push_back("import");
+        return importWorks;
+    }
+    void ApplicationsChanged() override { done.push_back("applications"); }
+    void ChooseMode(int mode) override { done.push_back("mode " + std::to_string(mode)); }
+    void SetBrightness(int value) override {
+        done.push_back("brightness " + std::to_string(value));
+    }
+    void SetSpeed(int value) override { done.push_back("speed " + std::to_string(value)); }
+    void SetDirection(int direction) override {
+        done.push_back("direction " + std::to_string(direction));
+    }
+    void SetColour(uint32_t bgr) override {
+        char text[32];
+        std::snprintf(text, sizeof text, "colour %06X", bgr);
+        done.push_back(text);
+    }
+    void SetKeyColours(const std::vector<std::pair<int, uint32_t>>& colours) override {
+        std::string text = "keys";
+        for (const auto& [code, bgr] : colours) {
+            char entry[32];
+            std::snprintf(entry, sizeof entry, " %02X=%06X", code, bgr);
+            text += entry;
+        }
+        done.push_back(text);
+    }
+};
+
+class FakeScriptHost : public script::ScriptHost {
+public:
+    FakeScriptHost() : profiles(DeviceDatabase::Instance(), Texts()) {}
+
+    ProfileList profiles;
+    LayoutInfo layout;
+    KeyboardStatus keyboard{true, L"QL-300", 301, L"1.05"};
+    Actions actions;
+    bool dialogOpen = false;
+    Tessarin::LiveSource liveSource = Tessarin::LiveSource::None;
+    std::vector<std::vector<Tessarin::ViewKey>> frames;
+    int endedFrames = 0;
+
+    ProfileList& Profiles() override { return profiles; }
+    const LayoutInfo& Layout() override { return layout; }
+    KeyboardStatus Keyboard() override { return keyboard; }
+    script::ProfileActions* ProfilePage() override { return &actions; }
+    script::LightActions* LightPage() override { return &actions; }
+    bool DialogOpen() override { return dialogOpen; }
+    Tessarin::LiveSource PageLiveSource() override { return liveSource; }
+    void OfferLiveFrame(std::vector<Tessarin::ViewKey> keys) override {
+        frames.push_back(std::move(keys));
+    }
+    void EndLiveFrames() override { ++endedFrames; }
+    // The test thread waits in its call meanwhile, so the bus thread may stand in for the UI.
+    void Post(std::function<void()> task) override { task(); }
+
+private:
+    static ProfileTexts Texts() {
+        ProfileTexts texts;
+        texts.loadText = [](int) { return WideString(L"Profile"); };
+        texts.currentLanguage = [] { return 1033; };
+        texts.localiseDefaultName = [](const WideString& name, const std::vector<WideString>&,
+                                       const WideString&) { return name; };
+        return texts;
+    }
+};
+
+LayoutKey Key(int code, const wchar_t* name, const wchar_t* desc) {
+    LayoutKey key;
+    key.code = code;
+    key.name = name;
+    key.desc = desc;
+    return key;
+}
+
+class ScriptServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!bus_.Ready()) GTEST_SKIP() << "no dbus-daemon";
+        DeviceDatabase& database = DeviceDatabase::Instance();
+        ASSERT_TRUE(database.OpenForDevice(FromUtf8(folder_.path() + "/"), L"QL-300"));
+        host_.profiles.Load();  // three default profiles, the first active
+
+        LayoutInfo& layout = host_.layout;
+        layout.brightness_max = 5;
+        layout.speed_max = 4;
+        layout.light_modes = {{L"380", 1, 0x027},    // brightness, speed, left-right, colour
+                              {L"381", 2, 0x009},    // brightness, up-down
+                              {L"394", 24, 0x101},   // per-key, brightness
+                              {L"395", 25, 0x200}};  // music
+        layout.keys = {Key(0x29, L"Esc", L"Escape"), Key(0x04, L"A", L"Letter A"),
+                       Key(0xE1, L"Shift", L"Left Shift"), Key(0xE5, L"Shift", L"Right Shift")};
+        layout.light_map = {{0x29, 0}, {0x04, 1}, {0xE1, 2}, {0xE5, 3}};
+        for (const LayoutLightMode& mode : layout.light_modes) {
+            LightData row;
+            row.profile = 1;
+            row.name = mode.name;
+            row.mode = mode.mode;
+            row.brightness = 5;
+            row.speed = 2;
+            row.colorful = 1;
+            row.colorindex = 7;
+            row.color_value = 0x0080FF;  // stored as 0x00BBGGRR: orange
+            row.config_func = mode.attribute;
+            database.AddLight(row);
+        }
+        database.SetActiveLight(1, 1);
+
+        service_ = std::make_unique<ScriptService>(host_, follower_, ScriptNames::For(L"Tessarin"));
+        std::string error;
+        ASSERT_TRUE(service_->Start(error)) << error;
+        ASSERT_TRUE(client_.Connect(error)) << error;
+    }
+    void TearDown() override {
+        service_.reset();
+        DeviceDatabase::Instance().CloseForDevice();
+    }
+
+    BusClient::Result Call(const std::string& method, std::vector<BusValue> arguments = {}) {
+        return client_.Call("org.tessarin.Tessarin", "/org/tessarin/Tessarin",
+                            "org.tessarin.Tessarin", method, arguments, 3000);
+    }
+    static BusValue Colours(std::vector<std::pair<std::string, uint32_t>> pairs) {
+        std::vector<BusValue> entries;
+        for (const auto& [key, rgb] : pairs)
+            entries.push_back(BusValue::Entry(BusValue::String(key), BusValue::UInt(rgb)));
+        return BusValue::Array("{su}", entries);
+    }
+
+    PrivateSessionBus bus_;
+    TempFolder folder_;
+    FakeScriptHost host_;
+    ProfileApplications applications_{DeviceDatabase::Instance()};
+    ProfileFollower follower_{applications_,
+                              {[this] { return host_.profiles.CurrentProfile(); },
+                               [this](int profile) {
+                                   // What the key page's follow does: the profile becomes
+                                   // current and the pages (and the service) hear it.
+                                   host_.actions.FollowProfile(profile);
+                                   host_.profiles.SelectProfile(profile);
+                                   service_->OnPageEvent(PageEvent::ProfileChanged);
+                                   return true;
+                               }}};
+    std::unique_ptr<ScriptService> service_;
+    BusClient client_;
+};
+
+TEST_F(ScriptServiceTest, ReadsTheKeyboardProfilesLightAndKeys) {
+    BusClient::Result result = Call("GetKeyboard");
+    ASSERT_TRUE(result.ok) << result.errorMessage;
+    EXPECT_EQ(result.values[0].Find("name")->Text(), "QL-300");
+    EXPECT_EQ(result.values[0].Find("type")->Integer(), 301);
+    EXPECT_EQ(result.values[0].Find("firmware")->Text(), "1.05");
+    EXPECT_TRUE(result.values[0].Find("connected")->Truth());
+
+    ASSERT_TRUE(applications_.Set(2, {L"firefox", L"Game.exe"}));
+    result = Call("ListProfiles");
+    ASSERT_TRUE(result.ok);
+    ASSERT_EQ(result.values[0].Items().size(), 3u);
+    const BusValue& second = result.values[0].Items()[1];
+    EXPECT_EQ(second.Items()[0].Integer(), 2);
+    EXPECT_EQ(second.Items()[1].Text(), "Profile 2");
+    EXPECT_FALSE(second.Items()[2].Truth());
+    EXPECT_EQ(second.Items()[3].Items().at(1).Text(), "Game.exe");
+    EXPECT_TRUE(result.values[0].Items()[0].Items()[2].Truth());
+
+    result = Call("GetActiveProfile");
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(result.values[0].Integer(), 1);
+    EXPECT_EQ(result.values[1].Text(), "Profile 1");
+
+    result = Call("GetLight");
+    ASSERT_TRUE(result.ok);
+    const BusValue& light = result.values[0];
+    EXPECT_EQ(light.Find("mode")->Integer(), 1);
+    EXPECT_EQ(light.Find("brightness")->Integer(), 5);
+    EXPECT_EQ(light.Find("speed_max")->Integer(), 4);
+    EXPECT_EQ(light.Find("colour")->Integer(), 0xFF8000);  // 0xRRGGBB for scripts
+    EXPECT_EQ(light.Find("direction")->Text(), "left");
+    EXPECT_EQ(light.Find("features")->Items().size(), 4u);
+
+    result = Call("ListLightModes");
+    ASSERT_TRUE(result.ok);
+    ASSERT_EQ(result.values[0].Items().size(), 4u);
+    EXPECT_EQ(result.values[0].Items()[2].Items()[0].Integer(), 24);
+    EXPECT_EQ(result.values[0].Items()[2].Items()[2].Items()[0].Text(), "brightness");
+
+    result = Call("ListKeys");
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(result.values[0].Items()[1].Items()[1].Text(), "A");
+    EXPECT_EQ(result.values[0].Items()[1].Items()[3].Integer(), 1);
+    EXPECT_TRUE(host_.actions.done.empty());
+}
+
+TEST_F(ScriptServiceTest, ChangesReachThePagesActions) {
+    // Every row: method, arguments, what the page was asked to do.
+    const std::tuple<std::string, std::vector<BusValue>, std::string> kCases[] = {
+        {"SetActiveProfile", {BusValue::Int(2)}, "select 2"},
+        {"SetActiveProfileByName", {BusValue::String("Profile 3")}, "select 3"},
+        {"SetLightMode", {BusValue::Int(24)}, "mode 24"},
+        {"SetBrightness", {BusValue::Int(3)}, "brightness 3"},
+        {"SetSpeed", {BusValue::Int(4)}, "speed 4"},
+        {"SetDirection", {BusValue::String("right")}, "direction 1"},
+        {"SetColour", {BusValue::UInt(0x112233)}, "colour 332211"},  // stored as 0x00BBGGRR
+        {"SetKeyColours",
+         {Colours({{"esc", 0xFF0000}, {"0xE5", 0x0000FF}, {"Letter A", 0x00FF00}})},
+         "keys 29=0000FF E5=FF0000 04=00FF00"},
+        {"ExportProfile", {BusValue::Int(0), BusValue::String("/tmp/p.xml")}, "export 1"},
+        {"ImportProfile", {BusValue::String("/tmp/p.xml")}, "import"},
+    };
+    for (const auto& [method, arguments, action] : kCases) {
+        host_.actions.done.clear();
+        const BusClient::Result result = Call(method, arguments);
+        EXPECT_TRUE(result.ok) << method << ": " << result.errorMessage;
+        EXPECT_EQ(host_.actions.done, std::vector<std::string>{action}) << method;
+    }
+    EXPECT_EQ(
+        Call("SetActiveProfileByName", {BusValue::String("Profile 2")}).values.at(0).Integer(), 2);
+}
+
+TEST_F(ScriptServiceTest, BadArgumentsAreRefusedAndChangeNothing) {
+    // Every row: method, arguments, error kind, a word the message must hold.
+    const std::tuple<std::string, std::vector<BusValue>, std::string, std::string> kCases[] = {
+        {"SetActiveProfile", {BusValue::Int(99)}, "NotFound", "99"},
+        {"SetActiveProfile", {BusValue::Int(-1)}, "InvalidArgument", "above 0"},
+        {"SetActiveProfileByName", {BusValue::String("Nope")}, "NotFound", "Nope"},
+        {"SetLightMode", {BusValue::Int(7)}, "InvalidArgument", "1 2 24 25"},
+        {"SetBrightness", {BusValue::Int(0)}, "InvalidArgument", "1 to 5"},
+        {"SetBrightness", {BusValue::Int(6)}, "InvalidArgument", "1 to 5"},
+        {"SetSpeed", {BusValue::Int(5)}, "InvalidArgument", "1 to 4"},
+        {"SetDirection", {BusValue::String("sideways")}, "InvalidArgument", "left, right"},
+        {"SetDirection", {BusValue::String("up")}, "NotSupported", "up"},
+        {"SetColour", {BusValue::UInt(0x1000000)}, "InvalidArgument", "0xRRGGBB"},
+        {"SetKeyColours", {Colours({{"A", 0xFF0000}, {"Nokey", 1}})}, "InvalidArgument", "Nokey"},
+        {"SetKeyColours", {Colours({{"Shift", 0xFF0000}})}, "InvalidArgument", "0xE1"},
+        {"SetKeyColours", {Colours({{"0x99", 0xFF0000}})}, "InvalidArgument", "0x99"},
+        {"SetKeyColours", {Colours({{"A", 0x1000000}})}, "InvalidArgument", "0xRRGGBB"},
+        {"PushFrame", {Colours({{"A", 0xFF}, {"B", 0xFF}})}, "InvalidArgument", "'B'"},
+        {"ExportProfile", {BusValue::Int(7), BusValue::String("/tmp/x.xml")}, "NotFound", "7"},
+        {"ExportProfile",
+         {BusValue::Int(1), BusValue::String("relative.xml")},
+         "InvalidArgument",
+         "full path"},
+        {"ImportProfile", {BusValue::String("")}, "InvalidArgument", "full path"},
+        {"SetProfileApplications",
+         {BusValue::Int(1), BusValue::Strings({"ok", "semi;colon"})},
+         "InvalidArgument",
+         "semi;colon"},
+        {"SetProfileApplications", {BusValue::Int(8), BusValue::Strings({"x"})}, "NotFound", "8"},
+    };
+    const std::string before = [] {
+        std::vector<ProfileData> rows;
+        DeviceDatabase::Instance().LoadProfiles(rows);
+        std::string text;
+        for (const ProfileData& row : rows)
+            text += std::to_string(row.profile) + ToUtf8(row.app) + std::to_string(row.status);
+        return text;
+    }();
+    for (const auto& [method, arguments, kind, word] : kCases) {
+        const BusClient::Result result = Call(method, arguments);
+        EXPECT_FALSE(result.ok) << method;
+        EXPECT_EQ(result.errorName, "org.tessarin.Tessarin.Error." + kind) << method;
+        EXPECT_NE(result.errorMessage.find(word), std::string::npos)
+            << method << ": " << result.errorMessage;
+    }
+    // Wrong types never reach the program.
+    EXPECT_EQ(Call("SetBrightness", {BusValue::String("3")}).errorName,
+              "org.freedesktop.DBus.Error.InvalidArgs");
+    EXPECT_TRUE(host_.actions.done.empty());
+    EXPECT_TRUE(host_.frames.empty());
+    std::vector<ProfileData> rows;
+    DeviceDatabase::Instance().LoadProfiles(rows);
+    std::string after;
+    for (const ProfileData& row : rows)
+        after += std::to_string(row.profile) + ToUtf8(row.app) + std::to_string(row.status);
+    EXPECT_EQ(after, before);
+
+    // A mode without a control refuses its value (mode 25 follows the music).
+    DeviceDatabase::Instance().SetActiveLight(1, 25);
+    for (const char* method : {"SetBrightness", "SetSpeed"})
+        EXPECT_EQ(Call(method, {BusValue::Int(1)}).errorName,
+                  "org.tessarin.Tessarin.Error.NotSupported")
+            << method;
+    EXPECT_EQ(Call("SetColour", {BusValue::UInt(1)}).errorName,
+              "org.tessarin.Tessarin.Error.NotSupported");
+    // The files a page could not use.
+    host_.actions.exportWorks = host_.actions.importWorks = false;
+    EXPECT_EQ(Call("ExportProfile", {BusValue::Int(1), BusValue::String("/x/y.xml")}).errorName,
+              "org.tessarin.Tessarin.Error.Failed");
+    EXPECT_EQ(Call("ImportProfile", {BusValue::String("/x/y.xml")}).errorName,
+              "org.tessarin.Tessarin.Error.Failed");
+}
+
+TEST_F(ScriptServiceTest, StatesThatRefuseChanges) {
+    host_.keyboard.connected = false;
+    for (const auto& [method, argument] :
+         std::vector<std::pair<std::string, BusValue>>{{"SetActiveProfile", BusValue::Int(2)},
+                                                       {"SetBrightness", BusValue::Int(2)},
+                                                       {"PushFrame", Colours({{"A", 1}})}}) {
+        EXPECT_EQ(Call(method, {argument}).errorName, "org.tessarin.Tessarin.Error.NoKeyboard")
+            << method;
+    }
+    EXPECT_TRUE(Call("ListProfiles").ok);  // reading still works
+    host_.keyboard.connected = true;
+
+    host_.dialogOpen = true;
+    EXPECT_EQ(Call("SetActiveProfile", {BusValue::Int(2)}).errorName,
+              "org.tessarin.Tessarin.Error.Busy");
+    EXPECT_TRUE(Call("GetLight").ok);
+    host_.dialogOpen = false;
+
+    host_.liveSource = Tessarin::LiveSource::Music;
+    EXPECT_EQ(Call("PushFrame", {Colours({{"A", 1}})}).errorName,
+              "org.tessarin.Tessarin.Error.Busy");
+    host_.liveSource = Tessarin::LiveSource::None;
+    EXPECT_TRUE(host_.actions.done.empty());
+
+    ASSERT_TRUE(Call("PushFrame", {Colours({{"A", 0x0000FF}, {"Esc", 0xFF0000}})}).ok);
+    ASSERT_EQ(host_.frames.size(), 1u);
+    EXPECT_EQ(host_.frames[0][0].key_code, 0x04);
+    EXPECT_EQ(host_.frames[0][0].colour, 0xFF0000u);  // blue, stored as 0x00BBGGRR
+    ASSERT_TRUE(Call("EndFrames").ok);
+    EXPECT_EQ(host_.endedFrames, 1);
+}
+
+TEST_F(ScriptServiceTest, SignalsTellWhatChanged) {
+    client_.Subscribe("org.tessarin.Tessarin", "/org/tessarin/Tessarin", "org.tessarin.Tessarin");
+    ASSERT_TRUE(Call("GetKeyboard").ok);  // the subscription is in place
+    host_.profiles.SelectProfile(2);
+    service_->OnPageEvent(PageEvent::ProfileChanged);
+    service_->OnPageEvent(PageEvent::LightChanged);
+    service_->OnPageEvent(PageEvent::MacrosChanged);  // not a signal
+    service_->OnConnection(false);
+    std::vector<std::string> seen;
+    client_.WaitForSignals(
+        [&](const std::string& name, const std::vector<BusValue>& values) {
+            std::string text = name;
+            if (name == "ProfileChanged")
+                text += " " + std::to_string(values[0].Integer()) + " " + values[1].Text();
+            if (name == "LightChanged")
+                text += " mode " + std::to_string(values[0].Find("mode")->Integer());
+            if (name == "ConnectionChanged")
+                text += std::string(values[0].Truth() ? " on " : " off ") + values[1].Text();
+            seen.push_back(text);
+            return seen.size() < 3;
+        },
+        3000);
+    EXPECT_EQ(seen, (std::vector<std::string>{"ProfileChanged 2 Profile 2", "LightChanged mode 1",
+                                              "ConnectionChanged off QL-300"}));
+}
+
+TEST_F(ScriptServiceTest, FocusedApplicationsBringTheirProfilesAndTheHandChosenOneReturns) {
+    ASSERT_TRUE(Call("SetProfileApplications",
+                     {BusValue::Int(2), BusValue::Strings({"firefox", "Game.exe"})})
+                    .ok);
+    EXPECT_EQ(applications_.Of(2).size(), 2u);
+    EXPECT_EQ(host_.actions.done, std::vector<std::string>{"applications"});
+    host_.actions.done.clear();
+
+    auto follow = [&](const std::string& id) {
+        ASSERT_TRUE(Call("FocusChanged", {BusValue::String(id)}).ok) << id;
+    };
+    follow("GAME.EXE");
+    EXPECT_EQ(host_.actions.done, std::vector<std::string>{"follow 2"});
+    follow("xterm");  // nothing bound: the hand-chosen profile 1 comes back
+    EXPECT_EQ(host_.actions.done.back(), "follow 1");
+    EXPECT_EQ(follower_.HandChosen(), 1);
+
+    // Unbinding the focused application brings the hand-chosen profile back at once.
+    host_.profiles.SelectProfile(1);
+    service_->OnPageEvent(PageEvent::ProfileChanged);  // a choice by hand
+    follow("firefox");
+    EXPECT_EQ(host_.profiles.CurrentProfile(), 2);
+    host_.actions.done.clear();
+    ASSERT_TRUE(Call("SetProfileApplications", {BusValue::Int(2), BusValue::Strings({})}).ok);
+    EXPECT_EQ(host_.actions.done, (std::vector<std::string>{"applications", "follow 1"}));
+
+    EXPECT_EQ(Call("FocusChanged", {BusValue::String("bad;id")}).errorName,
+              "org.tessarin.Tessarin.Error.InvalidArgument");
+
+    // While the program's own window has the focus, profiles chosen there stay.
+    ASSERT_TRUE(applications_.Set(3, {L"game.exe"}));
+    follow("game.exe");
+    EXPECT_EQ(host_.profiles.CurrentProfile(), 3);
+    host_.actions.done.clear();
+    follow("Tessarin");
+    host_.profiles.SelectProfile(1);  // by hand, in the window
+    service_->OnPageEvent(PageEvent::ProfileChanged);
+    service_->OnPageEvent(PageEvent::ProfilesChanged);  // a rename there
+    EXPECT_TRUE(host_.actions.done.empty());
+    follow("GAME.exe");
+    EXPECT_EQ(host_.actions.done, std::vector<std::string>{"follow 3"});
+}
+
+TEST(ScriptNamesTest, NamesFollowTheSoftwareName) {
+    const ScriptNames names = ScriptNames::For(L"Tessarin");
+    EXPECT_EQ(names.bus, "org.tessarin.Tessarin");
+    EXPECT_EQ(names.path, "/org/tessarin/Tessarin");
+    EXPECT_EQ(names.interface, "org.tessarin.Tessarin");
+    EXPECT_EQ(names.Error("Busy"), "org.tessarin.Tessarin.Error.Busy");
+    EXPECT_EQ(ScriptNames::For(L"Key Pro 2").bus, "org.keypro2.KeyPro2");
+    EXPECT_EQ(ScriptNames::For(L"3D Keys").path, "/org/_3dkeys/_3DKeys");
+    EXPECT_EQ(ScriptNames::For(L"Клавиатура").bus, "org.program.Program");
+}
+
+}  // namespace

@@ -1,0 +1,363 @@
+#!/usr/bin/env python3
+"""End-to-end run of the scripting interface: the real program with the virtual keyboard on a
+private session bus (dbus-run-session) and X server (xvfb-run), driven by its command line
+(`Tessarin --ctl …`) and by gdbus. Each method's effect is checked in the database, in what the
+virtual keyboard received and on screen; bad arguments give errors and exit codes and change
+nothing; the signals arrive; under a window manager (openbox) the profile follows the focused
+window (two windows of different WM_CLASS made by the test) within 200 ms.
+
+Prints 'N passed, N failed' at the end; exits non-zero on any failure.
+"""
+
+import argparse
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+from e2e_light import LightPage, open_light_page
+from e2e_support import (SHOTS, Instance, Screen, check, crop_digest, keyboard_json, query,
+                         require_tools, run, summary, wait_for, window_origin)
+
+BUS = "org.tessarin.Tessarin"
+PATH = "/org/tessarin/Tessarin"
+
+
+class Program:
+    """One instance of the program and its command line."""
+
+    def __init__(self, program, root, name):
+        self.app = Instance(program, root, name)
+        self.program = program
+
+    def ctl(self, *words, timeout=15):
+        result = run(self.program, "--ctl", *words, env=self.app.env, timeout=timeout)
+        return result.returncode, result.stdout, result.stderr
+
+    def call(self, method, *arguments):
+        """gdbus call; returns (ok, output)."""
+        result = run("gdbus", "call", "--session", "--dest", BUS, "--object-path", PATH, "--method",
+                     f"{BUS}.{method}", *arguments, env=self.app.env)
+        return result.returncode == 0, (result.stdout + result.stderr).strip()
+
+    def active_profile(self):
+        rows = query(self.app, "select profile from t_profile_data where status = 1")
+        return rows[0][0] if rows else None
+
+    def selected_slot(self):
+        return keyboard_json(self.app).get("selected_slot")
+
+    def reports(self):
+        try:
+            with open(os.path.join(self.app.keyboard, "reports.log")) as f:
+                return f.read().splitlines()
+        except OSError:
+            return []
+
+
+def start(program, root, name):
+    p = Program(program, root, name)
+    p.app.start(f"--virtual-keyboard={p.app.keyboard}")
+    window = wait_for(p.app.main_window)
+    ready = wait_for(lambda: p.ctl("status")[0] == 0 and '"plugged": true' in p.app.keyboard_state(),
+                     timeout=20)
+    check(window and ready, f"{name}: the program runs and answers on the session bus")
+    # The key page shows once the keyboard is there; the worker has written the first profile.
+    wait_for(lambda: p.selected_slot() is not None)
+    time.sleep(0.5)
+    return p, window
+
+
+def scenario_profiles_and_command_line(program, root):
+    print("profiles, export and import, exit codes, signals")
+    p, window = start(program, root, "profiles")
+    try:
+        code, out, _ = p.ctl("status")
+        check(code == 0 and "QL-300" in out and "Profile:" in out, "status names the keyboard and the profile")
+        code, out, _ = p.ctl("profile", "list", "--json")
+        profiles = json.loads(out) if code == 0 else []
+        check([x["id"] for x in profiles] == [1, 2, 3] and profiles[0]["active"],
+              f"profile list --json gives the three profiles, the first active ({out.strip()[:80]})")
+
+        origin = window_origin(window)
+        before = crop_digest(Screen.shot(None), origin, (0, 60, 1280, 720))
+        # watch the signals while profiles change
+        watcher = subprocess.Popen([p.program, "--ctl", "watch", "--json"], env=p.app.env,
+                                   stdout=subprocess.PIPE, text=True)
+        check(watcher.stdout.readline().strip() == '{"signal": "Ready"}', "watch is listening")
+
+        code, _, _ = p.ctl("profile", "set", "2")
+        check(code == 0, "profile set 2 exits 0")
+        check(wait_for(lambda: p.active_profile() == 2), "profile 2 is active in the database")
+        check(wait_for(lambda: p.selected_slot() == 2), "the keyboard selected slot 2")
+        check(wait_for(lambda: crop_digest(Screen.shot(None), origin, (0, 60, 1280, 720)) != before),
+              "the window shows the change")
+        Screen.shot("scripting-1-profile-2")
+        signal = json.loads(watcher.stdout.readline())
+        check(signal["signal"] == "ProfileChanged" and signal["values"][0] == 2,
+              f"a ProfileChanged signal names profile 2 ({signal})")
+
+        code, _, _ = p.ctl("profile", "set", "Profile 3")
+        check(code == 0 and wait_for(lambda: p.active_profile() == 3), "profile set by name")
+        ok, out = p.call("SetActiveProfile", "1")
+        check(ok and wait_for(lambda: p.selected_slot() == 1), "gdbus SetActiveProfile 1 selects slot 1")
+        watcher.kill()
+        watcher.wait()
+
+        # Exit codes scripts can test; nothing changes on a refused command.
+        cases = [
+            (("profile", "set", "9"), 1, "an unknown profile id"),
+            (("profile", "set", "Nope"), 1, "an unknown profile name"),
+            (("profile", "apps", "1", "a;b"), 1, "an application id with ';'"),
+            (("bogus",), 2, "an unknown command"),
+            (("profile", "set"), 2, "a missing argument"),
+            (("light", "colour", "nocolour"), 2, "a colour that is none"),
+        ]
+        for words, expected, what in cases:
+            code, _, err = p.ctl(*words)
+            check(code == expected and err.startswith("Tessarin: "), f"{what}: exit {code}, {err.strip()[:70]}")
+        check(p.active_profile() == 1, "refused commands changed nothing")
+        result = run("dbus-send", "--session", "--print-reply", f"--dest={BUS}", PATH,
+                     f"{BUS}.SetActiveProfile", "string:2", env=p.app.env)
+        check(result.returncode != 0 and "InvalidArgs" in result.stderr,
+              "a wrong argument type is refused by the bus")
+
+        # Export and import through the page code.
+        exported = os.path.join(p.app.root, "exported profile.xml")
+        code, _, _ = p.ctl("export", exported, "2")
+        check(code == 0 and os.path.exists(exported), "export writes the profile file")
+        check(run("xmllint", "--noout", exported).returncode == 0, "the exported file is well-formed XML")
+        code, out, _ = p.ctl("import", exported, "--json")
+        check(code == 0 and json.loads(out)["id"] == 1, f"import loads it into the active profile ({out.strip()})")
+        check(wait_for(lambda: query(p.app, "select name from t_profile_data where profile = 1") ==
+                       [("exported profile",)]), "the imported profile is renamed after the file")
+        code, _, err = p.ctl("import", os.path.join(p.app.root, "missing.xml"))
+        check(code == 1, f"importing a missing file exits 1 ({err.strip()[:60]})")
+
+        # Without a keyboard: exit code 4; the program not running: exit code 3.
+        p.app.request("virtual unplug")
+        wait_for(lambda: '"plugged": false' in p.app.keyboard_state())
+        # The worker may still be writing the imported profile before it notices.
+        code = wait_for(lambda: p.ctl("profile", "set", "2")[0] == 4, timeout=20, step=0.3)
+        check(code, "without a keyboard profile set exits 4")
+        p.app.request("virtual plug")
+        p.app.request("message 1691 0 610")
+        check(p.app.wait_exit() == 0, "the program ends on its exit request")
+        code, _, err = p.ctl("status")
+        check(code == 3 and "not running" in err, "with the program gone status exits 3")
+    finally:
+        p.app.stop()
+
+
+def scenario_light(program, root):
+    print("light modes, levels, colours, per-key colours and live frames")
+    p, window = start(program, root, "light")
+    try:
+        page = LightPage(p.app, window)
+        check(open_light_page(page), "the light page shows")
+        watcher = subprocess.Popen([p.program, "--ctl", "watch", "--json"], env=p.app.env,
+                                   stdout=subprocess.PIPE, text=True)
+        watcher.stdout.readline()
+
+        def stored(column, mode=1):
+            rows = query(p.app, f"select {column} from t_light_data where profile = 1 and mode = ?", mode)
+            return rows[0][0] if rows else None
+
+        code, out, _ = p.ctl("light", "modes", "--json")
+        modes = json.loads(out) if code == 0 else []
+        check(len(modes) >= 3 and modes[0]["mode"] == 1,
+              f"light modes lists the layout's modes ({len(modes)})")
+        check(p.ctl("light", "mode", "1")[0] == 0 and
+              wait_for(lambda: keyboard_json(p.app).get("light", {}).get("mode") == 1),
+              "light mode 1 reaches the keyboard")
+        check(p.ctl("light", "brightness", "3")[0] == 0, "light brightness 3 exits 0")
+        check(wait_for(lambda: stored("brightness") == 3), "brightness 3 is stored for mode 1")
+        check(wait_for(lambda: keyboard_json(p.app).get("light", {}).get("brightness") == 3),
+              "the keyboard received brightness 3")
+        code, _, err = p.ctl("light", "brightness", "9")
+        check(code == 1 and stored("brightness") == 3, f"brightness 9 is refused and changes nothing ({err.strip()[:50]})")
+        code, _, err = p.ctl("light", "speed", "2")
+        check(code == 1 and "no speed" in err, f"a mode without speed refuses it ({err.strip()[:60]})")
+        signal = json.loads(watcher.stdout.readline())
+        check(signal["signal"] == "LightChanged", f"a LightChanged signal arrives ({signal['signal']})")
+
+        before = crop_digest(Screen.shot(None), page.origin, (0, 60, 1280, 720))
+        check(p.ctl("light", "colour", "#00ff00")[0] == 0, "light colour #00ff00 exits 0")
+        check(wait_for(lambda: stored("color_value") == 0x00FF00), "the colour is stored (0x00BBGGRR)")
+        check(wait_for(lambda: crop_digest(Screen.shot(None), page.origin, (0, 60, 1280, 720)) != before),
+              "the light page shows the new colour")
+        time.sleep(0.5)
+        Screen.shot("scripting-3-light-colour")
+
+        check(p.ctl("key-colour", "Esc=red", "A=#0000ff")[0] == 0, "key-colour exits 0")
+        check(wait_for(lambda: keyboard_json(p.app).get("light", {}).get("mode") == 24),
+              "per-key colours choose the per-key mode")
+        check(wait_for(lambda: page.led(page.custom_leds()[1], 0x29) == (255, 0, 0) and
+                       page.led(page.custom_leds()[1], 0x04) == (0, 0, 255)),
+              "the keyboard shows Esc red and A blue")
+        time.sleep(0.5)
+        Screen.shot("scripting-4-key-colours")
+
+        code, _, err = p.ctl("key-colour", "Nokey=red")
+        check(code == 1 and "Nokey" in err, "an unknown key is refused")
+        check(p.ctl("frame", "all=off", "F1=red")[0] == 0, "frame exits 0")
+
+        def live_f1():
+            # The state file follows streaming frames only now and then; the log has each report.
+            chunks = [l.split(" ", 2) for l in p.reports() if l.endswith("LiveFrame chunk 0")]
+            if not chunks:
+                return None
+            data = bytes.fromhex(chunks[-1][1])[6:]  # report id, header, command, then the LEDs
+            index = page.keys[0x3A][0]
+            return tuple(data[3 * index:3 * index + 3])
+        check(wait_for(lambda: live_f1() == (255, 0, 0)), "a live frame lights F1 red")
+        check(p.ctl("frame", "end")[0] == 0 and
+              wait_for(lambda: not keyboard_json(p.app).get("direct_colour", True)),
+              "frame end sends the light mode again")
+        watcher.kill()
+        watcher.wait()
+    finally:
+        p.app.stop()
+
+
+def class_window(helper, instance, klass, title):
+    process = subprocess.Popen([helper, instance, klass, title], stdin=subprocess.PIPE,
+                               stdout=subprocess.PIPE, text=True)
+    window_id = int(process.stdout.readline().strip(), 16)
+    return process, window_id
+
+
+def select_profile_after(p, start_seconds, slot):
+    """Milliseconds from `start_seconds` (monotonic) to the first SelectProfile of `slot` after it."""
+    for line in p.reports():
+        fields = line.split(" ", 2)
+        if len(fields) == 3 and float(fields[0]) >= start_seconds and fields[2] == f"SelectProfile slot {slot}":
+            return (float(fields[0]) - start_seconds) * 1000
+    return None
+
+
+def worker_idle(p, quiet=0.6):
+    """Waits until the keyboard has received nothing for `quiet` seconds."""
+    def settled():
+        before = len(p.reports())
+        time.sleep(quiet)
+        return len(p.reports()) == before
+    return wait_for(settled, timeout=30, step=0)
+
+
+def scenario_per_application(program, helper, root):
+    print("profiles follow the focused window under a window manager")
+    if not shutil.which("openbox"):
+        check(False, "openbox is installed (tools/install-deps.sh)")
+        return
+    manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    windows = []
+    p = None
+    try:
+        time.sleep(0.5)
+        p, _ = start(program, root, "follow")
+        editor, editor_id = class_window(helper, "editor", "TestEditor", "Editor")
+        game, game_id = class_window(helper, "game.exe", "game.exe", "Game")
+        windows = [editor, game]
+        code, _, _ = p.ctl("profile", "apps", "2", "TestEditor")
+        check(code == 0, "profile apps binds TestEditor to profile 2")
+        code, _, _ = p.ctl("profile", "apps", "Profile 3", "GAME.EXE")
+        check(code == 0, "profile apps binds game.exe to profile 3 (letter case does not matter)")
+        code, out, _ = p.ctl("profile", "list")
+        check("TestEditor" in out and "GAME.EXE" in out, "profile list shows the applications")
+
+        def activate(window_id):
+            t0 = time.monotonic()
+            run("xdotool", "windowactivate", str(window_id))
+            return t0
+
+        # The first switch to each profile writes every key of its slot (what the slot held was
+        # not known); once the worker is done, the slots hold the two profiles.
+        activate(editor_id)
+        check(wait_for(lambda: p.selected_slot() == 2 and p.active_profile() == 2),
+              "focusing the editor selects profile 2 and the keyboard's slot 2")
+        check(worker_idle(p), "the keyboard receives profile 2's keys")
+        activate(game_id)
+        check(wait_for(lambda: p.selected_slot() == 3 and p.active_profile() == 3),
+              "focusing the game selects profile 3 and slot 3")
+        check(worker_idle(p), "the keyboard receives profile 3's keys")
+
+        # From now on each focus change is SelectProfile alone, within 200 ms.
+        latencies, extra = [], []
+        for round_ in range(3):
+            for window_id, slot in ((editor_id, 2), (game_id, 3)):
+                t0 = activate(window_id)
+                latency = wait_for(lambda: select_profile_after(p, t0, slot), timeout=3)
+                latencies.append(latency if latency is not None else 1e9)
+                worker_idle(p, 0.3)
+                sent = [l.split(" ", 2)[2] for l in p.reports() if float(l.split(" ", 1)[0]) >= t0]
+                extra += [r for r in sent if not r.startswith("SelectProfile")]
+        check(max(latencies) < 200,
+              f"six focus changes: the slot follows within 200 ms (at most {max(latencies):.1f} ms)")
+        check(not extra, f"a profile the slot holds is selected with SelectProfile alone ({extra[:3]})")
+        check(p.selected_slot() == 3 and p.active_profile() == 3, "the game's profile is current")
+
+        # The program's own window changes nothing; unbinding restores the hand-chosen profile.
+        def active_is(window_id):
+            out = run("xdotool", "getactivewindow").stdout.strip()
+            return out.isdigit() and int(out) == window_id
+
+        def focus(window_id):
+            """Activates a window until the window manager says it is active."""
+            for _ in range(5):
+                run("xdotool", "windowactivate", str(window_id))
+                if wait_for(lambda: active_is(window_id), timeout=2):
+                    time.sleep(0.4)  # the follower hears it
+                    return True
+            return False
+
+        own = Screen.windows("Tessarin")
+        check(own and focus(own[0]), "the program's own window gets the focus")
+        check(p.active_profile() == 3, "focusing the program's own window keeps the game's profile")
+        check(focus(game_id) and p.active_profile() == 3, "back in the game, its profile stays")
+        code, _, _ = p.ctl("profile", "apps", "3")
+        check(code == 0, "profile apps 3 with no application unbinds the game")
+        restored = wait_for(lambda: p.active_profile() == 1 and p.selected_slot() == 1)
+        check(restored, "unbinding the focused game restores the hand-chosen profile 1")
+        if not restored:
+            print(p.ctl("profile", "list")[1], p.selected_slot(), p.reports()[-3:])
+        Screen.shot("scripting-2-after-unbind")
+
+        # Compositors that report focus themselves use FocusChanged.
+        code, _, _ = p.ctl("focus", "testeditor")
+        check(code == 0 and wait_for(lambda: p.active_profile() == 2), "focus TESTEDITOR (FocusChanged) brings profile 2")
+    finally:
+        for w in windows:
+            w.kill()
+            w.wait()
+        if p:
+            p.app.stop()
+        manager.terminate()
+        manager.wait()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--class-window", required=True)
+    options = parser.parse_args()
+    if not require_tools("xdotool", "import", "convert", "gdbus", "xmllint"):
+        return 1
+    root = tempfile.mkdtemp(prefix="tessarin-e2e-scripting-")
+    try:
+        started = time.monotonic()
+        scenario_profiles_and_command_line(options.program, root)
+        scenario_light(options.program, root)
+        scenario_per_application(options.program, options.class_window, root)
+        print(f"took {time.monotonic() - started:.1f} s; screenshots in {SHOTS}")
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+    return summary()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,199 @@
+// X11FocusFollowerTest.cpp — the focus follower on an X server of the test's own: the test plays
+// the window manager (it sets the root's _NET_ACTIVE_WINDOW) for windows with their own WM_CLASS,
+// and the follower reports each change once, with the class, the instance and the process id; a
+// window without WM_CLASS, none active, and the list of open applications.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <random>
+#include <thread>
+
+#include "platform/X11FocusFollower.h"
+
+namespace {
+
+/// An Xvfb on a free display number, with DISPLAY pointing at it while the object lives.
+class PrivateXServer {
+public:
+    PrivateXServer() {
+        std::mt19937 random(unsigned(getpid()) ^ unsigned(time(nullptr)));
+        for (int attempt = 0; attempt < 5 && display_.empty(); ++attempt) {
+            const int number = 400 + int(random() % 500);
+            const std::string name = ":" + std::to_string(number);
+            if (access(("/tmp/.X11-unix/X" + std::to_string(number)).c_str(), F_OK) == 0) continue;
+            pid_ = fork();
+            if (pid_ == 0) {
+                if (FILE* quiet = std::fopen("/dev/null", "w")) dup2(fileno(quiet), 2);
+                execlp("Xvfb", "Xvfb", name.c_str(), "-nolisten", "tcp", "-screen", "0",
+                       "640x480x24", static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            for (int i = 0; i < 100; ++i) {
+                xcb_connection_t* probe = xcb_connect(name.c_str(), nullptr);
+                const bool up = !xcb_connection_has_error(probe);
+                xcb_disconnect(probe);
+                if (up) {
+                    display_ = name;
+                    break;
+                }
+                if (waitpid(pid_, nullptr, WNOHANG) == pid_) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            if (display_.empty()) Kill();
+        }
+        if (const char* old = getenv("DISPLAY")) previous_ = old;
+        if (!display_.empty()) setenv("DISPLAY", display_.c_str(), 1);
+    }
+    ~PrivateXServer() {
+        Kill();
+        if (!previous_.empty())
+            setenv("DISPLAY", previous_.c_str(), 1);
+        else
+            unsetenv("DISPLAY");
+    }
+    bool Ready() const { return !display_.empty(); }
+
+private:
+    void Kill() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        pid_ = -1;
+    }
+    pid_t pid_ = -1;
+    std::string display_;
+    std::string previous_;
+};
+
+/// The test's side of the display: windows with a class, and the window manager's announcement.
+class WindowManagerStandIn {
+public:
+    WindowManagerStandIn() {
+        connection_ = xcb_connect(nullptr, nullptr);
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        active_ = Atom("_NET_ACTIVE_WINDOW");
+        clients_ = Atom("_NET_CLIENT_LIST");
+        pid_ = Atom("_NET_WM_PID");
+    }
+    ~WindowManagerStandIn() { xcb_disconnect(connection_); }
+
+    xcb_window_t Window(const std::string& instance, const std::string& className, int pid) {
+        const xcb_window_t window = xcb_generate_id(connection_);
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, root_, 0, 0, 10, 10, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        if (!className.empty()) {
+            const std::string text = instance + '\0' + className + '\0';
+            xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS,
+                                XCB_ATOM_STRING, 8, uint32_t(text.size()), text.data());
+        }
+        const uint32_t value = uint32_t(pid);
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, pid_, XCB_ATOM_CARDINAL, 32,
+                            1, &value);
+        windows_.push_back(window);
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, root_, clients_, XCB_ATOM_WINDOW,
+                            32, uint32_t(windows_.size()), windows_.data());
+        xcb_flush(connection_);
+        return window;
+    }
+    void Activate(xcb_window_t window) {
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, root_, active_, XCB_ATOM_WINDOW, 32,
+                            1, &window);
+        xcb_flush(connection_);
+    }
+
+private:
+    xcb_atom_t Atom(const char* name) {
+        auto* reply = xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 0, uint16_t(std::strlen(name)), name),
+            nullptr);
+        const xcb_atom_t atom = reply->atom;
+        free(reply);
+        return atom;
+    }
+    xcb_connection_t* connection_;
+    xcb_window_t root_;
+    xcb_atom_t active_, clients_, pid_;
+    std::vector<xcb_window_t> windows_;
+};
+
+/// The reports, waited for one by one.
+struct Reports {
+    std::mutex lock;
+    std::condition_variable arrived;
+    std::vector<FocusedWindow> seen;
+
+    void Add(const FocusedWindow& window) {
+        std::lock_guard guard(lock);
+        seen.push_back(window);
+        arrived.notify_all();
+    }
+    bool WaitFor(size_t count) {
+        std::unique_lock guard(lock);
+        return arrived.wait_for(guard, std::chrono::seconds(3),
+                                [&] { return seen.size() >= count; });
+    }
+};
+
+TEST(X11FocusFollower, ReportsEachActiveWindowOnceWithItsClass) {
+    PrivateXServer server;
+    if (!server.Ready()) GTEST_SKIP() << "no Xvfb";
+    WindowManagerStandIn manager;
+    const xcb_window_t editor = manager.Window("gedit", "Gedit", 4242);
+    const xcb_window_t game = manager.Window("game.exe", "game.exe", 4343);
+    const xcb_window_t bare = manager.Window("", "", 0);
+    manager.Activate(editor);
+
+    Reports reports;
+    X11FocusFollower follower;
+    std::string error;
+    ASSERT_TRUE(follower.Start([&](const FocusedWindow& w) { reports.Add(w); }, error)) << error;
+    ASSERT_TRUE(reports.WaitFor(1));  // the window active at the start
+    manager.Activate(editor);         // the same window again: no report
+    manager.Activate(game);
+    ASSERT_TRUE(reports.WaitFor(2));
+    manager.Activate(bare);
+    ASSERT_TRUE(reports.WaitFor(3));
+    manager.Activate(XCB_WINDOW_NONE);
+    ASSERT_TRUE(reports.WaitFor(4));
+    follower.Stop();
+
+    ASSERT_EQ(reports.seen.size(), 4u);
+    EXPECT_EQ(reports.seen[0].className, "Gedit");
+    EXPECT_EQ(reports.seen[0].instance, "gedit");
+    EXPECT_EQ(reports.seen[0].pid, 4242);
+    EXPECT_EQ(reports.seen[0].Ids(), (std::vector<std::string>{"Gedit", "gedit"}));
+    EXPECT_EQ(reports.seen[1].Ids(), (std::vector<std::string>{"game.exe"}));
+    EXPECT_EQ(reports.seen[2].window, bare);
+    EXPECT_TRUE(reports.seen[2].Ids().empty());
+    EXPECT_EQ(reports.seen[3].window, 0u);
+
+    EXPECT_EQ(X11FocusFollower::OpenApplications(),
+              (std::vector<std::string>{"Gedit", "game.exe"}));
+}
+
+TEST(X11FocusFollower, WithoutADisplayStartFails) {
+    const char* old = getenv("DISPLAY");
+    const std::string saved = old ? old : "";
+    setenv("DISPLAY", ":9999", 1);
+    X11FocusFollower follower;
+    std::string error;
+    EXPECT_FALSE(follower.Start([](const FocusedWindow&) {}, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(X11FocusFollower::OpenApplications().empty());
+    if (old)
+        setenv("DISPLAY", saved.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
+}
+
+}  // namespace
