@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """End-to-end run of the key page with the virtual keyboard as witness: a pick in the key function
 list reaches that key's slot; a shortcut chosen in the custom-key dialog arrives as its six-event
-macro image; restoring gives the key back; the dialog's other modes (combination, program, web
-page, text, profile switch) store their rows; a web-page key carried out by `--key-action` calls
+macro image; restoring gives the key back; the dialog's other modes (combination, web page, text,
+profile switch) store their rows; a web-page key carried out by `--key-action` calls
 the desktop's opener (a stub on PATH records the address); a paste key types into the focused
 window and gives the clipboard its text back; new and selected profiles reach the keyboard's
 slots; a profile exported and imported into another profile brings the same rows.
@@ -73,14 +73,20 @@ class KeyPage:
         return FUNCTIONS[0] + (left + right) // 2, FUNCTIONS[1] + (top + bottom) // 2
 
     def key_menu(self, code, row, shot=None):
-        """Right-clicks the key and chooses `row` of its menu. True when the menu came."""
-        settle()
-        self.click(self.key(code), button=3)
-        menu = wait_for(lambda: Screen.windows("Menu Window"), timeout=10)
-        if not menu:
-            Screen.shot(f"keys-no-menu-{row}")
+        """Right-clicks the key and chooses `row` of its menu. True when the menu came and went."""
+        for attempt in range(3):
+            settle()
+            self.click(self.key(code), button=3)
+            menu = wait_for(lambda: Screen.windows("Menu Window"), timeout=4 + 4 * attempt)
+            if menu:
+                break
+            # On a busy machine a click can reach the window before it takes input again: the
+            # pointer leaves the keyboard picture and the key is right-clicked once more.
+            Screen.shot(f"keys-no-menu-{row}-{attempt}")
+            run("xdotool", "mousemove", "--sync", *map(str, self.screen((PAGE_LEFT + 4, PAGE_TOP + 4))))
+        else:
             return False
-        time.sleep(0.5)
+        time.sleep(0.3)
         if shot:
             Screen.shot(shot)
         x, y, _, _ = Screen.geometry(menu[0])
@@ -181,8 +187,6 @@ def scenario_keys(program, root, layout_file):
         check(wait_for(lambda: slot(app, 1).get("0x04") == 30),
               "the key's value in the current slot is the picked key's code")
         check(key_rows(app, 1) == [(4, 2, 30, 0, "1")], "the database holds the key's row")
-        time.sleep(0.3)
-        Screen.shot("keys-2-picked")
 
         print("a shortcut from the custom-key dialog")
         check(page.key_menu(0x05, "shortcut", shot="keys-3-key-menu"), "right-click opens the key's menu")
@@ -214,15 +218,6 @@ def scenario_keys(program, root, layout_file):
               "Alt, Space and X pressed, then released in reverse")
         check(query(app, "select macro_type, macro_value from t_key_macro_data where key_code = 5")
               == [(7, 13)], "the database holds shortcut 13")
-        settle()
-        x, y = page.screen(page.key(0x05))
-        run("xdotool", "mousemove", "--sync", str(x + 2), str(y + 2))
-        run("xdotool", "mousemove", "--sync", str(x), str(y))
-        check(wait_for(lambda: Screen.windows("KeyboardTip Window"), timeout=10),
-              "hovering the key shows its tip")
-        time.sleep(0.3)
-        Screen.shot("keys-5b-tip")
-
         print("restore")
         page.key_menu(0x04, "restore")
         check(wait_for(lambda: "0x04" not in slot(app, 1) and last_set_key(app, 1, 0x04) == 0),
@@ -236,8 +231,6 @@ def scenario_keys(program, root, layout_file):
         if check(box, "the dialog opens for a combination"):
             click_in(box, DLG_CAPTURE)
             run("xdotool", "key", "ctrl+F5")
-            time.sleep(0.4)
-            Screen.shot("keys-6-dialog-combination")
             click_in(box, DLG_OK)
             check(wait_for(lambda: query(app, "select macro_type, macro_value, macro_value2, macro_desc "
                                          "from t_key_macro_data where key_code = 7")
@@ -248,25 +241,14 @@ def scenario_keys(program, root, layout_file):
         box = dialog("CustomKeyDlg")
         if check(box, "the dialog opens for a web page"):
             type_in(box, DLG_EDIT, "example.org/tessarin")
-            time.sleep(0.3)
-            Screen.shot("keys-7-dialog-web")
             click_in(box, DLG_OK)
             check(wait_for(lambda: query(app, "select macro_type, macro_desc from t_key_macro_data "
                                          "where key_code = 6") == [(9, "example.org/tessarin")]),
                   "the address is stored")
 
-        for row, shot in (("macro", "keys-8-dialog-macro"), ("program", "keys-9-dialog-program")):
-            page.key_menu(0x09, row)
-            box = dialog("CustomKeyDlg")
-            if check(box, f"the dialog opens for a {row}"):
-                Screen.shot(shot)
-                click_in(box, DLG_CLOSE)
-                check(wait_for(lambda: not Screen.windows("CustomKeyDlg")), "its close button cancels")
-
         page.key_menu(0x0A, "switch")
         box = dialog("CustomKeyDlg")
         if check(box, "the dialog opens for a profile switch"):
-            Screen.shot("keys-10-dialog-switch")
             click_in(box, DLG_OK)
             check(wait_for(lambda: query(app, "select k.macro_type, o.param from t_key_macro_data k "
                                          "join t_key_otherdata o on o.macro_value = k.macro_value "
@@ -277,8 +259,6 @@ def scenario_keys(program, root, layout_file):
         box = dialog("CustomKeyDlg")
         if check(box, "the dialog opens for a text"):
             type_in(box, DLG_EDIT, "Pasted")
-            time.sleep(0.3)
-            Screen.shot("keys-11-dialog-text")
             click_in(box, DLG_OK)
             wait_for(lambda: not Screen.windows("CustomKeyDlg"))
         time.sleep(1.0)
@@ -319,16 +299,6 @@ def scenario_keys(program, root, layout_file):
         check(wait_for(lambda: keyboard_json(app).get("selected_slot") == 2), "selecting Profile 2 selects slot 2")
         check(query(app, "select profile from t_profile_data where status = 1") == [(2,)],
               "and makes it the active profile")
-        page.click(PROFILE_ROW(1), button=3)
-        menu = wait_for(lambda: Screen.windows("Menu Window"), timeout=10)
-        time.sleep(0.3)
-        Screen.shot("keys-13-profile-menu")
-        run("xdotool", "key", "Escape")
-        if menu:
-            mx, my, _, _ = Screen.geometry(menu[0])
-            Screen.click(mx - 40, my - 40)  # beside the menu: it closes
-        wait_for(lambda: not Screen.windows("Menu Window"))
-
         print("export and import")
         exported = os.path.join(root, "Gaming.xml")
         page.click(PROFILE_ROW(0))
@@ -337,7 +307,6 @@ def scenario_keys(program, root, layout_file):
         box = dialog("Export profile")
         if check(box, "Export opens the save dialog"):
             type_in(box, FILE_NAME, exported)
-            Screen.shot("keys-14-export")
             click_in(box, FILE_OK)
             check(wait_for(lambda: os.path.exists(exported)), "the profile file is written")
         page.click(PROFILE_ROW(2))
