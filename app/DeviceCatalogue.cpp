@@ -9,8 +9,9 @@ namespace {
 // The page keyboard views, each named by the page flag that says whether it is used.
 constexpr int kViewFlags[] = {kPageKeys, kPageLight, kPageSettingsView};
 
-// Keyboards the program configures limit their macro recordings to 60 events.
+// Keyboards the program configures hold 60 events in a macro; other devices hold 80.
 constexpr int kKeyboardMacroRecordLimit = 60;
+constexpr int kOtherMacroRecordLimit = 80;
 
 }  // namespace
 
@@ -61,8 +62,11 @@ void DeviceCatalogue::SelectKeyboard(int deviceType) {
     currentDeviceType_ = deviceType;
     host_.OpenKeyboardDatabase(dataFolder_, keyboardName);
     currentKeyboardName_ = keyboardName;
-    if (Tessarin::IsConfiguredKeyboard(deviceType))
-        host_.SetMacroRecordLimit(kKeyboardMacroRecordLimit);
+    // Set on every selection: a limit left from the previous keyboard would cut or overrun
+    // the next one's recordings.
+    host_.SetMacroRecordLimit(Tessarin::IsConfiguredKeyboard(deviceType)
+                                  ? kKeyboardMacroRecordLimit
+                                  : kOtherMacroRecordLimit);
 
     LayoutSections sections;
     if (!ReadLayoutFile(FormatWide(L"%s\\layouts\\%s.xml", programFolder_, layoutName), layout_,

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "platform/TerminationSignals.h"
 #include "platform/X11ErrorFilter.h"
 #include "vornui/Manager.h"
+#include "vornui/native/DisplayConnection.h"
 #include "vornui/native/KeyMap.h"
 #include "vornui/native/MessageLoop.h"
 
@@ -41,10 +43,13 @@ VirtualKeyboardRequest VirtualKeyboardFrom(const CommandLine& line) {
     return request;
 }
 
+/// 0, or kExitDisplayLost once the display went away (the exit was not the user's choice).
+std::atomic<int> g_exitCode{0};
+
 /// The exit sequence's last step: everything is already in the database.
 [[noreturn]] void EndProcess() {
     std::fflush(nullptr);
-    _exit(0);
+    _exit(g_exitCode.load());
 }
 
 /// Requests of later instances and of scripts, handed to the main window's UI thread.
@@ -117,6 +122,11 @@ int RunProgram(const CommandLine& line) {
     // A logout, a service manager or Ctrl+C ends the program like its own exit request.
     TerminationSignals signals;
     signals.Start([&window](int) { window.RequestMessage(kMsgExitRequest, 0, kExitRequestCode); });
+    // A lost display (server reset, compositor crash) ends the program the same way.
+    VornUI::native::SetDisplayLostHandler([&window] {
+        g_exitCode = VornUI::native::kExitDisplayLost;
+        window.RequestMessage(kMsgExitRequest, 0, kExitRequestCode);
+    });
     window.Run();
     if (guard) guard->StopListening();
     return 1;

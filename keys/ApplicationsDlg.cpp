@@ -7,6 +7,7 @@
 #include "base/WideFormat.h"
 #include "storage/ProfileApplications.h"
 #include "vornui/Notifications.h"
+#include "vornui/controls/CArea.h"
 #include "vornui/controls/DListBox.h"
 #include "vornui/controls/MButton.h"
 #include "vornui/controls/MEdit.h"
@@ -17,6 +18,7 @@ using namespace VornUI;
 namespace {
 
 constexpr Color kGreyText = 0xFFA0A0A0;
+constexpr DWORD kCardColour = 0x2A1E14;  // 0x00BBGGRR, the cards of the main window's columns
 
 bool Listed(const std::vector<WideString>& ids, const WideString& id) {
     for (const WideString& known : ids)
@@ -78,16 +80,29 @@ void ApplicationsDlg::InitUI(CRect client) {
     const int half = (w - 60) / 2;
     text(kOpenCaption, CRect(20, 90, 20 + half, 112), LoadText(text::kOpenWindows));
     text(kUsedCaption, CRect(40 + half, 90, w - 20, 112), LoadText(text::kUsedFor));
+    // Each list on a card, its rows marked as the profile list marks them.
+    for (const auto& [id, place] : {std::pair{kOpenCard, CRect(20, 116, 20 + half, 300)},
+                                    std::pair{kUsedCard, CRect(40 + half, 116, w - 20, 300)}}) {
+        if (auto* card = static_cast<CArea*>(CreateControl(L"CArea", id, place))) {
+            card->SetTransparent(25, 25, kCardColour);
+            card->SetRresponse(0);
+        }
+    }
     openList_ = static_cast<DListBox*>(
-        CreateControl(L"DListBox", kOpenList, CRect(20, 116, 20 + half, 300)));
+        CreateControl(L"DListBox", kOpenList, CRect(24, 120, 16 + half, 296)));
     usedList_ = static_cast<DListBox*>(
-        CreateControl(L"DListBox", kUsedList, CRect(40 + half, 116, w - 20, 300)));
+        CreateControl(L"DListBox", kUsedList, CRect(44 + half, 120, w - 24, 296)));
+    for (DListBox* list : {openList_, usedList_})
+        if (list) list->SetImage(L"icon\\icon_circle.png", 2);
     button(kAddButton, CRect(20, 308, 20 + half, 338), text::kAddApplication);
     button(kRemoveButton, CRect(40 + half, 308, w - 20, 338), text::kRemoveApplication);
     text(kOtherCaption, CRect(20, 352, 190, 380), LoadText(text::kOtherApplication));
     otherEdit_ =
         static_cast<MEdit*>(CreateControl(L"MEdit", kOtherEdit, CRect(190, 350, w - 140, 380)));
-    if (otherEdit_) otherEdit_->SetLimitText(int(profile_apps::kMaxIdLength));
+    if (otherEdit_) {
+        otherEdit_->SetImage(L"img_edit.png", 4);
+        otherEdit_->SetLimitText(int(profile_apps::kMaxIdLength));
+    }
     button(kOtherAddButton, CRect(w - 130, 350, w - 20, 380), text::kAddApplication);
     button(kConfirmButton, CRect(w - 240, h - 48, w - 130, h - 18), text::kConfirm);
     button(kCancelButton, CRect(w - 120, h - 48, w - 20, h - 18), text::kCancel);

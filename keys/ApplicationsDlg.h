@@ -33,6 +33,8 @@ public:
         kOtherAddButton = 40,
         kConfirmButton = 41,
         kCancelButton = 42,
+        kOpenCard = 43,
+        kUsedCard = 44,
     };
 
     /// `open`: the applications with windows now; `chosen`: the profile's applications.

@@ -136,9 +136,8 @@ struct X11FocusFollower::Thread {
         pollfd fds[2] = {{xcb_get_file_descriptor(display.connection), POLLIN, 0},
                          {wake, POLLIN, 0}};
         while (running) {
-            if (poll(fds, 2, -1) < 0 && errno != EINTR) break;
-            if (fds[1].revents) break;
-            if (xcb_connection_has_error(display.connection)) break;  // the display went away
+            // The replies read while reporting may have brought events with them into XCB's own
+            // queue, where poll() cannot see them: take what is queued before waiting again.
             bool changed = false;
             while (xcb_generic_event_t* event = xcb_poll_for_event(display.connection)) {
                 if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY) {
@@ -148,7 +147,13 @@ struct X11FocusFollower::Thread {
                 }
                 std::free(event);
             }
-            if (changed) report();
+            if (xcb_connection_has_error(display.connection)) break;  // the display went away
+            if (changed) {
+                report();
+                continue;
+            }
+            if (poll(fds, 2, -1) < 0 && errno != EINTR) break;
+            if (fds[1].revents) break;
         }
         running = false;
     }

@@ -24,6 +24,8 @@ PACKAGES=(
   x11-utils
   # tests: the key page's paste key reads and sets the clipboard from outside
   xclip
+  # the desktop end-to-end run's Wayland session: a headless compositor with XWayland
+  weston xwayland
 )
 # fuzzing (TESSARIN_FUZZ=1, as tools/fuzz.sh runs it): clang with libFuzzer and its sanitizer
 # runtimes, which newer Debian and Ubuntu releases ship in libclang-rt-dev

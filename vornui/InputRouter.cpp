@@ -190,6 +190,18 @@ bool InputRouter::DragsWindow(bool taken, CPoint point) {
     return m_dragOverDecorations && !press::DeepestTaker(m_tree.Controls(), point);
 }
 
+bool InputRouter::PressMovesWindow(CPoint point) {
+    if (!m_drag) return false;
+    // The control a press would go to: the hover control while it still hears the point, else
+    // the last top-level control that hears it (as MoveTo picks it).
+    MControl* target = press::Hears(m_hover, point) ? m_hover : nullptr;
+    if (!target)
+        for (MControl* c : m_tree.Controls())
+            if (press::Hears(c, point)) target = c;
+    bool taken = target && target->OnCheckMouseResponse(MK_LBUTTON, point);
+    return DragsWindow(taken, point);
+}
+
 void InputRouter::ButtonUp(bool left, UINT flags, CPoint at) {
     ReleaseCapture();
     (left ? m_leftHeld : m_rightHeld) = false;

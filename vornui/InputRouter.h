@@ -43,6 +43,9 @@ public:
     void EnableDragOverDecorations(int on) { m_dragOverDecorations = on; }
     /// Whether a left press at `point` moves the window; `taken` says a control accepted it.
     bool DragsWindow(bool taken, CPoint point);
+    /// Whether a left press at `point` would move the window, decided as a press decides it but
+    /// without changing anything (asked before the press is delivered).
+    bool PressMovesWindow(CPoint point);
 
     /// `control` and its descendants are being deleted: no pointer to them stays.
     void Forget(MControl* control);

@@ -323,6 +323,8 @@ LRESULT PaintManager::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_TIMER:
             OnTimerMessage(UINT(wParam));
             return 1;
+        case WM_NCHITTEST:
+            return m_input.PressMovesWindow(PointFromLParam(lParam)) ? HTCAPTION : HTCLIENT;
         case WM_MOUSEMOVE:
         case WM_MOUSELEAVE:
         case WM_LBUTTONDOWN:

@@ -25,6 +25,9 @@ enum : UINT {
     WM_GETMINMAXINFO = 0x0024,
     WM_WINDOWPOSCHANGING = 0x0046,
     WM_WINDOWPOSCHANGED = 0x0047,
+    // Asked synchronously while SDL reads a left press: HTCAPTION when the press at the client
+    // point in lParam moves the window (the window manager then moves it), HTCLIENT otherwise.
+    WM_NCHITTEST = 0x0084,
     WM_NCCREATE = 0x0081,
     WM_NCDESTROY = 0x0082,
     WM_NCACTIVATE = 0x0086,

@@ -60,6 +60,19 @@ double SelectProfileTime(const std::string& log, int slot, double after) {
     return -1;
 }
 
+/// Waits until the keyboard has received nothing for a second (at most 60 s).
+void WaitUntilQuiet(const std::string& log) {
+    auto size = [&] {
+        std::ifstream file(log, std::ios::ate);
+        return file ? long(file.tellg()) : -1L;
+    };
+    long last = -2;
+    for (int i = 0; i < 60 && size() != last; ++i) {
+        last = size();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+}
+
 class WindowManagerStandIn {
 public:
     WindowManagerStandIn() {
@@ -159,6 +172,7 @@ int main(int argc, char** argv) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             at = SelectProfileTime(log, toB ? 2 : 1, t0);
         }
+        if (i == -1) WaitUntilQuiet(log);  // the slots are being filled: every key once
         if (i < 0) continue;
         if (at < 0)
             ++missed;

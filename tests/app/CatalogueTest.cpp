@@ -237,6 +237,12 @@ TEST_F(CatalogueTest, LoadCatalogueFillsBothListsAndSelectsTheStartKeyboard) {
     EXPECT_EQ(catalogue.currentKeyboardName(), L"Board A");
     EXPECT_EQ(host_.opened, std::vector<std::string>{"/data/Tessarin Files/|Board A"});
     EXPECT_EQ(host_.recordLimit, 60);
+
+    // Switching to a device outside the keyboard range gives back the longer limit, and back.
+    catalogue.SelectKeyboard(405);
+    EXPECT_EQ(host_.recordLimit, 80);
+    catalogue.SelectKeyboard(302);
+    EXPECT_EQ(host_.recordLimit, 60);
 }
 
 TEST_F(CatalogueTest, LayoutFillsTheModelAndEveryPageView) {

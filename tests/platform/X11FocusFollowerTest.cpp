@@ -29,11 +29,16 @@ public:
         for (int attempt = 0; attempt < 5 && display_.empty(); ++attempt) {
             const int number = 400 + int(random() % 500);
             const std::string name = ":" + std::to_string(number);
-            if (access(("/tmp/.X11-unix/X" + std::to_string(number)).c_str(), F_OK) == 0) continue;
+            // A display another server holds (its socket, or its lock file while it starts).
+            if (access(("/tmp/.X11-unix/X" + std::to_string(number)).c_str(), F_OK) == 0 ||
+                access(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), F_OK) == 0)
+                continue;
             pid_ = fork();
             if (pid_ == 0) {
                 if (FILE* quiet = std::fopen("/dev/null", "w")) dup2(fileno(quiet), 2);
-                execlp("Xvfb", "Xvfb", name.c_str(), "-nolisten", "tcp", "-screen", "0",
+                // -noreset: without it the server resets when the probe below disconnects, and
+                // closes a connection the test opens at that moment.
+                execlp("Xvfb", "Xvfb", name.c_str(), "-nolisten", "tcp", "-noreset", "-screen", "0",
                        "640x480x24", static_cast<char*>(nullptr));
                 _exit(127);
             }
@@ -80,12 +85,14 @@ class WindowManagerStandIn {
 public:
     WindowManagerStandIn() {
         connection_ = xcb_connect(nullptr, nullptr);
+        if (!Ready()) return;
         root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
         active_ = Atom("_NET_ACTIVE_WINDOW");
         clients_ = Atom("_NET_CLIENT_LIST");
         pid_ = Atom("_NET_WM_PID");
     }
     ~WindowManagerStandIn() { xcb_disconnect(connection_); }
+    bool Ready() const { return !xcb_connection_has_error(connection_); }
 
     xcb_window_t Window(const std::string& instance, const std::string& className, int pid) {
         const xcb_window_t window = xcb_generate_id(connection_);
@@ -116,13 +123,13 @@ private:
         auto* reply = xcb_intern_atom_reply(
             connection_, xcb_intern_atom(connection_, 0, uint16_t(std::strlen(name)), name),
             nullptr);
-        const xcb_atom_t atom = reply->atom;
+        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
         free(reply);
         return atom;
     }
     xcb_connection_t* connection_;
-    xcb_window_t root_;
-    xcb_atom_t active_, clients_, pid_;
+    xcb_window_t root_ = 0;
+    xcb_atom_t active_ = XCB_ATOM_NONE, clients_ = XCB_ATOM_NONE, pid_ = XCB_ATOM_NONE;
     std::vector<xcb_window_t> windows_;
 };
 
@@ -148,6 +155,7 @@ TEST(X11FocusFollower, ReportsEachActiveWindowOnceWithItsClass) {
     PrivateXServer server;
     if (!server.Ready()) GTEST_SKIP() << "no Xvfb";
     WindowManagerStandIn manager;
+    ASSERT_TRUE(manager.Ready());
     const xcb_window_t editor = manager.Window("gedit", "Gedit", 4242);
     const xcb_window_t game = manager.Window("game.exe", "game.exe", 4343);
     const xcb_window_t bare = manager.Window("", "", 0);
@@ -179,6 +187,42 @@ TEST(X11FocusFollower, ReportsEachActiveWindowOnceWithItsClass) {
 
     EXPECT_EQ(X11FocusFollower::OpenApplications(),
               (std::vector<std::string>{"Gedit", "game.exe"}));
+}
+
+// Changes that come while the follower reads a window's properties arrive with those replies;
+// the last of a quick run of changes must still be reported, not wait for the next one.
+TEST(X11FocusFollower, TheLastOfQuickChangesIsReported) {
+    PrivateXServer server;
+    if (!server.Ready()) GTEST_SKIP() << "no Xvfb";
+    WindowManagerStandIn manager;
+    ASSERT_TRUE(manager.Ready());
+    std::vector<xcb_window_t> windows;
+    for (int i = 0; i < 8; ++i)
+        windows.push_back(manager.Window("app" + std::to_string(i), "App" + std::to_string(i), i));
+    manager.Activate(windows[0]);
+
+    Reports reports;
+    X11FocusFollower follower;
+    std::string error;
+    ASSERT_TRUE(follower.Start([&](const FocusedWindow& w) { reports.Add(w); }, error)) << error;
+    ASSERT_TRUE(reports.WaitFor(1));
+    for (int round = 0; round < 100; ++round) {
+        size_t before = 0;
+        {
+            std::lock_guard guard(reports.lock);
+            before = reports.seen.size();
+        }
+        // Ends on the window the round before did not end on, so it must be reported.
+        const xcb_window_t last = windows[round % 2 ? 0 : 1];
+        for (int i = 2; i < 8; ++i) manager.Activate(windows[i]);
+        manager.Activate(last);
+        std::unique_lock guard(reports.lock);
+        ASSERT_TRUE(reports.arrived.wait_for(
+            guard, std::chrono::seconds(3),
+            [&] { return reports.seen.size() > before && reports.seen.back().window == last; }))
+            << "round " << round << ": the last change was not reported";
+    }
+    follower.Stop();
 }
 
 TEST(X11FocusFollower, WithoutADisplayStartFails) {

@@ -265,6 +265,7 @@ TEST_F(KeyboardCtrlTest, AFrameDraggedInPaintModeShowsAndChecksItsKeysWithoutPai
 TEST_F(KeyboardCtrlTest, TipShowsAboveTheHoveredKeyAndRepaintsOnlyWhenItsTextsChange) {
     WriteFrames("img_tip_bk.png", 12, 12, {0xC0404040});
     KeyboardCtrl* view = OpenView();
+    Hwnd()->Move(300, 300, 0, 0);  // room above the window for the tip
     view->EnableKBTips(1);
     Move(80, 30);
     EXPECT_EQ(view->GetHoverIndex(), 0);
@@ -294,6 +295,15 @@ TEST_F(KeyboardCtrlTest, TipShowsAboveTheHoveredKeyAndRepaintsOnlyWhenItsTextsCh
     Move(105, 35);  // between the keys
     EXPECT_FALSE(tips->IsShown());
     EXPECT_EQ(view->GetHoverIndex(), -1);
+
+    // At the screen's top left corner the tip would open off the screen: it is kept on it.
+    Hwnd()->Move(0, 0, 0, 0);
+    Move(80, 30);
+    Move(85, 35);
+    ASSERT_TRUE(tips->IsShown());
+    tips->GetWindowRect(&placed);
+    CRect area = native::NativeWindow::WorkAreaAt(CPoint(0, 0));
+    EXPECT_EQ(placed, CRect(area.left, area.top, area.left + 190, area.top + 100));
 }
 
 TEST_F(KeyboardCtrlTest, KeyRepaintsKeepUpWithChangesOfThePictureAndOfWhatLiesUnderTheView) {

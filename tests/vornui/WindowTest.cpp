@@ -127,6 +127,12 @@ TEST_F(WindowTest, DragOverDecorationsMovesFromLabelsAndPagesButNotFromTheirButt
         {{140, 250}, true},   // bare background
     };
     for (const auto& press : kPresses) {
+        // What SDL's hit test asks before the press (a window manager then moves the window)
+        // agrees with what the press itself does.
+        LRESULT hit =
+            native::SendMessage(Hwnd(), WM_NCHITTEST, 0, MakeLParam(press.at.x, press.at.y));
+        EXPECT_EQ(hit, press.moves ? LRESULT(HTCAPTION) : LRESULT(HTCLIENT))
+            << press.at.x << "," << press.at.y;
         CRect before, after;
         dialog->GetWindowRect(&before);
         Press(press.at.x, press.at.y);

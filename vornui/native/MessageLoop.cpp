@@ -2,6 +2,8 @@
 #include "vornui/native/MessageLoop.h"
 
 #include <SDL.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -18,8 +20,10 @@
 
 #include "base/TextConvert.h"
 #include "vornui/VirtualKeys.h"
+#include "vornui/native/DisplayConnection.h"
 #include "vornui/native/KeyMap.h"
 #include "vornui/native/NativeWindow.h"
+#include "vornui/native/VideoDriverChoice.h"
 
 namespace VornUI::native {
 namespace {
@@ -39,8 +43,10 @@ struct LoopState {
     std::thread::id uiThread;
     std::uint32_t wakeEvent = 0;
     // Drivers without a real event wait (dummy, offscreen) make SDL_WaitEvent poll every
-    // millisecond; the loop then sleeps on this instead. Guarded by mutex.
-    bool sdlCanWait = true;
+    // millisecond, and a lost display cannot be waited on at all; the loop then sleeps on this
+    // instead.
+    std::atomic<bool> sdlCanWait{true};
+    int wakeFd = -1;  // an eventfd that wakes the UI thread waiting on the X connection
     std::condition_variable wakeup;
     std::string lastError;
     // UI thread only:
@@ -57,11 +63,21 @@ LoopState& State() {
     return *state;
 }
 
+/// The UI thread waits on the X connection and the wake eventfd instead of in SDL.
+bool WaitsOnX11Here() {
+    return State().wakeFd >= 0 && WaitsOnX11();
+}
+
 void Wake() {
     LoopState& s = State();
     if (!s.initialized) return;
     if (!s.sdlCanWait) {
         s.wakeup.notify_all();
+        return;
+    }
+    if (WaitsOnX11Here()) {
+        const std::uint64_t one = 1;
+        if (write(s.wakeFd, &one, sizeof one) < 0) return;  // full: the UI thread wakes anyway
         return;
     }
     SDL_Event ev{};
@@ -274,6 +290,13 @@ void TranslateEvent(const SDL_Event& ev) {
         case SDL_WINDOWEVENT:
             TranslateWindowEvent(ev.window);
             return;
+        case SDL_QUIT: {
+            // With the last-window hint off and the program's own signal handling, SDL's Wayland
+            // driver sends this when the compositor closes the connection.
+            if (RunsOnWayland())
+                ReportDisplayLost("the connection to the Wayland compositor was lost");
+            return;
+        }
         default:
             (void)s;
             return;
@@ -281,6 +304,7 @@ void TranslateEvent(const SDL_Event& ev) {
 }
 
 void PumpSdl() {
+    if (IsDisplayLost()) return;  // every call on the dead connection would fail again
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) TranslateEvent(ev);
 }
@@ -304,6 +328,7 @@ std::deque<std::function<void()>>& PendingTasks() {
 HWND DuePaint(bool force, int& waitMs) {
     auto now = std::chrono::steady_clock::now();
     waitMs = -1;
+    if (IsDisplayLost()) return nullptr;
     for (HWND hwnd : State().windows) {
         if (!hwnd->HasDirty() || !hwnd->IsVisible() || hwnd->IsMinimized()) continue;
         auto due = hwnd->lastPaint() + std::chrono::milliseconds(State().frameMs);
@@ -343,6 +368,11 @@ bool NextMessage(MSG& msg, bool wait, bool forcePaint) {
                 s.wakeup.wait_for(lock, std::chrono::milliseconds(waitMs));
             continue;
         }
+        if (WaitsOnX11Here()) {
+            // An event SDL queued itself, or another thread's push before the switch to X.
+            if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) WaitForX11(s.wakeFd, waitMs);
+            continue;
+        }
         SDL_Event ev;
         int got = waitMs < 0 ? SDL_WaitEvent(&ev) : SDL_WaitEventTimeout(&ev, waitMs);
         if (got) TranslateEvent(ev);
@@ -358,12 +388,14 @@ bool Initialize() {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    ApplyVideoDriverChoice();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         s.lastError = SDL_GetError();
         std::fprintf(stderr, "VornUI: no video: %s\n", s.lastError.c_str());
         return false;
     }
     s.wakeEvent = SDL_RegisterEvents(1);
+    s.wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     const char* driver = SDL_GetCurrentVideoDriver();
     s.sdlCanWait =
         !(driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0));
@@ -374,6 +406,17 @@ bool Initialize() {
     SDL_StopTextInput();  // text input only while an editor has focus
     s.initialized = true;
     return true;
+}
+
+void StopWaitingOnDisplay() {
+    LoopState& s = State();
+    s.sdlCanWait = false;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);  // a waiter between its check and its wait
+    }
+    s.wakeup.notify_all();
+    // No SDL event is pushed: SDL would wake its waiting thread through a second X connection,
+    // dead as well. A UI thread waiting in SDL_WaitEvent wakes anyway, its socket being closed.
 }
 
 bool IsInitialized() {

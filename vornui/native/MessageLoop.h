@@ -54,6 +54,10 @@ HWND GetFocusWindow();
 /// Key state as the delivered key messages left it (virtual-key code). UI thread.
 bool IsKeyDown(UINT vk);
 
+/// From now on the loop waits on its own queue only and neither reads SDL events nor paints:
+/// the display connection is gone. Any thread, also from inside Xlib's error handling.
+void StopWaitingOnDisplay();
+
 /// Display frame interval used to coalesce repaints.
 int FrameIntervalMs();
 

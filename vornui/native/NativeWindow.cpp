@@ -4,22 +4,50 @@
 #include <SDL.h>
 #include <SDL_shape.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "base/TextConvert.h"
+#include "vornui/native/DisplayConnection.h"
 #include "vornui/native/MessageLoop.h"
 #include "vornui/native/TimerService.h"
+#include "vornui/native/VideoDriverChoice.h"
+#include "vornui/native/X11Desktop.h"
 
 namespace VornUI::native {
+namespace {
+
+/// SDL asks this on the UI thread while it reads a left press; a draggable answer makes SDL hand
+/// the move to the window manager (_NET_WM_MOVERESIZE) and keep the press from the window.
+SDL_HitTestResult HitTest(SDL_Window*, const SDL_Point* point, void* data) {
+    auto* self = static_cast<NativeWindow*>(data);
+    return self->PressMovesThroughWindowManager({point->x, point->y}) ? SDL_HITTEST_DRAGGABLE
+                                                                      : SDL_HITTEST_NORMAL;
+}
+
+}  // namespace
+
+CRect KeepInside(const CRect& rect, const CRect& area) {
+    CRect r = rect;
+    if (r.right > area.right) r.OffsetRect(area.right - r.right, 0);
+    if (r.bottom > area.bottom) r.OffsetRect(0, area.bottom - r.bottom);
+    if (r.left < area.left) r.OffsetRect(area.left - r.left, 0);
+    if (r.top < area.top) r.OffsetRect(0, area.top - r.top);
+    return r;
+}
 
 HWND NativeWindow::Create(const WindowParams& params, MessageTarget* target) {
     if (!Initialize()) return nullptr;
     Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
     if (params.exStyle & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-    // SDL takes one window kind only: tooltip, popup menu or utility (tool window).
-    if (params.exStyle & WS_EX_VORN_TOOLTIP)
+    // SDL takes one window kind only: tooltip, popup menu or utility (tool window). On Wayland
+    // SDL2 would ask for a pop-up at a screen position, which the compositor answers by closing
+    // the connection; there pop-ups are plain windows.
+    if (RunsOnWayland() && (params.exStyle & (WS_EX_VORN_TOOLTIP | WS_EX_VORN_POPUPMENU)))
+        flags |= SDL_WINDOW_SKIP_TASKBAR;
+    else if (params.exStyle & WS_EX_VORN_TOOLTIP)
         flags |= SDL_WINDOW_TOOLTIP | SDL_WINDOW_SKIP_TASKBAR;
     else if (params.exStyle & WS_EX_VORN_POPUPMENU)
         flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
@@ -27,19 +55,24 @@ HWND NativeWindow::Create(const WindowParams& params, MessageTarget* target) {
         flags |= SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_UTILITY;
     std::string title = ToUtf8(params.title);
     int w = std::max(1, params.rect.Width()), h = std::max(1, params.rect.Height());
+    const bool popup = (params.exStyle & (WS_EX_VORN_TOOLTIP | WS_EX_VORN_POPUPMENU)) != 0;
+    CRect place = params.rect;
+    if (popup) place = KeepInside(place, WorkAreaAt(place.TopLeft()));
     SDL_Window* window = nullptr;
     bool shaped = false;
     if (params.shaped) {
-        window =
-            SDL_CreateShapedWindow(title.c_str(), params.rect.left, params.rect.top, w, h, flags);
+        window = SDL_CreateShapedWindow(title.c_str(), place.left, place.top, w, h, flags);
         shaped = window != nullptr;
     }
-    if (!window)
-        window = SDL_CreateWindow(title.c_str(), params.rect.left, params.rect.top, w, h, flags);
+    if (!window) window = SDL_CreateWindow(title.c_str(), place.left, place.top, w, h, flags);
     if (!window) {
         std::fprintf(stderr, "VornUI: cannot create a window: %s\n", SDL_GetError());
         return nullptr;
     }
+    WatchX11Connection(window);
+    // Window managers keep an owned window over its owner and place it as a dialog; the
+    // toolkit's own pop-ups are override-redirect and placed by the toolkit alone.
+    if (!popup && IsWindow(params.owner)) x11::MarkOwned(window, params.owner->sdl(), true);
     auto* self = new NativeWindow;
     self->window_ = window;
     self->id_ = SDL_GetWindowID(window);
@@ -49,6 +82,7 @@ HWND NativeWindow::Create(const WindowParams& params, MessageTarget* target) {
     self->exStyle_ = params.exStyle;
     self->shaped_ = shaped;
     RegisterWindow(self);
+    if (!popup) SDL_SetWindowHitTest(window, &HitTest, self);
     if (target) {
         target->HandleMessage(self, WM_NCCREATE, 0, 0);
         target->HandleMessage(self, WM_CREATE, 0, 0);
@@ -124,6 +158,12 @@ bool NativeWindow::IsMaximized() const {
 }
 
 bool NativeWindow::Move(int x, int y, int width, int height) {
+    if (IsPopup()) {
+        CSize size = width > 0 && height > 0 ? CSize(width, height) : ClientSize();
+        CRect placed = KeepInside(CRect(x, y, x + size.cx, y + size.cy), WorkAreaAt({x, y}));
+        x = placed.left;
+        y = placed.top;
+    }
     SDL_SetWindowPosition(window_, x, y);
     CSize old = ClientSize();
     if (width > 0 && height > 0 && (old.cx != width || old.cy != height)) {
@@ -155,6 +195,39 @@ CRect NativeWindow::WorkArea() const {
     if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0)
         SDL_GetDisplayBounds(0, &usable);
     return {usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
+}
+
+CRect NativeWindow::WorkAreaAt(CPoint point) {
+    SDL_Point p{point.x, point.y};
+    int display = SDL_GetPointDisplayIndex(&p);
+    if (display < 0) {
+        // Off every monitor: the nearest one, measured to its edges.
+        long best = -1;
+        for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+            SDL_Rect b;
+            if (SDL_GetDisplayBounds(i, &b) != 0) continue;
+            long dx = std::max({0, b.x - p.x, p.x - (b.x + b.w - 1)});
+            long dy = std::max({0, b.y - p.y, p.y - (b.y + b.h - 1)});
+            if (best < 0 || dx * dx + dy * dy < best) {
+                best = dx * dx + dy * dy;
+                display = i;
+            }
+        }
+    }
+    SDL_Rect usable{0, 0, 1920, 1080};
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0)
+        SDL_GetDisplayBounds(0, &usable);
+    return {usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
+}
+
+bool NativeWindow::PressMovesThroughWindowManager(CPoint clientPoint) {
+    if (!target_ || !enabled_ || IsPopup()) return false;
+    HWND capture = GetCapture();
+    if (capture && capture != this) return false;  // the press belongs to the capturing window
+    LRESULT hit =
+        target_->HandleMessage(this, WM_NCHITTEST, 0, MakeLParam(clientPoint.x, clientPoint.y));
+    // A Wayland compositor always moves windows itself (xdg_toplevel.move).
+    return hit == HTCAPTION && (RunsOnWayland() || x11::WindowManagerRunning(window_));
 }
 
 bool NativeWindow::SetIcon(const std::uint8_t* pixels, int width, int height, int stride) {

@@ -34,6 +34,9 @@ struct WindowParams {
     bool shaped = false;         // a window whose outline SetRoundedShape may cut
 };
 
+/// `rect` shifted (not resized, unless it is larger) so that it lies inside `area`.
+CRect KeepInside(const CRect& rect, const CRect& area);
+
 class NativeWindow {
 public:
     /// Makes the window; WM_NCCREATE and WM_CREATE reach `target` before it returns. Null when SDL
@@ -56,6 +59,11 @@ public:
     CSize ClientSize() const;
     /// The usable area of the monitor the window is on (screen coordinates).
     CRect WorkArea() const;
+    /// The usable area (without panels and docks) of the monitor under `point`, or of the nearest
+    /// monitor when no monitor holds it.
+    static CRect WorkAreaAt(CPoint point);
+    /// A pop-up (tooltip, menu, drop-down) opens on one monitor and never runs off it.
+    bool IsPopup() const { return (exStyle_ & (WS_EX_VORN_TOOLTIP | WS_EX_VORN_POPUPMENU)) != 0; }
     /// Sets the window icon from premultiplied ARGB32 pixels.
     bool SetIcon(const std::uint8_t* pixels, int width, int height, int stride);
     void Raise();
@@ -78,7 +86,8 @@ public:
     void StartTextInput(const CRect& rect);
     void StopTextInput();
 
-    /// Moves the window with the mouse from the press at `clientPoint` until the button goes up.
+    /// Moves the window with the mouse from the press at `clientPoint` until the button goes up;
+    /// used where no window manager runs (with one, SDL's hit test hands the move to it).
     void BeginDrag(CPoint clientPoint);
     bool IsDragging() const { return dragging_; }
     void DragTo(CPoint clientPoint);
@@ -102,6 +111,10 @@ public:
     /// Native window timers: WM_TIMER with `timerId` every `ms` (ticks coalesce).
     bool SetTimer(UINT timerId, UINT ms);
     bool KillTimer(UINT timerId);
+
+    /// Whether the window manager should move the window for a left press at `clientPoint`: the
+    /// window procedure answers HTCAPTION to WM_NCHITTEST and a window manager runs.
+    bool PressMovesThroughWindowManager(CPoint clientPoint);
 
 private:
     NativeWindow() = default;

@@ -1,0 +1,391 @@
+#!/usr/bin/env python3
+"""End-to-end run of the program on real desktops: under a window manager (openbox, started here)
+dragging the background hands the move to the window manager (the window follows the pointer
+while the program itself is stopped), the close-choice dialog is its owner's dialog and opens
+centred over it, and a tooltip opened at the right edge of the screen stays on the screen; when
+its X server goes away the program ends within 2 s with code 3 and says why; and in a Wayland
+session (weston's headless backend with XWayland, skipped when weston cannot run here) it comes
+up through XWayland, also when SDL_VIDEODRIVER=wayland is set, a tooltip opens without losing the
+connection, and killing XWayland ends it the same way.
+
+Screenshots go to $TESSARIN_E2E_SHOTS (default /tmp/tessarin-e2e). Prints 'N passed, N failed';
+exits non-zero on any failure.
+"""
+
+import argparse
+import ctypes
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+from e2e_support import (SHOTS, SOFTWARE, WIDTH, Instance, Screen, check, require_tools, run,
+                         summary, wait_for, window_origin)
+
+CLOSE_BUTTON = (WIDTH - 35, 35)  # client coordinates; it has a tooltip
+BACKGROUND = (480, 25)           # the title band: no control takes a press there
+EXIT_DISPLAY_LOST = 3
+
+
+def on_display(display, *args, timeout=10):
+    """An X client command run against `display`."""
+    env = dict(os.environ, DISPLAY=display)
+    return run(*args, env=env, timeout=timeout)
+
+
+def windows_of(display, pattern):
+    out = on_display(display, "xdotool", "search", "--onlyvisible", "--name", pattern).stdout
+    return [int(w) for w in out.split()]
+
+
+def geometry(display, window):
+    out = on_display(display, "xdotool", "getwindowgeometry", "--shell", str(window)).stdout
+    values = dict(line.split("=", 1) for line in out.split() if "=" in line)
+    try:
+        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+    except KeyError:
+        return None
+
+
+def settled_origin(display, window):
+    last = None
+    for _ in range(40):
+        g = geometry(display, window)
+        if g and g[:2] == last:
+            return last
+        last = g[:2] if g else None
+        time.sleep(0.1)
+    return last
+
+
+def shot_of(display, window, name):
+    """A PNG of one window (a rootless XWayland has no root picture to take)."""
+    os.makedirs(SHOTS, exist_ok=True)
+    on_display(display, "import", "-window", str(window), os.path.join(SHOTS, name + ".png"))
+
+
+def tooltip_of(display, main):
+    """The program's visible window that is neither the main window nor a dialog: its tooltip."""
+    out = on_display(display, "xdotool", "search", "--onlyvisible", "--class", SOFTWARE).stdout
+    others = [int(w) for w in out.split() if int(w) != main]
+    for window in others:
+        g = geometry(display, window)
+        if g and g[3] < 100:
+            return window, g
+    return None
+
+
+class SyntheticPointer:
+    """Pointer motion sent to a window as an X event. weston's headless backend has no pointer,
+    and XWayland without one ends on XTEST input (xdotool), so the test tells the window where
+    the pointer is instead."""
+
+    class Motion(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("root", ctypes.c_ulong),
+                    ("subwindow", ctypes.c_ulong), ("time", ctypes.c_ulong), ("x", ctypes.c_int),
+                    ("y", ctypes.c_int), ("x_root", ctypes.c_int), ("y_root", ctypes.c_int),
+                    ("state", ctypes.c_uint), ("is_hint", ctypes.c_char), ("same_screen", ctypes.c_int),
+                    ("pad", ctypes.c_long * 16)]  # an XEvent is 24 longs
+
+    def __init__(self, display):
+        self.x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                        ctypes.c_void_p]
+        self.x11.XFlush.argtypes = [ctypes.c_void_p]
+        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.display = self.x11.XOpenDisplay(display.encode())
+
+    def move(self, window, x, y):
+        """Pointer at client point (x, y) of `window`."""
+        motion = self.Motion(type=6, display=self.display, window=window,
+                             root=self.x11.XDefaultRootWindow(self.display), x=x, y=y, x_root=x,
+                             y_root=y, same_screen=1)
+        self.x11.XSendEvent(self.display, window, 0, 1 << 6, ctypes.byref(motion))  # MotionNotify
+        self.x11.XFlush(self.display)
+
+    def close(self):
+        if self.display:
+            self.x11.XCloseDisplay(self.display)
+            self.display = None
+
+
+def own_x_server():
+    """A private Xvfb on a display it picks itself; returns (process, display) or (None, None)."""
+    read, write = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x800x24",
+                               "-nolisten", "tcp"], pass_fds=(write,), stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+    os.close(write)
+    number = b""
+    with os.fdopen(read, "rb") as f:
+        number = f.readline().strip()
+    if not number:
+        server.kill()
+        server.wait()
+        return None, None
+    return server, ":" + number.decode()
+
+
+def stderr_of(app):
+    with open(os.path.join(SHOTS, f"{app.name}-stderr.log")) as f:
+        return f.read()
+
+
+def wait_exit_timed(app, timeout):
+    """(exit code, seconds) once the process ended, (None, timeout) when it did not."""
+    started = time.monotonic()
+    code = app.wait_exit(timeout)
+    return code, time.monotonic() - started
+
+
+def scenario_dead_x_server(program, root):
+    print("the X server goes away: the program ends in order")
+    server, display = own_x_server()
+    if not check(server, "a private X server starts"):
+        return
+    app = Instance(program, root, "xserver-gone")
+    app.env["DISPLAY"] = display
+    try:
+        app.start(f"--virtual-keyboard={app.keyboard}")
+        main = wait_for(lambda: windows_of(display, f"^{SOFTWARE}$"), timeout=30)
+        if not check(main, "the main window appears on the private server"):
+            return
+        time.sleep(0.5)
+        server.terminate()
+        code, seconds = wait_exit_timed(app, 10)
+        check(code == EXIT_DISPLAY_LOST and seconds < 2.0,
+              f"the program ends with code {EXIT_DISPLAY_LOST} within 2 s "
+              f"(code {code} after {seconds:.2f} s)")
+        check("connection to the X server was lost" in stderr_of(app),
+              "it says on stderr that the X server connection was lost")
+    finally:
+        app.stop()
+        if server.poll() is None:
+            server.kill()
+        server.wait()
+
+
+def drag_through_window_manager(app, display, main, origin):
+    """Presses on the background, then stops the program and moves on: only a window manager can
+    move the window now."""
+    x, y = origin
+    px, py = x + BACKGROUND[0], y + BACKGROUND[1]
+    on_display(display, "xdotool", "mousemove", "--sync", str(px), str(py))
+    on_display(display, "xdotool", "mousedown", "1")
+    stopped = False
+    try:
+        step = 0
+
+        def follows():
+            nonlocal step
+            step += 1
+            on_display(display, "xdotool", "mousemove", "--sync", str(px + 10 + step % 2),
+                       str(py + 10))
+            g = geometry(display, main)
+            return g and g[:2] == (x + 10 + step % 2, y + 10)
+        check(wait_for(follows, timeout=15, step=0.1), "the window follows a drag of its background")
+        app.process.send_signal(signal.SIGSTOP)
+        stopped = True
+        on_display(display, "xdotool", "mousemove", "--sync", str(px + 60), str(py + 40))
+        moved = wait_for(lambda: (geometry(display, main) or (0, 0))[:2] == (x + 60, y + 40),
+                         timeout=5)
+        check(moved, "the window manager moves it on while the program itself is stopped")
+    finally:
+        on_display(display, "xdotool", "mouseup", "1")
+        if stopped:
+            app.process.send_signal(signal.SIGCONT)
+
+
+def scenario_window_manager(program, root):
+    print("under a window manager: drag, dialog, tooltip at the screen's edge")
+    if not check(shutil.which("openbox"), "openbox is installed (tools/install-deps.sh)"):
+        return
+    display = os.environ["DISPLAY"]
+    manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    app = Instance(program, root, "window-manager")
+    try:
+        running = wait_for(lambda: "window id" in run("xprop", "-root",
+                                                       "_NET_SUPPORTING_WM_CHECK").stdout)
+        if not check(running, "openbox announces itself on the root window"):
+            return
+        app.start(f"--virtual-keyboard={app.keyboard}")
+        main = wait_for(app.main_window, timeout=30)
+        if not check(main, "the main window appears"):
+            return
+        origin = window_origin(main)
+        drag_through_window_manager(app, display, main, origin)
+        Screen.shot("desktop-wm-1-dragged")
+
+        # The tooltip of the close button with the window at the screen's right edge.
+        screen_width = Screen.shot(None)[0]
+        run("xdotool", "windowmove", str(main), str(screen_width - WIDTH), "200")
+        at_edge = wait_for(lambda: window_origin(main) == (screen_width - WIDTH, 200))
+        check(at_edge, "the window moves to the right edge of the screen")
+        x, y = window_origin(main)
+        run("xdotool", "mousemove", "--sync", str(x + CLOSE_BUTTON[0] - 3), str(y + CLOSE_BUTTON[1]))
+        run("xdotool", "mousemove", "--sync", str(x + CLOSE_BUTTON[0]), str(y + CLOSE_BUTTON[1]))
+        tip = wait_for(lambda: tooltip_of(display, main))
+        if check(tip, "hovering the close button opens its tooltip"):
+            _, (tx, ty, tw, th) = tip
+            check(0 <= tx and tx + tw <= screen_width and tx + tw >= screen_width - 40,
+                  f"the tooltip stays on the screen at its right edge ({tx}..{tx + tw} of "
+                  f"{screen_width})")
+            check(y + CLOSE_BUTTON[1] < ty < y + CLOSE_BUTTON[1] + 60,
+                  f"the tooltip stays below the pointer (top {ty})")
+            time.sleep(0.2)
+            Screen.shot("desktop-wm-2-tooltip-at-edge")
+
+        # The close choice: its owner's dialog, centred over it.
+        run("xdotool", "windowmove", str(main), "150", "120")
+        wait_for(lambda: window_origin(main) == (150, 120))
+        x, y = window_origin(main)
+        Screen.click(x + CLOSE_BUTTON[0], y + CLOSE_BUTTON[1])
+        dialog = wait_for(lambda: Screen.windows("CloseWindowTipDlg"))
+        if check(dialog, "the close button opens the close-choice dialog"):
+            properties = run("xprop", "-id", str(dialog[0]), "WM_TRANSIENT_FOR",
+                             "_NET_WM_WINDOW_TYPE").stdout
+            check(f"window id # {hex(main)}" in properties and "_NET_WM_WINDOW_TYPE_DIALOG" in properties,
+                  "it is the main window's dialog (transient for it, of the dialog type)")
+            time.sleep(0.3)
+            dx, dy, dw, dh = Screen.geometry(dialog[0])
+            mx, my, mw, mh = Screen.geometry(main)
+            off = (dx + dw // 2 - (mx + mw // 2), dy + dh // 2 - (my + mh // 2))
+            check(abs(off[0]) <= 3 and abs(off[1]) <= 3,
+                  f"it opens centred over the main window (off by {off[0]}, {off[1]})")
+            Screen.shot("desktop-wm-3-close-choice")
+            run("xdotool", "key", "Escape")
+        app.request("message 1691 0 610")
+        check(app.wait_exit(10) == 0, "the exit request ends the program with code 0")
+    finally:
+        app.stop()
+        manager.terminate()
+        manager.wait()
+
+
+def start_weston(folder):
+    """weston's headless backend with XWayland; returns (process, Wayland socket path, DISPLAY) or
+    None with the reason."""
+    runtime = os.path.join(folder, "weston-run")
+    os.makedirs(runtime, mode=0o700)
+    log_path = os.path.join(folder, "weston.log")
+    env = dict(os.environ, XDG_RUNTIME_DIR=runtime)
+    env.pop("DISPLAY", None)
+    env.pop("WAYLAND_DISPLAY", None)
+    with open(log_path, "w") as log:
+        weston = subprocess.Popen(["weston", "--backend=headless-backend.so", "--xwayland",
+                                   "--socket=tessarin-e2e", "--width=1600", "--height=900",
+                                   "--idle-time=0"], env=env, stdout=log, stderr=log)
+
+    def listening():
+        with open(log_path) as f:
+            found = re.search(r"xserver listening on display (:\d+)", f.read())
+        return found.group(1) if found else None
+    display = wait_for(lambda: listening() or weston.poll() is not None, timeout=20)
+    if not isinstance(display, str):
+        weston.kill()
+        weston.wait()
+        with open(log_path) as f:
+            tail = f.read().strip().splitlines()[-1:] or ["no output"]
+        return None, tail[0]
+    return (weston, os.path.join(runtime, "tessarin-e2e"), display), None
+
+
+def xwayland_of(weston):
+    out = run("ps", "-o", "pid=,comm=", "--ppid", str(weston.pid)).stdout
+    for line in out.splitlines():
+        pid, name = line.split(None, 1)
+        if name.strip() == "Xwayland":
+            return int(pid)
+    return None
+
+
+def scenario_wayland(program, root):
+    print("a Wayland session (weston, headless) with XWayland")
+    if not shutil.which("weston") or not shutil.which("Xwayland"):
+        print("  skipped: weston or Xwayland is not installed")
+        return
+    started, why = start_weston(os.path.join(root, "weston"))
+    if not started:
+        print(f"  skipped: weston does not run here ({why})")
+        return
+    weston, socket, display = started
+    try:
+        # The user's wayland choice first: the last run ends XWayland.
+        for name, extra in (("wayland-asked", {"SDL_VIDEODRIVER": "wayland"}), ("wayland-default", {})):
+            app = Instance(program, root, name)
+            app.env.pop("SDL_VIDEODRIVER", None)
+            app.env.update({"WAYLAND_DISPLAY": socket, "DISPLAY": display}, **extra)
+            try:
+                app.start(f"--virtual-keyboard={app.keyboard}")
+                main = wait_for(lambda: windows_of(display, f"^{SOFTWARE}$"), timeout=30)
+                if not check(main, f"{name}: the main window comes up through XWayland"):
+                    continue
+                main = main[0]
+                if extra:
+                    check("runs through XWayland" in stderr_of(app),
+                          f"{name}: SDL_VIDEODRIVER=wayland is answered on stderr")
+                    app.request("message 1691 0 610")
+                    check(app.wait_exit(10) == 0, f"{name}: the exit request ends it with code 0")
+                    continue
+                settled_origin(display, main)
+                pointer = SyntheticPointer(display)
+                try:
+                    pointer.move(main, CLOSE_BUTTON[0] - 3, CLOSE_BUTTON[1])
+                    pointer.move(main, CLOSE_BUTTON[0], CLOSE_BUTTON[1])
+                    tip = wait_for(lambda: tooltip_of(display, main))
+                finally:
+                    pointer.close()
+                check(tip, f"{name}: a tooltip opens")
+                time.sleep(0.5)
+                check(app.process.poll() is None, f"{name}: the program keeps its connection")
+                shot_of(display, main, "desktop-weston-1-main-window")
+                if tip:
+                    shot_of(display, tip[0], "desktop-weston-2-tooltip")
+                xwayland = xwayland_of(weston)
+                if check(xwayland, f"{name}: weston's XWayland runs"):
+                    os.kill(xwayland, signal.SIGKILL)
+                    code, seconds = wait_exit_timed(app, 10)
+                    check(code == EXIT_DISPLAY_LOST and seconds < 2.0,
+                          f"{name}: XWayland killed, the program ends with code "
+                          f"{EXIT_DISPLAY_LOST} within 2 s (code {code} after {seconds:.2f} s)")
+            finally:
+                app.stop()
+    finally:
+        weston.terminate()
+        try:
+            weston.wait(5)
+        except subprocess.TimeoutExpired:
+            weston.kill()
+            weston.wait()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    options = parser.parse_args()
+    if not require_tools("xdotool", "xprop", "import", "Xvfb"):
+        return 1
+    root = tempfile.mkdtemp(prefix="tessarin-e2e-desktop-")
+    try:
+        started = time.monotonic()
+        scenario_dead_x_server(options.program, root)
+        scenario_window_manager(options.program, root)
+        scenario_wayland(options.program, root)
+        print(f"took {time.monotonic() - started:.1f} s; screenshots in {SHOTS}")
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+    return summary()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
