@@ -40,6 +40,13 @@ std::string KeyCodeText(int keyCode) {
     return text;
 }
 
+std::string Quoted(const std::string& text, size_t most) {
+    if (text.size() <= most) return "'" + text + "'";
+    size_t cut = most;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return "'" + text.substr(0, cut) + "…'";
+}
+
 bool FindKey(const LayoutInfo& layout, const std::string& id, int& keyCode, std::string& error) {
     int code = 0;
     if (ParseCode(id, code)) {
@@ -62,10 +69,10 @@ bool FindKey(const LayoutInfo& layout, const std::string& id, int& keyCode, std:
         return true;
     }
     if (found.empty()) {
-        error = "the keyboard has no key named '" + id + "' (ListKeys lists them)";
+        error = "the keyboard has no key named " + Quoted(id) + " (ListKeys lists them)";
         return false;
     }
-    error = "several keys are named '" + id + "'; give one of their codes:";
+    error = "several keys are named " + Quoted(id) + "; give one of their codes:";
     for (const LayoutKey* key : found)
         error += " " + KeyCodeText(key->code) + " (" + ToUtf8(key->desc) + ")";
     return false;

@@ -30,4 +30,9 @@ uint32_t StoredToRgb(uint32_t bgr);
 /// "0x04" for a key code.
 std::string KeyCodeText(int keyCode);
 
+/// A script's text as a message quotes it: in single quotes, cut to its first `most` bytes (at
+/// a character's start, "…" after it), so that an answer stays readable and small whatever was
+/// sent. `text` is UTF-8.
+std::string Quoted(const std::string& text, size_t most = 64);
+
 }  // namespace script

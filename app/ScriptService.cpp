@@ -105,7 +105,7 @@ ScriptService::ScriptService(ScriptHost& host, ProfileFollower& follower, Script
       names_(std::move(names)),
       bus_(names_.bus, names_.path, ScriptInterfaceXml(names_.interface),
            [this](const std::string& method, Arguments arguments, Reply reply) {
-               OnCall(method, std::move(arguments), std::move(reply));
+               HandleCall(method, std::move(arguments), std::move(reply));
            }) {}
 
 ScriptService::~ScriptService() {
@@ -120,7 +120,7 @@ void ScriptService::Stop() {
     bus_.Stop();
 }
 
-void ScriptService::OnCall(const std::string& method, Arguments arguments, Reply reply) {
+void ScriptService::HandleCall(const std::string& method, Arguments arguments, Reply reply) {
     const auto& routes = Routes();
     auto route = std::find_if(routes.begin(), routes.end(),
                               [&](const Route& r) { return method == r.method; });
@@ -228,14 +228,14 @@ void ScriptService::SetActiveProfileByName(const Arguments& arguments, BusReply&
             if (row.name == name) found.push_back(row.profile);
     }
     if (found.empty()) {
-        Fail(reply, "NotFound", "there is no profile named '" + arguments[0].Text() + "'");
+        Fail(reply, "NotFound", "there is no profile named " + Quoted(arguments[0].Text()));
         return;
     }
     if (found.size() > 1) {
         std::string ids;
         for (int id : found) ids += " " + std::to_string(id);
         Fail(reply, "Ambiguous",
-             "several profiles are named '" + arguments[0].Text() + "'; choose by id:" + ids);
+             "several profiles are named " + Quoted(arguments[0].Text()) + "; choose by id:" + ids);
         return;
     }
     ProfileActions* page = host_.ProfilePage();
@@ -261,7 +261,7 @@ void ScriptService::ExportProfile(const Arguments& arguments, BusReply& reply) {
         return;
     }
     if (!page->ExportProfile(id, FromUtf8(path))) {
-        Fail(reply, "Failed", "cannot write " + path);
+        Fail(reply, "Failed", "cannot write " + Quoted(path, 400));
         return;
     }
     reply.Return();
@@ -280,7 +280,7 @@ void ScriptService::ImportProfile(const Arguments& arguments, BusReply& reply) {
         return;
     }
     if (!page->ImportProfile(FromUtf8(path))) {
-        Fail(reply, "Failed", path + " is not a profile file that can be read");
+        Fail(reply, "Failed", Quoted(path, 400) + " is not a profile file that can be read");
         return;
     }
     reply.Return({BusValue::Int(host_.Profiles().CurrentProfile())});
@@ -298,8 +298,8 @@ void ScriptService::SetProfileApplications(const Arguments& arguments, BusReply&
                 return profile_apps::Clean(i).empty();
             })) {
             Fail(reply, "InvalidArgument",
-                 "'" + ToUtf8(bad) +
-                     "' cannot be an application id (empty, over 255 characters, or with ';' "
+                 Quoted(ToUtf8(bad)) +
+                     " cannot be an application id (empty, over 255 characters, or with ';' "
                      "or a control character)");
         } else {
             Fail(reply, "Failed", "the applications could not be stored");
@@ -315,7 +315,8 @@ void ScriptService::SetProfileApplications(const Arguments& arguments, BusReply&
 void ScriptService::FocusChanged(const Arguments& arguments, BusReply& reply) {
     const WideString id = profile_apps::Clean(FromUtf8(arguments[0].Text()));
     if (id.empty() && !arguments[0].Text().empty()) {
-        Fail(reply, "InvalidArgument", "'" + arguments[0].Text() + "' cannot be an application id");
+        Fail(reply, "InvalidArgument",
+             Quoted(arguments[0].Text()) + " cannot be an application id");
         return;
     }
     // An empty id (no window has the focus, often for a moment between two windows) changes

@@ -36,9 +36,14 @@ public:
     /// The keyboard was connected or went away.
     void OnConnection(bool connected);
 
-private:
     using Arguments = std::vector<BusValue>;
     using Reply = std::shared_ptr<BusReply>;
+    /// One method call with arguments of the declared types, as the bus delivers it: finds the
+    /// route and posts the call to the UI thread, which answers `reply`. The bus thread (tests
+    /// call it directly).
+    void HandleCall(const std::string& method, Arguments arguments, Reply reply);
+
+private:
     using Handler = void (ScriptService::*)(const Arguments&, BusReply&);
     struct Route {
         const char* method;
@@ -47,8 +52,6 @@ private:
     };
     static const std::vector<Route>& Routes();
 
-    /// Bus thread: finds the route and posts the call to the UI thread.
-    void OnCall(const std::string& method, Arguments arguments, Reply reply);
     void Fail(BusReply& reply, const char* kind, const std::string& message) const;
     /// False (and the reply failed) when no keyboard is connected.
     bool NeedKeyboard(BusReply& reply);

@@ -324,6 +324,35 @@ TEST_F(ScriptServiceTest, BadArgumentsAreRefusedAndChangeNothing) {
               "org.tessarin.Tessarin.Error.Failed");
 }
 
+// A refusal quotes what the script sent, shortened: a megabyte of name must not come back as a
+// megabyte of message, nor a multi-byte character be cut in two (the bus drops invalid UTF-8).
+TEST_F(ScriptServiceTest, RefusalsQuoteLongArgumentsShortened) {
+    std::string name;
+    while (name.size() < 100000) name += "Gam\xC3\xA9";  // "Gamé", é being two bytes
+    const std::string path = "/" + name;
+    // Every row: method, arguments, error kind.
+    const std::tuple<std::string, std::vector<BusValue>, std::string> kCases[] = {
+        {"SetActiveProfileByName", {BusValue::String(name)}, "NotFound"},
+        {"SetKeyColours", {Colours({{name, 0xFF0000}})}, "InvalidArgument"},
+        {"PushFrame", {Colours({{name, 0xFF0000}})}, "InvalidArgument"},
+        {"FocusChanged", {BusValue::String(name + ";")}, "InvalidArgument"},
+        {"SetProfileApplications",
+         {BusValue::Int(1), BusValue::Strings({name})},
+         "InvalidArgument"},
+        {"ImportProfile", {BusValue::String(path)}, "Failed"},
+        {"ExportProfile", {BusValue::Int(1), BusValue::String(path)}, "Failed"},
+    };
+    host_.actions.exportWorks = host_.actions.importWorks = false;
+    for (const auto& [method, arguments, kind] : kCases) {
+        const BusClient::Result result = Call(method, arguments);
+        EXPECT_EQ(result.errorName, "org.tessarin.Tessarin.Error." + kind) << method;
+        EXPECT_LT(result.errorMessage.size(), 600u) << method;
+        EXPECT_NE(result.errorMessage.find("Gam\xC3\xA9"), std::string::npos) << method;
+        EXPECT_NE(result.errorMessage.find("\xE2\x80\xA6"), std::string::npos)  // "…"
+            << method << ": " << result.errorMessage.substr(0, 100);
+    }
+}
+
 TEST_F(ScriptServiceTest, StatesThatRefuseChanges) {
     host_.keyboard.connected = false;
     for (const auto& [method, argument] :

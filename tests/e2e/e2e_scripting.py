@@ -259,7 +259,7 @@ def scenario_per_application(program, helper, root):
     p = None
     try:
         time.sleep(0.5)
-        p, _ = start(program, root, "follow")
+        p, main_window = start(program, root, "follow")
         editor, editor_id = class_window(helper, "editor", "TestEditor", "Editor")
         game, game_id = class_window(helper, "game.exe", "game.exe", "Game")
         windows = [editor, game]
@@ -330,6 +330,32 @@ def scenario_per_application(program, helper, root):
         # Compositors that report focus themselves use FocusChanged.
         code, _, _ = p.ctl("focus", "testeditor")
         check(code == 0 and wait_for(lambda: p.active_profile() == 2), "focus TESTEDITOR (FocusChanged) brings profile 2")
+
+        # "Use for application…" in the profile list's menu: an id typed in the free entry is
+        # bound to the profile when the dialog is confirmed.
+        worker_idle(p)  # the wait dialog of the switch has closed
+        focus(main_window)
+        x, y = window_origin(main_window)
+        row = (x + 171, y + 527)  # Profile 3 in the profile list
+        run("xdotool", "mousemove", str(row[0]), str(row[1]), "sleep", "0.2", "click", "3")
+        time.sleep(0.5)
+        Screen.click(x + 220, y + 645)  # the menu's last row (the menu opens beside the list)
+        dialogs = wait_for(lambda: Screen.windows("ApplicationsDlg"), timeout=5)
+        check(dialogs, "the menu's last row opens the applications dialog")
+        if dialogs:
+            dx, dy = window_origin(dialogs[0])
+            Screen.click(dx + 294, dy + 365)  # the free entry
+            run("xdotool", "type", "--delay", "20", "solitaire")
+            Screen.shot("scripting-4-applications-dialog")
+            Screen.click(dx + 355, dy + 417)  # OK
+            check(wait_for(lambda: not Screen.windows("ApplicationsDlg")), "OK closes the dialog")
+
+            def applications_of(profile):
+                code, out, _ = p.ctl("profile", "list", "--json")
+                rows = json.loads(out) if code == 0 else []
+                return next((r["applications"] for r in rows if r["id"] == profile), None)
+            check(wait_for(lambda: applications_of(3) == ["solitaire"]),
+                  f"the typed application is bound to profile 3 ({applications_of(3)})")
     finally:
         for w in windows:
             w.kill()
