@@ -415,17 +415,16 @@ bool LightPage::RenderLiveColours(Tessarin::LiveSource source,
     if (!live_.SampleKeyColours(keys)) return false;
     KeyboardCtrl* view = controls_.view;
     if (!view || !shown_) return true;
-    // Only keys whose colour changed are written, and the view repaints only when one did.
-    bool changed = false;
+    // Only keys whose colour changed are written; the view redraws just the keys that differ
+    // from what it shows, when any. It is asked every frame, not only on a change: a repaint it
+    // put off (it spaces them) still comes once the colours hold still.
     {
         std::lock_guard lock(view->KeyLock());
-        for (const Tessarin::ViewKey& key : keys) {
-            if (view->GetKeyColor(DWORD(key.key_code)) == key.colour) continue;
-            view->SetKeyColor(DWORD(key.key_code), key.colour);
-            changed = true;
-        }
+        for (const Tessarin::ViewKey& key : keys)
+            if (view->GetKeyColor(DWORD(key.key_code)) != key.colour)
+                view->SetKeyColor(DWORD(key.key_code), key.colour);
     }
-    if (changed) view->RepaintKeys();
+    view->RepaintKeyColours();
     return true;
 }
 

@@ -1,19 +1,72 @@
-// LiveLighting.cpp — the live-light sources. Until the analyser and the sampler arrive, no source
-// produces colours.
+// LiveLighting.cpp — switching the sources, and the key colours of one live frame.
 #include "lighting/LiveLighting.h"
 
-LiveLighting::LiveLighting() = default;
-LiveLighting::~LiveLighting() = default;
+#include <algorithm>
+
+#include "platform/ScreenGrabber.h"
+
+LiveBackends LiveBackends::System() {
+    LiveBackends backends;
+    backends.audio = Tessarin::MakeServerAudioCapture();
+    backends.screen = [] { return Tessarin::MakeDisplayScreenGrabber(); };
+    return backends;
+}
+
+LiveLighting::LiveLighting() : LiveLighting(LiveBackends::System()) {}
+
+LiveLighting::LiveLighting(LiveBackends backends)
+    : visualizer_(std::move(backends.audio)), screen_(std::move(backends.screen)) {}
+
+LiveLighting::~LiveLighting() {
+    SetSource(Tessarin::LiveSource::None);
+}
 
 void LiveLighting::SetSource(Tessarin::LiveSource source) {
     source_ = source;
+    // The one that stops goes first: two sources never run at once.
+    if (source != Tessarin::LiveSource::Music) visualizer_.SetActive(false);
+    if (source != Tessarin::LiveSource::Screen) screen_.SetActive(false);
+    if (source == Tessarin::LiveSource::Music) visualizer_.SetActive(true);
+    if (source == Tessarin::LiveSource::Screen) screen_.SetActive(true);
 }
 
-void LiveLighting::SetMusicSettings(const MusicSettings&) {}
+void LiveLighting::SetMusicSettings(const MusicSettings& settings) {
+    visualizer_.SetSettings(settings);
+}
 
-void LiveLighting::SetKeyGrid(const LayoutInfo&) {}
+void LiveLighting::SetKeyGrid(const LayoutInfo& layout) {
+    std::lock_guard guard(cellsLock_);
+    cells_ = KeyCellsOf(layout);
+    screen_.SetGrid(layout.row_count, layout.col_count);
+}
 
 bool LiveLighting::SampleKeyColours(std::vector<Tessarin::ViewKey>& keys) {
     keys.clear();
+    std::lock_guard guard(cellsLock_);
+    if (cells_.empty()) return false;
+    switch (source_) {
+        case Tessarin::LiveSource::Music: {
+            const MusicPicture::Picture* picture = visualizer_.FinishedPicture();
+            if (!picture) return false;
+            for (const KeyCell& cell : cells_)
+                keys.push_back(
+                    {cell.key_code, (*picture)[size_t(cell.y * MusicPicture::kWidth + cell.x)]});
+            return true;
+        }
+        case Tessarin::LiveSource::Screen: {
+            const ScreenLight::Sample* sample = screen_.FinishedSample();
+            if (!sample) return false;
+            const ScreenGrid& grid = sample->grid;
+            for (const KeyCell& cell : cells_) {
+                // A key outside the grid the layout declares takes the nearest cell's colour.
+                const int row = std::min(cell.row, grid.rows - 1);
+                const int column = std::min(cell.column, grid.columns - 1);
+                keys.push_back({cell.key_code, grid.At(row, column)});
+            }
+            return true;
+        }
+        case Tessarin::LiveSource::None:
+            break;
+    }
     return false;
 }

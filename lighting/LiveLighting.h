@@ -4,23 +4,34 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "app/LayoutInfo.h"
 #include "device/KeyboardSession.h"
 #include "device/TaskCodes.h"
+#include "lighting/KeyCells.h"
+#include "lighting/ScreenLight.h"
+#include "lighting/Visualizer.h"
+#include "platform/AudioCapture.h"
 
-/// The music layer's settings, as the light page's music controls set them.
-struct MusicSettings {
-    int foreground_effect = 1;        // foremode
-    int amplitude = 300;              // fore_amplitude
-    int background_effect = 0;        // backmode
-    int background_brightness = 100;  // backb_right, in percent
+/// Where the live sources read the computer: the sound server and the display, or scripted
+/// stand-ins in tests and benchmarks.
+struct LiveBackends {
+    std::unique_ptr<Tessarin::AudioCapture> audio;
+    ScreenLight::GrabberFactory screen;  // called on the sampler thread
+
+    /// The sound server's monitor of the default output and the X display's root window.
+    static LiveBackends System();
 };
 
 class LiveLighting {
 public:
+    /// Reads the real sound server and display.
     LiveLighting();
+    explicit LiveLighting(LiveBackends backends);
     ~LiveLighting();
     LiveLighting(const LiveLighting&) = delete;
     LiveLighting& operator=(const LiveLighting&) = delete;
@@ -36,9 +47,18 @@ public:
     /// The loaded layout's key grid (rows, columns, the key code of each cell). UI thread.
     void SetKeyGrid(const LayoutInfo& layout);
     /// Fills `keys` with the colour of every key of the grid from the last finished picture or
-    /// screen sample. False when no source runs. Worker thread.
+    /// screen sample. False when no source runs or it has not finished its first picture or
+    /// sample yet. Never waits for the render or sampler thread. Worker thread.
     bool SampleKeyColours(std::vector<Tessarin::ViewKey>& keys);
 
+    /// The parts, for tests and benchmarks.
+    Visualizer& Music() { return visualizer_; }
+    ScreenLight& Screen() { return screen_; }
+
 private:
+    Visualizer visualizer_;
+    ScreenLight screen_;
+    std::mutex cellsLock_;  // guards cells_: set by the UI thread, read by the worker
+    std::vector<KeyCell> cells_;
     std::atomic<Tessarin::LiveSource> source_{Tessarin::LiveSource::None};
 };

@@ -11,6 +11,8 @@ PACKAGES=(
   # storage, device link, platform services
   libsqlite3-dev libhidapi-dev libudev-dev libpulse-dev libfftw3-dev
   libcurl4-openssl-dev libzip-dev zlib1g-dev libx11-dev libxext-dev libxtst-dev libglib2.0-dev
+  # live lighting: the screen grab's own X connection (XCB with shared memory)
+  libxcb1-dev libxcb-shm0-dev
   # upgrade: downloads (libcurl), archives (libzip), update signatures (libsodium)
   libcurl4-openssl-dev libzip-dev libsodium-dev
   # fonts: the embedded face, a metric-compatible "Arial", a CJK face

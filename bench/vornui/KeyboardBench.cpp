@@ -1,7 +1,8 @@
 // KeyboardBench.cpp — how long one repaint of the full-size keyboard view takes when every key
 // gets a new colour, as music and screen sync do on every frame: set 104 colours under the view's
-// lock, ask for the repaint, paint the window (render the view, copy it to the window). Prints
-// the median and the 95th percentile. Run by hand from the build folder:
+// lock, ask for the repaint, paint the window (render the view, copy it to the window); then the
+// live-frame path, which draws only the keys whose colour changed (all, 20, none). Prints the
+// median and the 95th percentile. Run by hand from the build folder:
 //
 //   ./keyboard_bench [frames]     (SDL_VIDEODRIVER defaults to "dummy")
 #include <stdlib.h>
@@ -104,6 +105,36 @@ Figures Measure(BenchDialog& dialog, int mode, int frames) {
     return {times[times.size() / 2], times[times.size() * 95 / 100], cpu[cpu.size() / 2]};
 }
 
+/// A live frame in mode 104 as the worker gives it: new colours for the first `changing` keys
+/// (the others keep theirs), RepaintKeyColours, then the window's next paint.
+Figures MeasureLiveFrames(BenchDialog& dialog, size_t changing, int frames) {
+    dialog.view->SetKeyboardCtrlMode(KeyboardCtrl::ModeColours);
+    dialog.m_pm.OnPaint();
+    std::vector<double> times, cpu;
+    for (int f = 0; f < frames; ++f) {
+        auto start = std::chrono::steady_clock::now();
+        double cpuStart = ThreadCpuMs();
+        {
+            std::lock_guard<std::recursive_mutex> lock(dialog.view->KeyLock());
+            DWORD i = 0;
+            for (const Key& k : dialog.keys) {
+                if (i >= changing) break;
+                dialog.view->SetKeyColor(k.code,
+                                         (DWORD(f) * 2654435761u + i++ * 40503u) & 0xFFFFFF);
+            }
+        }
+        dialog.view->RepaintKeyColours();
+        dialog.m_pm.OnPaint();
+        cpu.push_back(ThreadCpuMs() - cpuStart);
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    std::sort(times.begin(), times.end());
+    std::sort(cpu.begin(), cpu.end());
+    return {times[times.size() / 2], times[times.size() * 95 / 100], cpu[cpu.size() / 2]};
+}
+
 /// The view's own drawing alone, into an image of its size: how much of a repaint is the view.
 Figures MeasureRender(BenchDialog& dialog, int mode, int frames) {
     dialog.view->SetKeyboardCtrlMode(mode);
@@ -150,6 +181,12 @@ int main(int argc, char** argv) {
         std::printf(
             "          the view's drawing alone:              median %.3f ms, 95%% %.3f ms\n",
             render.median, render.p95);
+    }
+    std::printf("live frames in mode 104 (RepaintKeyColours, only changed keys are drawn):\n");
+    for (size_t changing : {dialog.keys.size(), size_t(20), size_t(0)}) {
+        Figures f = MeasureLiveFrames(dialog, changing, frames);
+        std::printf("  %3zu keys change: median %.3f ms, 95%% %.3f ms (CPU median %.3f ms)\n",
+                    changing, f.median, f.p95, f.cpuMedian);
     }
     dialog.DestroyWindow();
     return 0;

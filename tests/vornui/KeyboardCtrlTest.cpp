@@ -214,6 +214,22 @@ TEST_F(KeyboardCtrlTest, LightFramesAnimateInModeOneOhTwoAndWithoutThemKeysAreOp
     view->SetKeyboardCtrlMode(KeyboardCtrl::ModeSelect);
     EXPECT_EQ(view->OnControlTimer(), 0);
 
+    // A single frame is a still picture: no animation timer runs for it, and ticks repaint
+    // nothing.
+    view->SetKeyboardCtrlMode(KeyboardCtrl::ModeLight);
+    const BYTE still[] = {255, 0, 255};
+    view->SetLightModeData(still, sizeof still);
+    Pump();
+    EXPECT_FALSE(view->IsRunTimer());
+    const int paints = dialog->m_pm.PaintCount();
+    EXPECT_EQ(view->OnControlTimer(), 0);
+    Pump();
+    EXPECT_EQ(dialog->m_pm.PaintCount(), paints);
+    EXPECT_TRUE(NearColor(Pixel(71, 35), kCyan));
+    view->SetLightModeData(frames, sizeof frames);
+    Pump();
+    EXPECT_TRUE(view->IsRunTimer()) << "two frames animate";
+
     // Frames given to a view without keys light nothing (and divide by nothing).
     view->ClearItem();
     view->SetLightModeData(frames, sizeof frames);
@@ -379,6 +395,68 @@ TEST_F(KeyboardCtrlTest, ColoursWrittenFromAnotherThreadReachThePaintedView) {
     worker.join();
     EXPECT_TRUE(NearColor(Pixel(111, 35), 0xFF0000FF));
     EXPECT_EQ(view->GetKeyColor(4), 200u);
+}
+
+TEST_F(KeyboardCtrlTest, NewKeyColoursRepaintOnlyTheKeysThatChanged) {
+    KeyboardCtrl* view = OpenView(KeyboardCtrl::ModeColours);
+    view->SetLightModeColor(0, 0x00FF00);
+    Pump();
+    ASSERT_TRUE(NearColor(Pixel(71, 35), 0xFF00FF00));
+    const int paints = dialog->m_pm.PaintCount();
+
+    // The same colours again: nothing to repaint at all.
+    view->SetKeyColor(5, 0x00FF00);
+    view->RepaintKeyColours();
+    EXPECT_FALSE(Hwnd()->HasDirty());
+
+    // One key changes: only its rectangle of the window is repainted, the picture around it and
+    // the other keys stay as they were.
+    view->SetKeyColor(5, 0xFF0000);
+    view->RepaintKeyColours();
+    const CRect dirty = Hwnd()->TakeDirty();
+    EXPECT_EQ(dirty, CRect(110, 20, 140, 50));
+    Hwnd()->Invalidate(dirty);
+    EXPECT_TRUE(NearColor(Pixel(111, 35), 0xFF0000FF));
+    EXPECT_TRUE(NearColor(Pixel(71, 35), 0xFF00FF00));
+    EXPECT_TRUE(NearColor(Pixel(105, 35), kPicture));
+    EXPECT_EQ(dialog->m_pm.PaintCount(), paints + 1);
+
+    // A mode that does not show colours has nothing to repaint for them.
+    view->SetKeyboardCtrlMode(KeyboardCtrl::ModeSelect);
+    Pump();
+    view->SetKeyColor(5, 0x0000FF);
+    view->RepaintKeyColours();
+    EXPECT_FALSE(Hwnd()->HasDirty());
+
+    // A hidden view is not repainted; shown again, it shows the colours of that moment.
+    view->SetKeyboardCtrlMode(KeyboardCtrl::ModeColours);
+    Pump();
+    view->SetVisible(0);
+    Pump();
+    view->SetKeyColor(4, 0xFFFF00);
+    view->RepaintKeyColours();
+    EXPECT_FALSE(Hwnd()->HasDirty());
+    view->SetVisible(1);
+    EXPECT_TRUE(NearColor(Pixel(71, 35), 0xFF00FFFF));
+    EXPECT_TRUE(NearColor(Pixel(111, 35), 0xFFFF0000));
+}
+
+TEST_F(KeyboardCtrlTest, ColourRepaintsFromAnotherThreadAreCoalesced) {
+    KeyboardCtrl* view = OpenView(KeyboardCtrl::ModeColours);
+    const int paints = dialog->m_pm.PaintCount();
+    std::thread worker([view] {
+        for (DWORD i = 1; i <= 100; ++i) {
+            {
+                std::lock_guard<std::recursive_mutex> lock(view->KeyLock());
+                view->SetKeyColor(5, i == 100 ? 0x0000FF : i);
+            }
+            view->RepaintKeyColours();
+        }
+    });
+    worker.join();
+    Pump();
+    EXPECT_TRUE(NearColor(Pixel(111, 35), 0xFFFF0000)) << "the last colour is shown";
+    EXPECT_LE(dialog->m_pm.PaintCount(), paints + 2) << "one posted repaint, not a hundred";
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // KeyboardCtrl.cpp — the keyboard view.
 #include "vornui/controls/KeyboardCtrl.h"
 
+#include <time.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 #include "vornui/ControlFactory.h"
@@ -25,13 +28,31 @@ constexpr int kKeyCorner = 6;
 constexpr Color kWashAlpha = 96;
 constexpr int kDragStep = 20;
 constexpr int kMinFrame = 6;
+// Live colour repaints asked from another thread are spaced so that they cost the UI thread
+// about this share of one core; a fast machine shows every frame, a slow or busy one fewer.
+constexpr double kLivePreviewShare = 0.01;
+// Never longer between two of them, so the preview always moves (milliseconds).
+constexpr double kLongestPreviewGapMs = 250;
+
+int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 }  // namespace
 
 KeyboardCtrl::KeyboardCtrl(MObject* parent, UINT id, CRect rect, int visible)
     : MPanel(parent, id, rect, visible),
       m_self(std::make_shared<KeyboardCtrl*>(this)),
-      m_repaintPending(std::make_shared<std::atomic<bool>>(false)) {}
+      m_repaintPending(std::make_shared<std::atomic<bool>>(false)),
+      m_colourRepaintPending(std::make_shared<std::atomic<bool>>(false)) {}
 
 KeyboardCtrl::~KeyboardCtrl() {
     m_self.reset();
@@ -331,6 +352,140 @@ void KeyboardCtrl::RepaintKeys() {
     });
 }
 
+void KeyboardCtrl::RepaintKeyColours() {
+    // Painting (103) repaints as a whole: a dragged frame may lie over the keys.
+    if (m_mode == ModePaint) {
+        RepaintKeys();
+        return;
+    }
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_keyLock);
+        if (m_mode != ModeColours) return;
+        bool changed = false;
+        for (size_t i = 0; i < m_keys.size() && !changed; ++i) changed = ColourChanged(i);
+        // Live frames arrive many times a second, mostly with the same colours: those cost no
+        // wake-up of the UI thread at all.
+        if (!changed) return;
+    }
+    if (native::IsUiThread()) {
+        RepaintKeyColoursNow();
+        return;
+    }
+    // Too soon after a big repaint: the changes stay marked and go with a later call.
+    if (NowMs() < m_nextColourRepaintMs) return;
+    if (!native::IsInitialized() || m_colourRepaintPending->exchange(true)) return;
+    std::weak_ptr<KeyboardCtrl*> self = m_self;
+    native::PostTask([self, pending = m_colourRepaintPending] {
+        pending->store(false);
+        if (auto view = self.lock()) (*view)->RepaintKeyColoursNow();
+    });
+}
+
+bool KeyboardCtrl::ColourChanged(size_t index) const {
+    return index >= m_shownColours.size() || m_shownColours[index] != m_keys[index]->color;
+}
+
+void KeyboardCtrl::RepaintKeyColoursNow() {
+    // A hidden view or window is not painted; its next paint shows the colours of that moment.
+    HWND window = GetWindow();
+    if (!IsVisible() || !IsParentVisible() || !window || !window->IsVisible() ||
+        window->IsMinimized()) {
+        // Live frames keep coming while hidden: look again only a few times a second.
+        m_nextColourRepaintMs = NowMs() + int64_t(kLongestPreviewGapMs);
+        return;
+    }
+    if (NeedsRender()) {
+        RepaintKeysNow();
+        return;
+    }
+    CRect dirty;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_keyLock);
+        if (m_mode != ModeColours) return;
+        const CRect paint = GetPaintRect();
+        for (size_t i = 0; i < m_keys.size(); ++i) {
+            if (!ColourChanged(i)) continue;
+            CRect r = m_keys[i]->rect;
+            r.OffsetRect(paint.left + m_offsetX, paint.top + m_offsetY);
+            dirty = dirty.IsRectEmpty() ? r : CRect::Union(dirty, r);
+        }
+    }
+    // The cached image stays: DrawControl draws the changed keys into it, and only their area
+    // of the window is painted again.
+    dirty = CRect::Intersection(dirty, GetPaintRect());
+    if (dirty.IsRectEmpty()) return;
+    UpdateControl(dirty, Look::Same);
+    SpaceColourRepaints();
+}
+
+void KeyboardCtrl::SpaceColourRepaints() {
+    // What the UI thread spent since the last of these repaints (mostly painting that one) is
+    // what the next one will cost; the gap before it keeps that to the preview's share.
+    const double cpu = ThreadCpuMs();
+    if (m_previewCpuMs > 0) {
+        const double spent = std::min(cpu - m_previewCpuMs, 0.1 * kLongestPreviewGapMs);
+        m_previewCostMs = m_previewCostMs > 0 ? 0.8 * m_previewCostMs + 0.2 * spent : spent;
+    }
+    m_previewCpuMs = cpu;
+    const double gap = std::min(m_previewCostMs / kLivePreviewShare, kLongestPreviewGapMs);
+    m_nextColourRepaintMs = NowMs() + int64_t(gap);
+}
+
+void KeyboardCtrl::DrawControl(cairo_t* canvas, const CRect& clip) {
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_keyLock);
+        if (!NeedsRender() && m_mode == ModeColours && m_picture && m_base && m_image)
+            PatchChangedKeys();
+    }
+    MPanel::DrawControl(canvas, clip);
+}
+
+void KeyboardCtrl::PatchChangedKeys() {
+    // Keys whose colour changed, then every key whose rectangle meets one of them (their rings
+    // may overlap): each is laid again over the picture layer.
+    std::vector<CRect> changed;
+    for (size_t i = 0; i < m_keys.size(); ++i) {
+        if (!ColourChanged(i)) continue;
+        CRect r = m_keys[i]->rect;
+        r.OffsetRect(m_offsetX, m_offsetY);
+        changed.push_back(r);
+    }
+    if (changed.empty()) return;
+    m_shownColours.resize(m_keys.size());
+    cairo_t* cr = cairo_create(m_image);
+    for (const CRect& r : changed) {
+        cairo_save(cr);
+        cairo_rectangle(cr, r.left, r.top, r.Width(), r.Height());
+        cairo_clip(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, m_base, 0, 0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
+    for (size_t i = 0; i < m_keys.size(); ++i) {
+        const KEY_INFO& key = *m_keys[i];
+        CRect r = key.rect;
+        r.OffsetRect(m_offsetX, m_offsetY);
+        // Clipped to the restored areas it meets, so a neighbour is not drawn twice over itself.
+        bool meets = false;
+        cairo_save(cr);
+        for (const CRect& c : changed) {
+            if (!c.Intersects(r)) continue;
+            const CRect part = CRect::Intersection(c, r);
+            cairo_rectangle(cr, part.left, part.top, part.Width(), part.Height());
+            meets = true;
+        }
+        if (meets) {
+            cairo_clip(cr);
+            DrawKeyFrame(cr, r, ArgbFromColorRef(key.color));
+            m_shownColours[i] = key.color;
+        }
+        cairo_restore(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(m_image);
+}
+
 void KeyboardCtrl::RepaintKeysNow() {
     m_keysOnly = true;
     UpdateControl(Look::Changed);
@@ -352,8 +507,9 @@ void KeyboardCtrl::UpdateRunTimer() {
             });
         return;
     }
+    // One frame is a still picture: nothing to advance, so no timer wakes the window for it.
     int frames = GetLightFrameCount();
-    SetRunTimer(m_mode == ModeLight && frames > 0 ? 1 : 0);
+    SetRunTimer(m_mode == ModeLight && frames > 1 ? 1 : 0);
 }
 
 // --- geometry and hit tests -----------------------------------------------------------------
@@ -576,7 +732,7 @@ int KeyboardCtrl::OnControlTimer() {
     bool advanced = false;
     {
         std::lock_guard<std::recursive_mutex> lock(m_keyLock);
-        if (m_lightFrames <= 0) return 0;
+        if (m_lightFrames <= 1) return 0;
         if (++m_tick >= m_divisor) {
             m_lightFrame = (m_lightFrame + 1) % m_lightFrames;
             m_tick = 0;
@@ -686,6 +842,10 @@ Color LightArgb(DWORD colour) {
 void KeyboardCtrl::RenderKeys(cairo_t* cr) {
     int mode = m_mode;
     size_t count = m_keys.size();
+    // What the cached image will show (when this is it); modes without colours show none, so
+    // any colour counts as new.
+    const bool intoImage = cairo_get_target(cr) == m_image;
+    if (intoImage) m_shownColours.assign(count, 0xFFFFFFFFu);
     const BYTE* frame = nullptr;
     const DWORD* colours = nullptr;
     // Keys added after the frames were given would read past them: such a view shows no frame.
@@ -713,6 +873,7 @@ void KeyboardCtrl::RenderKeys(cairo_t* cr) {
             case ModePaint:
             case ModeColours:
                 DrawKeyFrame(cr, r, ArgbFromColorRef(key.color));
+                if (intoImage) m_shownColours[i] = key.color;
                 break;
             default:
                 break;

@@ -125,12 +125,24 @@ public:
     /// Asks for a re-render of the keys; from another thread the request is posted to the UI
     /// thread, and a request still waiting there is not posted twice.
     void RepaintKeys();
+    /// Shows new key colours (after SetKeyColor calls), as live lighting does many times a
+    /// second: in mode 104 only the keys whose colour differs from what the view shows are drawn
+    /// again, and only their area of the window is repainted, at the window's next frame.
+    /// Nothing happens when no colour changed, in modes 100 to 102 (they show no colours), or
+    /// while the view or its window is hidden (its next paint shows the colours of that moment).
+    /// Called from another thread, the repaints are spaced so that they cost the UI thread about
+    /// 1 % of a core (every display frame on a fast machine, at least four a second); changes
+    /// that come sooner wait for a later call.
+    /// Mode 103 repaints as RepaintKeys does. Any thread.
+    void RepaintKeyColours();
     std::recursive_mutex& KeyLock() { return m_keyLock; }
 
     // --- overrides (UI thread) ---
     void InitControl(PaintManager* manager) override;
     void SetControlRect(CRect rect) override;
     void Render(cairo_t* cr, int slice) override;
+    /// Brings the keys whose colour changed up to date in the cached image before drawing it.
+    void DrawControl(cairo_t* canvas, const CRect& clip) override;
     /// A stale mark that does not come from a key change also renews the cached picture layer.
     void SetUpdate(int valid, DWORD colour = 0) override;
     int OnControlMouseMove(UINT flags, CPoint point) override;
@@ -158,6 +170,15 @@ private:
     void RenderKeys(cairo_t* cr);
     /// Marks the view stale for a change of its keys only (the picture layer stays). UI thread.
     void RepaintKeysNow();
+    /// Repaints the window area of the keys whose colour changed. UI thread.
+    void RepaintKeyColoursNow();
+    /// Sets when the next colour repaint from another thread may come. UI thread.
+    void SpaceColourRepaints();
+    /// Whether a key's colour differs from the one drawn in the image. Caller holds the key lock.
+    bool ColourChanged(size_t index) const;
+    /// Draws the keys whose colour changed into the cached image, over the picture layer (mode
+    /// 104). UI thread, key lock held, image current.
+    void PatchChangedKeys();
     /// The coverage of a key's ring and wash for a key of that size, made once per size.
     cairo_surface_t* KeyMask(int width, int height);
     void DrawKeyFrame(cairo_t* cr, const CRect& rect, Color argb);
@@ -196,9 +217,16 @@ private:
     bool m_baseStale = true;
     bool m_keysOnly = false;
     std::map<std::pair<int, int>, cairo_surface_t*> m_keyMasks;  // UI thread
+    // The colour each key has in the cached image (by key index); guarded by m_keyLock.
+    std::vector<DWORD> m_shownColours;
     // Lets a repaint posted from another thread find out that the view is gone.
     std::shared_ptr<KeyboardCtrl*> m_self;
     std::shared_ptr<std::atomic<bool>> m_repaintPending;
+    std::shared_ptr<std::atomic<bool>> m_colourRepaintPending;
+    // When the next colour repaint asked from another thread may be posted (steady milliseconds).
+    std::atomic<int64_t> m_nextColourRepaintMs{0};
+    double m_previewCpuMs = 0;   // UI thread's CPU time at the last colour repaint; UI thread
+    double m_previewCostMs = 0;  // what one colour repaint costs the UI thread, smoothed
 };
 
 }  // namespace VornUI
