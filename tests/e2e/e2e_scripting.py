@@ -12,11 +12,13 @@ Prints 'N passed, N failed' at the end; exits non-zero on any failure.
 import argparse
 import json
 import os
+import queue
 import re
 import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 from e2e_light import LightPage, open_light_page
@@ -138,13 +140,40 @@ def scenario_profiles_and_command_line(program, root):
         code, _, err = p.ctl("import", os.path.join(p.app.root, "missing.xml"))
         check(code == 1, f"importing a missing file exits 1 ({err.strip()[:60]})")
 
-        # Without a keyboard: exit code 4; the program not running: exit code 3.
+        # Without a keyboard: exit code 4; the program not running: exit code 3. Listeners hear
+        # the keyboard go and come back.
+        watcher = subprocess.Popen([p.program, "--ctl", "watch", "--json"], env=p.app.env,
+                                   stdout=subprocess.PIPE, text=True)
+        signals = queue.Queue()
+        threading.Thread(target=lambda: [signals.put(line) for line in watcher.stdout],
+                         daemon=True).start()
+
+        def connection_signal():
+            """The values of the next ConnectionChanged within 20 s, or None."""
+            deadline = time.monotonic() + 20
+            while time.monotonic() < deadline:
+                try:
+                    signal = json.loads(signals.get(timeout=max(0.01, deadline - time.monotonic())))
+                except queue.Empty:
+                    return None
+                if signal.get("signal") == "ConnectionChanged":
+                    return signal["values"]
+            return None
+
+        check(json.loads(signals.get(timeout=10))["signal"] == "Ready", "watch is listening again")
         p.app.request("virtual unplug")
         wait_for(lambda: '"plugged": false' in p.app.keyboard_state())
+        gone = connection_signal()
+        check(gone and gone[0] is False, f"ConnectionChanged tells the keyboard went away ({gone})")
         # The worker may still be writing the imported profile before it notices.
         code = wait_for(lambda: p.ctl("profile", "set", "2")[0] == 4, timeout=20, step=0.3)
         check(code, "without a keyboard profile set exits 4")
         p.app.request("virtual plug")
+        back = connection_signal()
+        check(back and back[0] is True and back[1].endswith("QL-300"),
+              f"ConnectionChanged tells the keyboard is back ({back})")
+        watcher.kill()
+        watcher.wait()
         p.app.request("message 1691 0 610")
         check(p.app.wait_exit() == 0, "the program ends on its exit request")
         code, _, err = p.ctl("status")
@@ -333,14 +362,20 @@ def scenario_per_application(program, helper, root):
 
         # "Use for application…" in the profile list's menu: an id typed in the free entry is
         # bound to the profile when the dialog is confirmed.
-        worker_idle(p)  # the wait dialog of the switch has closed
-        focus(main_window)
-        x, y = window_origin(main_window)
-        row = (x + 171, y + 527)  # Profile 3 in the profile list
-        run("xdotool", "mousemove", str(row[0]), str(row[1]), "sleep", "0.2", "click", "3")
-        time.sleep(0.5)
-        Screen.click(x + 220, y + 645)  # the menu's last row (the menu opens beside the list)
-        dialogs = wait_for(lambda: Screen.windows("ApplicationsDlg"), timeout=5)
+        dialogs = []
+        for _ in range(3):  # a busy machine may drop a click; the menu is asked for again
+            worker_idle(p)  # the wait dialog of the switch has closed
+            focus(main_window)
+            x, y = window_origin(main_window)
+            row = (x + 171, y + 527)  # Profile 3 in the profile list
+            run("xdotool", "mousemove", str(row[0]), str(row[1]), "sleep", "0.3", "click", "3")
+            time.sleep(0.8)
+            Screen.click(x + 220, y + 645)  # the menu's last row (the menu opens beside the list)
+            dialogs = wait_for(lambda: Screen.windows("ApplicationsDlg"), timeout=5)
+            if dialogs:
+                break
+            Screen.shot("scripting-4-no-applications-dialog")
+            run("xdotool", "key", "Escape")
         check(dialogs, "the menu's last row opens the applications dialog")
         if dialogs:
             dx, dy = window_origin(dialogs[0])
