@@ -2,6 +2,8 @@
 // worker keeps taking them, a new grabber after the display went away.
 #include "lighting/ScreenLight.h"
 
+#include <pthread.h>
+
 #include <chrono>
 
 namespace {
@@ -63,6 +65,8 @@ bool ScreenLight::SampleOnce(Tessarin::ScreenGrabber& grabber) {
 }
 
 void ScreenLight::Run() {
+    // Named for top, the debugger and the benchmark's per-thread figures.
+    pthread_setname_np(pthread_self(), "live screen");
     using Clock = std::chrono::steady_clock;
     std::unique_ptr<Tessarin::ScreenGrabber> grabber;
     int failures = 0;

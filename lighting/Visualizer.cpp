@@ -1,6 +1,8 @@
 // Visualizer.cpp — the render thread and one frame of it.
 #include "lighting/Visualizer.h"
 
+#include <pthread.h>
+
 #include <chrono>
 
 namespace {
@@ -65,6 +67,8 @@ const MusicPicture::Picture* Visualizer::FinishedPicture() {
 }
 
 void Visualizer::Run() {
+    // Named for top, the debugger and the benchmark's per-thread figures.
+    pthread_setname_np(pthread_self(), "live music");
     using Clock = std::chrono::steady_clock;
     const auto period = std::chrono::milliseconds(kFramePeriodMs);
     auto next = Clock::now();
