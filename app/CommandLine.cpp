@@ -1,12 +1,15 @@
 // CommandLine.cpp — parsing of the few options the program has, from one table.
 #include "app/CommandLine.h"
 
+#include <cstdlib>
+
 namespace {
 
 /// What follows an option's name.
 enum class Takes {
     Nothing,        // "--version"
     OptionalValue,  // "--virtual-keyboard" or "--virtual-keyboard=FOLDER"
+    Value,          // "--key-action=CODE"; the bare name is a mistake
     Rest,           // every later argument belongs to the option (CommandLine::rest)
 };
 
@@ -14,9 +17,22 @@ struct Option {
     const char* name;
     const char* alias;  // a short form, or null
     Takes takes;
-    /// Applies the option; `value` is the text after '=' (OptionalValue), or empty.
+    /// Applies the option; `value` is the text after '=' (OptionalValue, Value), or empty. Sets
+    /// `line.error` for a value it cannot use.
     void (*apply)(CommandLine& line, const std::string& value);
 };
+
+void KeyAction(CommandLine& line, const std::string& text) {
+    // A device key code, in decimal.
+    char* end = nullptr;
+    const long code = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || code < 1 || code > 255) {
+        if (line.error.empty())
+            line.error = "'--key-action' needs a key code from 1 to 255, not '" + text + "'";
+        return;
+    }
+    line.keyAction = int(code);
+}
 
 const Option kOptions[] = {
     {"--help", "-h", Takes::Nothing,
@@ -33,6 +49,7 @@ const Option kOptions[] = {
          line.virtualKeyboard = CommandLine::VirtualKeyboard::IfNoKeyboard;
          line.virtualKeyboardFolder = folder;
      }},
+    {"--key-action", nullptr, Takes::Value, &KeyAction},
     {"--ctl", nullptr, Takes::Rest,
      [](CommandLine& line, const std::string&) { line.control = true; }},
 };
@@ -45,8 +62,9 @@ const Option* Match(const std::string& argument, std::string& value) {
             value.clear();
             return &option;
         }
-        if (option.takes == Takes::OptionalValue && argument.size() > name.size() &&
-            argument.compare(0, name.size(), name) == 0 && argument[name.size()] == '=') {
+        if (option.takes != Takes::Nothing && option.takes != Takes::Rest &&
+            argument.size() > name.size() && argument.compare(0, name.size(), name) == 0 &&
+            argument[name.size()] == '=') {
             value = argument.substr(name.size() + 1);
             return &option;
         }
@@ -63,6 +81,12 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
         const Option* option = Match(arguments[i], value);
         if (!option) {
             if (line.error.empty()) line.error = "unknown option '" + arguments[i] + "'";
+            continue;
+        }
+        if (option->takes == Takes::Value && arguments[i] == option->name) {
+            if (line.error.empty())
+                line.error = std::string("option '") + option->name + "' needs a value ('" +
+                             option->name + "=…')";
             continue;
         }
         option->apply(line, value);
@@ -82,6 +106,10 @@ const char* CommandLine::Usage() {
            "                                state file and decoded report log\n"
            "  --virtual-keyboard-if-absent[=FOLDER]\n"
            "                                the same, only when no supported keyboard is present\n"
+           "  --key-action=CODE             have the running Tessarin carry out what the key with\n"
+           "                                key code CODE does on this computer in the current\n"
+           "                                profile (start a program, open a web page, paste a\n"
+           "                                text, switch profile), e.g. from a desktop shortcut\n"
            "  --ctl COMMAND ...             ask the running program to do COMMAND\n"
            "                                ('Tessarin --ctl help' lists the commands)\n"
            "  --version                     print the version and exit\n"

@@ -1,7 +1,7 @@
 // CommandLine.h — the program's command-line options. The program is configured through its
-// windows; the command line asks for help or the version, attaches the virtual keyboard, or, with
-// --ctl, hands a command to the running program (ScriptClient.h). The options are one table in
-// CommandLine.cpp.
+// windows; the command line asks for help or the version, attaches the virtual keyboard, hands a
+// key's computer-side action to the running instance (--key-action), or, with --ctl, hands a
+// command to the running program (ScriptClient.h). The options are one table in CommandLine.cpp.
 #pragma once
 
 #include <optional>
@@ -15,6 +15,7 @@ struct CommandLine {
     bool version = false;
     VirtualKeyboard virtualKeyboard = VirtualKeyboard::Off;
     std::string virtualKeyboardFolder;  // empty: the data folder's "virtual-keyboard" folder
+    int keyAction = 0;                  // a key code whose action the running instance carries out
     /// --ctl: the arguments after it are a command for the running program (in `rest`).
     bool control = false;
     /// The arguments after an option that takes the rest of the line.

@@ -71,6 +71,18 @@ void ServeRequests(SingleInstance& guard, KeyboardDlg& window, bool virtualKeybo
     guard.StartListening();
 }
 
+/// Hands a key's action to the running instance over its request socket ("message 1092 0 CODE")
+/// without showing its window. 0 when it took it; 1 (with a message) when none runs.
+int SendKeyAction(int keyCode) {
+    const SingleInstance probe(GetSoftwareName());
+    const std::string answer = SingleInstance::SendRequest(
+        probe.socketPath(), "message 1092 0 " + std::to_string(keyCode), std::chrono::seconds(2));
+    if (answer == "ok") return 0;
+    std::fprintf(stderr,
+                 "Tessarin: no running Tessarin took the key action (start Tessarin first)\n");
+    return 1;
+}
+
 }  // namespace
 
 int RunProgram(const CommandLine& line) {
@@ -78,6 +90,7 @@ int RunProgram(const CommandLine& line) {
         SetSoftwareName(*name);
         VornUI::Manager::SetDeviceName(*name);
     }
+    if (line.keyAction > 0) return SendKeyAction(line.keyAction);
 
     std::unique_ptr<SingleInstance> guard = std::make_unique<SingleInstance>(GetSoftwareName());
     switch (guard->Acquire()) {

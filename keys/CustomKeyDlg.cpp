@@ -183,19 +183,20 @@ void CustomKeyDlg::InitUI(CRect client) {
         category_->SetCurSel(0);
     }
     value_ =
-        static_cast<MComboBox*>(CreateControl(L"MComboBox", kValue, CRect(410, 160, 610, 198)));
+        static_cast<MComboBox*>(CreateControl(L"MComboBox", kValue, CRect(410, 160, b - 20, 198)));
     if (value_) value_->SetImage(L"img_combobox.png", 4);
-    valueLabel_ = MakeText(kValueLabel, CRect(410, 130, 610, 160), L"");
+    valueLabel_ = MakeText(kValueLabel, CRect(410, 130, b - 20, 160), L"");
 
     // The fields of the other modes: the text box, the capture box with the modifier checks, and
     // the browse button. Each mode shows its own.
-    edit_ = static_cast<MEdit*>(CreateControl(L"MEdit", kEdit, CRect(200, 236, 610, 274), L"", 0));
+    edit_ =
+        static_cast<MEdit*>(CreateControl(L"MEdit", kEdit, CRect(200, 236, b - 20, 274), L"", 0));
     if (edit_) {
         edit_->SetImage(L"img_edit.png", 4);
         edit_->m_limitText = kTextLimit;
     }
     capture_ = static_cast<CKeyCapture*>(
-        CreateControl(L"CKeyCapture", kCapture, CRect(410, 160, 610, 198), L"", 0));
+        CreateControl(L"CKeyCapture", kCapture, CRect(410, 160, b - 20, 198), L"", 0));
     if (capture_) {
         capture_->SetImage(L"img_edit.png", 4);
         capture_->SetTipInfo(Text(text::kCapturePrompt).c_str());
@@ -208,7 +209,7 @@ void CustomKeyDlg::InitUI(CRect client) {
         if (modifiers_[i]) modifiers_[i]->SetImage(L"btn_checkbox.png", 8);
     }
     browse_ = static_cast<MButton*>(
-        CreateControl(L"CImageButton", kBrowse, CRect(576, 240, 606, 270), L"", 0));
+        CreateControl(L"CImageButton", kBrowse, CRect(b - 50, 240, b - 20, 270), L"", 0));
     if (browse_) {
         browse_->SetImage(L"btn_openfile.png", 4);
         browse_->SetTooltip(Text(text::kBrowse).c_str());
@@ -236,7 +237,8 @@ void CustomKeyDlg::ShowModeControls() {
     if (edit_) {
         edit_->SetVisible(typed ? 1 : 0);
         // The program's path leaves room for the browse button.
-        edit_->SetRect(CRect(200, 236, mode == kKeyStartProgram ? 568 : 610, 274));
+        const int right = kWidth - 20;
+        edit_->SetRect(CRect(200, 236, mode == kKeyStartProgram ? right - 38 : right, 274));
     }
     if (browse_) browse_->SetVisible(mode == kKeyStartProgram ? 1 : 0);
 
@@ -265,7 +267,8 @@ void CustomKeyDlg::ShowModeControls() {
     if (valueLabel_) {
         valueLabel_->SetTitle(label ? Text(label).c_str() : L"");
         // Typed values take the row under the combo boxes, their label above them.
-        valueLabel_->SetRect(typed ? CRect(200, 206, 610, 234) : CRect(410, 130, 610, 160));
+        valueLabel_->SetRect(typed ? CRect(200, 206, kWidth - 20, 234)
+                                   : CRect(410, 130, kWidth - 20, 160));
     }
     if (edit_ && placeholder) edit_->SetTipInfo(Text(placeholder).c_str());
 }

@@ -6,6 +6,7 @@
 
 #include "app/PageHost.h"
 #include "app/TextNumbers.h"
+#include "base/NumberText.h"
 #include "device/TaskCodes.h"
 #include "keys/KeyFunctions.h"
 #include "keys/ShellTexts.h"
@@ -13,6 +14,7 @@
 #include "vornui/MDialog.h"
 #include "vornui/Notifications.h"
 #include "vornui/controls/CArea.h"
+#include "vornui/controls/CKeyboardTips.h"
 #include "vornui/controls/KeyFuncControl.h"
 #include "vornui/controls/KeyboardCtrl.h"
 #include "vornui/controls/MPanel.h"
@@ -38,9 +40,11 @@ constexpr int kExtendedFunctionCode = 500;
 
 }  // namespace
 
-KeyPage::KeyPage(PageHost& host, std::unique_ptr<KeyPageDialogs> dialogs, ProfileTexts texts)
+KeyPage::KeyPage(PageHost& host, std::unique_ptr<KeyPageDialogs> dialogs, ProfileTexts texts,
+                 std::unique_ptr<KeyActionRunner> actions)
     : host_(host),
       dialogs_(std::move(dialogs)),
+      actions_(std::move(actions)),
       texts_(std::move(texts)),
       assignments_(DeviceDatabase::Instance()),
       profiles_(
@@ -50,7 +54,8 @@ KeyPage::KeyPage(PageHost& host, std::unique_ptr<KeyPageDialogs> dialogs, Profil
 KeyPage::~KeyPage() = default;
 
 std::unique_ptr<Page> MakeKeyPage(PageHost& host) {
-    return std::make_unique<KeyPage>(host, MakeWindowDialogs(host.Window()), ShellTexts());
+    return std::make_unique<KeyPage>(host, MakeWindowDialogs(host.Window()), ShellTexts(),
+                                     MakeComputerActions(host));
 }
 
 WideString KeyPage::Text(int number) const {
@@ -156,14 +161,17 @@ void KeyPage::OnNotify(UINT id, UINT code, UINT wParam, LPARAM lParam) {
 }
 
 LRESULT KeyPage::OnPageMessage(UINT msg, WPARAM, LPARAM lParam) {
-    if (msg == kMsgProfileMenu) {
+    if (msg == kMsgKeyAction) {
+        RunKeyAction(int(lParam));
+    } else if (msg == kMsgProfileMenu) {
         profiles_.OnMenu(UINT(lParam));
     } else if (msg == kMsgKeyMenu) {
         static constexpr std::pair<KeyMenuRow, MenuHandler> kRows[] = {
-            {kMenuRestore, &KeyPage::OnRestore},
-            {kMenuDisable, &KeyPage::OnDisable},
-            {kMenuMacro, &KeyPage::OnCustomKey},
-            {kMenuShortcut, &KeyPage::OnCustomKey},
+            {kMenuRestore, &KeyPage::OnRestore},         {kMenuDisable, &KeyPage::OnDisable},
+            {kMenuMacro, &KeyPage::OnCustomKey},         {kMenuShortcut, &KeyPage::OnCustomKey},
+            {kMenuCombination, &KeyPage::OnCustomKey},   {kMenuProgram, &KeyPage::OnCustomKey},
+            {kMenuWebPage, &KeyPage::OnCustomKey},       {kMenuText, &KeyPage::OnCustomKey},
+            {kMenuSwitchProfile, &KeyPage::OnCustomKey},
         };
         for (const auto& [row, handler] : kRows) {
             if (row == UINT(lParam)) (this->*handler)(row);
@@ -283,6 +291,9 @@ bool KeyPage::SelectKey(int keyCode) {
 
 void KeyPage::ShowKeyMenu() {
     if (!view_) return;
+    // The key's tip balloon would cover the menu (and, shown late, take its activation away).
+    if (CKeyboardTips* tips = view_->GetTipsWindow(); tips && tips->IsShown())
+        tips->ShowWindow(SW_HIDE);
     CPoint at = view_->GetLastReleasePoint();
     host_.Window().ClientToScreen(&at);
     dialogs_->ShowMenu(at, kMsgKeyMenu,
@@ -290,6 +301,11 @@ void KeyPage::ShowKeyMenu() {
                            {kMenuRestore, Text(text::kRestoreDefaultKey)},
                            {kMenuMacro, Text(text::kMacro)},
                            {kMenuShortcut, Text(text::kShortcut)},
+                           {kMenuCombination, Text(text::kKeyCombination)},
+                           {kMenuProgram, Text(text::kStartProgram)},
+                           {kMenuWebPage, Text(text::kOpenWebPage)},
+                           {kMenuText, Text(text::kPasteText)},
+                           {kMenuSwitchProfile, Text(text::kSwitchProfile)},
                            {kMenuDisable, Text(text::kDisableKey)},
                        });
 }
@@ -354,7 +370,19 @@ void KeyPage::OnDisable(UINT) {
 void KeyPage::OnCustomKey(UINT row) {
     const int key = selectedKey_;
     if (!Accept(KeyAssignments::CheckKey(key))) return;
-    const int mode = row == kMenuMacro ? kKeyMacro : kKeyShortcut;
+    static constexpr std::pair<KeyMenuRow, int> kModes[] = {
+        {kMenuMacro, kKeyMacro},
+        {kMenuShortcut, kKeyShortcut},
+        {kMenuCombination, kKeyCombination},
+        {kMenuProgram, kKeyStartProgram},
+        {kMenuWebPage, kKeyOpenWebPage},
+        {kMenuText, kKeyPasteText},
+        {kMenuSwitchProfile, kKeySwitchProfile},
+    };
+    int mode = 0;
+    for (const auto& [menuRow, type] : kModes) {
+        if (menuRow == row) mode = type;
+    }
     const int profile = host_.Profiles().CurrentProfile();
     if (!Accept(assignments_.CheckLimit(profile, mode))) return;
     if (!dialogs_->EditKey({key, profile, mode, host_.Profiles().Items()})) return;
@@ -397,4 +425,35 @@ void KeyPage::ShowKey(int keyCode) {
 void KeyPage::ApplyKey(int keyCode) {
     host_.QueueTask(Tessarin::kTaskWriteKeys, keyCode);
     host_.ShowWaitDialog();
+}
+
+// --- keys carried out on this computer ----------------------------------------------------------
+
+void KeyPage::RunKeyAction(int keyCode) {
+    KeyMacroData row;
+    if (!actions_ || keyCode < 1 ||
+        !assignments_.Get(host_.Profiles().CurrentProfile(), keyCode, row) ||
+        !IsComputerActionType(row.macro_type)) {
+        return;
+    }
+    WideString desc, param;
+    int type = 0;
+    DeviceDatabase::Instance().GetKeyOtherData(row.macro_value, desc, param, type);
+    switch (row.macro_type) {
+        case kKeyStartProgram:
+            actions_->StartProgram(param);
+            break;
+        case kKeyOpenWebPage:
+            // The address as the key was given it (rows of older files keep it only there).
+            actions_->OpenAddress(AddressWithScheme(desc.empty() ? row.macro_desc : desc));
+            break;
+        case kKeyPasteText:
+            actions_->PasteText(desc.empty() ? row.macro_desc : desc);
+            break;
+        case kKeySwitchProfile:
+            profiles_.SwitchTo(ParseDecimal(param));
+            break;
+        default:
+            break;
+    }
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/Page.h"
+#include "keys/KeyActions.h"
 #include "keys/KeyAssignments.h"
 #include "keys/KeyPageDialogs.h"
 #include "keys/ProfilePanel.h"
@@ -43,10 +44,17 @@ public:
         kMenuDisable = 607,
         kMenuMacro = 608,
         kMenuShortcut = 609,
+        kMenuCombination = 610,
+        kMenuProgram = 611,
+        kMenuWebPage = 612,
+        kMenuText = 613,
+        kMenuSwitchProfile = 614,
     };
 
-    /// A page that talks to the user through `dialogs` and shows `texts`.
-    KeyPage(PageHost& host, std::unique_ptr<KeyPageDialogs> dialogs, ProfileTexts texts);
+    /// A page that talks to the user through `dialogs`, shows `texts` and carries out the keys
+    /// that run on this computer with `actions`.
+    KeyPage(PageHost& host, std::unique_ptr<KeyPageDialogs> dialogs, ProfileTexts texts,
+            std::unique_ptr<KeyActionRunner> actions);
     ~KeyPage() override;
 
     void Build(VornUI::MPanel& panel) override;
@@ -86,6 +94,9 @@ private:
     void OnRestore(VornUI::UINT row);
     void OnDisable(VornUI::UINT row);
     void OnCustomKey(VornUI::UINT row);
+    /// Carries out the key's stored action when it is one that runs on this computer (types 8
+    /// to 11 of the current profile); other keys do nothing.
+    void RunKeyAction(int keyCode);
 
     /// A click on a key: it becomes the selected key (the Fn key is refused) and the function
     /// list marks its function. False when no key can be edited now.
@@ -108,6 +119,7 @@ private:
 
     PageHost& host_;
     std::unique_ptr<KeyPageDialogs> dialogs_;
+    std::unique_ptr<KeyActionRunner> actions_;
     ProfileTexts texts_;
     KeyAssignments assignments_;
     ProfilePanel profiles_;

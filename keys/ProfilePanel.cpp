@@ -216,7 +216,9 @@ void ProfilePanel::OnList(UINT code, UINT wParam, LPARAM lParam) {
 void ProfilePanel::New() {
     ProfileList& profiles = host_.Profiles();
     const int previous = profiles.CurrentProfile();
-    Follow(profiles.New(), previous, {PageEvent::ProfilesChanged, PageEvent::ProfileChanged});
+    // The new current profile is told first: it is the user's choice before anyone reacts to the
+    // longer list (the profile follower would otherwise bring back the previous choice).
+    Follow(profiles.New(), previous, {PageEvent::ProfileChanged, PageEvent::ProfilesChanged});
 }
 
 void ProfilePanel::Delete() {
@@ -225,7 +227,7 @@ void ProfilePanel::Delete() {
     const ProfileAction action = profiles.Delete([this](int message, int caption) {
         return dialogs_.Confirm(Text(message), Text(caption));
     });
-    Follow(action, previous, {PageEvent::ProfilesChanged, PageEvent::ProfileChanged});
+    Follow(action, previous, {PageEvent::ProfileChanged, PageEvent::ProfilesChanged});
 }
 
 void ProfilePanel::StartRename() {
@@ -255,7 +257,7 @@ bool ProfilePanel::ImportFrom(const WideString& path, bool tellUser) {
         return false;
     }
     // Other pages list the macros the file brought; the whole profile goes to the keyboard.
-    std::vector<PageEvent> events = {PageEvent::ProfilesChanged, PageEvent::ProfileChanged};
+    std::vector<PageEvent> events = {PageEvent::ProfileChanged, PageEvent::ProfilesChanged};
     if (!result.newMacroIds.empty()) events.push_back(PageEvent::MacrosChanged);
     Refill();
     for (PageEvent event : events) host_.NotifyPages(&page_, event);

@@ -4,11 +4,19 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <thread>
 
 extern char** environ;
 
-bool StartDetached(const std::string& program, const std::string& folder) {
+namespace {
+
+bool Spawn(const std::vector<std::string>& arguments, const std::string& folder, bool searchPath,
+           pid_t& pid) {
+    if (arguments.empty() || arguments.front().empty()) return false;
+    const std::string& program = arguments.front();
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
     if (posix_spawn_file_actions_init(&actions) != 0) return false;
@@ -32,11 +40,32 @@ bool StartDetached(const std::string& program, const std::string& folder) {
     posix_spawnattr_setflags(&attributes,
                              POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
-    pid_t pid = 0;
-    char* const arguments[] = {const_cast<char*>(program.c_str()), nullptr};
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     const int result =
-        posix_spawn(&pid, program.c_str(), &actions, &attributes, arguments, environ);
+        searchPath
+            ? posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ)
+            : posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return result == 0;
+}
+
+}  // namespace
+
+bool StartDetached(const std::string& program, const std::string& folder) {
+    pid_t pid = 0;
+    return Spawn({program}, folder, false, pid);
+}
+
+bool StartDetachedProgram(const std::vector<std::string>& arguments, const std::string& folder) {
+    pid_t pid = 0;
+    if (arguments.empty() ||
+        !Spawn(arguments, folder, arguments.front().find('/') == std::string::npos, pid))
+        return false;
+    // Still our child, though in a session of its own: it is reaped when it ends.
+    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+    return true;
 }

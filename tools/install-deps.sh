@@ -24,6 +24,8 @@ PACKAGES=(
   xvfb xauth xdotool x11-xserver-utils imagemagick pulseaudio pulseaudio-utils dbus dbus-x11 zip
   # the macro end-to-end run's witness window (xev)
   x11-utils
+  # tests: the key page's paste key reads and sets the clipboard from outside
+  xclip
   # the desktop end-to-end run's Wayland session: a headless compositor with XWayland
   weston xwayland
 )

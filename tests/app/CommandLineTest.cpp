@@ -1,4 +1,5 @@
-// CommandLineTest.cpp — the option table: each option's effect, values after '=', unknown options.
+// CommandLineTest.cpp — the option table: each option's effect, values after '=', unknown options,
+// the key action's code.
 #include <gtest/gtest.h>
 
 #include "app/CommandLine.h"
@@ -47,6 +48,24 @@ TEST(CommandLineTest, UnknownOptionsAreReportedOnce) {
         const CommandLine line = Parse(arguments);
         EXPECT_EQ(line.error, "unknown option '" + arguments.front() + "'");
     }
+}
+
+TEST(CommandLineTest, KeyActionTakesOneKeyCode) {
+    // Every row: arguments, the key code taken (0: none), whether an error is reported.
+    const std::tuple<std::vector<std::string>, int, bool> kCases[] = {
+        {{"--key-action=44"}, 44, false}, {{"--key-action=255", "--help"}, 255, false},
+        {{"--key-action=1"}, 1, false},   {{"--key-action"}, 0, true},
+        {{"--key-action="}, 0, true},     {{"--key-action=0"}, 0, true},
+        {{"--key-action=256"}, 0, true},  {{"--key-action=4x"}, 0, true},
+        {{"--key-action=-4"}, 0, true},   {{"--key-actions=4"}, 0, true},
+    };
+    for (const auto& [arguments, code, error] : kCases) {
+        const CommandLine line = Parse(arguments);
+        EXPECT_EQ(line.keyAction, code) << arguments.front();
+        EXPECT_EQ(!line.error.empty(), error) << arguments.front() << ": " << line.error;
+    }
+    EXPECT_TRUE(Parse({"--key-action=255", "--help"}).help);
+    EXPECT_NE(std::string(CommandLine::Usage()).find("--key-action=CODE"), std::string::npos);
 }
 
 }  // namespace

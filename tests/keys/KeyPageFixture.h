@@ -35,6 +35,25 @@ inline ProfileTexts NumberTexts() {
     return texts;
 }
 
+/// What the keys that run on this computer asked for, in order ("program <path>", "open
+/// <address>", "paste <text>").
+class RecordingActions : public KeyActionRunner {
+public:
+    std::shared_ptr<std::vector<WideString>> done = std::make_shared<std::vector<WideString>>();
+    bool StartProgram(const WideString& path) override {
+        done->push_back(L"program " + path);
+        return true;
+    }
+    bool OpenAddress(const WideString& address) override {
+        done->push_back(L"open " + address);
+        return true;
+    }
+    bool PasteText(const WideString& text) override {
+        done->push_back(L"paste " + text);
+        return true;
+    }
+};
+
 /// The main window of the test: the key page's panel, and the window's forwarding.
 class PageWindow : public MDialog {
 public:
@@ -105,9 +124,12 @@ protected:
         database().CloseForDevice();
         HeadlessDialogTest::TearDown();
     }
-    /// Builds the page under test; the key action tests give it their own runner.
-    virtual void MakePage(std::unique_ptr<FakeKeyPageDialogs> fake) {
-        page = std::make_unique<KeyPage>(*host, std::move(fake), NumberTexts());
+    /// Builds the page under test with a runner that records the keys' actions.
+    void MakePage(std::unique_ptr<FakeKeyPageDialogs> fake) {
+        auto recording = std::make_unique<RecordingActions>();
+        actions = recording->done;
+        page =
+            std::make_unique<KeyPage>(*host, std::move(fake), NumberTexts(), std::move(recording));
     }
 
     /// What the catalogue does when a keyboard's layout is loaded.
@@ -218,6 +240,7 @@ protected:
     std::unique_ptr<FakePageHost> host;
     std::unique_ptr<KeyPage> page;
     FakeKeyPageDialogs* dialogs = nullptr;
+    std::shared_ptr<std::vector<WideString>> actions;
 };
 
 }  // namespace keys_test

@@ -2,6 +2,7 @@
 #include "KeyPageFixture.h"
 #include "device/TaskCodes.h"
 #include "vornui/Notifications.h"
+#include "vornui/controls/CKeyboardTips.h"
 #include "vornui/controls/KeyFuncControl.h"
 
 namespace keys_test {
@@ -143,11 +144,20 @@ TEST_F(KeyFlowTest, NoKeyAndTheFnKeyTakeNothing) {
 }
 
 TEST_F(KeyFlowTest, TheKeyMenuDisablesAndRestores) {
+    const CPoint at = KeyRect(5).CenterPoint();
+    native::InjectMouseMove(Hwnd(), at.x, at.y);  // the key is hovered
+    Pump();
+    native::InjectMouseMove(Hwnd(), at.x + 1, at.y);  // still on it: the tip shows
+    Pump();
+    ASSERT_NE(View().GetTipsWindow(), nullptr);
+    EXPECT_TRUE(View().GetTipsWindow()->IsShown()) << "hovering shows the key's tip";
     ClickKey(5, /*right=*/true);
     EXPECT_EQ(page->SelectedKey(), 5);
+    EXPECT_FALSE(View().GetTipsWindow()->IsShown()) << "the menu is not covered by the tip";
     ASSERT_EQ(dialogs->menus.size(), 1u);
     EXPECT_EQ(dialogs->menus[0].message, KeyPage::kMsgKeyMenu);
-    EXPECT_EQ(dialogs->menus[0].Ids(), (std::vector<UINT>{606, 608, 609, 607}));
+    EXPECT_EQ(dialogs->menus[0].Ids(),
+              (std::vector<UINT>{606, 608, 609, 610, 611, 612, 613, 614, 607}));
     EXPECT_EQ(dialogs->menus[0].rows[0].text, L"T201");
 
     Choose(KeyPage::kMsgKeyMenu, KeyPage::kMenuDisable);
@@ -188,6 +198,27 @@ TEST_F(KeyFlowTest, TheCustomKeyDialogOpensForMacrosAndShortcutsUnderTheLimit) {
     EXPECT_EQ(host->tasks.size(), 1u);
 }
 
+TEST_F(KeyFlowTest, EveryKindOfFunctionHasItsMenuRowAndDialogMode) {
+    // Every row: menu row, dialog mode.
+    const std::pair<UINT, int> kRows[] = {
+        {KeyPage::kMenuMacro, kKeyMacro},
+        {KeyPage::kMenuShortcut, kKeyShortcut},
+        {KeyPage::kMenuCombination, kKeyCombination},
+        {KeyPage::kMenuProgram, kKeyStartProgram},
+        {KeyPage::kMenuWebPage, kKeyOpenWebPage},
+        {KeyPage::kMenuText, kKeyPasteText},
+        {KeyPage::kMenuSwitchProfile, kKeySwitchProfile},
+    };
+    ClickKey(30, /*right=*/true);
+    for (const auto& [row, mode] : kRows) {
+        Choose(KeyPage::kMsgKeyMenu, row);
+        ASSERT_FALSE(dialogs->edits.empty());
+        EXPECT_EQ(dialogs->edits.back().mode, mode) << row;
+        EXPECT_EQ(dialogs->edits.back().keyCode, 30);
+    }
+    EXPECT_EQ(dialogs->edits.back().profiles.size(), 3u) << "a switch offers the profiles";
+}
+
 TEST_F(KeyFlowTest, TwoHundredKeysOfAKindRefuseTheNext) {
     Fill(kKeyShortcut, 199);  // with key 6 below: 200
     Store(6, kKeyMacro, 1);
@@ -207,6 +238,79 @@ TEST_F(KeyFlowTest, TwoHundredKeysOfAKindRefuseTheNext) {
     EXPECT_EQ(Row(7).macro_type, -1);
     EXPECT_TRUE(host->tasks.empty());
     EXPECT_EQ(CheckedCode(), 0) << "the list does not keep the refused pick";
+}
+
+}  // namespace
+}  // namespace keys_test
+
+namespace keys_test {
+namespace {
+
+// The key action (message 1092, also sent by `Tessarin --key-action`) carries out only the
+// functions of the current profile that run on this computer.
+TEST_F(KeyPageTest, KeyActionsRunOnlyComputerFunctionsOfTheCurrentProfile) {
+    KeyAssignments assignments(database());
+    KeyMacroData stored;
+    // Every row: key code, profile row (0 current, 1 another), function.
+    const struct {
+        int key;
+        int profileRow;
+        KeyFunction function;
+    } kRows[] = {
+        {4, 0, {kKeyOpenWebPage, 0, 0, 0, L"example.org/a", L""}},
+        {5, 0, {kKeyPasteText, 0, 0, 0, L"Kind regards", L""}},
+        {6, 0, {kKeyStartProgram, 0, 0, 0, L"editor.desktop", L"/opt/editor.desktop"}},
+        {7, 0, {kKeyShortcut, 13, 0, 0, L"", L""}},
+        {30, 1, {kKeyOpenWebPage, 0, 0, 0, L"other.org", L""}},
+        {44, 0, {kKeyCombination, 4, 1, 0, L"Ctrl+A", L""}},
+    };
+    for (const auto& row : kRows)
+        ASSERT_GT(assignments.Store(ProfileId(row.profileRow), row.key, row.function, stored), 0);
+    for (int key : {4, 5, 6, 7, 30, 44, 99, 0})
+        EXPECT_EQ(window->OnWindowMessage(KeyPage::kMsgKeyAction, 0, key), 1);
+    EXPECT_EQ(*actions,
+              (std::vector<WideString>{L"open https://example.org/a", L"paste Kind regards",
+                                       L"program /opt/editor.desktop"}));
+    EXPECT_TRUE(host->tasks.empty());
+}
+
+TEST_F(KeyPageTest, AProfileSwitchKeyMakesItsProfileCurrentAndWritesIt) {
+    KeyAssignments assignments(database());
+    KeyMacroData stored;
+    const KeyFunction toThird{kKeySwitchProfile, 0, 0, 0, L"T65 3", std::to_wstring(ProfileId(2))};
+    ASSERT_GT(assignments.Store(ProfileId(0), 4, toThird, stored), 0);
+    Store(5, kKeyDisabled, 1, L"T202", ProfileId(2));
+    host->visible = false;  // in the tray: no wait dialog pops up
+
+    window->OnWindowMessage(KeyPage::kMsgKeyAction, 0, 4);
+    EXPECT_EQ(Current(), ProfileId(2));
+    EXPECT_EQ(database().GetActiveProfile(), ProfileId(2));
+    EXPECT_EQ(List().GetCurSel(), 2);
+    EXPECT_EQ(Key(5).checked, 1) << "the page shows the new profile";
+    EXPECT_EQ(host->TaskCodes(), std::vector<int>{Tessarin::kTaskWriteKeys});
+    EXPECT_EQ(host->waitDialogs, 0);
+    EXPECT_EQ(host->events, std::vector<PageEvent>{PageEvent::ProfileChanged});
+
+    // In the new profile key 4 has no function: nothing more happens.
+    window->OnWindowMessage(KeyPage::kMsgKeyAction, 0, 4);
+    EXPECT_EQ(host->tasks.size(), 1u);
+}
+
+TEST(KeyActionAddress, AnAddressWithoutSchemeOpensOverHttps) {
+    // Every row: stored address, address opened.
+    const std::pair<const wchar_t*, const wchar_t*> kAddresses[] = {
+        {L"example.org", L"https://example.org"},
+        {L"www.example.org/a?b=1", L"https://www.example.org/a?b=1"},
+        {L"  http://example.org  ", L"http://example.org"},
+        {L"HTTPS://Example.org", L"HTTPS://Example.org"},
+        {L"ftp://files.example.org", L"ftp://files.example.org"},
+        {L"mailto:ann@example.org", L"mailto:ann@example.org"},
+        {L"localhost:8080/x", L"https://localhost:8080/x"},
+        {L"-n", L"https://-n"},
+        {L"ü://x", L"https://ü://x"},
+        {L"   ", L""},
+    };
+    for (const auto& [stored, opened] : kAddresses) EXPECT_EQ(AddressWithScheme(stored), opened);
 }
 
 }  // namespace

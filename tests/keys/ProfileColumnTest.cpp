@@ -69,7 +69,9 @@ TEST_F(ProfileColumnTest, NewAndDeleteKeepAValidCurrentProfile) {
     EXPECT_EQ(List().GetItemText(3), L"T65 4");
     EXPECT_EQ(List().GetCurSel(), 3);
     EXPECT_EQ(Current(), ProfileId(3));
-    EXPECT_EQ(host->events, (Events{PageEvent::ProfilesChanged, PageEvent::ProfileChanged}));
+    // The new current profile is announced before the longer list: whoever follows the user's
+    // choice (the per-application profiles) has it when the list changes.
+    EXPECT_EQ(host->events, (Events{PageEvent::ProfileChanged, PageEvent::ProfilesChanged}));
     EXPECT_EQ(host->TaskCodes(), std::vector<int>{kTaskWriteKeys});
 
     // Cancelled: nothing changes.
@@ -90,7 +92,7 @@ TEST_F(ProfileColumnTest, NewAndDeleteKeepAValidCurrentProfile) {
     EXPECT_EQ(List().GetCurSel(), 2);
     EXPECT_EQ(Current(), ProfileId(2));
     EXPECT_NE(Current(), deleted);
-    EXPECT_EQ(host->events, (Events{PageEvent::ProfilesChanged, PageEvent::ProfileChanged}));
+    EXPECT_EQ(host->events, (Events{PageEvent::ProfileChanged, PageEvent::ProfilesChanged}));
     EXPECT_EQ(host->TaskCodes(), std::vector<int>{kTaskWriteAllKeys}) << "the same slot";
 
     // The first profile, which is the active one: the next one becomes first, current, active.
@@ -186,7 +188,7 @@ TEST_F(ProfileColumnTest, ExportThenImportCopiesTheAssignmentsAndReportsRowsLeft
     }
     EXPECT_EQ(Key(5).checked, 1);
     EXPECT_EQ(host->TaskCodes(), std::vector<int>{kTaskWriteAllKeys});
-    EXPECT_EQ(host->events, (Events{PageEvent::ProfilesChanged, PageEvent::ProfileChanged}));
+    EXPECT_EQ(host->events, (Events{PageEvent::ProfileChanged, PageEvent::ProfilesChanged}));
     EXPECT_TRUE(dialogs->messages.empty());
 
     // A file with a key this keyboard lacks and a macro new to it.

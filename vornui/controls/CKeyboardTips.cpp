@@ -90,13 +90,19 @@ void CKeyboardTips::Paint() {
                                 6);
     }
     if (!m_title.empty()) {
-        const UINT centred = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
-        TextStyle small{Manager::GetFontName(), 14, FontStyleRegular};
-        TextStyle large{Manager::GetFontName(), 18, FontStyleRegular};
         int width = size.cx - 20;
-        MRender::DrawTextW(cr, CRect(10, 8, 10 + width, 28), m_title, 0xFFC8C8C8, small, centred);
-        MRender::DrawTextW(cr, CRect(10, 35, 10 + width, 55), m_first, 0xFFFFFFFF, small, centred);
-        MRender::DrawTextW(cr, CRect(10, 63, 10 + width, 83), m_second, 0xFFFFFFFF, large, centred);
+        // A line longer than the balloon ("Maximize window (Alt+Space, X)") gets a smaller face
+        // until it fits, and an ellipsis beyond the smallest, instead of losing both its ends.
+        auto line = [&](int top, const WideString& text, int sizePx, Color colour) {
+            TextStyle style{Manager::GetFontName(), sizePx, FontStyleRegular};
+            while (style.sizePx > 11 && MRender::GetTextBounds(text, style).cx > width)
+                --style.sizePx;
+            MRender::DrawTextW(cr, CRect(10, top, 10 + width, top + 20), text, colour, style,
+                               DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+        };
+        line(8, m_title, 14, 0xFFC8C8C8);
+        line(35, m_first, 14, 0xFFFFFFFF);
+        line(63, m_second, 18, 0xFFFFFFFF);
     }
     cairo_destroy(cr);
     cairo_surface_flush(m_canvas);

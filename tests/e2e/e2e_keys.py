@@ -1,0 +1,352 @@
+#!/usr/bin/env python3
+"""End-to-end run of the key page with the virtual keyboard as witness: a pick in the key function
+list reaches that key's slot; a shortcut chosen in the custom-key dialog arrives as its six-event
+macro image; restoring gives the key back; the dialog's other modes (combination, web page, text,
+profile switch) store their rows; a web-page key carried out by `--key-action` calls
+the desktop's opener (a stub on PATH records the address); a paste key types into the focused
+window and gives the clipboard its text back; new and selected profiles reach the keyboard's
+slots; a profile exported and imported into another profile brings the same rows.
+
+Screenshots go to $TESSARIN_E2E_SHOTS (default /tmp/tessarin-e2e). Prints 'N passed, N failed';
+exits non-zero on any failure.
+"""
+
+import argparse
+import os
+import shutil
+import stat
+import subprocess
+import sys
+import tempfile
+import time
+import xml.etree.ElementTree as ElementTree
+
+from e2e_support import (SHOTS, Instance, Screen, check, keyboard_json, query, require_tools, run,
+                         summary, wait_for, window_origin)
+
+# Window coordinates of the key page (the page panel starts at 80, 65).
+PAGE_LEFT, PAGE_TOP, PAGE_WIDTH = 80, 65, 1199
+VIEW_TOP = PAGE_TOP + 12                        # the keyboard picture's top
+CARD_TOP = VIEW_TOP + 320 + 10                  # the profile and function cards (QL-300 picture)
+FUNCTIONS = (PAGE_LEFT + 8 + 262 + 8 + 8, CARD_TOP + 40)  # the key function list's origin
+PROFILE_ROW = lambda row: (PAGE_LEFT + 8 + 8 + 60, CARD_TOP + 40 + 32 * row + 16)
+PROFILE_BUTTON = lambda index: (PAGE_LEFT + 8 + 262 - 8 - 54, CARD_TOP + 40 + 37 * index + 15)
+NEW, DELETE, RENAME, IMPORT, EXPORT = range(5)
+# Rows of a key's menu, in order.
+KEY_MENU = ["restore", "macro", "shortcut", "combination", "program", "web", "text", "switch",
+            "disable"]
+# The custom-key dialog (660 × 360): OK, close, value combo, text box, capture box.
+DLG_OK, DLG_CLOSE, DLG_VALUE, DLG_EDIT, DLG_CAPTURE = (550, 329), (625, 25), (510, 179), (405, 255), (510, 179)
+# The file dialog: name box and OK.
+FILE_NAME, FILE_OK = (320, 323), (392, 365)
+
+
+class KeyPage:
+    """The key page of one running instance: where its keys and controls are on the screen."""
+
+    def __init__(self, app, window, layout_file):
+        self.app = app
+        self.origin = window_origin(window)
+        root = ElementTree.parse(layout_file).getroot()
+        board = root.find(".//Keyboard")
+        self.picture_left = PAGE_LEFT + (PAGE_WIDTH - int(board.get("width"))) // 2
+        self.keys = {}
+        for key in root.iter("key"):
+            left, top, width, height = (int(v) for v in key.get("rect").split("#"))
+            self.keys[int(key.get("code"), 16)] = (left + width // 2, top + height // 2)
+
+    def screen(self, point):
+        return self.origin[0] + point[0], self.origin[1] + point[1]
+
+    def click(self, point, button=1):
+        settle()
+        x, y = self.screen(point)
+        run("xdotool", "mousemove", str(x + 3), str(y + 3))  # --sync needs a move
+        run("xdotool", "mousemove", "--sync", str(x), str(y))
+        run("xdotool", "click", str(button))
+
+    def key(self, code):
+        x, y = self.keys[code]
+        return self.picture_left + x, VIEW_TOP + y
+
+    def function_cell(self, left, right, top, bottom):
+        return FUNCTIONS[0] + (left + right) // 2, FUNCTIONS[1] + (top + bottom) // 2
+
+    def key_menu(self, code, row, shot=None):
+        """Right-clicks the key and chooses `row` of its menu. True when the menu came and went."""
+        for attempt in range(3):
+            settle()
+            self.click(self.key(code), button=3)
+            menu = wait_for(lambda: Screen.windows("Menu Window"), timeout=4 + 4 * attempt)
+            if menu:
+                break
+            # On a busy machine a click can reach the window before it takes input again: the
+            # pointer leaves the keyboard picture and the key is right-clicked once more.
+            Screen.shot(f"keys-no-menu-{row}-{attempt}")
+            run("xdotool", "mousemove", "--sync", *map(str, self.screen((PAGE_LEFT + 4, PAGE_TOP + 4))))
+        else:
+            return False
+        time.sleep(0.3)
+        if shot:
+            Screen.shot(shot)
+        x, y, _, _ = Screen.geometry(menu[0])
+        row_y = y + 6 + 35 * KEY_MENU.index(row) + 17
+        # A click that came before the menu took the mouse is lost on a busy machine: again.
+        for _ in range(3):
+            run("xdotool", "mousemove", str(x + 63), str(row_y + 2))  # --sync needs a move
+            run("xdotool", "mousemove", "--sync", str(x + 60), str(row_y))
+            run("xdotool", "click", "1")
+            if wait_for(lambda: not Screen.windows("Menu Window"), timeout=3):
+                return True
+        Screen.shot(f"keys-menu-stays-{row}")
+        return False
+
+
+def settle():
+    """Waits until the last dialog and the wait dialog of the last write are gone (they take the
+    window's input)."""
+    time.sleep(0.15)
+    wait_for(lambda: not Screen.windows("CustomKeyDlg") and not Screen.windows("WaitDlg"), timeout=20)
+    time.sleep(0.1)
+
+
+def dialog(title, timeout=15):
+    found = wait_for(lambda: Screen.windows(title), timeout=timeout)
+    if not found:
+        Screen.shot(f"keys-no-{title.replace(' ', '-')}")
+        return None
+    time.sleep(0.4)  # painted
+    return found[0]
+
+
+def click_in(window, point):
+    x, y, _, _ = Screen.geometry(window)
+    run("xdotool", "mousemove", str(x + point[0] + 3), str(y + point[1] + 3))
+    Screen.click(x + point[0], y + point[1])
+
+
+def type_in(window, point, text):
+    click_in(window, point)
+    run("xdotool", "key", "ctrl+a")
+    run("xdotool", "type", "--delay", "5", text)
+
+
+def slot(instance, index):
+    slots = keyboard_json(instance).get("slots", [])
+    return slots[index] if len(slots) > index else {}
+
+
+def key_rows(instance, profile):
+    return query(instance, "select key_code, macro_type, macro_value, macro_value2, macro_desc "
+                 "from t_key_macro_data where profile = ? and fn_layer = 0 order by key_code", profile)
+
+
+def reports(instance):
+    try:
+        with open(os.path.join(instance.keyboard, "reports.log")) as f:
+            return f.read()
+    except OSError:
+        return ""
+
+
+def last_set_key(instance, slot_number, code):
+    """The value of the last SetKey the keyboard received for the key in the slot, or None."""
+    value = None
+    for line in reports(instance).splitlines():
+        reading = line.split(" ", 2)[-1]
+        prefix = f"SetKey slot {slot_number} key 0x{code:02X} value 0x"
+        if reading.startswith(prefix):
+            value = int(reading[len(prefix):len(prefix) + 2], 16)
+    return value
+
+
+def scenario_keys(program, root, layout_file):
+    app = Instance(program, root, "keys")
+    # The desktop's opener: a stub first on the program's PATH writes down what it was asked.
+    tools = os.path.join(root, "bin")
+    os.makedirs(tools)
+    opened = os.path.join(root, "opened.txt")
+    with open(os.path.join(tools, "xdg-open"), "w") as stub:
+        stub.write(f"#!/bin/sh\necho \"$1\" >> '{opened}'\n")
+    os.chmod(os.path.join(tools, "xdg-open"), 0o755)
+    app.env["PATH"] = tools + os.pathsep + app.env.get("PATH", "")
+    app.start(f"--virtual-keyboard={app.keyboard}")
+    try:
+        window = wait_for(app.main_window)
+        if not check(window, "the main window appears"):
+            return
+        check(wait_for(lambda: keyboard_json(app).get("plugged")), "the virtual keyboard is connected")
+        wait_for(lambda: len(query(app, "select profile from t_profile_data")) == 3)
+        page = KeyPage(app, window, layout_file)
+        time.sleep(1.0)  # the page shows after the connection's reload
+        Screen.shot("keys-1-page")
+
+        print("a pick in the key function list")
+        page.click(page.key(0x04))                      # A
+        page.click(page.function_cell(39, 75, 76, 104))  # "1", key code 30
+        check(wait_for(lambda: slot(app, 1).get("0x04") == 30),
+              "the key's value in the current slot is the picked key's code")
+        check(key_rows(app, 1) == [(4, 2, 30, 0, "1")], "the database holds the key's row")
+
+        print("a shortcut from the custom-key dialog")
+        check(page.key_menu(0x05, "shortcut", shot="keys-3-key-menu"), "right-click opens the key's menu")
+        box = dialog("CustomKeyDlg")
+        if check(box, "the custom-key dialog opens"):
+            Screen.shot("keys-4-dialog-shortcut")
+            click_in(box, DLG_VALUE)
+            popup = wait_for(lambda: Screen.windows("ComboWnd"), timeout=10)
+            if check(popup, "the shortcut list opens"):
+                px, py, _, _ = Screen.geometry(popup[0])
+                run("xdotool", "mousemove", "--sync", str(px + 60), str(py + 60))
+                # To the end of the list: rows 11 to 15 show.
+                run("xdotool", "click", "--repeat", "80", "--delay", "2", "5")
+                time.sleep(0.3)
+                Screen.shot("keys-5-shortcut-list")
+                Screen.click(px + 60, py + 6 + 30 * 2 + 15)  # the third shown: shortcut 13
+            time.sleep(0.3)
+            click_in(box, DLG_OK)
+
+        def shortcut_image():
+            for image in keyboard_json(app).get("macros", []):
+                if image.get("slot") == 1 and image.get("key") == "0x05":
+                    return image
+            return None
+        image = wait_for(shortcut_image, timeout=8)
+        check(image and image.get("event_count") == 6 and len(image.get("events", [])) == 6,
+              f"shortcut 13 arrives as a six-event macro image ({image and image.get('events')})")
+        check(image and [e[0] for e in image["events"]] == ["0xE2", "0x2C", "0x1B", "0x1B", "0x2C", "0xE2"],
+              "Alt, Space and X pressed, then released in reverse")
+        check(query(app, "select macro_type, macro_value from t_key_macro_data where key_code = 5")
+              == [(7, 13)], "the database holds shortcut 13")
+        print("restore")
+        page.key_menu(0x04, "restore")
+        check(wait_for(lambda: "0x04" not in slot(app, 1) and last_set_key(app, 1, 0x04) == 0),
+              "restoring sends the key's own function (value 0)")
+        check(query(app, "select count(*) from t_key_macro_data where key_code = 4") == [(0,)],
+              "the row is gone")
+
+        print("the dialog's other modes")
+        page.key_menu(0x07, "combination")
+        box = dialog("CustomKeyDlg")
+        if check(box, "the dialog opens for a combination"):
+            click_in(box, DLG_CAPTURE)
+            run("xdotool", "key", "ctrl+F5")
+            click_in(box, DLG_OK)
+            check(wait_for(lambda: query(app, "select macro_type, macro_value, macro_value2, macro_desc "
+                                         "from t_key_macro_data where key_code = 7")
+                           == [(2, 62, 1, "Ctrl+F5")]), "Ctrl+F5 is stored as key 62 with Control")
+            check(wait_for(lambda: slot(app, 1).get("0x07") == 62), "and reaches the keyboard")
+
+        page.key_menu(0x06, "web")
+        box = dialog("CustomKeyDlg")
+        if check(box, "the dialog opens for a web page"):
+            type_in(box, DLG_EDIT, "example.org/tessarin")
+            click_in(box, DLG_OK)
+            check(wait_for(lambda: query(app, "select macro_type, macro_desc from t_key_macro_data "
+                                         "where key_code = 6") == [(9, "example.org/tessarin")]),
+                  "the address is stored")
+
+        page.key_menu(0x0A, "switch")
+        box = dialog("CustomKeyDlg")
+        if check(box, "the dialog opens for a profile switch"):
+            click_in(box, DLG_OK)
+            check(wait_for(lambda: query(app, "select k.macro_type, o.param from t_key_macro_data k "
+                                         "join t_key_otherdata o on o.macro_value = k.macro_value "
+                                         "where k.key_code = 10") == [(11, "2")]),
+                  "the switch goes to the next profile")
+
+        page.key_menu(0x08, "text")
+        box = dialog("CustomKeyDlg")
+        if check(box, "the dialog opens for a text"):
+            type_in(box, DLG_EDIT, "Pasted")
+            click_in(box, DLG_OK)
+            wait_for(lambda: not Screen.windows("CustomKeyDlg"))
+        time.sleep(1.0)
+        Screen.shot("keys-12-assigned")
+
+        print("keys carried out on this computer")
+        result = run(program, "--key-action=6", env=app.env)
+        check(result.returncode == 0, "--key-action hands the key to the running instance")
+        check(wait_for(lambda: os.path.exists(opened) and "https://example.org/tessarin" in open(opened).read()),
+              "xdg-open is called with the address and https://")
+        if shutil.which("xclip"):
+            subprocess.run(["xclip", "-selection", "clipboard"], input="before", text=True,
+                           env=app.env, timeout=5)
+            def clipboard():
+                return subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True,
+                                      text=True, env=app.env, timeout=5).stdout
+            page.click(PROFILE_BUTTON(RENAME))  # the rename box has the keyboard focus
+            time.sleep(0.4)
+            run("xdotool", "key", "ctrl+a")
+            check(run(program, "--key-action=8", env=app.env).returncode == 0, "the paste key is handed over")
+            check(wait_for(lambda: clipboard() == "Pasted", timeout=10), "the text goes to the clipboard")
+            check(wait_for(lambda: clipboard() == "before", timeout=10),
+                  "after the paste the clipboard has its text back")
+            run("xdotool", "key", "Return")
+            check(wait_for(lambda: query(app, "select name from t_profile_data where profile = 1")
+                           == [("Pasted",)]), "the text was pasted into the focused box")
+        no_instance = subprocess.run([program, "--key-action=6"], env=dict(app.env, XDG_RUNTIME_DIR=root),
+                                     capture_output=True, text=True, timeout=10)
+        check(no_instance.returncode == 1 and "no running" in no_instance.stderr,
+              "without a running instance --key-action says so")
+
+        print("profiles")
+        page.click(PROFILE_BUTTON(NEW))
+        check(wait_for(lambda: len(query(app, "select profile from t_profile_data")) == 4),
+              "New makes a fourth profile")
+        check(wait_for(lambda: keyboard_json(app).get("selected_slot") == 3), "it is selected on the keyboard")
+        page.click(PROFILE_ROW(1))
+        check(wait_for(lambda: keyboard_json(app).get("selected_slot") == 2), "selecting Profile 2 selects slot 2")
+        check(query(app, "select profile from t_profile_data where status = 1") == [(2,)],
+              "and makes it the active profile")
+        print("export and import")
+        exported = os.path.join(root, "Gaming.xml")
+        page.click(PROFILE_ROW(0))
+        wait_for(lambda: keyboard_json(app).get("selected_slot") == 1)
+        page.click(PROFILE_BUTTON(EXPORT))
+        box = dialog("Export profile")
+        if check(box, "Export opens the save dialog"):
+            type_in(box, FILE_NAME, exported)
+            click_in(box, FILE_OK)
+            check(wait_for(lambda: os.path.exists(exported)), "the profile file is written")
+        page.click(PROFILE_ROW(2))
+        wait_for(lambda: keyboard_json(app).get("selected_slot") == 3)
+        page.click(PROFILE_BUTTON(IMPORT))
+        box = dialog("Import profile")
+        if check(box, "Import opens the open dialog"):
+            type_in(box, FILE_NAME, exported)
+            click_in(box, FILE_OK)
+            check(wait_for(lambda: query(app, "select name from t_profile_data where profile = 3")
+                           == [("Gaming",)]), "the imported profile takes the file's name")
+
+            def same(a, b):  # the rows apart from the extra data's ids
+                return [(r[0], r[1], r[4]) for r in a] == [(r[0], r[1], r[4]) for r in b]
+            check(wait_for(lambda: same(key_rows(app, 3), key_rows(app, 1)) and len(key_rows(app, 1)) == 5),
+                  "profile 3 holds the same rows as the exported profile 1")
+            check(wait_for(lambda: slot(app, 3).get("0x07") == 62, timeout=20),
+                  "the import writes the keys to the keyboard")
+        time.sleep(0.5)
+        Screen.shot("keys-15-imported")
+    finally:
+        app.stop()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    options = parser.parse_args()
+    if not require_tools("xdotool", "import", "convert"):
+        return 1
+    layout_file = os.path.join(os.path.dirname(options.program), "layouts", "QL-300.xml")
+    root = tempfile.mkdtemp(prefix="tessarin-e2e-keys-")
+    try:
+        started = time.monotonic()
+        scenario_keys(options.program, root, layout_file)
+        print(f"took {time.monotonic() - started:.1f} s; screenshots in {SHOTS}")
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+    return summary()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
