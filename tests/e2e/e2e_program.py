@@ -109,6 +109,18 @@ def scenario_connection_and_language(program, root):
         app.stop()
 
 
+def tooltip_window(main):
+    """A shown window of the program other than the main window, small as a tooltip is."""
+    found = []
+    for window in run("xdotool", "search", "--onlyvisible", "--class", SOFTWARE).stdout.split():
+        try:
+            if int(window) != main and Screen.geometry(int(window))[3] < 100:
+                found.append(int(window))
+        except (KeyError, ValueError):
+            pass  # gone between the search and the question
+    return found
+
+
 def scenario_close_choice_and_tray(program, root):
     print("close choice, tray item, second start, tray activate and exit")
     app = Instance(program, root, "tray")
@@ -122,6 +134,18 @@ def scenario_close_choice_and_tray(program, root):
         wait_for(lambda: '"plugged": true' in app.keyboard_state())
         time.sleep(0.5)
         Screen.shot("5-before-close")
+
+        # The first rest over the close button shows its tooltip, and the window keeps the focus
+        # (without a window manager X hands a newly shown window the focus; the tooltip gives it
+        # back instead of deactivating the window, which used to hide the tooltip at once).
+        run("xdotool", "mousemove", "--sync", str(x + WIDTH - 35), str(y + 35))
+        tip = wait_for(lambda: tooltip_window(window), timeout=3)
+        check(tip, "the first rest over the close button shows its tooltip")
+        check(wait_for(lambda: run("xdotool", "getwindowfocus").stdout.strip() == str(window),
+                       timeout=2), "the main window keeps the focus while the tooltip shows")
+        run("xdotool", "mousemove", "--sync", str(x + 300), str(y + 25))
+        check(wait_for(lambda: not tooltip_window(window), timeout=3),
+              "leaving the button hides the tooltip")
 
         # A press on the window's background drags the window.
         run("xdotool", "mousemove", "--sync", str(x + 480), str(y + 25))

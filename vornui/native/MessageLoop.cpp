@@ -177,6 +177,11 @@ void TranslateKey(const SDL_KeyboardEvent& key) {
     Post(hwnd, msg, t.virtualKey, l);
 }
 
+// A window shown without activation (tooltips, the key tip balloon) must never keep the focus.
+bool NeverActivated(HWND hwnd) {
+    return (hwnd->exStyle() & (WS_EX_NOACTIVATE | WS_EX_VORN_TOOLTIP)) != 0;
+}
+
 void TranslateWindowEvent(const SDL_WindowEvent& we) {
     HWND hwnd = WindowFromId(we.windowID);
     if (!hwnd) return;
@@ -208,9 +213,18 @@ void TranslateWindowEvent(const SDL_WindowEvent& we) {
             if (AcceptsInput(hwnd)) Post(hwnd, WM_MOUSELEAVE, 0, 0);
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+            // Without a window manager SDL gives every window it shows the focus; a tooltip or
+            // balloon hands it straight back, so its owner never sees itself deactivated.
+            if (NeverActivated(hwnd)) {
+                if (IsWindow(hwnd->owner())) hwnd->owner()->Focus();
+                break;
+            }
             Post(hwnd, WM_NCACTIVATE, 1, 0);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+            // The focus only passes through a window that hands it back (see above): the window
+            // that loses it stays active, and its hover, capture and tooltip stay as they are.
+            if (HWND to = GetFocusWindow(); to && to != hwnd && NeverActivated(to)) break;
             Post(hwnd, WM_NCACTIVATE, 0, 0);
             break;
         case SDL_WINDOWEVENT_CLOSE:
