@@ -29,6 +29,21 @@ BUS = "org.tessarin.Tessarin"
 PATH = "/org/tessarin/Tessarin"
 
 
+def profile_menu(main):
+    """The place of the program's open pop-up menu: its tallest shown window besides the main one
+    (a tooltip or key tip is far lower)."""
+    best = None
+    out = run("xdotool", "search", "--onlyvisible", "--class", "Tessarin").stdout.split()
+    for window in out:
+        try:
+            g = Screen.geometry(int(window))
+        except (KeyError, ValueError):
+            continue  # gone between the search and the question
+        if int(window) != main and 80 <= g[3] < 500 and g[2] < 500 and (not best or g[3] > best[3]):
+            best = g
+    return best
+
+
 class Program:
     """One instance of the program and its command line."""
 
@@ -369,8 +384,10 @@ def scenario_per_application(program, helper, root):
             x, y = window_origin(main_window)
             row = (x + 171, y + 527)  # Profile 3 in the profile list
             run("xdotool", "mousemove", str(row[0]), str(row[1]), "sleep", "0.3", "click", "3")
-            time.sleep(0.8)
-            Screen.click(x + 220, y + 645)  # the menu's last row (the menu opens beside the list)
+            menu = wait_for(lambda: profile_menu(main_window), timeout=3)
+            if menu:  # its last row; the menu opens under the row, so its place varies
+                mx, my, mw, mh = menu
+                Screen.click(mx + mw // 2, my + mh - 16)
             dialogs = wait_for(lambda: Screen.windows("ApplicationsDlg"), timeout=5)
             if dialogs:
                 break
