@@ -129,7 +129,7 @@ void MControl::RenderSlice(cairo_t* canvas, int slice) {
         m_imageSlices != slices) {
         if (!m_image || m_imageWidth != w || m_imageHeight != h || m_imageSlices != slices) {
             if (m_image) cairo_surface_destroy(m_image);
-            m_image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w * slices, h);
+            m_image = MRender::CreateScaledImage(w * slices, h);
             m_imageWidth = w;
             m_imageHeight = h;
             m_imageSlices = slices;

@@ -13,6 +13,7 @@
 #include "base/TextConvert.h"
 #include "vornui/Fonts.h"
 #include "vornui/Manager.h"
+#include "vornui/native/PixelScale.h"
 
 namespace VornUI {
 namespace {
@@ -141,6 +142,23 @@ cairo_t* MeasureContext() {
     static cairo_t* cr = cairo_create(surface);
     return cr;
 }
+
+}  // namespace
+
+cairo_surface_t* MRender::CreateScaledImage(int w, int h) {
+    int s = native::PixelScale();
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w * s, h * s);
+    cairo_surface_set_device_scale(image, s, s);
+    return image;
+}
+
+bool MRender::IsScaledImageOf(cairo_surface_t* image, int w, int h) {
+    int s = native::PixelScale();
+    return image && cairo_image_surface_get_width(image) == w * s &&
+           cairo_image_surface_get_height(image) == h * s;
+}
+
+namespace {
 
 void Transition(cairo_t* cr, const CRect& rect, DWORD colour, int startAlpha, int endAlpha,
                 bool vertical) {

@@ -43,6 +43,12 @@ struct TextStyle {
 
 class MRender {
 public:
+    /// An ARGB32 image of `w` × `h` toolkit pixels at the screen's pixel scale
+    /// (native::PixelScale() device pixels each way per toolkit pixel): drawn on in toolkit
+    /// pixels, sharp on a HiDPI screen. Window canvases and control caches. Caller destroys.
+    static cairo_surface_t* CreateScaledImage(int w, int h);
+    /// `image` is a scaled image of `w` × `h` toolkit pixels at the current scale.
+    static bool IsScaledImageOf(cairo_surface_t* image, int w, int h);
     /// A PNG file as an ARGB32 surface (caller destroys), or null.
     static cairo_surface_t* LoadImageFromFile(const std::string& path);
     static cairo_surface_t* LoadImageFromFile(const WideString& path);

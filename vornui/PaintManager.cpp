@@ -249,10 +249,9 @@ void PaintManager::OnPaint() {
     CRect region = m_hwnd->TakeDirty();
     if (m_hwnd->IsMinimized()) return;
     CSize size = m_hwnd->ClientSize();
-    if (!m_canvas || cairo_image_surface_get_width(m_canvas) != size.cx ||
-        cairo_image_surface_get_height(m_canvas) != size.cy) {
+    if (!MRender::IsScaledImageOf(m_canvas, size.cx, size.cy)) {
         if (m_canvas) cairo_surface_destroy(m_canvas);
-        m_canvas = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.cx, size.cy);
+        m_canvas = MRender::CreateScaledImage(size.cx, size.cy);
         region = CRect(0, 0, size.cx, size.cy);
         m_tree.MarkAllStale();
     }

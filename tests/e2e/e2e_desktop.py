@@ -6,7 +6,8 @@ centred over it, and a tooltip opened at the right edge of the screen stays on t
 its X server goes away the program ends within 2 s with code 3 and says why; and in a Wayland
 session (weston's headless backend with XWayland, skipped when weston cannot run here) it comes
 up through XWayland, also when SDL_VIDEODRIVER=wayland is set, a tooltip opens without losing the
-connection, and killing XWayland ends it the same way.
+connection, and killing XWayland ends it the same way; with Xft.dpi 192 its windows are twice as
+large and take input where they are drawn.
 
 Screenshots go to $TESSARIN_E2E_SHOTS (default /tmp/tessarin-e2e). Prints 'N passed, N failed';
 exits non-zero on any failure.
@@ -23,7 +24,7 @@ import sys
 import tempfile
 import time
 
-from e2e_support import (SHOTS, SOFTWARE, WIDTH, Instance, Screen, check, require_tools, run,
+from e2e_support import (HEIGHT, SHOTS, SOFTWARE, WIDTH, Instance, Screen, check, require_tools, run,
                          summary, wait_for, window_origin)
 
 CLOSE_BUTTON = (WIDTH - 35, 35)  # client coordinates; it has a tooltip
@@ -31,9 +32,12 @@ BACKGROUND = (480, 25)           # the title band: no control takes a press ther
 EXIT_DISPLAY_LOST = 3
 
 
-def on_display(display, *args, timeout=10):
+def on_display(display, *args, timeout=10, input_text=None):
     """An X client command run against `display`."""
     env = dict(os.environ, DISPLAY=display)
+    if input_text is not None:
+        return subprocess.run(args, env=env, input=input_text, capture_output=True, text=True,
+                              timeout=timeout)
     return run(*args, env=env, timeout=timeout)
 
 
@@ -68,13 +72,13 @@ def shot_of(display, window, name):
     on_display(display, "import", "-window", str(window), os.path.join(SHOTS, name + ".png"))
 
 
-def tooltip_of(display, main):
+def tooltip_of(display, main, at_most=100):
     """The program's visible window that is neither the main window nor a dialog: its tooltip."""
     out = on_display(display, "xdotool", "search", "--onlyvisible", "--class", SOFTWARE).stdout
     others = [int(w) for w in out.split() if int(w) != main]
     for window in others:
         g = geometry(display, window)
-        if g and g[3] < 100:
+        if g and g[3] < at_most:
             return window, g
     return None
 
@@ -118,11 +122,29 @@ class SyntheticPointer:
             self.display = None
 
 
-def own_x_server():
+def hover_for_tooltip(display, main, x, y, at_most=100, pointer=None):
+    """Rests the pointer at screen point (x, y) (with `pointer`, client point of `main`) until the
+    program's tooltip shows; moves off and back on between tries, as a user would."""
+    def rest(dx):
+        if pointer:
+            pointer.move(main, x + dx, y)
+        else:
+            on_display(display, "xdotool", "mousemove", "--sync", str(x + dx), str(y))
+    for _ in range(6):
+        rest(-3)
+        rest(0)
+        tip = wait_for(lambda: tooltip_of(display, main, at_most), timeout=2)
+        if tip:
+            return tip
+        rest(-40)
+    return None
+
+
+def own_x_server(screen="1280x800x24"):
     """A private Xvfb on a display it picks itself; returns (process, display) or (None, None)."""
     read, write = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x800x24",
-                               "-nolisten", "tcp"], pass_fds=(write,), stdout=subprocess.DEVNULL,
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", screen,
+                               "-nolisten", "tcp", "-noreset"], pass_fds=(write,), stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL)
     os.close(write)
     number = b""
@@ -171,6 +193,53 @@ def scenario_dead_x_server(program, root):
         app.stop()
         if server.poll() is None:
             server.kill()
+        server.wait()
+
+
+def scenario_hidpi(program, root):
+    print("a HiDPI screen (Xft.dpi 192): everything twice as large, input where it is drawn")
+    server, display = own_x_server("2880x1800x24")
+    if not check(server, "a private X server starts"):
+        return
+    app = Instance(program, root, "hidpi")
+    app.env["DISPLAY"] = display
+    app.env.pop("GDK_SCALE", None)
+    try:
+        on_display(display, "xrdb", "-merge", input_text="Xft.dpi: 192\n")
+        app.start(f"--virtual-keyboard={app.keyboard}")
+        main = wait_for(lambda: windows_of(display, f"^{SOFTWARE}$"), timeout=30)
+        if not check(main, "the main window appears"):
+            return
+        main = main[0]
+        x, y = settled_origin(display, main)
+        _, _, w, h = geometry(display, main)
+        check((w, h) == (2 * WIDTH, 2 * HEIGHT), f"the main window is twice as large ({w}x{h})")
+        # Hovering the close button, in device pixels, opens its tooltip at twice its size.
+        tip = hover_for_tooltip(display, main, x + 2 * CLOSE_BUTTON[0], y + 2 * CLOSE_BUTTON[1],
+                                at_most=200)
+        if check(tip, "hovering the close button opens its tooltip"):
+            _, (tx, ty, tw, th) = tip
+            check(th >= 40 and tx + tw <= 2880, f"the tooltip is drawn at twice the size, on the "
+                  f"screen ({tw}x{th} at {tx},{ty})")
+        time.sleep(0.2)
+        shot_of(display, "root", "desktop-hidpi-1-main-window")
+        # A press on the background still moves the window (by as many device pixels as the
+        # pointer went).
+        px, py = x + 2 * BACKGROUND[0], y + 2 * BACKGROUND[1]
+        on_display(display, "xdotool", "mousemove", "--sync", str(px), str(py))
+        on_display(display, "xdotool", "mousedown", "1")
+        on_display(display, "xdotool", "mousemove", "--sync", str(px + 40), str(py + 30))
+        on_display(display, "xdotool", "mousemove", "--sync", str(px + 80), str(py + 60))
+        on_display(display, "xdotool", "mouseup", "1")
+        moved = wait_for(lambda: (geometry(display, main) or (0, 0))[:2] == (x + 80, y + 60),
+                         timeout=5)
+        check(moved, f"dragging the background moves the window with the pointer "
+              f"({(geometry(display, main) or (0, 0))[:2]})")
+        app.request("message 1691 0 610")
+        check(app.wait_exit(10) == 0, "the exit request ends the program with code 0")
+    finally:
+        app.stop()
+        server.kill()
         server.wait()
 
 
@@ -232,9 +301,7 @@ def scenario_window_manager(program, root):
         at_edge = wait_for(lambda: window_origin(main) == (screen_width - WIDTH, 200))
         check(at_edge, "the window moves to the right edge of the screen")
         x, y = window_origin(main)
-        run("xdotool", "mousemove", "--sync", str(x + CLOSE_BUTTON[0] - 3), str(y + CLOSE_BUTTON[1]))
-        run("xdotool", "mousemove", "--sync", str(x + CLOSE_BUTTON[0]), str(y + CLOSE_BUTTON[1]))
-        tip = wait_for(lambda: tooltip_of(display, main))
+        tip = hover_for_tooltip(display, main, x + CLOSE_BUTTON[0], y + CLOSE_BUTTON[1])
         if check(tip, "hovering the close button opens its tooltip"):
             _, (tx, ty, tw, th) = tip
             check(0 <= tx and tx + tw <= screen_width and tx + tw >= screen_width - 40,
@@ -340,9 +407,8 @@ def scenario_wayland(program, root):
                 settled_origin(display, main)
                 pointer = SyntheticPointer(display)
                 try:
-                    pointer.move(main, CLOSE_BUTTON[0] - 3, CLOSE_BUTTON[1])
-                    pointer.move(main, CLOSE_BUTTON[0], CLOSE_BUTTON[1])
-                    tip = wait_for(lambda: tooltip_of(display, main))
+                    tip = hover_for_tooltip(display, main, CLOSE_BUTTON[0], CLOSE_BUTTON[1],
+                                            pointer=pointer)
                 finally:
                     pointer.close()
                 check(tip, f"{name}: a tooltip opens")
@@ -373,13 +439,14 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     options = parser.parse_args()
-    if not require_tools("xdotool", "xprop", "import", "Xvfb"):
+    if not require_tools("xdotool", "xprop", "xrdb", "import", "Xvfb"):
         return 1
     root = tempfile.mkdtemp(prefix="tessarin-e2e-desktop-")
     try:
         started = time.monotonic()
         scenario_dead_x_server(options.program, root)
         scenario_window_manager(options.program, root)
+        scenario_hidpi(options.program, root)
         scenario_wayland(options.program, root)
         print(f"took {time.monotonic() - started:.1f} s; screenshots in {SHOTS}")
     finally:

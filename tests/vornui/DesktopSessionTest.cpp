@@ -1,8 +1,9 @@
-// DesktopSessionTest.cpp — the video driver chosen in X11 and Wayland sessions, and pop-ups kept
-// inside a monitor's work area.
+// DesktopSessionTest.cpp — the video driver chosen in X11 and Wayland sessions, pop-ups kept
+// inside a monitor's work area, and the HiDPI scale.
 #include <gtest/gtest.h>
 
 #include "vornui/native/NativeWindow.h"
+#include "vornui/native/PixelScale.h"
 #include "vornui/native/VideoDriverChoice.h"
 
 namespace VornUI::native {
@@ -59,6 +60,25 @@ TEST(DesktopSessionTest, PopupsAreShiftedIntoTheWorkArea) {
         CRect placed = KeepInside(p.asked, area);
         EXPECT_EQ(placed, p.placed) << p.asked.left << "," << p.asked.top;
     }
+}
+
+TEST(DesktopSessionTest, TheScaleFollowsGdkScaleElseXftDpiInWholeSteps) {
+    // Every row: GDK_SCALE, Xft.dpi, the scale.
+    const struct {
+        const char* gdkScale;
+        int xftDpi;
+        int scale;
+    } kCases[] = {
+        {nullptr, 0, 1},   {nullptr, 96, 1},  {nullptr, 120, 1},
+        {nullptr, 144, 1}, {nullptr, 168, 2}, {nullptr, 192, 2},
+        {nullptr, 288, 3}, {nullptr, 960, 4}, {"2", 96, 2},  // GDK_SCALE wins over Xft.dpi
+        {"1", 192, 1},     {"", 192, 2},                     // empty: unset
+        {"1.5", 192, 2},                                     // not a whole number: Xft.dpi decides
+        {"0", 0, 1},       {"9", 0, 1},       {"two", 0, 1},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(ChoosePixelScale(c.gdkScale, c.xftDpi), c.scale)
+            << (c.gdkScale ? c.gdkScale : "(unset)") << " / " << c.xftDpi;
 }
 
 }  // namespace

@@ -88,9 +88,10 @@ TEST_F(WindowTest, PressOnEmptyBackgroundDragsTheWindowButNotOnAControl) {
     dialog->GetWindowRect(&after);
     EXPECT_EQ(after, before) << "the button took the press";
 
+    // The window follows the pointer, so the release comes at the client point of the press.
     Press(200, 200);
     Move(230, 210);
-    Release(230, 210);
+    Release(200, 200);
     dialog->GetWindowRect(&after);
     EXPECT_EQ(after.left - before.left, 30);
     EXPECT_EQ(after.top - before.top, 10);
@@ -137,7 +138,9 @@ TEST_F(WindowTest, DragOverDecorationsMovesFromLabelsAndPagesButNotFromTheirButt
         dialog->GetWindowRect(&before);
         Press(press.at.x, press.at.y);
         Move(press.at.x + 7, press.at.y + 5);
-        Release(press.at.x + 7, press.at.y + 5);
+        // Where a moved window's pointer lies now; a control that took the press hears the
+        // release where the press was.
+        Release(press.at.x + (press.moves ? 0 : 7), press.at.y + (press.moves ? 0 : 5));
         dialog->GetWindowRect(&after);
         EXPECT_EQ(after.left - before.left, press.moves ? 7 : 0) << press.at.x << "," << press.at.y;
     }

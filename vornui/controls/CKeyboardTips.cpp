@@ -75,10 +75,9 @@ void CKeyboardTips::Paint() {
     hwnd->TakeDirty();
     CSize size = hwnd->ClientSize();
     if (size.cx <= 0 || size.cy <= 0) return;
-    if (!m_canvas || cairo_image_surface_get_width(m_canvas) != size.cx ||
-        cairo_image_surface_get_height(m_canvas) != size.cy) {
+    if (!MRender::IsScaledImageOf(m_canvas, size.cx, size.cy)) {
         if (m_canvas) cairo_surface_destroy(m_canvas);
-        m_canvas = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.cx, size.cy);
+        m_canvas = MRender::CreateScaledImage(size.cx, size.cy);
     }
     cairo_t* cr = cairo_create(m_canvas);
     CRect all(0, 0, size.cx, size.cy);

@@ -9,6 +9,7 @@
 #include "vornui/MRender.h"
 #include "vornui/Notifications.h"
 #include "vornui/PaintManager.h"
+#include "vornui/native/PixelScale.h"
 
 namespace VornUI {
 
@@ -54,7 +55,9 @@ DWORD CirclePalette::ReadShownColour(CPoint point) const {
     cairo_surface_t* canvas = m_manager ? m_manager->GetCanvas() : nullptr;
     if (!canvas) return m_colour;
     CRect paint = GetPaintRect();
-    int x = point.x + paint.left - m_rect.left, y = point.y + paint.top - m_rect.top;
+    // The canvas holds device pixels.
+    int x = native::ToDevice(point.x + paint.left - m_rect.left),
+        y = native::ToDevice(point.y + paint.top - m_rect.top);
     if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(canvas) ||
         y >= cairo_image_surface_get_height(canvas))
         return m_colour;

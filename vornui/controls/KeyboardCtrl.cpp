@@ -769,18 +769,20 @@ void KeyboardCtrl::Render(cairo_t* cr, int) {
     }
     if (!m_picture) return;
     int w = std::max(1, m_rect.Width()), h = std::max(1, m_rect.Height());
-    if (m_base &&
-        (cairo_image_surface_get_width(m_base) != w || cairo_image_surface_get_height(m_base) != h))
-        m_baseStale = true;
+    if (m_base && !MRender::IsScaledImageOf(m_base, w, h)) m_baseStale = true;
     if (m_baseStale || !m_base) {
         // The background already lies in the image: keep it with the picture over it.
-        if (!m_base || cairo_image_surface_get_width(m_base) != w ||
-            cairo_image_surface_get_height(m_base) != h) {
+        if (!MRender::IsScaledImageOf(m_base, w, h)) {
             if (m_base) cairo_surface_destroy(m_base);
-            m_base = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+            m_base = MRender::CreateScaledImage(w, h);
         }
+        // Where this control's (0, 0) lies in the target, in the target's toolkit pixels.
         double dx = 0, dy = 0;
         cairo_user_to_device(cr, &dx, &dy);
+        double scaleX = 1, scaleY = 1;
+        cairo_surface_get_device_scale(cairo_get_target(cr), &scaleX, &scaleY);
+        dx /= scaleX;
+        dy /= scaleY;
         cairo_surface_t* target = cairo_get_target(cr);
         cairo_surface_flush(target);
         cairo_t* base = cairo_create(m_base);

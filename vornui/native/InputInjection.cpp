@@ -9,6 +9,7 @@
 #include "vornui/native/KeyMap.h"
 #include "vornui/native/MessageLoop.h"
 #include "vornui/native/NativeWindow.h"
+#include "vornui/native/PixelScale.h"
 
 namespace VornUI::native {
 namespace {
@@ -26,8 +27,8 @@ void InjectMouseMove(HWND hwnd, int x, int y) {
     SDL_Event ev{};
     ev.type = SDL_MOUSEMOTION;
     ev.motion.windowID = IdOf(hwnd);
-    ev.motion.x = x;
-    ev.motion.y = y;
+    ev.motion.x = ToDevice(x);
+    ev.motion.y = ToDevice(y);
     ev.motion.xrel = x - g_x;
     ev.motion.yrel = y - g_y;
     ev.motion.state = g_buttons;
@@ -45,8 +46,8 @@ void InjectMouseButton(HWND hwnd, MouseButton button, bool down, int x, int y, i
                                                       : SDL_BUTTON_MIDDLE;
     ev.button.state = down ? SDL_PRESSED : SDL_RELEASED;
     ev.button.clicks = Uint8(clicks);
-    ev.button.x = x;
-    ev.button.y = y;
+    ev.button.x = ToDevice(x);
+    ev.button.y = ToDevice(y);
     std::uint32_t mask = SDL_BUTTON(ev.button.button);
     g_buttons = down ? (g_buttons | mask) : (g_buttons & ~mask);
     g_x = x;

@@ -23,6 +23,7 @@
 #include "vornui/native/DisplayConnection.h"
 #include "vornui/native/KeyMap.h"
 #include "vornui/native/NativeWindow.h"
+#include "vornui/native/PixelScale.h"
 #include "vornui/native/VideoDriverChoice.h"
 
 namespace VornUI::native {
@@ -53,7 +54,8 @@ struct LoopState {
     std::set<HWND> windows;
     std::unordered_map<std::uint32_t, HWND> byId;
     HWND capture = nullptr;
-    bool keyDown[256] = {};       // as the dispatched key messages left it (GetKeyState)
+    CPoint pointerScreen;    // where the last mouse event put the pointer, in screen coordinates
+    bool keyDown[256] = {};  // as the dispatched key messages left it (GetKeyState)
     bool asyncKeyDown[256] = {};  // as the translated events left it (GetAsyncKeyState)
     int frameMs = 16;
 };
@@ -110,6 +112,10 @@ UINT MouseFlags(std::uint32_t buttons) {
 /// Mouse events go to the capturing window while there is one, in its client coordinates.
 HWND MouseTarget(std::uint32_t windowId, int& x, int& y) {
     HWND hwnd = WindowFromId(windowId);
+    if (hwnd) {
+        CRect r = hwnd->ScreenRect();
+        State().pointerScreen = {r.left + x, r.top + y};
+    }
     HWND capture = State().capture;
     if (capture && capture != hwnd && IsWindow(capture)) {
         if (hwnd) {
@@ -180,7 +186,7 @@ void TranslateWindowEvent(const SDL_WindowEvent& we) {
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             Post(hwnd, WM_SIZE, hwnd->IsMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED,
-                 MakeLParam(we.data1, we.data2));
+                 MakeLParam(FromDevice(we.data1), FromDevice(we.data2)));
             hwnd->InvalidateAll();
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
@@ -196,7 +202,7 @@ void TranslateWindowEvent(const SDL_WindowEvent& we) {
             break;
         }
         case SDL_WINDOWEVENT_MOVED:
-            Post(hwnd, WM_MOVE, 0, MakeLParam(we.data1, we.data2));
+            Post(hwnd, WM_MOVE, 0, MakeLParam(FromDevice(we.data1), FromDevice(we.data2)));
             break;
         case SDL_WINDOWEVENT_LEAVE:
             if (AcceptsInput(hwnd)) Post(hwnd, WM_MOUSELEAVE, 0, 0);
@@ -219,29 +225,18 @@ void TranslateEvent(const SDL_Event& ev) {
     LoopState& s = State();
     switch (ev.type) {
         case SDL_MOUSEMOTION: {
-            int x = ev.motion.x, y = ev.motion.y;
+            int x = FromDevice(ev.motion.x), y = FromDevice(ev.motion.y);
             HWND hwnd = MouseTarget(ev.motion.windowID, x, y);
             if (!AcceptsInput(hwnd)) return;
-            if (hwnd->IsDragging()) {
-                hwnd->DragTo({x, y});
-                return;
-            }
             Post(hwnd, WM_MOUSEMOVE, MouseFlags(ev.motion.state), MakeLParam(x, y));
             return;
         }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            int x = ev.button.x, y = ev.button.y;
+            int x = FromDevice(ev.button.x), y = FromDevice(ev.button.y);
             HWND hwnd = MouseTarget(ev.button.windowID, x, y);
             if (!AcceptsInput(hwnd)) return;
             bool down = ev.type == SDL_MOUSEBUTTONDOWN;
-            if (hwnd->IsDragging()) {
-                if (!down && ev.button.button == SDL_BUTTON_LEFT) {
-                    hwnd->EndDrag();
-                    ReleaseCapture();
-                }
-                return;
-            }
             UINT msg = 0;
             switch (ev.button.button) {
                 case SDL_BUTTON_LEFT:
@@ -267,6 +262,8 @@ void TranslateEvent(const SDL_Event& ev) {
         case SDL_MOUSEWHEEL: {
             int x = 0, y = 0;
             SDL_GetMouseState(&x, &y);
+            x = FromDevice(x);
+            y = FromDevice(y);
             HWND hwnd = MouseTarget(ev.wheel.windowID, x, y);
             if (!AcceptsInput(hwnd)) return;
             int notches = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
@@ -400,6 +397,7 @@ bool Initialize() {
     s.sdlCanWait =
         !(driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0));
     s.uiThread = std::this_thread::get_id();
+    DecidePixelScale(driver);
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
         s.frameMs = std::max(1, 1000 / mode.refresh_rate);
@@ -465,7 +463,47 @@ bool PeekMessage(MSG& msg) {
     return NextMessage(msg, false, false);
 }
 
+/// Where the pointer is now, in screen coordinates. On X the server says so: a queued event's
+/// client point belongs to where the window was when the event was made, which a moving window no
+/// longer is. Elsewhere (the tests' dummy driver) the last event tells.
+CPoint PointerOnScreen() {
+    if (!WaitsOnX11Here()) return State().pointerScreen;
+    int x = 0, y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    return {FromDevice(x), FromDevice(y)};
+}
+
+/// While a window moves itself with the mouse (a drag that began when its press was dispatched),
+/// the mouse messages queued behind the press move it; true when `msg` was one of them.
+bool DispatchToDrag(const MSG& msg) {
+    if (!IsWindow(msg.hwnd) || !msg.hwnd->IsDragging()) return false;
+    switch (msg.message) {
+        case WM_MOUSEMOVE:
+            msg.hwnd->DragTo(PointerOnScreen());
+            return true;
+        case WM_LBUTTONUP:
+            // SDL drops a move to the same client point as the last one, which is where the
+            // pointer stays while the window follows it: the release places the window where the
+            // pointer let go.
+            msg.hwnd->DragTo(PointerOnScreen());
+            msg.hwnd->EndDrag();
+            ReleaseCapture();
+            return true;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+        case WM_RBUTTONDBLCLK:
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONUP:
+            return true;
+        default:
+            return false;
+    }
+}
+
 LRESULT DispatchMessage(const MSG& msg) {
+    if (DispatchToDrag(msg)) return 0;
     switch (msg.message) {
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:

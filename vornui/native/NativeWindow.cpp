@@ -12,6 +12,7 @@
 #include "base/TextConvert.h"
 #include "vornui/native/DisplayConnection.h"
 #include "vornui/native/MessageLoop.h"
+#include "vornui/native/PixelScale.h"
 #include "vornui/native/TimerService.h"
 #include "vornui/native/VideoDriverChoice.h"
 #include "vornui/native/X11Desktop.h"
@@ -19,12 +20,20 @@
 namespace VornUI::native {
 namespace {
 
+int Up(int v) {
+    return ToDevice(v);
+}
+int Down(int v) {
+    return FromDevice(v);
+}
+
 /// SDL asks this on the UI thread while it reads a left press; a draggable answer makes SDL hand
 /// the move to the window manager (_NET_WM_MOVERESIZE) and keep the press from the window.
 SDL_HitTestResult HitTest(SDL_Window*, const SDL_Point* point, void* data) {
     auto* self = static_cast<NativeWindow*>(data);
-    return self->PressMovesThroughWindowManager({point->x, point->y}) ? SDL_HITTEST_DRAGGABLE
-                                                                      : SDL_HITTEST_NORMAL;
+    return self->PressMovesThroughWindowManager({Down(point->x), Down(point->y)})
+               ? SDL_HITTEST_DRAGGABLE
+               : SDL_HITTEST_NORMAL;
 }
 
 }  // namespace
@@ -61,10 +70,13 @@ HWND NativeWindow::Create(const WindowParams& params, MessageTarget* target) {
     SDL_Window* window = nullptr;
     bool shaped = false;
     if (params.shaped) {
-        window = SDL_CreateShapedWindow(title.c_str(), place.left, place.top, w, h, flags);
+        window = SDL_CreateShapedWindow(title.c_str(), Up(place.left), Up(place.top), Up(w), Up(h),
+                                        flags);
         shaped = window != nullptr;
     }
-    if (!window) window = SDL_CreateWindow(title.c_str(), place.left, place.top, w, h, flags);
+    if (!window)
+        window =
+            SDL_CreateWindow(title.c_str(), Up(place.left), Up(place.top), Up(w), Up(h), flags);
     if (!window) {
         std::fprintf(stderr, "VornUI: cannot create a window: %s\n", SDL_GetError());
         return nullptr;
@@ -164,10 +176,10 @@ bool NativeWindow::Move(int x, int y, int width, int height) {
         x = placed.left;
         y = placed.top;
     }
-    SDL_SetWindowPosition(window_, x, y);
+    SDL_SetWindowPosition(window_, Up(x), Up(y));
     CSize old = ClientSize();
     if (width > 0 && height > 0 && (old.cx != width || old.cy != height)) {
-        SDL_SetWindowSize(window_, width, height);
+        SDL_SetWindowSize(window_, Up(width), Up(height));
         // Some drivers report the change later or never; the window procedure hears it now.
         if (target_)
             target_->HandleMessage(this, WM_SIZE, SIZE_RESTORED, MakeLParam(width, height));
@@ -180,13 +192,15 @@ CRect NativeWindow::ScreenRect() const {
     int x = 0, y = 0, w = 0, h = 0;
     SDL_GetWindowPosition(window_, &x, &y);
     SDL_GetWindowSize(window_, &w, &h);
-    return {x, y, x + w, y + h};
+    x = Down(x);
+    y = Down(y);
+    return {x, y, x + Down(w), y + Down(h)};
 }
 
 CSize NativeWindow::ClientSize() const {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    return {w, h};
+    return {Down(w), Down(h)};
 }
 
 CRect NativeWindow::WorkArea() const {
@@ -194,11 +208,11 @@ CRect NativeWindow::WorkArea() const {
     SDL_Rect usable{0, 0, 1920, 1080};
     if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0)
         SDL_GetDisplayBounds(0, &usable);
-    return {usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
+    return {Down(usable.x), Down(usable.y), Down(usable.x + usable.w), Down(usable.y + usable.h)};
 }
 
 CRect NativeWindow::WorkAreaAt(CPoint point) {
-    SDL_Point p{point.x, point.y};
+    SDL_Point p{Up(point.x), Up(point.y)};
     int display = SDL_GetPointDisplayIndex(&p);
     if (display < 0) {
         // Off every monitor: the nearest one, measured to its edges.
@@ -217,7 +231,7 @@ CRect NativeWindow::WorkAreaAt(CPoint point) {
     SDL_Rect usable{0, 0, 1920, 1080};
     if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0)
         SDL_GetDisplayBounds(0, &usable);
-    return {usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
+    return {Down(usable.x), Down(usable.y), Down(usable.x + usable.w), Down(usable.y + usable.h)};
 }
 
 bool NativeWindow::PressMovesThroughWindowManager(CPoint clientPoint) {
@@ -264,7 +278,8 @@ bool NativeWindow::SetOpacity(BYTE alpha) {
 
 bool NativeWindow::SetRoundedShape(int radius) {
     if (!shaped_) return false;
-    CSize size = ClientSize();
+    CSize size{Up(ClientSize().cx), Up(ClientSize().cy)};
+    radius = Up(radius);
     SDL_Surface* mask =
         SDL_CreateRGBSurfaceWithFormat(0, size.cx, size.cy, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!mask) return false;
@@ -314,7 +329,7 @@ void NativeWindow::SetCursor(SystemCursor cursor) {
 }
 
 void NativeWindow::StartTextInput(const CRect& rect) {
-    SDL_Rect r{rect.left, rect.top, rect.Width(), rect.Height()};
+    SDL_Rect r{Up(rect.left), Up(rect.top), Up(rect.Width()), Up(rect.Height())};
     SDL_SetTextInputRect(&r);
     SDL_StartTextInput();
 }
@@ -331,11 +346,10 @@ void NativeWindow::BeginDrag(CPoint clientPoint) {
     SetCapture(this);
 }
 
-void NativeWindow::DragTo(CPoint clientPoint) {
-    CRect r = ScreenRect();
-    int sx = r.left + clientPoint.x, sy = r.top + clientPoint.y;
-    SDL_SetWindowPosition(window_, dragWindowOrigin_.x + sx - dragPressScreen_.x,
-                          dragWindowOrigin_.y + sy - dragPressScreen_.y);
+void NativeWindow::DragTo(CPoint screenPoint) {
+    int sx = screenPoint.x, sy = screenPoint.y;
+    SDL_SetWindowPosition(window_, Up(dragWindowOrigin_.x + sx - dragPressScreen_.x),
+                          Up(dragWindowOrigin_.y + sy - dragPressScreen_.y));
 }
 
 void NativeWindow::Invalidate(const CRect& rect) {
@@ -359,7 +373,9 @@ CRect NativeWindow::TakeDirty() {
 void NativeWindow::Present(const std::uint8_t* pixels, int stride, const CRect& rect) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return;
-    CRect r = CRect::Intersection(rect, CRect(0, 0, surface->w, surface->h));
+    // `rect` is in toolkit pixels; `pixels` (and the surface) in device pixels.
+    CRect scaled(Up(rect.left), Up(rect.top), Up(rect.right), Up(rect.bottom));
+    CRect r = CRect::Intersection(scaled, CRect(0, 0, surface->w, surface->h));
     if (r.IsRectEmpty()) return;
     const std::uint8_t* src = pixels + r.top * stride + r.left * 4;
     SDL_LockSurface(surface);
@@ -374,6 +390,8 @@ void NativeWindow::Present(const std::uint8_t* pixels, int stride, const CRect& 
 
 Color NativeWindow::ReadPixel(int x, int y) const {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    x = Up(x);
+    y = Up(y);
     if (!surface || x < 0 || y < 0 || x >= surface->w || y >= surface->h) return 0;
     SDL_LockSurface(surface);
     Uint32 value = 0;

@@ -90,7 +90,9 @@ public:
     /// used where no window manager runs (with one, SDL's hit test hands the move to it).
     void BeginDrag(CPoint clientPoint);
     bool IsDragging() const { return dragging_; }
-    void DragTo(CPoint clientPoint);
+    /// Follows the pointer to `screenPoint`, where the last mouse event put it (the mouse
+    /// messages queued behind the press carry client points of where the window was then).
+    void DragTo(CPoint screenPoint);
     void EndDrag() { dragging_ = false; }
 
     /// Adds `rect` (client coordinates) to the region to paint; the loop sends WM_PAINT at most
@@ -103,7 +105,8 @@ public:
     std::chrono::steady_clock::time_point lastPaint() const { return lastPaint_; }
 
     /// Copies premultiplied ARGB32 pixels of `rect` to the screen. `pixels` covers the client area
-    /// with `stride` bytes per row.
+    /// in device pixels (PixelScale() per toolkit pixel) with `stride` bytes per row; `rect` is in
+    /// toolkit pixels, like every coordinate of this class.
     void Present(const std::uint8_t* pixels, int stride, const CRect& rect);
     /// The colour on screen at a client point as 0xFFRRGGBB (0 outside). For tests and screenshots.
     Color ReadPixel(int x, int y) const;
