@@ -170,30 +170,40 @@ def wait_exit_timed(app, timeout):
 
 
 def scenario_dead_x_server(program, root):
-    print("the X server goes away: the program ends in order")
-    server, display = own_x_server()
-    if not check(server, "a private X server starts"):
-        return
-    app = Instance(program, root, "xserver-gone")
-    app.env["DISPLAY"] = display
-    try:
-        app.start(f"--virtual-keyboard={app.keyboard}")
-        main = wait_for(lambda: windows_of(display, f"^{SOFTWARE}$"), timeout=30)
-        if not check(main, "the main window appears on the private server"):
+    print("the X server goes away: the program ends in order, also with a modal dialog open")
+    for case in ("idle", "dialog"):
+        server, display = own_x_server()
+        if not check(server, f"{case}: a private X server starts"):
             return
-        time.sleep(0.5)
-        server.terminate()
-        code, seconds = wait_exit_timed(app, 10)
-        check(code == EXIT_DISPLAY_LOST and seconds < 2.0,
-              f"the program ends with code {EXIT_DISPLAY_LOST} within 2 s "
-              f"(code {code} after {seconds:.2f} s)")
-        check("connection to the X server was lost" in stderr_of(app),
-              "it says on stderr that the X server connection was lost")
-    finally:
-        app.stop()
-        if server.poll() is None:
-            server.kill()
-        server.wait()
+        app = Instance(program, root, f"xserver-gone-{case}")
+        app.env["DISPLAY"] = display
+        try:
+            app.start(f"--virtual-keyboard={app.keyboard}")
+            main = wait_for(lambda: windows_of(display, f"^{SOFTWARE}$"), timeout=30)
+            if not check(main, f"{case}: the main window appears on the private server"):
+                continue
+            x, y = settled_origin(display, main[0])
+            if case == "dialog":
+                on_display(display, "xdotool", "mousemove", "--sync", str(x + CLOSE_BUTTON[0]),
+                           str(y + CLOSE_BUTTON[1]))
+                on_display(display, "xdotool", "click", "1")
+                dialog = wait_for(lambda: windows_of(display, "^CloseWindowTipDlg$"))
+                check(dialog, f"{case}: the close-choice dialog runs its modal loop")
+            time.sleep(0.5)
+            server.terminate()
+            code, seconds = wait_exit_timed(app, 10)
+            check(code == EXIT_DISPLAY_LOST and seconds < 2.0,
+                  f"{case}: the program ends with code {EXIT_DISPLAY_LOST} within 2 s "
+                  f"(code {code} after {seconds:.2f} s)")
+            said = stderr_of(app)
+            check("connection to the X server was lost" in said and "did not end" not in said,
+                  f"{case}: it says on stderr that the X server connection was lost, and its exit "
+                  f"sequence ended it (not the deadline)")
+        finally:
+            app.stop()
+            if server.poll() is None:
+                server.kill()
+            server.wait()
 
 
 def scenario_hidpi(program, root):

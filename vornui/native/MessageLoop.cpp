@@ -413,8 +413,12 @@ void StopWaitingOnDisplay() {
         std::lock_guard<std::mutex> lock(s.mutex);  // a waiter between its check and its wait
     }
     s.wakeup.notify_all();
-    // No SDL event is pushed: SDL would wake its waiting thread through a second X connection,
-    // dead as well. A UI thread waiting in SDL_WaitEvent wakes anyway, its socket being closed.
+    // A UI thread waiting on the X socket: its eventfd. No SDL event is pushed: SDL would wake
+    // its waiting thread through a second X connection, dead as well.
+    if (s.wakeFd >= 0) {
+        const std::uint64_t one = 1;
+        if (write(s.wakeFd, &one, sizeof one) < 0) return;  // full: the UI thread wakes anyway
+    }
 }
 
 bool IsInitialized() {

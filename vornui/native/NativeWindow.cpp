@@ -65,8 +65,9 @@ HWND NativeWindow::Create(const WindowParams& params, MessageTarget* target) {
     std::string title = ToUtf8(params.title);
     int w = std::max(1, params.rect.Width()), h = std::max(1, params.rect.Height());
     const bool popup = (params.exStyle & (WS_EX_VORN_TOOLTIP | WS_EX_VORN_POPUPMENU)) != 0;
-    CRect place = params.rect;
-    if (popup) place = KeepInside(place, WorkAreaAt(place.TopLeft()));
+    // A pop-up is kept on its monitor when it shows and when it moves, not here: menus are made
+    // with a provisional size and get their real one before they show.
+    const CRect place = params.rect;
     SDL_Window* window = nullptr;
     bool shaped = false;
     if (params.shaped) {
@@ -123,6 +124,11 @@ NativeWindow::~NativeWindow() {
 
 bool NativeWindow::Show(int cmdShow) {
     bool wasVisible = IsVisible();
+    if (IsPopup() && cmdShow != SW_HIDE) {
+        CRect r = ScreenRect();
+        CRect kept = KeepInside(r, WorkAreaAt(r.TopLeft()));
+        if (kept != r) SDL_SetWindowPosition(window_, Up(kept.left), Up(kept.top));
+    }
     switch (cmdShow) {
         case SW_HIDE:
             SDL_HideWindow(window_);
