@@ -132,6 +132,9 @@ inline constexpr int kBrowse = 827;
 inline constexpr int kProgramFilter = 828;
 inline constexpr int kDesktopEntryFilter = 829;
 inline constexpr int kChooseProgramTitle = 830;
+inline constexpr int kMacroToPlayLabel = 831;
+inline constexpr int kNoMacrosYet = 832;
+inline constexpr int kShortcutToSendLabel = 833;
 // The file dialog's own words.
 inline constexpr int kFileOpenTitle = 840;
 inline constexpr int kFileSaveTitle = 841;

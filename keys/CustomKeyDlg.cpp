@@ -186,6 +186,7 @@ void CustomKeyDlg::InitUI(CRect client) {
         static_cast<MComboBox*>(CreateControl(L"MComboBox", kValue, CRect(410, 160, b - 20, 198)));
     if (value_) value_->SetImage(L"img_combobox.png", 4);
     valueLabel_ = MakeText(kValueLabel, CRect(410, 130, b - 20, 160), L"");
+    noMacrosHint_ = MakeText(kNoMacrosHint, CRect(200, 214, b - 20, 244), Text(text::kNoMacrosYet));
 
     // The fields of the other modes: the text box, the capture box with the modifier checks, and
     // the browse button. Each mode shows its own.
@@ -244,6 +245,12 @@ void CustomKeyDlg::ShowModeControls() {
 
     int label = 0, placeholder = 0;
     switch (mode) {
+        case kKeyMacro:
+            label = text::kMacroToPlayLabel;
+            break;
+        case kKeyShortcut:
+            label = text::kShortcutToSendLabel;
+            break;
         case kKeyCombination:
             label = text::kCaptureLabel;
             break;
@@ -276,10 +283,13 @@ void CustomKeyDlg::ShowModeControls() {
 void CustomKeyDlg::FillValues() {
     if (!value_) return;
     value_->DelAllItems();
+    if (noMacrosHint_) noMacrosHint_->SetVisible(0);
     switch (request_.mode) {
         case kKeyMacro: {
             std::vector<MacroData> macros;
             database_.LoadMacros(macros);
+            // An empty macro list says where macros come from.
+            if (noMacrosHint_ && macros.empty()) noMacrosHint_->SetVisible(1);
             for (const MacroData& macro : macros)
                 value_->AddItem(keyfn::ShownMacroName(macro.name, context_.texts).c_str(),
                                 macro.macro_id);

@@ -55,6 +55,7 @@ public:
         kOk = 44,
         kValueLabel = 45,
         kCapture = 46,
+        kNoMacrosHint = 47,
     };
 
     CustomKeyDlg(DeviceDatabase& database, const CustomKeyRequest& request,
@@ -111,4 +112,5 @@ private:
     VornUI::CCheckButton* modifiers_[4] = {};  // Shift, Ctrl, Win, Alt
     VornUI::MButton* browse_ = nullptr;
     VornUI::MText* valueLabel_ = nullptr;
+    VornUI::MText* noMacrosHint_ = nullptr;  // macro mode while there is no macro to choose
 };

@@ -139,6 +139,9 @@ TEST_F(CustomKeyDlgTest, MacroModeListsTheMacrosAndRefusesOneThatPressesNoKey) {
 
 TEST_F(CustomKeyDlgTest, WithoutMacrosTheMacroModeSaysThereIsNothingToPlay) {
     CustomKeyDlg& d = OpenDialog(kKeyMacro);
+    EXPECT_EQ(Visible(CustomKeyDlg::kNoMacrosHint), 1)
+        << "the empty list says where macros come from";
+    EXPECT_EQ(Get<MText>(CustomKeyDlg::kNoMacrosHint).GetTitle(), L"T832");
     EXPECT_FALSE(d.Accept());
     EXPECT_EQ(messages, std::vector<WideString>{L"T293|T206"});
 
@@ -146,6 +149,7 @@ TEST_F(CustomKeyDlgTest, WithoutMacrosTheMacroModeSaysThereIsNothingToPlay) {
     AddMacro(L"Later", {2});
     d.ReloadMacros();
     EXPECT_EQ(Get<MComboBox>(CustomKeyDlg::kValue).GetCount(), 1);
+    EXPECT_EQ(Visible(CustomKeyDlg::kNoMacrosHint), 0);
 }
 
 TEST_F(CustomKeyDlgTest, ShortcutModeOffersTheFifteenShortcuts) {
