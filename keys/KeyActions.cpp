@@ -2,6 +2,7 @@
 #include "keys/KeyActions.h"
 
 #include <cwctype>
+#include <mutex>
 #include <thread>
 
 #include "app/PageHost.h"
@@ -37,14 +38,20 @@ bool StartsWithNoCase(const WideString& text, const WideString& start) {
 
 /// Shared by the runner and the paste threads that outlive a call.
 struct PasteState {
-    int pending = 0;    // pastes whose clipboard is not restored yet
-    WideString saved;   // the clipboard's text before the first of them
-    WideString pasted;  // the text the last one put there
+    int pending = 0;    // pastes whose clipboard is not restored yet (UI thread)
+    WideString saved;   // the clipboard's text before the first of them (UI thread)
+    WideString pasted;  // the text the last one put there (UI thread)
+    std::mutex hostLock;
+    PageHost* host = nullptr;  // null once the runner is gone: a late paste thread posts nothing
 };
 
 class ComputerActions final : public KeyActionRunner {
 public:
-    explicit ComputerActions(PageHost& host) : host_(host) {}
+    explicit ComputerActions(PageHost& host) { state_->host = &host; }
+    ~ComputerActions() override {
+        std::lock_guard<std::mutex> lock(state_->hostLock);
+        state_->host = nullptr;
+    }
 
     bool StartProgram(const WideString& path) override { return LaunchProgram(ToUtf8(path)); }
 
@@ -60,11 +67,12 @@ public:
         if (!clipboard::SetClipboardText(text)) return false;
         ++state->pending;
         state->pasted = text;
-        PageHost& host = host_;
-        std::thread([state, &host] {
+        std::thread([state] {
             PressControlV(kPasteHold);
             std::this_thread::sleep_for(kPasteSettle);
-            host.PostToUi([state] {
+            std::lock_guard<std::mutex> lock(state->hostLock);
+            if (!state->host) return;
+            state->host->PostToUi([state] {
                 if (--state->pending > 0) return;
                 // A text the user copied meanwhile stays.
                 if (clipboard::GetClipboardText() == state->pasted)
@@ -75,7 +83,6 @@ public:
     }
 
 private:
-    PageHost& host_;
     std::shared_ptr<PasteState> state_ = std::make_shared<PasteState>();
 };
 
