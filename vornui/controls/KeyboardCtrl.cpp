@@ -30,7 +30,7 @@ constexpr int kDragStep = 20;
 constexpr int kMinFrame = 6;
 // Live colour repaints asked from another thread are spaced so that they cost the UI thread
 // about this share of one core; a fast machine shows every frame, a slow or busy one fewer.
-constexpr double kLivePreviewShare = 0.01;
+constexpr double kLivePreviewShare = 0.0075;
 // Never longer between two of them, so the preview always moves (milliseconds).
 constexpr double kLongestPreviewGapMs = 250;
 

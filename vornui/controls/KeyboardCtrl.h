@@ -130,7 +130,7 @@ public:
     /// again, and only their area of the window is repainted, at the window's next frame.
     /// Nothing happens when no colour changed, in modes 100 to 102 (they show no colours), or
     /// while the view or its window is hidden (its next paint shows the colours of that moment).
-    /// Called from another thread, the repaints are spaced so that they cost the UI thread about
+    /// Called from another thread, the repaints are spaced so that they cost the UI thread under
     /// 1 % of a core (every display frame on a fast machine, at least four a second); changes
     /// that come sooner wait for a later call.
     /// Mode 103 repaints as RepaintKeys does. Any thread.
