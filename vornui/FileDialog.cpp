@@ -10,6 +10,7 @@
 
 #include "base/TextConvert.h"
 #include "vornui/Notifications.h"
+#include "vornui/VirtualKeys.h"
 #include "vornui/controls/CArea.h"
 #include "vornui/controls/DListBox.h"
 #include "vornui/controls/MButton.h"
@@ -283,6 +284,18 @@ LONG FileDialog::OnMessage(UINT id, UINT code, UINT wParam, LPARAM) {
         default:
             return 0;
     }
+}
+
+int FileDialog::OnKeyDown(UINT key, UINT, UINT) {
+    if (key == VK_RETURN) {
+        Accept();
+        return 1;
+    }
+    if (key == VK_ESCAPE) {
+        DoCancel();
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace VornUI

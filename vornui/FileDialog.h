@@ -77,6 +77,8 @@ public:
 
     void InitUI(CRect client) override;
     LONG OnMessage(UINT id, UINT code, UINT wParam, LPARAM lParam) override;
+    /// Enter does what OK does and Escape what Cancel does, wherever the focus is. UI thread.
+    int OnKeyDown(UINT key, UINT, UINT) override;
 
 private:
     struct Entry {

@@ -107,5 +107,22 @@ TEST_F(FileDialogTest, ModalRunEndsWithTheClickedButton) {
     EXPECT_TRUE(cancel.GetPath().empty());
 }
 
+TEST_F(FileDialogTest, EnterAcceptsAndEscapeCancels) {
+    std::vector<FileFilter> filters = {{L"XML (*.xml)", {L"*.xml"}}};
+    FileDialog enter(FileDialog::Mode::Save, filters, root_.string(), L"typed");
+    ASSERT_TRUE(enter.CreateOver(nullptr));
+    native::InjectKey(enter.GetSafeHwnd(), VK_RETURN, true);
+    native::InjectKey(enter.GetSafeHwnd(), VK_RETURN, false);
+    EXPECT_TRUE(enter.Run(nullptr));
+    EXPECT_EQ(enter.GetPath(), (root_ / "typed.xml").string());
+
+    FileDialog escape(FileDialog::Mode::Save, filters, root_.string(), L"typed");
+    ASSERT_TRUE(escape.CreateOver(nullptr));
+    native::InjectKey(escape.GetSafeHwnd(), VK_ESCAPE, true);
+    native::InjectKey(escape.GetSafeHwnd(), VK_ESCAPE, false);
+    EXPECT_FALSE(escape.Run(nullptr));
+    EXPECT_TRUE(escape.GetPath().empty());
+}
+
 }  // namespace
 }  // namespace VornUI::testing
