@@ -95,7 +95,6 @@ void KeyboardDlg::BringBack() {
 
 void KeyboardDlg::SetWindowShown(bool shown) {
     pages_.SetWindowVisible(shown);
-    // Live colours are only wanted while the window shows.
     pages_.LiveColoursChanged();
 }
 

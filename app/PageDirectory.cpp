@@ -164,7 +164,8 @@ Page* PageDirectory::ViewPage(int flag) const {
 }
 
 Tessarin::LiveSource PageDirectory::LiveColoursWanted() {
-    if (!windowVisible_) return Tessarin::LiveSource::None;
+    // Not gated on the window: lights that follow the music or the screen keep doing so while
+    // the window sits in the tray (the light page stops painting its view then).
     for (Entry& entry : entries_) {
         if (!entry.page) continue;
         const Tessarin::LiveSource source = entry.page->LiveColoursWanted();

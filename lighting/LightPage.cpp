@@ -82,6 +82,8 @@ void LightPage::Reload() {
 
 void LightPage::OnShown(bool shown) {
     shown_ = shown;
+    // Hidden with the window rather than by another tab: the page stays the chosen one.
+    selected_ = shown || !host_.WindowVisible();
     if (shown) {
         LoadLightPage();
         return;
@@ -206,8 +208,8 @@ void LightPage::RefreshPreview(const LightData& row) {
 void LightPage::UpdateLiveSource() {
     const LiveKind kind = ControlsFor(features_).live;
     Tessarin::LiveSource wanted = Tessarin::LiveSource::None;
-    if (shown_ && kind == LiveKind::Music) wanted = Tessarin::LiveSource::Music;
-    if (shown_ && kind == LiveKind::Screen) wanted = Tessarin::LiveSource::Screen;
+    if (selected_ && kind == LiveKind::Music) wanted = Tessarin::LiveSource::Music;
+    if (selected_ && kind == LiveKind::Screen) wanted = Tessarin::LiveSource::Screen;
     live_.SetSource(wanted);
     musicActive_ = wanted == Tessarin::LiveSource::Music;
     screenActive_ = wanted == Tessarin::LiveSource::Screen;

@@ -148,6 +148,9 @@ private:
     int features_ = 0;                 // its feature bits
     bool directColourMarked_ = false;  // a live mode is the one picked last
     std::atomic<bool> shown_{false};
+    // The page is the chosen tab, even while the window sits in the tray: live colours keep
+    // going to the keyboard then, only the view stops painting.
+    bool selected_ = false;
     std::atomic<bool> musicActive_{false};
     std::atomic<bool> screenActive_{false};
 };

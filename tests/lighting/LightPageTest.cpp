@@ -426,6 +426,16 @@ TEST_F(LightPageTest, TheLiveSourceRunsOnlyWhileALiveModeShows) {
     std::vector<Tessarin::ViewKey> keys;
     EXPECT_FALSE(light.RenderLiveColours(Tessarin::LiveSource::Music, keys));
 
+    // Hidden with the window (in the tray), the page keeps the keyboard following the music
+    // but paints nothing; shown again, the same source goes on.
+    Choose(kMusic);
+    host->visible = false;
+    light.OnShown(false);
+    EXPECT_EQ(light.LiveColoursWanted(), Tessarin::LiveSource::Music);
+    host->visible = true;
+    light.OnShown(true);
+    EXPECT_EQ(light.LiveColoursWanted(), Tessarin::LiveSource::Music);
+
     // A hidden page animates nothing either.
     Choose(kWave);
     EXPECT_GT(light.Controls().view->GetLightFrameCount(), 1);
