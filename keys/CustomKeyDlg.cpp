@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "app/DialogLook.h"
+#include "app/ShellWindows.h"
 #include "app/TextNumbers.h"
 #include "app/UIMessageBox.h"
 #include "base/TextConvert.h"
@@ -407,10 +408,8 @@ void CustomKeyDlg::Browse() {
         std::string folder = "/usr/share/applications";
         if (const size_t slash = current.find_last_of(L'/'); slash != WideString::npos)
             folder = ToUtf8(current.substr(0, slash));
-        FileDialogTexts texts = LocalFileDialogTexts();
-        texts.openTitle = Text(text::kChooseProgramTitle);
-        FileDialog dialog(FileDialog::Mode::Open, filters, folder, L"", texts);
-        if (dialog.Run(GetSafeHwnd())) chosen = FromUtf8(dialog.GetPath());
+        chosen = shell_windows::ChooseFileToOpen(*this, Text(text::kChooseProgramTitle), filters,
+                                                 folder);
     }
     if (!chosen.empty() && edit_) {
         edit_->SetEditText(chosen.c_str());

@@ -4,17 +4,11 @@
 
 #include "base/TextConvert.h"
 #include "keys/ApplicationsDlg.h"
-#include "platform/X11FocusFollower.h"
-
-#include "app/Language.h"
-#include "app/TextNumbers.h"
-#include "app/UIMessageBox.h"
-#include "base/TextConvert.h"
 #include "keys/CustomKeyDlg.h"
 #include "keys/ShellTexts.h"
+#include "platform/X11FocusFollower.h"
 #include "storage/DeviceDatabase.h"
 #include "vornui/MDialog.h"
-#include "vornui/MenuWnd.h"
 
 using namespace VornUI;
 
@@ -25,39 +19,25 @@ public:
     explicit WindowDialogs(MDialog& window) : window_(window) {}
 
     void ShowMessage(const WideString& message, const WideString& caption) override {
-        ShowMessageBox(window_.GetSafeHwnd(), message, caption, kMessageBoxOk);
+        shell_windows::ShowMessage(window_, message, caption);
     }
 
     bool Confirm(const WideString& message, const WideString& caption) override {
-        return ShowMessageBox(window_.GetSafeHwnd(), message, caption, kMessageBoxOkCancel) ==
-               kMessageBoxConfirmed;
+        return shell_windows::Confirm(window_, message, caption);
     }
 
     void ShowMenu(CPoint at, UINT message, const std::vector<MenuRow>& rows) override {
-        // The menu frees itself once closed; its choice is posted to the main window.
-        auto* menu = new MenuWnd(nullptr);
-        if (!menu->Create(window_.GetSafeHwnd(), at, message, L"", 30, 200, 1)) {
-            delete menu;
-            return;
-        }
-        for (const MenuRow& row : rows) menu->AddMenu(row.text, row.id, L"", 0, -1);
-        menu->ShowModal(1);
+        shell_windows::ShowMenu(window_, at, message, rows);
     }
 
     WideString ChooseFileToOpen(const WideString& title, const std::vector<FileFilter>& filters,
                                 const std::string& folder) override {
-        FileDialogTexts texts = LocalFileDialogTexts();
-        texts.openTitle = title;
-        FileDialog dialog(FileDialog::Mode::Open, filters, folder, L"", texts);
-        return dialog.Run(window_.GetSafeHwnd()) ? FromUtf8(dialog.GetPath()) : WideString();
+        return shell_windows::ChooseFileToOpen(window_, title, filters, folder);
     }
 
     WideString ChooseFileToSave(const WideString& title, const std::vector<FileFilter>& filters,
                                 const WideString& defaultName) override {
-        FileDialogTexts texts = LocalFileDialogTexts();
-        texts.saveTitle = title;
-        FileDialog dialog(FileDialog::Mode::Save, filters, "", defaultName, texts);
-        return dialog.Run(window_.GetSafeHwnd()) ? FromUtf8(dialog.GetPath()) : WideString();
+        return shell_windows::ChooseFileToSave(window_, title, filters, "", defaultName);
     }
 
     bool EditKey(const CustomKeyRequest& request) override {
@@ -95,19 +75,4 @@ private:
 
 std::unique_ptr<KeyPageDialogs> MakeWindowDialogs(MDialog& window) {
     return std::make_unique<WindowDialogs>(window);
-}
-
-FileDialogTexts LocalFileDialogTexts() {
-    FileDialogTexts texts;
-    texts.openTitle = LoadText(text::kFileOpenTitle);
-    texts.saveTitle = LoadText(text::kFileSaveTitle);
-    texts.openButton = LoadText(text::kFileOpenButton);
-    texts.saveButton = LoadText(text::kFileSaveButton);
-    texts.cancelButton = LoadText(text::kCancel);
-    texts.upButton = LoadText(text::kFileUpButton);
-    texts.fileName = LoadText(text::kFileNameLabel);
-    texts.replaceQuestion = LoadText(text::kFileReplaceQuestion);
-    texts.notFound = LoadText(text::kFileNotFound);
-    texts.cannotRead = LoadText(text::kFolderUnreadable);
-    return texts;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/ShellWindows.h"
 #include "base/WideString.h"
 #include "storage/ProfileList.h"
 #include "vornui/FileDialog.h"
@@ -27,10 +28,7 @@ struct CustomKeyRequest {
 
 class KeyPageDialogs {
 public:
-    struct MenuRow {
-        VornUI::UINT id = 0;
-        WideString text;
-    };
+    using MenuRow = shell_windows::MenuRow;
 
     virtual ~KeyPageDialogs() = default;
 
@@ -63,6 +61,3 @@ public:
 
 /// The program's windows over `window` (the main window).
 std::unique_ptr<KeyPageDialogs> MakeWindowDialogs(VornUI::MDialog& window);
-
-/// The file dialog's words in the current language.
-VornUI::FileDialogTexts LocalFileDialogTexts();

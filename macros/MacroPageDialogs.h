@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ShellWindows.h"
 #include "base/WideString.h"
 #include "vornui/FileDialog.h"
 #include "vornui/Types.h"
@@ -18,10 +19,7 @@ class MDialog;
 
 class MacroPageDialogs {
 public:
-    struct MenuRow {
-        VornUI::UINT id = 0;
-        WideString text;
-    };
+    using MenuRow = shell_windows::MenuRow;
 
     virtual ~MacroPageDialogs() = default;
 
