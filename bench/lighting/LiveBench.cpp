@@ -43,8 +43,7 @@
 #include "platform/ScreenGrabber.h"
 #include "tests/device/DeviceFakes.h"
 #include "tests/lighting/LiveFakes.h"
-
-extern char** environ;
+#include "tests/support/PrivateSoundServer.h"
 
 namespace {
 
@@ -230,32 +229,7 @@ void BenchScreen() {
 
 // --- latency -----------------------------------------------------------------------------
 
-pid_t Spawn(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-int RunTool(const std::vector<std::string>& args) {
-    const pid_t pid = Spawn(args);
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-void Stop(pid_t pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-}
+using sound_support::RunTool;
 
 /// The main window as the worker sees it: a keyboard is there, the music lights answer.
 class LiveHost final : public Tessarin::WorkerHost {
@@ -281,26 +255,13 @@ void BenchLatency() {
         std::printf("sound to LED: pulseaudio or pacat is not installed\n");
         return;
     }
-    char pattern[] = "/tmp/live-bench-XXXXXX";
-    const std::string folder = mkdtemp(pattern) ? pattern : "/tmp";
-    setenv("HOME", folder.c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-    unsetenv("PULSE_SERVER");
-    const pid_t server = Spawn(
-        {"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "-L",
-         "module-native-protocol-unix auth-anonymous=1", "-L", "module-null-sink sink_name=out"});
-    for (int i = 0; i < 100 && RunTool({"pactl", "info"}) != 0; ++i)
-        std::this_thread::sleep_for(50ms);
-    // A 300 ms tone, written once.
-    const std::string tone = folder + "/tone.raw";
-    {
-        std::ofstream out(tone, std::ios::binary);
-        for (int i = 0; i < 48000 * 3 / 10; ++i) {
-            const float v = float(0.5 * std::sin(2 * std::numbers::pi * 440.0 * i / 48000));
-            out.write(reinterpret_cast<const char*>(&v), sizeof v);
-            out.write(reinterpret_cast<const char*>(&v), sizeof v);
-        }
+    PrivateSoundServer server({"out"});
+    if (!server.Start()) {
+        std::printf("sound to LED: the private sound server did not start\n");
+        return;
     }
+    // A 300 ms tone, written once.
+    const std::string tone = server.WriteTone(0.3, 440.0);
 
     // The program's chain: music lights → worker → virtual keyboard, all on real threads.
     Tessarin::SteadyDeviceClock& clock = Tessarin::SteadyDeviceClock::Shared();
@@ -353,8 +314,7 @@ void BenchLatency() {
             std::this_thread::sleep_for(10ms);
         }
         witness->Read(samples.data(), samples.size());
-        const pid_t player = Spawn({"pacat", "-p", "--raw", "--format=float32le", "--rate=48000",
-                                    "--channels=2", "--latency-msec=10", "-d", "out", tone});
+        const pid_t player = PrivateSoundServer::Play("out", tone, 10);
         int64_t onset = -1;
         for (int i = 0; i < 3000 && onset < 0; ++i) {
             const size_t count = witness->Read(samples.data(), samples.size());
@@ -377,8 +337,7 @@ void BenchLatency() {
     witness->Stop();
     live.SetSource(Tessarin::LiveSource::None);
     worker.StopWorker();
-    Stop(server);
-    std::filesystem::remove_all(folder);
+    server.Stop();
     if (latencies.empty()) {
         std::printf("sound to LED: no tone was seen\n");
         return;

@@ -23,9 +23,7 @@
 #include "platform/AudioCapture.h"
 #include "platform/SampleConversion.h"
 #include "platform/SampleRing.h"
-#include "tests/support/TempFolder.h"
-
-extern char** environ;
+#include "tests/support/PrivateSoundServer.h"
 
 namespace {
 
@@ -95,27 +93,8 @@ TEST(SampleRing, KeepsTheNewestWhenTheReaderFallsBehind) {
 
 // --- a private sound server ----------------------------------------------------------------
 
-pid_t Spawn(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    // The tools' own chatter stays out of the test's output.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-int RunTool(const std::vector<std::string>& args) {
-    const pid_t pid = Spawn(args);
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using sound_support::Finish;
+using sound_support::RunTool;
 
 bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = 6s) {
     const auto end = std::chrono::steady_clock::now() + limit;
@@ -126,48 +105,10 @@ bool Eventually(const std::function<bool()>& condition, std::chrono::millisecond
     return condition();
 }
 
-/// A PulseAudio daemon of this test alone, with the null outputs "one" (the default) and "two".
-class PrivateSoundServer {
-public:
-    PrivateSoundServer() {
-        setenv("HOME", folder_.path().c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", folder_.path().c_str(), 1);
-        unsetenv("PULSE_SERVER");
-        unsetenv("PULSE_RUNTIME_PATH");
-    }
-    ~PrivateSoundServer() { Stop(); }
-
-    bool Start() {
-        pid_ = Spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
-                      "--use-pid-file=no", "--log-target=file:" + folder_ / "server.log", "-L",
-                      "module-native-protocol-unix auth-anonymous=1", "-L",
-                      "module-null-sink sink_name=one", "-L", "module-null-sink sink_name=two"});
-        return pid_ > 0 && Eventually([] { return RunTool({"pactl", "info"}) == 0; });
-    }
-    void Stop() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-    /// Plays a 1 kHz tone of `seconds` into `sink`, in the background.
-    pid_t PlayTone(const std::string& sink, double seconds) {
-        const std::string file = folder_ / "tone.raw";
-        std::ofstream out(file, std::ios::binary);
-        for (int i = 0; i < int(48000 * seconds); ++i) {
-            const float v = float(0.5 * std::sin(2 * std::numbers::pi * 1000.0 * i / 48000));
-            out.write(reinterpret_cast<const char*>(&v), sizeof v);
-            out.write(reinterpret_cast<const char*>(&v), sizeof v);
-        }
-        out.close();
-        return Spawn({"pacat", "-p", "--raw", "--format=float32le", "--rate=48000", "--channels=2",
-                      "--latency-msec=20", "-d", sink, file});
-    }
-
-private:
-    TempFolder folder_;
-    pid_t pid_ = -1;
-};
+/// A 1 kHz tone of `seconds` into `output` of `server`, in the background.
+pid_t PlayTone(PrivateSoundServer& server, const std::string& output, double seconds) {
+    return PrivateSoundServer::Play(output, server.WriteTone(seconds, 1000.0), 20);
+}
 
 /// The loudest sample read over `span`, or sooner once one is louder than `enough`.
 float Loudest(Tessarin::AudioCapture& capture, std::chrono::milliseconds span, float enough = 2) {
@@ -192,16 +133,10 @@ bool Records(Tessarin::AudioCapture& capture, const std::string& source) {
     });
 }
 
-void Finish(pid_t player) {
-    if (player <= 0) return;
-    kill(player, SIGTERM);
-    waitpid(player, nullptr, 0);
-}
-
 TEST(ServerAudioCapture, RecordsTheDefaultOutputFollowsItAndComesBackAfterLosingIt) {
     if (RunTool({"sh", "-c", "command -v pulseaudio && command -v pacat && command -v pactl"}) != 0)
         GTEST_SKIP() << "pulseaudio, pacat or pactl is not installed";
-    PrivateSoundServer server;
+    PrivateSoundServer server({"one", "two"});
     ASSERT_TRUE(server.Start());
     auto capture = Tessarin::MakeServerAudioCapture();
     capture->Start();
@@ -209,11 +144,11 @@ TEST(ServerAudioCapture, RecordsTheDefaultOutputFollowsItAndComesBackAfterLosing
 
     // What plays on the default output arrives; what plays elsewhere does not. (An idle null
     // output has rendered up to two seconds ahead; sound reaches its monitor after that.)
-    pid_t player = server.PlayTone("one", 4);
+    pid_t player = PlayTone(server, "one", 4);
     EXPECT_GT(Loudest(*capture, 3500ms, 0.3f), 0.3f);
     Finish(player);
     Loudest(*capture, 100ms);
-    player = server.PlayTone("two", 5);
+    player = PlayTone(server, "two", 5);
     EXPECT_LT(Loudest(*capture, 600ms), 0.01f);
 
     // The user switches the default output: the capture moves with it.
