@@ -13,52 +13,12 @@
 #include "storage/ProfileApplications.h"
 #include "storage/ProfileList.h"
 #include "tests/support/PrivateSessionBus.h"
+#include "tests/support/RecordingScriptActions.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
 using script::KeyboardStatus;
-
-/// What the pages were asked to do, as text ("select 2", "brightness 3" …).
-struct Actions : script::ProfileActions, script::LightActions {
-    std::vector<std::string> done;
-    bool exportWorks = true;
-    bool importWorks = true;
-
-    void SelectProfile(int id) override { done.push_back("select " + std::to_string(id)); }
-    void FollowProfile(int id) override { done.push_back("follow " + std::to_string(id)); }
-    bool ExportProfile(int id, const WideString&) override {
-        done.push_back("export " + std::to_string(id));
-        return exportWorks;
-    }
-    bool ImportProfile(const WideString&) override {
-        done.push_back("import");
-        return importWorks;
-    }
-    void ApplicationsChanged() override { done.push_back("applications"); }
-    void ChooseMode(int mode) override { done.push_back("mode " + std::to_string(mode)); }
-    void SetBrightness(int value) override {
-        done.push_back("brightness " + std::to_string(value));
-    }
-    void SetSpeed(int value) override { done.push_back("speed " + std::to_string(value)); }
-    void SetDirection(int direction) override {
-        done.push_back("direction " + std::to_string(direction));
-    }
-    void SetColour(uint32_t bgr) override {
-        char text[32];
-        std::snprintf(text, sizeof text, "colour %06X", bgr);
-        done.push_back(text);
-    }
-    void SetKeyColours(const std::vector<std::pair<int, uint32_t>>& colours) override {
-        std::string text = "keys";
-        for (const auto& [code, bgr] : colours) {
-            char entry[32];
-            std::snprintf(entry, sizeof entry, " %02X=%06X", code, bgr);
-            text += entry;
-        }
-        done.push_back(text);
-    }
-};
 
 class FakeScriptHost : public script::ScriptHost {
 public:
@@ -67,7 +27,7 @@ public:
     ProfileList profiles;
     LayoutInfo layout;
     KeyboardStatus keyboard{true, L"QL-300", 301, L"1.05"};
-    Actions actions;
+    RecordingScriptActions actions;
     bool dialogOpen = false;
     Tessarin::LiveSource liveSource = Tessarin::LiveSource::None;
     std::vector<std::vector<Tessarin::ViewKey>> frames;

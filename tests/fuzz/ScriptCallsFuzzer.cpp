@@ -21,6 +21,7 @@
 #include "storage/DeviceDatabase.h"
 #include "storage/ProfileApplications.h"
 #include "storage/ProfileList.h"
+#include "tests/support/RecordingScriptActions.h"
 
 namespace {
 
@@ -62,35 +63,15 @@ std::vector<Method> Methods(const std::string& xml) {
 
 // --- the window the service talks to ------------------------------------------------------------
 
-struct Pages : script::ProfileActions, script::LightActions {
-    std::vector<std::string> done;
-
-    void SelectProfile(int id) override { done.push_back("select " + std::to_string(id)); }
-    void FollowProfile(int id) override { done.push_back("follow " + std::to_string(id)); }
-    bool ExportProfile(int id, const WideString&) override {
-        done.push_back("export " + std::to_string(id));
-        return true;
-    }
-    bool ImportProfile(const WideString&) override {
-        done.push_back("import");
-        return true;
-    }
-    void ApplicationsChanged() override { done.push_back("applications"); }
-    void ChooseMode(int mode) override { done.push_back("mode " + std::to_string(mode)); }
-    void SetBrightness(int value) override {
-        done.push_back("brightness " + std::to_string(value));
-    }
-    void SetSpeed(int value) override { done.push_back("speed " + std::to_string(value)); }
-    void SetDirection(int direction) override {
-        done.push_back("direction " + std::to_string(direction));
-    }
+/// The pages, which also check that no colour out of range ever reaches them.
+struct Pages : RecordingScriptActions {
     void SetColour(uint32_t bgr) override {
         FUZZ_CHECK(bgr <= 0xFFFFFF, "colour " + std::to_string(bgr));
-        done.push_back("colour");
+        RecordingScriptActions::SetColour(bgr);
     }
     void SetKeyColours(const std::vector<std::pair<int, uint32_t>>& colours) override {
         for (const auto& [code, bgr] : colours) FUZZ_CHECK(bgr <= 0xFFFFFF);
-        done.push_back("keys");
+        RecordingScriptActions::SetKeyColours(colours);
     }
 };
 
