@@ -405,26 +405,26 @@ void ScriptService::SetLightMode(const Arguments& arguments, BusReply& reply) {
     reply.Return();
 }
 
-void ScriptService::SetBrightness(const Arguments& arguments, BusReply& reply) {
-    if (!NeedFeature(kBrightness, "brightness", reply)) return;
+int ScriptService::LevelFor(const Arguments& arguments, int feature, const char* what, int most,
+                            BusReply& reply) {
+    if (!NeedFeature(feature, what, reply)) return 0;
     const int value = int(arguments[0].Integer());
-    const int most = host_.Layout().brightness_max;
-    if (value < 1 || value > most) {
-        Fail(reply, "InvalidArgument", "brightness goes from 1 to " + std::to_string(most));
-        return;
-    }
+    if (value >= 1 && value <= most) return value;
+    Fail(reply, "InvalidArgument", std::string(what) + " goes from 1 to " + std::to_string(most));
+    return 0;
+}
+
+void ScriptService::SetBrightness(const Arguments& arguments, BusReply& reply) {
+    const int value =
+        LevelFor(arguments, kBrightness, "brightness", host_.Layout().brightness_max, reply);
+    if (value == 0) return;
     host_.LightPage()->SetBrightness(value);
     reply.Return();
 }
 
 void ScriptService::SetSpeed(const Arguments& arguments, BusReply& reply) {
-    if (!NeedFeature(kSpeed, "speed", reply)) return;
-    const int value = int(arguments[0].Integer());
-    const int most = host_.Layout().speed_max;
-    if (value < 1 || value > most) {
-        Fail(reply, "InvalidArgument", "speed goes from 1 to " + std::to_string(most));
-        return;
-    }
+    const int value = LevelFor(arguments, kSpeed, "speed", host_.Layout().speed_max, reply);
+    if (value == 0) return;
     host_.LightPage()->SetSpeed(value);
     reply.Return();
 }

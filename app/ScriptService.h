@@ -85,6 +85,10 @@ private:
     bool SelectedLight(int& mode, int& features, BusReply& reply);
     /// False (reply failed) unless the selected mode has one of `features`.
     bool NeedFeature(int features, const char* what, BusReply& reply);
+    /// The level the script asks for when the selected mode has `feature` and the level lies
+    /// from 1 to `most`; 0 (reply failed) otherwise. Brightness and speed.
+    int LevelFor(const Arguments& arguments, int feature, const char* what, int most,
+                 BusReply& reply);
     /// The light setting as a dictionary.
     BusValue LightState();
     /// A script's key → colour map read into codes and stored colours.
