@@ -22,6 +22,7 @@
 #include "app/UiThread.h"
 #include "app/UpgradeService.h"
 #include "app/WindowScripting.h"
+#include "app/WindowSdk.h"
 #include "device/WorkerHost.h"
 #include "vornui/MDialog.h"
 
@@ -220,7 +221,8 @@ private:
     TrayIcon tray_;
     PageDirectory pages_;
     std::unique_ptr<WindowScripting> scripting_;  // the session-bus interface, per-app profiles
-    UpgradeService upgrades_;     // tasks 14 to 17, handed on by the worker …
+    std::unique_ptr<WindowSdk> sdk_;              // the OpenRGB SDK server (off unless switched on)
+    UpgradeService upgrades_;                     // tasks 14 to 17, handed on by the worker …
     SerialRunner upgradeRunner_;  // … to a thread of their own, so the network never stalls it
 
     PageTabStrip tabs_;
