@@ -18,12 +18,12 @@
 #include "vornui/Notifications.h"
 #include "vornui/controls/CArea.h"
 #include "vornui/controls/CCheckButton.h"
-#include "vornui/controls/KeyboardCtrl.h"
+#include "widgets/KeyboardCtrl.h"
 #include "vornui/controls/MButton.h"
 #include "vornui/controls/MComboBox.h"
 #include "vornui/controls/MPanel.h"
 #include "vornui/controls/MText.h"
-#include "vornui/controls/UpgradeButton.h"
+#include "widgets/UpgradeButton.h"
 
 using namespace VornUI;
 
