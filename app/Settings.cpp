@@ -20,10 +20,10 @@ int ReadSettingInt(const WideString& valueName) {
     return ParseDecimal(store.ReadString(valueName).value_or(WideString()));
 }
 
-std::optional<WideString> ReadSettingString(const WideString& valueName) {
+WideString ReadSettingText(const WideString& valueName) {
     const SettingsStore store = Store();
-    if (store.Open() != SettingsStore::OpenResult::Existing) return std::nullopt;
-    return store.ReadString(valueName);
+    if (store.Open() != SettingsStore::OpenResult::Existing) return {};
+    return store.ReadString(valueName).value_or(WideString());
 }
 
 void WriteSettingString(const WideString& valueName, const WideString& text) {

@@ -3,16 +3,14 @@
 // UI thread (the settings page and start-up); every call opens and closes the file.
 #pragma once
 
-#include <optional>
-
 #include "base/WideString.h"
 
 /// The number held by `valueName`; 0 when the file or the value is missing or not a number.
 /// A missing settings file is created (empty) on the way.
 int ReadSettingInt(const WideString& valueName);
 
-/// The text held by `valueName`; nothing when the file or the value is missing.
-std::optional<WideString> ReadSettingString(const WideString& valueName);
+/// The text held by `valueName`; empty when the file or the value is missing.
+WideString ReadSettingText(const WideString& valueName);
 
 /// Stores `text` as `valueName`. Nothing is written and nothing is reported when the settings
 /// file cannot be created or written.

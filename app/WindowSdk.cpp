@@ -39,7 +39,7 @@ WindowSdk::~WindowSdk() {
 
 void WindowSdk::Start() {
     enabled_ = ReadSettingInt(kEnabledSetting) == 1;
-    const std::string address = ToUtf8(ReadSettingString(kAddressSetting).value_or(L""));
+    const std::string address = ToUtf8(ReadSettingText(kAddressSetting));
     if (sdk::SdkServer::IsNumericAddress(address)) listen_.address = address;
     const int port = ReadSettingInt(kPortSetting);
     if (port > 0 && port <= 0xFFFF) listen_.port = uint16_t(port);

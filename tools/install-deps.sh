@@ -15,6 +15,8 @@ PACKAGES=(
   libxcb1-dev libxcb-shm0-dev
   # upgrade: downloads (libcurl), archives (libzip), update signatures (libsodium)
   libcurl4-openssl-dev libzip-dev libsodium-dev
+  # tests: the https server of the download tests (OpenSSL)
+  libssl-dev
   # fonts: the embedded face, a metric-compatible "Arial", a CJK face
   fonts-open-sans fonts-liberation2 fonts-wqy-microhei
   # following the focused window over XCB, the scripting interface's tests (a window manager)
