@@ -11,6 +11,7 @@
 #include "sdk/SdkKeyboard.h"
 #include "sdk/SdkProtocol.h"
 #include "storage/DeviceDatabase.h"
+#include "tests/support/LightRows.h"
 #include "tests/support/RecordingScriptActions.h"
 #include "tests/support/TempFolder.h"
 
@@ -101,20 +102,7 @@ protected:
         // A and B share a cell; X lies outside the grid.
         layout.keys = {Key(0x29, L"Esc", 0, 0, 0), Key(0x04, L"A", 5, 1, 1),
                        Key(0x05, L"B", 6, 1, 1), Key(0x1B, L"X", 7, 9, 9)};
-        for (const LayoutLightMode& mode : layout.light_modes) {
-            LightData row;
-            row.profile = 1;
-            row.name = mode.name;
-            row.mode = mode.mode;
-            row.brightness = 5;
-            row.speed = 2;
-            row.direction = 0;
-            row.colorful = 1;
-            row.colorindex = 7;
-            row.color_value = 0x0080FF;  // 0x00BBGGRR: orange
-            row.config_func = mode.attribute;
-            database.AddLight(row);
-        }
+        AddLightRows(database, layout.light_modes);
         database.SetActiveLight(1, 4);
         outbox_.names = {{1, "Home Assistant"}, {2, "OpenRGB"}};
     }
