@@ -615,7 +615,8 @@ const char* ScriptUsage() {
            "                                 program cannot watch itself)\n"
            "  watch                          print the program's signals as they come\n"
            "  names profiles|modes|keys      the names the commands take, one a line (for shell\n"
-           "                                 completion)\n\n"
+           "                                 completion)\n"
+           "  help                           this summary\n\n"
            "Exit codes: 0 done, 1 refused by the program, 2 command not understood,\n"
            "3 the program is not running, 4 no keyboard connected.\n";
 }

@@ -22,6 +22,9 @@ class Bash:
         self.process = subprocess.Popen(["bash", "--norc", "--noprofile", "-i"], stdin=slave,
                                         stdout=slave, stderr=slave, env=env, start_new_session=True)
         os.close(slave)
+        self.marks = 0
+        self.pending = ""
+        self.read_until(PROMPT)
         # Candidates are listed at the first Tab, never paged or asked about.
         for line in ["bind 'set show-all-if-ambiguous on'", "bind 'set completion-query-items -1'",
                      "bind 'set page-completions off'", "bind 'set bell-style none'",
@@ -29,7 +32,9 @@ class Bash:
             self.run(line)
 
     def read_until(self, marker, timeout=10.0):
-        text, end = "", time.monotonic() + timeout
+        """What the terminal shows up to and including `marker`; what came after it is kept for
+        the next read."""
+        text, end = self.pending, time.monotonic() + timeout
         while marker not in text and time.monotonic() < end:
             ready, _, _ = select.select([self.master], [], [], 0.1)
             if ready:
@@ -37,25 +42,39 @@ class Bash:
                     text += os.read(self.master, 65536).decode(errors="replace")
                 except OSError:
                     break
-        return text
+        cut = text.find(marker)
+        cut = len(text) if cut < 0 else cut + len(marker)
+        self.pending = text[cut:]
+        return text[:cut]
+
+    def mark(self):
+        """A command that prints a new marker, and the marker: its echo cannot contain it."""
+        self.marks += 1
+        return f"; echo MARK$(({self.marks} * 7))", f"MARK{self.marks * 7}"
 
     def run(self, line):
-        os.write(self.master, (line + "\n").encode())
-        return self.read_until(PROMPT)
+        command, marker = self.mark()
+        os.write(self.master, (line + command + "\n").encode())
+        text = self.read_until(marker)
+        self.read_until(PROMPT)  # readline reads the terminal again once it shows the prompt
+        return text
 
     def complete(self, line):
         """Types `line` and Tab. Returns the words of the line as completion left it (as the shell
         would pass them to the program) and the candidates it listed when there were several."""
-        os.write(self.master, (line + "\t").encode())
-        shown = self.read_until("\x07", timeout=1.0)  # the echo and any listing, until quiet
-        # Ctrl-A, and the line becomes a command that prints its words one by one.
-        os.write(self.master, b"\x01printf '{%s}' \x05; echo\n")
-        shown += self.read_until(PROMPT)
-        printed = re.findall(r"^((?:\{[^}\r\n]*\})+)\r?$", shown, re.M)
+        # Keys typed ahead wait until completion is done: then Ctrl-A turns the line into a
+        # command that prints its words one by one, and a marker that its echo cannot contain.
+        command, marker = self.mark()
+        os.write(self.master, (line + "\t\x01printf '{%s}' \x05" + command + "\n").encode())
+        shown = self.read_until(marker)
+        self.read_until(PROMPT)
+        printed = re.findall(r"^((?:\{[^}\r\n]*\})+)" + marker, shown, re.M)
         words = re.findall(r"\{([^}]*)\}", printed[-1]) if printed else []
+        # The listing follows the line as readline shows it, up to the prompt shown again.
+        rows = [row.strip("\r") for row in shown.split("\n")]
+        start = next((i for i, row in enumerate(rows) if row.removeprefix(PROMPT) == line), len(rows))
         listing = []
-        for row in shown.split("\n")[1:]:
-            row = row.strip("\r")
+        for row in rows[start + 1:]:
             if row.startswith(PROMPT) or row.startswith("{"):
                 break
             listing += row.split()
