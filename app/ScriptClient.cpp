@@ -474,17 +474,20 @@ int Watch(Context& c, const Words&) {
 int Names(Context& c, const Words& words) {
     const std::string what = Lower(words[0]);
     if (what == "profiles" || what == "modes") {
-        const BusClient::Result result = c.Call(what == "profiles" ? "ListProfiles" : "ListLightModes");
+        const BusClient::Result result =
+            c.Call(what == "profiles" ? "ListProfiles" : "ListLightModes");
         if (!result.ok) return c.Failed(result);
         for (const BusValue& row : result.values[0].Items()) c.out << row.Items()[1].Text() << "\n";
         return kExitDone;
     }
-    if (what != "keys") return c.Usage("'names' lists profiles, modes or keys, not '" + words[0] + "'");
+    if (what != "keys")
+        return c.Usage("'names' lists profiles, modes or keys, not '" + words[0] + "'");
     const BusClient::Result result = c.Call("ListKeys");
     if (!result.ok) return c.Failed(result);
     // A name that several keys share does not name a key: those keys are given by their codes.
     std::vector<std::string> folded;
-    for (const BusValue& row : result.values[0].Items()) folded.push_back(Lower(row.Items()[1].Text()));
+    for (const BusValue& row : result.values[0].Items())
+        folded.push_back(Lower(row.Items()[1].Text()));
     for (const BusValue& row : result.values[0].Items()) {
         const std::string& name = row.Items()[1].Text();
         if (!name.empty() && std::count(folded.begin(), folded.end(), Lower(name)) == 1) {

@@ -13,7 +13,8 @@
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: skinpaint <program folder> [layout folder] [work folder] [icon theme "
+        std::fprintf(stderr,
+                     "usage: skinpaint <program folder> [layout folder] [work folder] [icon theme "
                      "folder]\n");
         return 2;
     }
