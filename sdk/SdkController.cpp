@@ -42,42 +42,54 @@ void WriteZone(ByteWriter& writer, const ZoneData& zone, uint32_t version) {
 
 }  // namespace
 
-void WriteMode(ByteWriter& writer, const ModeData& mode, uint32_t version) {
-    writer.String(mode.name);
-    writer.I32(mode.value);
-    writer.U32(mode.flags);
-    writer.U32(mode.speedMin);
-    writer.U32(mode.speedMax);
+namespace {
+
+/// Writes fields in the order they are visited.
+struct FieldWriter {
+    ByteWriter& writer;
+    void operator()(const std::string& text) { writer.String(text); }
+    void operator()(int32_t value) { writer.I32(value); }
+    void operator()(uint32_t value) { writer.U32(value); }
+};
+
+/// Reads fields in the order they are visited.
+struct FieldReader {
+    ByteReader& reader;
+    void operator()(std::string& text) { reader.String(text); }
+    void operator()(int32_t& value) { reader.I32(value); }
+    void operator()(uint32_t& value) { reader.U32(value); }
+};
+
+/// The mode block's fields before its colours, in wire order: one list for writing and reading.
+template <class Mode, class Visit>
+void ModeFields(Mode& mode, uint32_t version, Visit&& visit) {
+    visit(mode.name);
+    visit(mode.value);
+    visit(mode.flags);
+    visit(mode.speedMin);
+    visit(mode.speedMax);
     if (version >= 3) {
-        writer.U32(mode.brightnessMin);
-        writer.U32(mode.brightnessMax);
+        visit(mode.brightnessMin);
+        visit(mode.brightnessMax);
     }
-    writer.U32(mode.coloursMin);
-    writer.U32(mode.coloursMax);
-    writer.U32(mode.speed);
-    if (version >= 3) writer.U32(mode.brightness);
-    writer.U32(mode.direction);
-    writer.U32(mode.colourMode);
+    visit(mode.coloursMin);
+    visit(mode.coloursMax);
+    visit(mode.speed);
+    if (version >= 3) visit(mode.brightness);
+    visit(mode.direction);
+    visit(mode.colourMode);
+}
+
+}  // namespace
+
+void WriteMode(ByteWriter& writer, const ModeData& mode, uint32_t version) {
+    ModeFields(mode, version, FieldWriter{writer});
     WriteColours(writer, mode.colours);
 }
 
 bool ReadMode(ByteReader& reader, uint32_t version, ModeData& mode) {
     mode = ModeData();
-    reader.String(mode.name);
-    reader.I32(mode.value);
-    reader.U32(mode.flags);
-    reader.U32(mode.speedMin);
-    reader.U32(mode.speedMax);
-    if (version >= 3) {
-        reader.U32(mode.brightnessMin);
-        reader.U32(mode.brightnessMax);
-    }
-    reader.U32(mode.coloursMin);
-    reader.U32(mode.coloursMax);
-    reader.U32(mode.speed);
-    if (version >= 3) reader.U32(mode.brightness);
-    reader.U32(mode.direction);
-    reader.U32(mode.colourMode);
+    ModeFields(mode, version, FieldReader{reader});
     uint16_t count = 0;
     // The count is checked against what is left before anything is made for it.
     if (!reader.U16(count) || size_t(count) * 4 > reader.Left()) return false;

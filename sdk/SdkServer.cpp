@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -225,6 +226,7 @@ std::vector<SdkClientInfo> SdkServer::Clients() const {
 // --- the server's thread -----------------------------------------------------------------------
 
 void SdkServer::Run() {
+    pthread_setname_np(pthread_self(), "sdk-server");
     for (;;) {
         Events events;
         {
