@@ -18,8 +18,10 @@ Prints 'N passed, N failed' at the end; exits non-zero on any failure, 77 when i
 
 import argparse
 import fcntl
+import fnmatch
 import glob
 import os
+import shlex
 import shutil
 import subprocess
 import sys
@@ -57,6 +59,18 @@ def apt(stand_in, *words):
     return result
 
 
+def excluded_by_dpkg(path):
+    """True when this system's dpkg is told not to install `path` (minimal images drop manuals)."""
+    patterns = []
+    for config in ["/etc/dpkg/dpkg.cfg", *glob.glob("/etc/dpkg/dpkg.cfg.d/*")]:
+        try:
+            with open(config) as f:
+                patterns += [line.split("=", 1)[1].strip() for line in f if line.startswith("path-exclude")]
+        except OSError:
+            pass
+    return any(fnmatch.fnmatch(path, pattern) for pattern in patterns)
+
+
 def left_behind(paths):
     """The package's files and links that still exist (folders other packages share may stay)."""
     return [path for path in paths if os.path.lexists(path) and not (os.path.isdir(path) and not os.path.islink(path))]
@@ -67,8 +81,12 @@ def check_installed_program(root, build):
     check(version.returncode == 0 and version.stdout.strip() == "Tessarin 1.0.0",
           f"the installed tessarin --version answers ({version.stdout.strip()!r})")
     check(shutil.which("tessarin") == PROGRAM, "tessarin is found on the PATH")
-    manual = run("man", "-w", "tessarin")
-    check(manual.stdout.strip() == "/usr/share/man/man1/tessarin.1.gz", f"man -w tessarin ({manual.stdout.strip()})")
+    page = "/usr/share/man/man1/tessarin.1.gz"
+    if excluded_by_dpkg(page):
+        print(f"  (this system's dpkg leaves out {page}: man -w is not checked)")
+    else:
+        manual = run("man", "-w", "tessarin")
+        check(manual.stdout.strip() == page, f"man -w tessarin ({manual.stdout.strip()})")
 
     rule = "/usr/lib/udev/rules.d/70-tessarin.rules"
     with open(os.path.join(build, "udev", "70-tessarin.rules")) as built:
@@ -96,8 +114,9 @@ def check_installed_program(root, build):
         app.start(f"--virtual-keyboard={app.keyboard}")
         check(wait_for(lambda: run(PROGRAM, "--ctl", "status", env=app.env).returncode == 0, timeout=30),
               "the installed program answers --ctl")
-        words, _ = shell.complete("tessarin --ctl profile set Profile\\ 2")
-        check(words[-1] == "Profile 2", f"profile names come from the running program ({words[-1:]})")
+        _, listing = shell.complete("tessarin --ctl profile set ")
+        shown = shlex.split(" ".join(listing))
+        check(shown == ["Profile 1", "Profile 2", "Profile 3"], f"profile names come from the running program ({shown})")
     finally:
         shell.close()
         app.stop()
