@@ -21,6 +21,7 @@
 #include "app/SettingsPage.h"
 #include "app/TrayIcon.h"
 #include "app/UiThread.h"
+#include "app/WindowMessageNumbers.h"
 #include "app/WindowScripting.h"
 #include "app/WindowSdk.h"
 #include "app/upgrade/UpgradeService.h"
@@ -34,16 +35,6 @@ class MPanel;
 class MPicture;
 class MText;
 }  // namespace VornUI
-
-/// Private window messages of the main window.
-enum MainWindowMessage : VornUI::UINT {
-    kMsgKeyAction = 1092,
-    kMsgTray = 1690,
-    kMsgExitRequest = 1691,
-    kMsgApplyLanguage = 2022,
-};
-/// lParam of kMsgExitRequest that asks the program to end.
-inline constexpr VornUI::LPARAM kExitRequestCode = 610;
 
 /// What closing the window does ("exit_mode").
 enum ExitMode : int { kExitModeAsk = 0, kExitModeHide = 1, kExitModeExit = 2 };
@@ -226,7 +217,7 @@ private:
     UpgradeOffer OfferOf(UpgradeKind kind);
 
     std::unique_ptr<WindowSdk> sdk_;  // the OpenRGB SDK server (off unless switched on)
-    UpgradeService upgrades_;     // tasks 14 to 17, handed on by the worker …
+    UpgradeService upgrades_;         // tasks 14 to 17, handed on by the worker …
     SerialRunner upgradeRunner_;  // … to a thread of their own, so the network never stalls it
 
     PageTabStrip tabs_;

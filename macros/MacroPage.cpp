@@ -108,7 +108,7 @@ void MacroPage::OnNotify(UINT id, UINT code, UINT wParam, LPARAM lParam) {
 }
 
 LRESULT MacroPage::OnPageMessage(UINT msg, WPARAM, LPARAM lParam) {
-    if (msg != kMsgListMenu || Recording()) return 1;
+    if (msg != kMsgMacroListMenu || Recording()) return 1;
     switch (UINT(lParam)) {
         case kMenuNew:
             OnNew(VN_CLICKED, 0, 0);
@@ -227,7 +227,7 @@ void MacroPage::ShowListMenu(int row) {
     const CRect rowRect = row >= 0 ? macroList_->GetItemRect(row) : CRect();
     CPoint at(listRect.left + 60, row >= 0 ? listRect.top + rowRect.bottom : listRect.top + 10);
     host_.Window().ClientToScreen(&at);
-    dialogs_->ShowMenu(at, kMsgListMenu, rows);
+    dialogs_->ShowMenu(at, kMsgMacroListMenu, rows);
 }
 
 void MacroPage::OnNew(UINT code, UINT, LPARAM) {

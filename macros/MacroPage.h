@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/Page.h"
+#include "app/WindowMessageNumbers.h"
 #include "macros/MacroEditor.h"
 #include "macros/MacroList.h"
 #include "macros/MacroPageDialogs.h"
@@ -71,8 +72,6 @@ public:
         kInsertDelay = 1311,
         kInsertButton = 1313,
     };
-    /// The macro list's context menu posts its choice as this window message.
-    static constexpr VornUI::UINT kMsgListMenu = 1827;
     enum MenuCommand : VornUI::UINT {
         kMenuNew = 600,
         kMenuDelete = 605,

@@ -62,7 +62,13 @@ public:
     /// Turns a point of the parent's coordinates into the children's (panels add their scroll).
     virtual int OnMousePointChange(CPoint&) { return 0; }
     virtual int OnCheckMouseResponse(UINT flags, CPoint point);
+    /// Sees every key and window message of its window before the window routes it (return
+    /// non-zero to take it). Mouse messages never come here: they have one path, the window's
+    /// input routing (vornui/InputRouter.h).
     virtual LONG OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    /// A control that must follow a drag outside its rectangle (a slider's thumb) answers true
+    /// while it is dragged: every move then reaches it until the left button goes up.
+    virtual bool FollowsPointerWhileHeld() const { return false; }
     virtual LONG OnMessage(UINT id, UINT code, UINT wParam, LPARAM lParam);
     virtual void SetControlRect(CRect rect) { m_rect = rect; }
     virtual void SetControlVisible(int visible) { m_visible = visible; }
@@ -209,6 +215,9 @@ public:
     LONG SendMessageW(UINT code, UINT wParam = 0, LPARAM lParam = 0);
     /// The window this control is drawn in (null before the manager is set).
     HWND GetWindow() const;
+    /// Whether this control or the child a held press went to (and so on down) follows the
+    /// pointer while the button is held.
+    bool HeldPressFollowsPointer() const;
     /// Forgets a child that is being deleted (hover pointer).
     void ForgetChild(MControl* child);
     /// `outer` (this control's coordinates; `inner` the same point after its scrolling) as

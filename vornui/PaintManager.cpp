@@ -308,8 +308,10 @@ int PaintManager::PreTranslateMessage(MSG* msg) {
 LRESULT PaintManager::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     AssertUiThread();
     if (!m_initialized) return 0;
-    for (MControl* c : m_tree.Controls())
-        if (c->OnWindowMessage(msg, wParam, lParam)) return 0;
+    // Mouse messages take one path, the input routing below; controls see the others first.
+    if (!InputRouter::IsMouseMessage(msg))
+        for (MControl* c : m_tree.Controls())
+            if (c->OnWindowMessage(msg, wParam, lParam)) return 0;
     switch (msg) {
         case WM_PAINT:
             OnPaint();

@@ -22,10 +22,10 @@
 #include "tests/vornui/HeadlessDialog.h"
 #include "vornui/Notifications.h"
 #include "vornui/controls/CCheckButton.h"
-#include "widgets/KeyboardCtrl.h"
 #include "vornui/controls/MComboBox.h"
 #include "vornui/controls/MPanel.h"
 #include "vornui/controls/MText.h"
+#include "widgets/KeyboardCtrl.h"
 #include "widgets/UpgradeButton.h"
 
 namespace {
@@ -93,7 +93,7 @@ public:
     LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
         if (msg == kMsgDownloadProgress || msg == kMsgUpgradeEvent)
             return page->OnPageMessage(msg, wParam, lParam);
-        if (msg == SettingsPage::kMsgApplyLanguage) {
+        if (msg == kMsgApplyLanguage) {
             ++languageRequests;
             page->ApplyLanguage();
         }

@@ -144,9 +144,9 @@ TEST_F(ProfileColumnTest, TheListsMenuActsOnTheRowRightClicked) {
     PressRow(2, /*right=*/true);
     EXPECT_EQ(Current(), ProfileId(2)) << "the right click selects its row first";
     ASSERT_EQ(dialogs->menus.size(), 1u);
-    EXPECT_EQ(dialogs->menus[0].message, ProfilePanel::kMsgProfileMenu);
+    EXPECT_EQ(dialogs->menus[0].message, kMsgProfileMenu);
     EXPECT_EQ(dialogs->menus[0].Ids(), (std::vector<UINT>{604, 605, 606, 607, 608, 609}));
-    Choose(ProfilePanel::kMsgProfileMenu, ProfilePanel::kMenuDelete);
+    Choose(kMsgProfileMenu, ProfilePanel::kMenuDelete);
     EXPECT_EQ(List().GetItemCount(), 2);
 
     // Beside the rows: the menu opens and the current profile stays selected.
@@ -160,7 +160,7 @@ TEST_F(ProfileColumnTest, TheListsMenuActsOnTheRowRightClicked) {
     EXPECT_EQ(dialogs->menus.size(), 2u);
     EXPECT_EQ(List().GetCurSel(), host->Profiles().SelectedIndex());
     EXPECT_GE(List().GetCurSel(), 0);
-    Choose(ProfilePanel::kMsgProfileMenu, ProfilePanel::kMenuNew);
+    Choose(kMsgProfileMenu, ProfilePanel::kMenuNew);
     EXPECT_EQ(List().GetItemCount(), 3);
 }
 
@@ -228,14 +228,14 @@ TEST_F(ProfileColumnTest, UseForApplicationStoresTheChosenApplications) {
     PressRow(1, /*right=*/true);
     host->events.clear();
     dialogs->chosenApplications = std::vector<WideString>{L"firefox", L"game.exe"};
-    Choose(ProfilePanel::kMsgProfileMenu, ProfilePanel::kMenuApplications);
+    Choose(kMsgProfileMenu, ProfilePanel::kMenuApplications);
     EXPECT_EQ(dialogs->applicationDialogs, std::vector<WideString>{L"T65 2"});
     EXPECT_EQ(applications.Of(ProfileId(1)), (std::vector<WideString>{L"firefox", L"game.exe"}));
     EXPECT_TRUE(applications.Of(ProfileId(0)).empty());
     EXPECT_EQ(host->events, Events{PageEvent::ProfilesChanged});
 
     dialogs->chosenApplications.reset();
-    Choose(ProfilePanel::kMsgProfileMenu, ProfilePanel::kMenuApplications);
+    Choose(kMsgProfileMenu, ProfilePanel::kMenuApplications);
     EXPECT_EQ(applications.Of(ProfileId(1)).size(), 2u);
     EXPECT_EQ(host->events.size(), 1u);
 }
