@@ -279,7 +279,7 @@ void ProfilePanel::Export() {
         return;
     }
     const WideString path = dialogs_.ChooseFileToSave(Text(text::kExportCaption), ExportFilters(),
-                                                      profiles.Items()[selected].shownName);
+                                                      "", profiles.Items()[selected].shownName);
     if (path.empty()) return;
     bool written = false;
     const ProfileAction action = profiles.ExportSelected(path, written);

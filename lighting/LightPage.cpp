@@ -472,7 +472,7 @@ void LightPage::OnView(UINT, UINT code, UINT wParam, LPARAM) {
     // the drag began on. Otherwise a click toggles the clicked key.
     if (view->GetCheckItemCount() > 0) {
         std::vector<bool> framed;
-        for (KEY_INFO* key : view->GetKeyItems()) framed.push_back(key->checked != 0);
+        for (KeyInfo* key : view->GetKeyItems()) framed.push_back(key->checked != 0);
         view->ResetAllItemCheck(0);
         PaintKeys(framed);
     } else if (code == VN_CLICKED && int(wParam) >= 0) {

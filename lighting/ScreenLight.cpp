@@ -2,8 +2,6 @@
 // worker keeps taking them, a new grabber after the display went away.
 #include "lighting/ScreenLight.h"
 
-#include <pthread.h>
-
 #include <chrono>
 
 namespace {
@@ -29,18 +27,14 @@ void ScreenLight::SetActive(bool active) {
     if (active == active_) return;
     if (active) {
         ++activation_;
-        stop_ = false;
-        thread_ = std::thread(&ScreenLight::Run, this);
+        // The display connection ends on the thread that used it.
+        sampler_.Start(
+            "live screen", [this] { return SampleStep(); }, [this] { grabber_.reset(); });
         active_ = true;
         return;
     }
     active_ = false;
-    {
-        std::lock_guard guard(threadLock_);
-        stop_ = true;
-    }
-    wake_.notify_all();
-    thread_.join();
+    sampler_.Stop();
 }
 
 const ScreenLight::Sample* ScreenLight::FinishedSample() {
@@ -64,33 +58,17 @@ bool ScreenLight::SampleOnce(Tessarin::ScreenGrabber& grabber) {
     return true;
 }
 
-void ScreenLight::Run() {
-    // Named for top, the debugger and the benchmark's per-thread figures.
-    pthread_setname_np(pthread_self(), "live screen");
-    using Clock = std::chrono::steady_clock;
-    std::unique_ptr<Tessarin::ScreenGrabber> grabber;
-    int failures = 0;
-    auto next = Clock::now();
-    std::unique_lock lock(threadLock_);
-    while (!stop_) {
-        lock.unlock();
-        auto period = std::chrono::milliseconds(kSamplePeriodMs);
-        if (!grabber) grabber = factory_();
-        if (!grabber) {
-            period = std::chrono::milliseconds(kRetryPeriodMs);
-        } else if (!samples_.Unread() || publishedActivation_ != activation_) {
-            // A sample nobody has taken yet is not followed by another: the worker paces us.
-            if (SampleOnce(*grabber)) {
-                failures = 0;
-            } else if (++failures >= kFailuresBeforeReconnect) {
-                grabber.reset();
-                failures = 0;
-            }
+std::chrono::milliseconds ScreenLight::SampleStep() {
+    if (!grabber_) grabber_ = factory_();
+    if (!grabber_) return std::chrono::milliseconds(kRetryPeriodMs);
+    // A sample nobody has taken yet is not followed by another: the worker paces us.
+    if (!samples_.Unread() || publishedActivation_ != activation_) {
+        if (SampleOnce(*grabber_)) {
+            failures_ = 0;
+        } else if (++failures_ >= kFailuresBeforeReconnect) {
+            grabber_.reset();
+            failures_ = 0;
         }
-        lock.lock();
-        next = std::max(next + period, Clock::now());
-        wake_.wait_until(lock, next, [this] { return stop_; });
     }
-    lock.unlock();
-    grabber.reset();  // the display connection ends on the thread that used it
+    return std::chrono::milliseconds(kSamplePeriodMs);
 }

@@ -6,15 +6,13 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
 
-#include "lighting/ScreenGrid.h"
+#include "base/PacedThread.h"
 #include "base/TripleBuffer.h"
+#include "lighting/ScreenGrid.h"
 #include "platform/ScreenGrabber.h"
 
 class ScreenLight {
@@ -52,7 +50,8 @@ public:
     int SamplesTaken() const { return samplesTaken_; }
 
 private:
-    void Run();
+    /// One pass of the sampler thread; returns the time to the next.
+    std::chrono::milliseconds SampleStep();
 
     GrabberFactory factory_;
     TripleBuffer<Sample> samples_;
@@ -63,8 +62,7 @@ private:
 
     std::atomic<uint32_t> activation_{0};
     std::atomic<bool> active_{false};
-    std::mutex threadLock_;  // guards stop_ with wake_
-    std::condition_variable wake_;
-    bool stop_ = false;
-    std::thread thread_;
+    std::unique_ptr<Tessarin::ScreenGrabber> grabber_;  // sampler thread
+    int failures_ = 0;                                  // in a row; sampler thread
+    PacedThread sampler_;
 };

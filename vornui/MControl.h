@@ -142,9 +142,6 @@ public:
     UINT GetControlID() const { return m_id; }
     /// The object this control reports to: a dialog's MObject part or a panel.
     MObject* GetParentObject() const { return m_parent; }
-    /// The library's original misspelling of GetParentObject, kept so that code written against
-    /// it still builds.
-    MObject* GetParantObject() const { return GetParentObject(); }
     /// The parent when it is a control (a panel), else null.
     MControl* GetParentControl() const;
     void SetParent(MObject* parent) { m_parent = parent; }
@@ -188,10 +185,6 @@ public:
     /// what lies below it (decorations).
     void SetMouseResponse(int on) { m_response = on; }
     int GetMouseResponse() const { return m_response; }
-    /// The library's original misspellings of SetMouseResponse and GetMouseResponse, kept so
-    /// that code written against them still builds.
-    void SetRresponse(int on) { SetMouseResponse(on); }
-    int GetRresponse() const { return GetMouseResponse(); }
     void SetDblClk(int on) { m_dblClk = on; }
     int GetDblClk() const { return m_dblClk; }
     int IsFocused() const { return m_focused; }

@@ -332,7 +332,7 @@ void MRender::DrawRightBottomTransition(cairo_t* cr, const CRect& rect, DWORD co
         }
 }
 
-void MRender::DrawRoundRectange(cairo_t* cr, const CRect& rect, int radius, Color argb, bool fill,
+void MRender::DrawRoundRectangle(cairo_t* cr, const CRect& rect, int radius, Color argb, bool fill,
                                 double lineWidth) {
     cairo_save(cr);
     double inset = fill ? 0 : lineWidth / 2;

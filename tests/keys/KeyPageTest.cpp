@@ -26,7 +26,7 @@ TEST_F(KeyPageTest, LoadingMarksTheAssignedKeysWithTheirTips) {
         {7, 1, L"T806", L"Gaming"}, {30, 0, L"", L""},        {44, 0, L"", L""},
     };
     for (const auto& key : kKeys) {
-        const KEY_INFO shown = Key(key.code);
+        const KeyInfo shown = Key(key.code);
         EXPECT_EQ(shown.checked, key.checked) << key.code;
         EXPECT_EQ(shown.tip_title, key.title) << key.code;
         EXPECT_EQ(shown.tip_text, key.text) << key.code;
