@@ -150,14 +150,12 @@ void KeyPage::ApplyLanguage() {
 // --- what the page hears ----------------------------------------------------------------------
 
 void KeyPage::OnNotify(UINT id, UINT code, UINT wParam, LPARAM lParam) {
-    static constexpr std::pair<ControlId, NotifyHandler> kRoutes[] = {
+    static constexpr PageRoute<NotifyHandler> kRoutes[] = {
         {kKeyboardView, &KeyPage::OnKeyboardView},
         {kKeyFunctions, &KeyPage::OnKeyFunctions},
     };
-    for (const auto& [routeId, handler] : kRoutes) {
-        if (routeId == id) return (this->*handler)(code, wParam, lParam);
-    }
-    profiles_.OnNotify(id, code, wParam, lParam);
+    if (!RouteNotification(*this, kRoutes, id, code, wParam, lParam))
+        profiles_.OnNotify(id, code, wParam, lParam);
 }
 
 LRESULT KeyPage::OnPageMessage(UINT msg, WPARAM, LPARAM lParam) {

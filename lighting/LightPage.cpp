@@ -424,8 +424,8 @@ bool LightPage::RenderLiveColours(Tessarin::LiveSource source,
 
 // --- routing ----------------------------------------------------------------------------------
 
-const std::vector<LightPage::Route>& LightPage::Routes() {
-    static const std::vector<Route> routes = {
+const std::vector<PageRoute<LightPage::Handler>>& LightPage::Routes() {
+    static const std::vector<PageRoute<Handler>> routes = {
         {kModeList, kModeList, &LightPage::OnModeList},
         {kView, kView, &LightPage::OnView},
         {kBrightness, kBrightness, &LightPage::OnLevel},
@@ -449,12 +449,7 @@ const std::vector<LightPage::Route>& LightPage::Routes() {
 }
 
 void LightPage::OnNotify(UINT id, UINT code, UINT wParam, LPARAM lParam) {
-    for (const Route& route : Routes()) {
-        if (id >= route.first && id <= route.last) {
-            (this->*route.handler)(id, code, wParam, lParam);
-            return;
-        }
-    }
+    RouteNotification(*this, Routes(), id, code, wParam, lParam);
 }
 
 void LightPage::OnModeList(UINT, UINT code, UINT wParam, LPARAM) {

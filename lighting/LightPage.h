@@ -94,12 +94,7 @@ public:
 private:
     using Handler = void (LightPage::*)(VornUI::UINT id, VornUI::UINT code, VornUI::UINT wParam,
                                         VornUI::LPARAM lParam);
-    struct Route {
-        VornUI::UINT first;
-        VornUI::UINT last;
-        Handler handler;
-    };
-    static const std::vector<Route>& Routes();
+    static const std::vector<PageRoute<Handler>>& Routes();
 
     // Handlers, one per control (or row of like controls).
     void OnModeList(VornUI::UINT, VornUI::UINT, VornUI::UINT, VornUI::LPARAM);

@@ -45,7 +45,7 @@ MacroTexts ShellMacroTexts() {
 
 }  // namespace
 
-const MacroPage::Route MacroPage::kRoutes[] = {
+const PageRoute<MacroPage::Handler> MacroPage::kRoutes[] = {
     {kMacroList, &MacroPage::OnList},
     {kNewButton, &MacroPage::OnNew},
     {kDeleteButton, &MacroPage::OnDelete},
@@ -99,12 +99,7 @@ void MacroPage::Message(int number, int caption) {
 }
 
 void MacroPage::OnNotify(UINT id, UINT code, UINT wParam, LPARAM lParam) {
-    for (const Route& route : kRoutes) {
-        if (route.id == id) {
-            (this->*route.handler)(code, wParam, lParam);
-            return;
-        }
-    }
+    RouteNotification(*this, kRoutes, id, code, wParam, lParam);
 }
 
 LRESULT MacroPage::OnPageMessage(UINT msg, WPARAM, LPARAM lParam) {

@@ -113,11 +113,7 @@ public:
 private:
     using Handler = void (MacroPage::*)(VornUI::UINT code, VornUI::UINT wParam,
                                         VornUI::LPARAM lParam);
-    struct Route {
-        VornUI::UINT id;
-        Handler handler;
-    };
-    static const Route kRoutes[];
+    static const PageRoute<Handler> kRoutes[];
 
     /// The record list control and the editor's records together, for the recorder.
     class RecordRows;

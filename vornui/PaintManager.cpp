@@ -345,19 +345,10 @@ LRESULT PaintManager::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             return 1;
         case WM_NCHITTEST:
             return m_input.PressMovesWindow(PointFromLParam(lParam)) ? HTCAPTION : HTCLIENT;
-        case WM_MOUSEMOVE:
-        case WM_MOUSELEAVE:
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONUP:
-        case WM_LBUTTONDBLCLK:
-        case WM_RBUTTONDOWN:
-        case WM_RBUTTONUP:
-        case WM_RBUTTONDBLCLK:
-        case WM_MOUSEWHEEL:
+        default:
+            if (!InputRouter::IsMouseMessage(msg)) return 0;
             m_input.OnMouseMessage(msg, wParam, lParam);
             return 1;
-        default:
-            return 0;
     }
 }
 
