@@ -11,6 +11,8 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "app/ProfileFollower.h"
 #include "app/ScriptHost.h"
@@ -36,6 +38,9 @@ public:
     void Stop();
     /// The keyboard was connected or went away.
     void OnConnection(bool connected);
+    /// The worker has carried out the choice of the keyboard of `deviceType` (or dropped it):
+    /// the script that asked for it gets its answer.
+    void KeyboardSelectionDone(int deviceType);
 
     /// The applications with open windows, for "Use for application…".
     static std::vector<WideString> OpenApplications();
@@ -44,6 +49,8 @@ public:
     ProfileList& Profiles() override;
     const LayoutInfo& Layout() override;
     script::KeyboardStatus Keyboard() override;
+    std::vector<script::KeyboardListing> Keyboards() override;
+    void SelectKeyboard(int deviceType, std::function<void(bool)> done) override;
     script::ProfileActions* ProfilePage() override;
     script::LightActions* LightPage() override;
     bool DialogOpen() override;
@@ -70,6 +77,8 @@ private:
     ProfileFollower follower_;
     std::unique_ptr<ScriptService> service_;
     X11FocusFollower focus_;
+    // Scripts waiting for their keyboard choice, in the order the worker will take them.
+    std::vector<std::pair<int, std::function<void(bool)>>> pendingSelections_;
 
     std::mutex retryLock_;  // guards retryWanted_ and stopping_
     std::condition_variable retryChanged_;
