@@ -92,9 +92,7 @@ void KeyboardDlg::IdentityStep() {
     tray_.Add(GetSoftwareName());
     rememberedKeyboard_ = ReadSettingInt(kRememberedKeyboardSetting);
     catalogue_.LoadCatalogue(rememberedKeyboard_);
-    const SoftwareInfo& software = catalogue_.software();
-    upgrades_.SetSources({software.version, software.upgrade_url, catalogue_.layout().firmware_url,
-                          software.signature_key});
+    SetUpgradeSources();
     pages_.SetBlockedWords(ForbiddenWords());
 }
 
