@@ -137,7 +137,7 @@ void KeyboardDlg::CreateFrame(CRect) {
     }
     noticeLine_ = static_cast<MText*>(CreateControl(L"MText", kNoticeLine, CRect(), L"", 0));
     if (noticeLine_) {
-        noticeLine_->SetFontWidth(13);
+        noticeLine_->SetFontWidth(12);
         noticeLine_->SetTextColor(kNoticeColour);
         noticeLine_->SetAlignment(DT_CENTER, DT_VCENTER);
     }
@@ -220,7 +220,7 @@ void KeyboardDlg::UISize(CRect client) {
     place(kBorderBottom, CRect(0, h - 1, w, h));
     place(kCaption, CRect(1, 1, w - 1, 50));
     place(kModelName, CRect(w / 2 - 150, 10, w / 2 + 150, 40));
-    place(kNoticeLine, CRect(w / 2 - 420, 42, w / 2 + 420, 64));
+    place(kNoticeLine, CRect(w / 2 - 420, 50, w / 2 + 420, 66));  // under the strip's edge
     place(kCloseButton, CRect(w - 50, 20, w - 20, 50));
     place(kMinimiseButton, CRect(w - 100, 20, w - 70, 50));
     place(kTabBackground, CRect(1, 65, 76, h - 1));

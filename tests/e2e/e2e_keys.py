@@ -165,6 +165,35 @@ def last_set_key(instance, slot_number, code):
     return value
 
 
+def give_shortcut_13(app, page, code, shots):
+    """Right-clicks key `code`, chooses a shortcut and, in the custom-key dialog, shortcut 13
+    (Alt+Space, X). Returns the macro image the keyboard then holds for the key in slot 1, or
+    None. Screenshots are named after `shots`."""
+    check(page.key_menu(code, "shortcut", shot=f"{shots}-3-key-menu"), "right-click opens the key's menu")
+    box = dialog("CustomKeyDlg")
+    if check(box, "the custom-key dialog opens"):
+        Screen.shot(f"{shots}-4-dialog-shortcut")
+        click_in(box, DLG_VALUE)
+        popup = wait_for(lambda: Screen.windows("ComboWnd"), timeout=10)
+        if check(popup, "the shortcut list opens"):
+            px, py, _, _ = Screen.geometry(popup[0])
+            run("xdotool", "mousemove", "--sync", str(px + 60), str(py + 60))
+            # To the end of the list: rows 11 to 15 show.
+            run("xdotool", "click", "--repeat", "80", "--delay", "2", "5")
+            time.sleep(0.3)
+            Screen.shot(f"{shots}-5-shortcut-list")
+            Screen.click(px + 60, py + 6 + 30 * 2 + 15)  # the third shown: shortcut 13
+        time.sleep(0.3)
+        click_in(box, DLG_OK)
+
+    def shortcut_image():
+        for image in keyboard_json(app).get("macros", []):
+            if image.get("slot") == 1 and image.get("key") == f"0x{code:02X}":
+                return image
+        return None
+    return wait_for(shortcut_image, timeout=8)
+
+
 def scenario_keys(program, root, layout_file):
     app = Instance(program, root, "keys")
     # The desktop's opener: a stub first on the program's PATH writes down what it was asked.
@@ -194,29 +223,7 @@ def scenario_keys(program, root, layout_file):
         check(key_rows(app, 1) == [(4, 2, 30, 0, "1")], "the database holds the key's row")
 
         print("a shortcut from the custom-key dialog")
-        check(page.key_menu(0x05, "shortcut", shot="keys-3-key-menu"), "right-click opens the key's menu")
-        box = dialog("CustomKeyDlg")
-        if check(box, "the custom-key dialog opens"):
-            Screen.shot("keys-4-dialog-shortcut")
-            click_in(box, DLG_VALUE)
-            popup = wait_for(lambda: Screen.windows("ComboWnd"), timeout=10)
-            if check(popup, "the shortcut list opens"):
-                px, py, _, _ = Screen.geometry(popup[0])
-                run("xdotool", "mousemove", "--sync", str(px + 60), str(py + 60))
-                # To the end of the list: rows 11 to 15 show.
-                run("xdotool", "click", "--repeat", "80", "--delay", "2", "5")
-                time.sleep(0.3)
-                Screen.shot("keys-5-shortcut-list")
-                Screen.click(px + 60, py + 6 + 30 * 2 + 15)  # the third shown: shortcut 13
-            time.sleep(0.3)
-            click_in(box, DLG_OK)
-
-        def shortcut_image():
-            for image in keyboard_json(app).get("macros", []):
-                if image.get("slot") == 1 and image.get("key") == "0x05":
-                    return image
-            return None
-        image = wait_for(shortcut_image, timeout=8)
+        image = give_shortcut_13(app, page, 0x05, "keys")
         check(image and image.get("event_count") == 6 and len(image.get("events", [])) == 6,
               f"shortcut 13 arrives as a six-event macro image ({image and image.get('events')})")
         check(image and [e[0] for e in image["events"]] == ["0xE2", "0x2C", "0x1B", "0x1B", "0x2C", "0xE2"],
