@@ -23,8 +23,8 @@ std::string Json(const std::string& text) {
 std::string KeyboardsJson(const BusValue& rows) {
     std::string list = "[";
     for (const BusValue& row : rows.Items()) {
-        list += std::string(list.size() > 1 ? ", " : "") + "{\"name\": " +
-                Json(row.Items()[0].Text()) +
+        list += std::string(list.size() > 1 ? ", " : "") +
+                "{\"name\": " + Json(row.Items()[0].Text()) +
                 ", \"type\": " + std::to_string(row.Items()[1].Integer()) +
                 ", \"connected\": " + (row.Items()[2].Truth() ? "true" : "false") +
                 ", \"configured\": " + (row.Items()[3].Truth() ? "true" : "false") + "}";

@@ -23,11 +23,11 @@
 #include "vornui/controls/CColorButton.h"
 #include "vornui/controls/CirclePalette.h"
 #include "vornui/controls/DListBox.h"
-#include "widgets/KeyboardCtrl.h"
 #include "vornui/controls/MComboBox.h"
 #include "vornui/controls/MEdit.h"
 #include "vornui/controls/MPanel.h"
 #include "vornui/controls/MSlider.h"
+#include "widgets/KeyboardCtrl.h"
 
 namespace {
 
@@ -43,9 +43,9 @@ const CRect kPanel(80, 65, 1280, 720);
 LayoutInfo ShippedLayout(const char* name = "QL-300") {
     LayoutInfo layout;
     LayoutSections sections;
-    EXPECT_TRUE(ReadLayoutFile(
-        FromUtf8(std::string(TESSARIN_SOURCE_DIR "/data/layouts/") + name + ".xml"), layout,
-        sections));
+    EXPECT_TRUE(
+        ReadLayoutFile(FromUtf8(std::string(TESSARIN_SOURCE_DIR "/data/layouts/") + name + ".xml"),
+                       layout, sections));
     return layout;
 }
 
