@@ -84,6 +84,7 @@ void KeyboardDlg::ShowConnection(bool present, int connectionMode, bool matched)
     const bool wireless = connectionMode == 1 || connectionMode == 2;
     const bool usable = present && (!wireless || matched);
     scripting_->OnConnection(usable);
+    sdk_->OnConnection(usable);
     connectionShown_ = usable;
     if (connectionLine_) connectionLine_->SetTitle(ConnectionText().c_str());
     if (!usable) {

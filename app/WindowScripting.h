@@ -41,6 +41,8 @@ public:
     /// The worker has carried out the choice of the keyboard of `deviceType` (or dropped it):
     /// the script that asked for it gets its answer.
     void KeyboardSelectionDone(int deviceType);
+    /// The SDK server the bus interface switches (`SetSdkServer`); null: none.
+    void SetSdkSwitch(SdkSwitch* sdk) { service_->SetSdkSwitch(sdk); }
 
     /// The applications with open windows, for "Use for application…".
     static std::vector<WideString> OpenApplications();
