@@ -30,6 +30,10 @@ PACKAGES=(
   xclip
   # the desktop end-to-end run's Wayland session: a headless compositor with XWayland
   weston xwayland
+  # the Debian package (tools/package.sh) and its judges: lintian, the AppStream and desktop-entry
+  # validators, the manual page reader, bash-completion's loader; xdg-utils opens web pages
+  build-essential dpkg-dev debhelper lintian appstream desktop-file-utils man-db groff-base
+  bash-completion xdg-utils
 )
 # fuzzing (TESSARIN_FUZZ=1, as tools/fuzz.sh runs it): libFuzzer and clang's sanitizer runtimes,
 # which newer Debian and Ubuntu releases ship in libclang-rt-dev

@@ -33,6 +33,10 @@ CLIENT = os.path.join(SOURCE, "sdk-client")
 LAYOUT = os.path.join(SOURCE, "..", "..", "data", "layouts", "QL-300.xml")
 # The light page's notice of an outside driver, between the colour presets and apply.
 NOTICE = (1038, 596, 1252, 660)
+# The settings page: its tab, the SDK server's check box and the status line under it.
+SETTINGS_TAB = (40, 649)
+CHECK_BOX = (112, 643)
+STATUS_LINE = (128, 662, 308, 706)
 
 
 def free_port():
@@ -201,6 +205,36 @@ def main():
         check(code == 0 and "off" in out, "--ctl sdk off")
         check(wait_for(lambda: listening_ports(process.pid) == set()), "switched off, nothing listens")
         check(app.setting("sdk_server") == "0", "and that is remembered")
+
+        # What cannot be: a name for an address, a port another program holds.
+        code, out = ctl("sdk", "on", "localhost:6750")
+        check(code == 1 and "numeric" in out and app.setting("sdk_server") == "0",
+              "a host name is refused and nothing changes")
+        with socket.socket() as taken:
+            taken.bind(("127.0.0.1", 0))
+            taken.listen(1)
+            code, out = ctl("sdk", "on", str(taken.getsockname()[1]))
+            check(code == 1 and "not listening" in out, f"a port in use is said ({out.strip()})")
+        code, out = ctl("sdk", "off")
+
+        # The settings page's check box switches it too, and its line says where it listens.
+        Screen.click(page.origin[0] + SETTINGS_TAB[0], page.origin[1] + SETTINGS_TAB[1])
+        time.sleep(1.0)
+        ctl("sdk", "on", str(port))
+        check(wait_for(lambda: listening_ports(process.pid) == {port}), "on again (ctl)")
+        time.sleep(0.5)
+        on_line = crop_digest(Screen.shot("sdk-settings-on"), page.origin, STATUS_LINE)
+        page.click(*CHECK_BOX)
+        check(wait_for(lambda: listening_ports(process.pid) == set()), "the check box switches it off")
+        check(wait_for(lambda: app.setting("sdk_server") == "0"), "remembered off")
+        time.sleep(0.5)
+        check(crop_digest(Screen.shot("sdk-settings-off"), page.origin, STATUS_LINE) != on_line,
+              "the status line says so")
+        # (xdotool waits forever for a move to where the pointer already is)
+        run("xdotool", "mousemove", str(page.origin[0] + 600), str(page.origin[1] + 300))
+        page.click(*CHECK_BOX)
+        check(wait_for(lambda: listening_ports(process.pid) == {port}),
+              "and on again, on the remembered port")
     finally:
         for client in clients:
             client.close()
