@@ -29,6 +29,12 @@ bool PortalScreenGrabber::Grab(ScreenImage& image) {
     return stream_ && stream_->Newest(image);
 }
 
+void PortalScreenGrabber::KeepUp() {
+    Advance();
+    ScreenImage ignored;
+    if (stream_) stream_->Newest(ignored);
+}
+
 GrabberState PortalScreenGrabber::State() const {
     switch (cast_.CurrentPhase()) {
         case PortalScreenCast::Phase::Asking:

@@ -21,6 +21,7 @@ public:
     ~PortalScreenGrabber() override;
 
     bool Grab(ScreenImage& image) override;
+    void KeepUp() override;
     GrabberState State() const override;
     std::string Reason() const override;
 

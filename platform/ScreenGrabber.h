@@ -44,6 +44,9 @@ public:
     /// grabber is destroyed. False when the screen cannot be read this time. Called only on the
     /// thread that made the grabber.
     virtual bool Grab(ScreenImage& image) = 0;
+    /// Takes in what the desktop sent meanwhile without grabbing (a grabber that talks to the
+    /// desktop must keep listening while no picture is wanted). The grabbing thread.
+    virtual void KeepUp() {}
     /// Where the grabber stands now. The grabbing thread.
     virtual GrabberState State() const { return GrabberState::Ready; }
     /// Why it is not Ready, in a few English words for stderr and the status line ("" when
