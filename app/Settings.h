@@ -1,6 +1,7 @@
-// Settings.h — the user's settings of the program ("LCID", "exit_mode"), kept in the settings
-// file of the software name. Values are decimal texts; a missing or non-numeric value reads as 0.
-// UI thread (the settings page and start-up); every call opens and closes the file.
+// Settings.h — the user's settings of the program ("LCID", "exit_mode", the screen-sharing
+// permission "screen_cast_token"), kept in the settings file of the software name. Numbers are
+// decimal texts; a missing or non-numeric value reads as 0. UI thread (the settings page, the
+// light page and start-up); every call opens and closes the file.
 #pragma once
 
 #include "base/WideString.h"
@@ -8,6 +9,9 @@
 /// The number held by `valueName`; 0 when the file or the value is missing or not a number.
 /// A missing settings file is created (empty) on the way.
 int ReadSettingInt(const WideString& valueName);
+
+/// The text held by `valueName`; empty when the file or the value is missing.
+WideString ReadSettingString(const WideString& valueName);
 
 /// Stores `text` as `valueName`. Nothing is written and nothing is reported when the settings
 /// file cannot be created or written.

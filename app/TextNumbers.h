@@ -62,8 +62,8 @@ inline constexpr int kUpdateNotSigned = 952;      // an archive without the publ
 inline constexpr int kInstallerNotStarted = 953;  // a genuine archive whose program did not start
 
 // Per-application profiles: the profile list's menu entry and its dialog.
-inline constexpr int kUseForApplication = 1000;   // "Use for application…"
-inline constexpr int kApplicationsTitle = 1001;   // "Use “%s” for these applications"
+inline constexpr int kUseForApplication = 1000;  // "Use for application…"
+inline constexpr int kApplicationsTitle = 1001;  // "Use “%s” for these applications"
 inline constexpr int kOpenWindows = 1002;
 inline constexpr int kUsedFor = 1003;
 inline constexpr int kAddApplication = 1004;
@@ -219,6 +219,18 @@ inline constexpr int kPaintHint = 901;
 inline constexpr int kMusicHint = 902;
 inline constexpr int kScreenHint = 903;
 
+// Screen sync: how the screen is read and the focus followed, and the capture's state.
+inline constexpr int kScreenFromPortal = 1230;
+inline constexpr int kScreenFromX11 = 1231;
+inline constexpr int kScreenNoDisplay = 1232;
+inline constexpr int kFocusFromX11 = 1233;
+inline constexpr int kFocusFromToplevels = 1234;
+inline constexpr int kFocusFromDesktop = 1235;
+inline constexpr int kScreenAsking = 1236;  // the desktop asks the user, or the stream starts
+inline constexpr int kScreenPaused = 1237;  // the user did not share the screen
+inline constexpr int kAskAgain = 1238;
+inline constexpr int kScreenRetrying = 1239;  // the stream ended; a new one is on its way
+
 /// Every text number the program looks up.
 inline constexpr auto kUsedTextNumbers = [] {
     constexpr int fixed[] = {
@@ -230,7 +242,7 @@ inline constexpr auto kUsedTextNumbers = [] {
         365, 366, 367, 368, 369, 370, 540, 541, 542, 543, 621, 900, 901, 902, 903,
     };
     constexpr int fixedCount = sizeof fixed / sizeof fixed[0];
-    std::array<int, fixedCount + 10 + 7 + 15 + 18 + 18 + 17 + 31 + 9 + 20 + 4 + 8> all{};
+    std::array<int, fixedCount + 10 + 7 + 15 + 18 + 18 + 17 + 31 + 9 + 20 + 4 + 8 + 10> all{};
     int n = 0;
     for (int number : fixed) all[n++] = number;
     for (int i = 0; i < 10; ++i) all[n++] = kMouseFunctionFirst + i;
@@ -244,6 +256,7 @@ inline constexpr auto kUsedTextNumbers = [] {
     for (int i = kRecordAction; i <= kRecordsCaption; ++i) all[n++] = i;
     for (int i = kDownloading; i <= kInstallerNotStarted; ++i) all[n++] = i;
     for (int i = kUseForApplication; i <= kApplicationsHint; ++i) all[n++] = i;
+    for (int i = kScreenFromPortal; i <= kScreenRetrying; ++i) all[n++] = i;
     return all;
 }();
 

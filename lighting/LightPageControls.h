@@ -96,6 +96,10 @@ public:
     /// The music settings: the two effect lists, the amplitude and background brightness.
     void ShowMusic(const MusicLayerData& layer);
 
+    /// Where a live mode's notices go: under its hint, across the levels and colours columns
+    /// (window coordinates; valid after Layout).
+    VornUI::CRect LiveNoticeArea() const;
+
     /// The red, green and blue sliders' positions as a colour.
     light::Colour SliderColour() const;
     /// Shows one part on its number edit (for slider moves).
