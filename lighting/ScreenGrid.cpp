@@ -84,18 +84,23 @@ void AverageBuffer(const Tessarin::ScreenImage& image, int rows, int columns, in
 /// The cell of the buffer as it lies that shows upright cell (row, column) of a `rows` ×
 /// `columns` grid, for each transform (see ScreenImage::transform). Returns row × kSide + column.
 size_t LyingCell(int transform, int row, int column, int rows, int columns) {
-    int r = row, c = column;  // 0: upright already
-    switch (transform & 7) {
-        case 1: r = column, c = rows - 1 - row; break;                  // 90°
-        case 2: r = rows - 1 - row, c = columns - 1 - column; break;    // 180°
-        case 3: r = columns - 1 - column, c = row; break;               // 270°
-        case 4: c = columns - 1 - column; break;                        // mirrored
-        case 5: r = column, c = row; break;                             // mirrored, 90°
-        case 6: r = rows - 1 - row; break;                              // mirrored, 180°
-        case 7: r = columns - 1 - column, c = rows - 1 - row; break;    // mirrored, 270°
-        default: break;
-    }
-    return size_t(r * kSide + c);
+    // Rows and columns counted from the far side, and swapped where the buffer lies turned.
+    const int flippedRow = rows - 1 - row, flippedColumn = columns - 1 - column;
+    struct Cell {
+        int r, c;
+    };
+    const Cell cells[8] = {
+        {row, column},                // upright already
+        {column, flippedRow},         // 90°
+        {flippedRow, flippedColumn},  // 180°
+        {flippedColumn, row},         // 270°
+        {row, flippedColumn},         // mirrored
+        {column, row},                // mirrored, then 90°
+        {flippedRow, column},         // mirrored, then 180°
+        {flippedColumn, flippedRow},  // mirrored, then 270°
+    };
+    const Cell cell = cells[transform & 7];
+    return size_t(cell.r * kSide + cell.c);
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ SessionFacts ReadSessionFacts() {
     facts.waylandSession = EnvironmentSays("XDG_SESSION_TYPE", "wayland");
     if (!EnvironmentSays("DISPLAY")) return facts;
     std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> x(xcb_connect(nullptr, nullptr),
-                                                                    &xcb_disconnect);
+                                                                     &xcb_disconnect);
     if (!x || xcb_connection_has_error(x.get())) return facts;
     facts.xDisplay = true;
     // XWayland announces itself with an extension of its own name.

@@ -15,7 +15,8 @@ struct SessionFacts {
     bool waylandSession = false;  // XDG_SESSION_TYPE says "wayland"
     bool xDisplay = false;        // an X server answers on DISPLAY
     bool xIsXWayland = false;     // ... and it is a Wayland compositor's XWayland
-    bool foreignToplevels = false;  // the compositor lists toplevels (zwlr_foreign_toplevel_manager_v1)
+    // The compositor lists its toplevels (zwlr_foreign_toplevel_manager_v1).
+    bool foreignToplevels = false;
 };
 
 /// How the screen is read for the screen-coloured lights.

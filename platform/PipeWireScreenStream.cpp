@@ -55,10 +55,9 @@ const spa_pod* BuildEnumFormat(spa_pod_builder& b) {
     spa_pod_builder_pop(&b, &choice);
     const spa_rectangle size{1920, 1080}, smallest{1, 1}, largest{16384, 16384};
     const spa_fraction rate{30, 1}, slowest{0, 1}, fastest{1000, 1};
-    spa_pod_builder_add(&b, SPA_FORMAT_VIDEO_size,
-                        SPA_POD_CHOICE_RANGE_Rectangle(&size, &smallest, &largest),
-                        SPA_FORMAT_VIDEO_framerate,
-                        SPA_POD_CHOICE_RANGE_Fraction(&rate, &slowest, &fastest), 0);
+    spa_pod_builder_add(
+        &b, SPA_FORMAT_VIDEO_size, SPA_POD_CHOICE_RANGE_Rectangle(&size, &smallest, &largest),
+        SPA_FORMAT_VIDEO_framerate, SPA_POD_CHOICE_RANGE_Fraction(&rate, &slowest, &fastest), 0);
     return static_cast<const spa_pod*>(spa_pod_builder_pop(&b, &object));
 }
 
@@ -188,7 +187,8 @@ void OnStreamState(void* data, pw_stream_state, pw_stream_state state, const cha
         parts->End(std::string("the screen cast failed: ") + (error ? error : "?"));
     else if (state == PW_STREAM_STATE_UNCONNECTED)
         parts->End("the screen cast ended");
-    else if (state == PW_STREAM_STATE_STREAMING && parts->state == PipeWireScreenStream::State::Connecting)
+    else if (state == PW_STREAM_STATE_STREAMING &&
+             parts->state == PipeWireScreenStream::State::Connecting)
         parts->state = PipeWireScreenStream::State::Streaming;
 }
 

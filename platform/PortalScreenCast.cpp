@@ -101,9 +101,9 @@ struct PortalScreenCast::Conversation {
 
     void AskVersion() {
         g_dbus_connection_call(bus, kPortal, kPortalPath, "org.freedesktop.DBus.Properties",
-                               "GetAll", g_variant_new("(s)", kScreenCast), G_VARIANT_TYPE("(a{sv})"),
-                               G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, cancellable, &OnVersion,
-                               this);
+                               "GetAll", g_variant_new("(s)", kScreenCast),
+                               G_VARIANT_TYPE("(a{sv})"), G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs,
+                               cancellable, &OnVersion, this);
     }
 
     static void OnVersion(GObject* source, GAsyncResult* result, gpointer data) {
@@ -142,8 +142,8 @@ struct PortalScreenCast::Conversation {
 
     /// Calls `method` with the arguments `pack` makes around the finished `options` (to which
     /// the request's token is added) and routes its Response to `answer`.
-    void Request(const char* method, GVariantBuilder* options, GVariant* (*pack)(Conversation&, GVariant*),
-                 Answer answer) {
+    void Request(const char* method, GVariantBuilder* options,
+                 GVariant* (*pack)(Conversation&, GVariant*), Answer answer) {
         const std::string token = NextToken("request");
         g_variant_builder_add(options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
         const std::string path = std::string(kPortalPath) + "/request/" + sender + "/" + token;
@@ -171,8 +171,8 @@ struct PortalScreenCast::Conversation {
         g_clear_error(&error);
     }
 
-    static void OnResponse(GDBusConnection*, const gchar*, const gchar*, const gchar*,
-                           const gchar*, GVariant* parameters, gpointer data) {
+    static void OnResponse(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+                           GVariant* parameters, gpointer data) {
         auto* self = static_cast<Conversation*>(data);
         uint32_t response = 2;
         GVariant* results = nullptr;
@@ -204,9 +204,10 @@ struct PortalScreenCast::Conversation {
         const std::string token = NextToken("session");
         g_variant_builder_add(&options, "{sv}", "session_handle_token",
                               g_variant_new_string(token.c_str()));
-        Request("CreateSession", &options,
-                [](Conversation&, GVariant* dict) { return g_variant_new("(@a{sv})", dict); },
-                &Conversation::OnSession);
+        Request(
+            "CreateSession", &options,
+            [](Conversation&, GVariant* dict) { return g_variant_new("(@a{sv})", dict); },
+            &Conversation::OnSession);
     }
 
     void OnSession(uint32_t, GVariant* results) {
@@ -249,11 +250,12 @@ struct PortalScreenCast::Conversation {
                 g_variant_builder_add(&options, "{sv}", "restore_token",
                                       g_variant_new_string(restoreToken.c_str()));
         }
-        Request("SelectSources", &options,
-                [](Conversation& c, GVariant* dict) {
-                    return g_variant_new("(o@a{sv})", c.session.c_str(), dict);
-                },
-                &Conversation::OnSourcesSelected);
+        Request(
+            "SelectSources", &options,
+            [](Conversation& c, GVariant* dict) {
+                return g_variant_new("(o@a{sv})", c.session.c_str(), dict);
+            },
+            &Conversation::OnSourcesSelected);
     }
 
     void OnSourcesSelected(uint32_t, GVariant*) { Start(); }
@@ -263,11 +265,12 @@ struct PortalScreenCast::Conversation {
     void Start() {
         GVariantBuilder options;
         g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
-        Request("Start", &options,
-                [](Conversation& c, GVariant* dict) {
-                    return g_variant_new("(os@a{sv})", c.session.c_str(), "", dict);
-                },
-                &Conversation::OnStarted);
+        Request(
+            "Start", &options,
+            [](Conversation& c, GVariant* dict) {
+                return g_variant_new("(os@a{sv})", c.session.c_str(), "", dict);
+            },
+            &Conversation::OnStarted);
     }
 
     void OnStarted(uint32_t, GVariant* results) {

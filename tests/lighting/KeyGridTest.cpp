@@ -168,7 +168,11 @@ struct CastBuffer {
     std::vector<uint32_t> words;  // 32-bit words keep the buffer aligned as a mapped one is
 
     CastBuffer(int width, int height, int stride, int offset, Tessarin::PixelOrder order)
-        : width(width), height(height), stride(stride), offset(offset), order(order),
+        : width(width),
+          height(height),
+          stride(stride),
+          offset(offset),
+          order(order),
           words(size_t(offset + stride * height) / 4, 0xA5A5A5A5u) {}
 
     uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(words.data()); }
@@ -178,10 +182,18 @@ struct CastBuffer {
         using Tessarin::PixelOrder;
         uint8_t pixel[4] = {};
         switch (order) {
-            case PixelOrder::BGRx: pixel[0] = blue, pixel[1] = green, pixel[2] = red; break;
-            case PixelOrder::RGBx: pixel[0] = red, pixel[1] = green, pixel[2] = blue; break;
-            case PixelOrder::xRGB: pixel[1] = red, pixel[2] = green, pixel[3] = blue; break;
-            case PixelOrder::xBGR: pixel[1] = blue, pixel[2] = green, pixel[3] = red; break;
+            case PixelOrder::BGRx:
+                pixel[0] = blue, pixel[1] = green, pixel[2] = red;
+                break;
+            case PixelOrder::RGBx:
+                pixel[0] = red, pixel[1] = green, pixel[2] = blue;
+                break;
+            case PixelOrder::xRGB:
+                pixel[1] = red, pixel[2] = green, pixel[3] = blue;
+                break;
+            case PixelOrder::xBGR:
+                pixel[1] = blue, pixel[2] = green, pixel[3] = red;
+                break;
         }
         pixel[order == PixelOrder::xRGB || order == PixelOrder::xBGR ? 0 : 3] = 0x77;  // x
         for (int y = 0; y < height; ++y)
@@ -206,7 +218,8 @@ TEST(ScreenGrid, ACastFrameIsReadInEachByteOrderWithItsStrideAndOffset) {
     // 1920 × 1080 like a monitor, rows padded to 7808 bytes (the padding is a loud colour that
     // must never be read), the picture 64 bytes into the buffer; left half blue, right half red.
     using Tessarin::PixelOrder;
-    for (PixelOrder order : {PixelOrder::BGRx, PixelOrder::RGBx, PixelOrder::xRGB, PixelOrder::xBGR}) {
+    for (PixelOrder order :
+         {PixelOrder::BGRx, PixelOrder::RGBx, PixelOrder::xRGB, PixelOrder::xBGR}) {
         CastBuffer buffer(1920, 1080, 7808, 64, order);
         buffer.Paint(0, 960, 0, 0, 255);
         buffer.Paint(960, 1920, 255, 0, 0);
@@ -282,14 +295,29 @@ TEST(ScreenGrid, ATurnedCastFrameIsPutUprightCellByCell) {
                 // Where buffer pixel (x, y) ends up once `transform` is applied to the buffer.
                 int ux = x, uy = y;
                 switch (transform) {
-                    case 1: ux = y, uy = w - 1 - x; break;          // 90° counter-clockwise
-                    case 2: ux = w - 1 - x, uy = h - 1 - y; break;  // 180°
-                    case 3: ux = h - 1 - y, uy = x; break;          // 270°
-                    case 4: ux = w - 1 - x; break;                  // mirrored
-                    case 5: ux = y, uy = x; break;                  // mirrored, then 90°
-                    case 6: uy = h - 1 - y; break;                  // mirrored, then 180°
-                    case 7: ux = h - 1 - y, uy = w - 1 - x; break;  // mirrored, then 270°
-                    default: break;
+                    case 1:
+                        ux = y, uy = w - 1 - x;
+                        break;  // 90° counter-clockwise
+                    case 2:
+                        ux = w - 1 - x, uy = h - 1 - y;
+                        break;  // 180°
+                    case 3:
+                        ux = h - 1 - y, uy = x;
+                        break;  // 270°
+                    case 4:
+                        ux = w - 1 - x;
+                        break;  // mirrored
+                    case 5:
+                        ux = y, uy = x;
+                        break;  // mirrored, then 90°
+                    case 6:
+                        uy = h - 1 - y;
+                        break;  // mirrored, then 180°
+                    case 7:
+                        ux = h - 1 - y, uy = w - 1 - x;
+                        break;  // mirrored, then 270°
+                    default:
+                        break;
                 }
                 pixels[size_t(y * w + x)] = colourAt(ux, uy);
             }

@@ -354,9 +354,8 @@ TEST(ScreenLight, ACancelledQuestionIsNotAskedAgainUntilTheUserWantsIt) {
     screen.SetGrid(6, 21);
     desktop.next = Tessarin::GrabberState::Refused;
     screen.SetActive(true);
-    ASSERT_TRUE(Eventually([&] {
-        return screen.CurrentStatus().state == Tessarin::GrabberState::Refused;
-    }));
+    ASSERT_TRUE(Eventually(
+        [&] { return screen.CurrentStatus().state == Tessarin::GrabberState::Refused; }));
     EXPECT_EQ(screen.CurrentStatus().reason, "cancelled");
     EXPECT_TRUE(screen.CurrentStatus().active) << "the screen mode stays chosen, paused";
     EXPECT_GE(told, 1) << "the page hears of it";
@@ -367,9 +366,8 @@ TEST(ScreenLight, ACancelledQuestionIsNotAskedAgainUntilTheUserWantsIt) {
     desktop.next = Tessarin::GrabberState::Starting;
     screen.AskAgain();
     ASSERT_TRUE(Eventually([&] { return desktop.Made() == 2u; })) << "asked once more";
-    ASSERT_TRUE(Eventually([&] {
-        return screen.CurrentStatus().state == Tessarin::GrabberState::Starting;
-    }));
+    ASSERT_TRUE(Eventually(
+        [&] { return screen.CurrentStatus().state == Tessarin::GrabberState::Starting; }));
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(desktop.Made(), 2u) << "a question the user has not answered yet is not repeated";
 
@@ -378,9 +376,8 @@ TEST(ScreenLight, ACancelledQuestionIsNotAskedAgainUntilTheUserWantsIt) {
     screen.SetActive(false);
     screen.SetActive(true);
     ASSERT_TRUE(Eventually([&] { return desktop.Made() == 3u; }));
-    ASSERT_TRUE(Eventually([&] {
-        return screen.CurrentStatus().state == Tessarin::GrabberState::Refused;
-    }));
+    ASSERT_TRUE(Eventually(
+        [&] { return screen.CurrentStatus().state == Tessarin::GrabberState::Refused; }));
     screen.SetActive(true);
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(desktop.Made(), 3u);
