@@ -20,7 +20,7 @@ int ReadSettingInt(const WideString& valueName) {
     return ParseDecimal(store.ReadString(valueName).value_or(WideString()));
 }
 
-WideString ReadSettingString(const WideString& valueName) {
+WideString ReadSettingText(const WideString& valueName) {
     const SettingsStore store = Store();
     if (store.Open() != SettingsStore::OpenResult::Existing) return {};
     return store.ReadString(valueName).value_or(WideString());

@@ -11,7 +11,7 @@
 int ReadSettingInt(const WideString& valueName);
 
 /// The text held by `valueName`; empty when the file or the value is missing.
-WideString ReadSettingString(const WideString& valueName);
+WideString ReadSettingText(const WideString& valueName);
 
 /// Stores `text` as `valueName`. Nothing is written and nothing is reported when the settings
 /// file cannot be created or written.

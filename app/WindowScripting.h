@@ -37,6 +37,8 @@ public:
     void Stop();
     /// The keyboard was connected or went away.
     void OnConnection(bool connected);
+    /// The SDK server the bus interface switches (`SetSdkServer`); null: none.
+    void SetSdkSwitch(SdkSwitch* sdk) { service_->SetSdkSwitch(sdk); }
 
     /// How the focused application is followed (chosen by Start).
     Tessarin::FocusSource FocusSourceInUse() const { return focusSource_; }

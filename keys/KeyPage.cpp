@@ -14,9 +14,9 @@
 #include "vornui/MDialog.h"
 #include "vornui/Notifications.h"
 #include "vornui/controls/CArea.h"
-#include "vornui/controls/CKeyboardTips.h"
-#include "vornui/controls/KeyFuncControl.h"
-#include "vornui/controls/KeyboardCtrl.h"
+#include "widgets/CKeyboardTips.h"
+#include "widgets/KeyFuncControl.h"
+#include "widgets/KeyboardCtrl.h"
 #include "vornui/controls/MPanel.h"
 #include "vornui/controls/MText.h"
 
@@ -253,7 +253,6 @@ void KeyPage::LoadKeyPage() {
     }
     // The selected key stays selected (ResetAllItemCheck clears the view's selection).
     if (selectedKey_ > 0) {
-        std::lock_guard<std::recursive_mutex> lock(view_->KeyLock());
         const std::vector<KEY_INFO*> keys = view_->GetKeyItems();
         for (size_t i = 0; i < keys.size(); ++i) {
             if (int(keys[i]->code) == selectedKey_) view_->SetSelectItem(int(i));

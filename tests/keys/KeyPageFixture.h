@@ -16,7 +16,7 @@
 #include "tests/support/TempFolder.h"
 #include "tests/vornui/HeadlessDialog.h"
 #include "vornui/controls/DListBox.h"
-#include "vornui/controls/KeyboardCtrl.h"
+#include "widgets/KeyboardCtrl.h"
 #include "vornui/controls/MPanel.h"
 
 namespace keys_test {
@@ -212,7 +212,6 @@ protected:
         return row;
     }
     KEY_INFO Key(int code) {
-        std::lock_guard<std::recursive_mutex> lock(View().KeyLock());
         for (KEY_INFO* key : View().GetKeyItems()) {
             if (int(key->code) == code) {
                 KEY_INFO copy;
