@@ -503,6 +503,37 @@ int Watch(Context& c, const Words&) {
     return kExitDone;
 }
 
+/// One name a line, as the other commands take them: for shell completion and scripts.
+int Names(Context& c, const Words& words) {
+    const std::string what = Lower(words[0]);
+    if (what == "profiles" || what == "modes") {
+        const BusClient::Result result =
+            c.Call(what == "profiles" ? "ListProfiles" : "ListLightModes");
+        if (!result.ok) return c.Failed(result);
+        for (const BusValue& row : result.values[0].Items()) c.out << row.Items()[1].Text() << "\n";
+        return kExitDone;
+    }
+    if (what != "keys")
+        return c.Usage("'names' lists profiles, modes or keys, not '" + words[0] + "'");
+    const BusClient::Result result = c.Call("ListKeys");
+    if (!result.ok) return c.Failed(result);
+    // A name that several keys share does not name a key: those keys are given by their codes.
+    std::vector<std::string> folded;
+    for (const BusValue& row : result.values[0].Items())
+        folded.push_back(Lower(row.Items()[1].Text()));
+    for (const BusValue& row : result.values[0].Items()) {
+        const std::string& name = row.Items()[1].Text();
+        if (!name.empty() && std::count(folded.begin(), folded.end(), Lower(name)) == 1) {
+            c.out << name << "\n";
+        } else {
+            char code[8];
+            std::snprintf(code, sizeof code, "0x%02X", unsigned(row.Items()[0].Integer()));
+            c.out << code << "\n";
+        }
+    }
+    return kExitDone;
+}
+
 /// Prints the SDK server's state; exit code 1 when it is switched on but does not listen.
 int SdkPrint(Context& c, const BusValue& state) {
     auto field = [&](const char* name) {
@@ -616,6 +647,7 @@ const CommandRow kCommands[] = {
     {"import", 1, 1, &Import},
     {"focus", 0, 1, &Focus},
     {"watch", 0, 0, &Watch},
+    {"names", 1, 1, &Names},
     {"sdk", 0, 0, &SdkShow},
     {"sdk on", 0, 1, &SdkOn},
     {"sdk off", 0, 0, &SdkOff},
@@ -704,7 +736,10 @@ const char* ScriptUsage() {
            "                                 its clients\n"
            "  sdk on [ADDRESS:][PORT]        switch it on (remembered); 127.0.0.1:6742 unless\n"
            "                                 named ([::1]:PORT for IPv6)\n"
-           "  sdk off                        switch it off: nothing listens\n\n"
+           "  sdk off                        switch it off: nothing listens\n"
+           "  names profiles|modes|keys      the names the commands take, one a line (for shell\n"
+           "                                 completion)\n"
+           "  help                           this summary\n\n"
            "Exit codes: 0 done, 1 refused by the program, 2 command not understood,\n"
            "3 the program is not running, 4 no keyboard connected.\n";
 }

@@ -37,6 +37,10 @@ PACKAGES=(
   # WirePlumber; the music run on PipeWire's pulse server; gdbus and xhost to talk to them
   sway xdg-desktop-portal xdg-desktop-portal-wlr pipewire pipewire-pulse wireplumber
   libglib2.0-bin x11-xserver-utils
+  # the Debian package (tools/package.sh) and its judges: lintian, the AppStream and desktop-entry
+  # validators, the manual page reader, bash-completion's loader; xdg-utils opens web pages
+  build-essential dpkg-dev debhelper lintian appstream desktop-file-utils man-db groff-base
+  bash-completion xdg-utils
 )
 # fuzzing (TESSARIN_FUZZ=1, as tools/fuzz.sh runs it): libFuzzer and clang's sanitizer runtimes,
 # which newer Debian and Ubuntu releases ship in libclang-rt-dev
