@@ -17,6 +17,9 @@ constexpr const char* kMembers = R"XML(
       <arg name="keyboard" type="s" direction="in"/>
       <arg name="name" type="s" direction="out"/>
     </method>
+    <method name="GetSources">
+      <arg name="sources" type="a{sv}" direction="out"/>
+    </method>
     <method name="ListProfiles">
       <arg name="profiles" type="a(isbas)" direction="out"/>
     </method>

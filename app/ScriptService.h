@@ -63,6 +63,7 @@ private:
     void GetKeyboard(const Arguments&, BusReply& reply);
     void ListKeyboards(const Arguments&, BusReply& reply);
     void SelectKeyboard(const Arguments& arguments, BusReply& reply);
+    void GetSources(const Arguments&, BusReply& reply);
     void ListProfiles(const Arguments&, BusReply& reply);
     void GetActiveProfile(const Arguments&, BusReply& reply);
     void SetActiveProfile(const Arguments& arguments, BusReply& reply);
