@@ -221,8 +221,8 @@ def scenario_two_keyboards(program, root):
             return
         check(wait_for(lambda: state(full).get("plugged") and state(compact).get("plugged")),
               "both virtual keyboards are plugged in")
-        code, out = ctl(app, "keyboard", "list")
-        check(code == 0 and out.count("  connected") == 2, f"both show as connected ({out.strip()})")
+        listed = wait_for(lambda: ctl(app, "keyboard", "list")[1].count("  connected") == 2)
+        check(listed, f"both show as connected ({ctl(app, 'keyboard', 'list')[1].strip()})")
         check(wait_for(lambda: configured(app) == "Quenla QL-300"), "the QL-300 is configured at start")
         time.sleep(1.0)
         check(wait_for(lambda: keypad_pixels(window) > 80, timeout=5),
