@@ -5,7 +5,7 @@ openrgb-sdk (tests/e2e/sdk-client, installed by tools/install-deps.sh) in a smal
 Switched off (the default) the program listens on no port; `Tessarin --ctl sdk on 127.0.0.1:PORT`
 switches it on (remembered) on a free port of the test's own. The client reads the controller
 (the catalogue's name, one zone of the layout's rows × columns, the key names as LED names), sets
-Static with a colour, three LEDs in Direct and one whole zone — each witnessed by what the virtual
+Static with a colour (by its mode and by its LEDs), three LEDs in Direct and one whole zone — each witnessed by what the virtual
 keyboard received; the light page says who drives the lights; a client that sends garbage is
 disconnected while the first stays; when the client leaves, the light mode comes back.
 `--ctl sdk off` closes the port again.
@@ -167,6 +167,12 @@ def main():
                        and keyboard_json(app).get("light", {}).get("colour_index") == 1),
               "Static in green reaches the keyboard (mode 1, palette green)")
         check(any("SetLight mode 1" in line for line in reports(app)[before:]), "as a SetLight report")
+        # As Home Assistant sets a colour: every LED the same, in the mode of one colour.
+        client.do(**{"do": "leds", "colors": [[0, 0, 255]] * len(names)})
+        check(wait_for(lambda: keyboard_json(app).get("light", {}).get("colour_index") == 2),
+              "all LEDs blue in Static make Static blue")
+        check(client.do(**{"do": "describe"}).get("colors", [{}])[0] == {"red": 0, "green": 0, "blue": 255},
+              "and the LEDs read back blue")
 
         # Direct: three LEDs, then one whole zone, as live frames.
         frames = LiveFrames(app.keyboard)
