@@ -90,6 +90,11 @@ inline constexpr int kArchiveMismatch = 1105;   // the archive differs from the 
 inline constexpr int kFirmwareIsNewest = 1106;
 inline constexpr int kTrustLast = 1106;
 
+// 1260 … 1289: the catalogue's keyboards — which one is configured, switching between them.
+inline constexpr int kKeyboardNotConnected = 1260;    // "%s": the keyboard clicked in the list
+inline constexpr int kKeyboardSwitched = 1261;        // "%s" unplugged, "%s" configured now
+inline constexpr int kKeyboardConnectedNamed = 1262;  // "%s": the keyboard being configured
+
 // Key functions: menu entries, tooltip titles, the custom-key dialog.
 inline constexpr int kRestoreDefaultKey = 201;
 inline constexpr int kDisableKey = 202;
@@ -238,6 +243,18 @@ inline constexpr int kPaintHint = 901;
 inline constexpr int kMusicHint = 902;
 inline constexpr int kScreenHint = 903;
 
+// Screen sync: how the screen is read and the focus followed, and the capture's state.
+inline constexpr int kScreenFromPortal = 1230;
+inline constexpr int kScreenFromX11 = 1231;
+inline constexpr int kScreenNoDisplay = 1232;
+inline constexpr int kFocusFromX11 = 1233;
+inline constexpr int kFocusFromToplevels = 1234;
+inline constexpr int kFocusFromDesktop = 1235;
+inline constexpr int kScreenAsking = 1236;  // the desktop asks the user, or the stream starts
+inline constexpr int kScreenPaused = 1237;  // the user did not share the screen
+inline constexpr int kAskAgain = 1238;
+inline constexpr int kScreenRetrying = 1239;  // the stream ended; a new one is on its way
+
 /// Every text number the program looks up.
 inline constexpr auto kUsedTextNumbers = [] {
     constexpr int fixed[] = {
@@ -250,7 +267,8 @@ inline constexpr auto kUsedTextNumbers = [] {
     };
     constexpr int fixedCount = sizeof fixed / sizeof fixed[0];
     std::array<int, fixedCount + 10 + 7 + 15 + 18 + 18 + 17 + 31 + 9 + 20 + 4 + 8 +
-                        (kTrustLast - kTrustFirst + 1) + (kSdkNotListening - kSdkDriving + 1)>
+                        (kTrustLast - kTrustFirst + 1) + (kSdkNotListening - kSdkDriving + 1) +
+                        (kScreenRetrying - kScreenFromPortal + 1) + 3>
         all{};
     int n = 0;
     for (int number : fixed) all[n++] = number;
@@ -268,6 +286,8 @@ inline constexpr auto kUsedTextNumbers = [] {
     for (int i = kSdkDriving; i <= kSdkNotListening; ++i) all[n++] = i;
 
     for (int i = kTrustFirst; i <= kTrustLast; ++i) all[n++] = i;
+    for (int i = kScreenFromPortal; i <= kScreenRetrying; ++i) all[n++] = i;
+    for (int i = kKeyboardNotConnected; i <= kKeyboardConnectedNamed; ++i) all[n++] = i;
     return all;
 }();
 
