@@ -1,7 +1,7 @@
 // PacedThread.h — a thread that runs one step, then sleeps until its next step is due, until its
 // owner stops it: the stop wakes it at once and waits for it to end. Steps keep their rhythm; a
-// late step does not cause a burst of catching up. The live lights' music and screen threads are
-// such threads.
+// late step does not cause a burst of catching up. The live lights' music renderer is such a
+// thread.
 #pragma once
 
 #include <chrono>

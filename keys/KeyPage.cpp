@@ -14,11 +14,11 @@
 #include "vornui/MDialog.h"
 #include "vornui/Notifications.h"
 #include "vornui/controls/CArea.h"
+#include "vornui/controls/MPanel.h"
+#include "vornui/controls/MText.h"
 #include "widgets/CKeyboardTips.h"
 #include "widgets/KeyFuncControl.h"
 #include "widgets/KeyboardCtrl.h"
-#include "vornui/controls/MPanel.h"
-#include "vornui/controls/MText.h"
 
 using namespace VornUI;
 

@@ -92,8 +92,8 @@ Figures MeasureFrames(BenchDialog& dialog, int mode, size_t changing, int frames
     for (int f = 0; f < frames; ++f) {
         colours.clear();
         for (size_t i = 0; i < changing && i < dialog.keys.size(); ++i)
-            colours.push_back({dialog.keys[i].code,
-                               (DWORD(f) * 2654435761u + DWORD(i) * 40503u) & 0xFFFFFF});
+            colours.push_back(
+                {dialog.keys[i].code, (DWORD(f) * 2654435761u + DWORD(i) * 40503u) & 0xFFFFFF});
         auto start = std::chrono::steady_clock::now();
         double cpuStart = ThreadCpuMs();
         show(colours);

@@ -16,8 +16,8 @@
 #include "tests/support/TempFolder.h"
 #include "tests/vornui/HeadlessDialog.h"
 #include "vornui/controls/DListBox.h"
-#include "widgets/KeyboardCtrl.h"
 #include "vornui/controls/MPanel.h"
+#include "widgets/KeyboardCtrl.h"
 
 namespace keys_test {
 
