@@ -39,6 +39,7 @@ PORTAL = "/usr/libexec/xdg-desktop-portal"
 PORTAL_WLR = "/usr/libexec/xdg-desktop-portal-wlr"
 OUTPUT = "HEADLESS-1"
 WIDTH, HEIGHT = 1920, 1080
+MONITOR = 1  # the portal's source type of a whole output
 
 
 def wait_until(predicate, timeout, step=0.05):
@@ -243,35 +244,49 @@ class WaylandSession:
         os.makedirs(os.path.dirname(config))
         with open(config, "w") as f:
             f.write(f"[screencast]\nchooser_type=dmenu\nchooser_cmd={chooser}\nmax_fps=30\n")
-        # The bus starts the portal on the first call, and the portal its backend.
-        if not wait_until(self.portal_version, 20, step=0.2):
-            self.why = f"xdg-desktop-portal did not start: {tail(os.path.join(self.folder, 'dbus.log'))}"
-            return False
-        return True
+        # The bus starts the portal on the first call, and the portal its backend. The portal
+        # asks the backend which sources it casts once, when it starts; a backend slow to come
+        # up (a busy machine) leaves it saying "none" for good, so such a portal is started anew.
+        for _ in range(2):
+            if wait_until(lambda: self.portal_sources() & MONITOR, 20, step=0.2):
+                return True
+            self._end_bus_service("org.freedesktop.portal.Desktop")
+        self.why = f"the desktop portal offers no monitor to cast: {tail(os.path.join(self.folder, 'dbus.log'))}"
+        return False
 
     # --- what the test does with it -----------------------------------------------------------
 
     def stop_backend(self):
         """Ends the portal's wlroots backend, as a crash or an update would: the screen casts it
         serves end with it. The bus starts it again when the portal next needs it."""
+        return self._end_bus_service("org.freedesktop.impl.portal.desktop.wlr")
+
+    def _end_bus_service(self, name):
+        """Kills the process that owns `name` on the session bus; True once the name is free."""
         out = subprocess.run(["gdbus", "call", "--session", "--dest", "org.freedesktop.DBus",
                               "--object-path", "/org/freedesktop/DBus", "--method",
-                              "org.freedesktop.DBus.GetConnectionUnixProcessID",
-                              "org.freedesktop.impl.portal.desktop.wlr"],
+                              "org.freedesktop.DBus.GetConnectionUnixProcessID", name],
                              env=self.base_env(), capture_output=True, text=True, timeout=5)
         digits = re.search(r"uint32 (\d+)", out.stdout)
         if not digits:
             return False
         os.kill(int(digits.group(1)), signal.SIGKILL)
-        return wait_until(lambda: not self._bus_has("org.freedesktop.impl.portal.desktop.wlr"), 5)
+        return wait_until(lambda: not self._bus_has(name), 5)
 
-    def portal_version(self):
+    def _screencast_property(self, name):
         out = subprocess.run(["gdbus", "call", "--session", "--dest", "org.freedesktop.portal.Desktop",
                               "--object-path", "/org/freedesktop/portal/desktop", "--method",
                               "org.freedesktop.DBus.Properties.Get", "org.freedesktop.portal.ScreenCast",
-                              "version"], env=self.base_env(), capture_output=True, text=True, timeout=30)
-        version = re.search(r"uint32 (\d+)", out.stdout)
-        return int(version.group(1)) if out.returncode == 0 and version else 0
+                              name], env=self.base_env(), capture_output=True, text=True, timeout=30)
+        value = re.search(r"uint32 (\d+)", out.stdout)
+        return int(value.group(1)) if out.returncode == 0 and value else 0
+
+    def portal_version(self):
+        return self._screencast_property("version")
+
+    def portal_sources(self):
+        """The kinds of source the portal casts (bit 1: a monitor); 0 while it knows none."""
+        return self._screencast_property("AvailableSourceTypes")
 
     def answer(self, output):
         """What the output chooser answers from now on: an output's name, or "" to cancel."""
