@@ -70,14 +70,31 @@ void PageDirectory::Build() {
         if (!panel)
             panel = window_.CreateControl(L"MPanel", entry.row->panelId, CRect(), L"", visible);
         entry.panel = static_cast<MPanel*>(panel);
-        if (entry.page && entry.panel) entry.page->Build(*entry.panel);
     }
 }
 
+void PageDirectory::EnsureBuilt(Entry& entry) {
+    if (entry.built || !entry.page || !entry.panel) return;
+    entry.built = true;
+    Page& page = *entry.page;
+    page.Build(*entry.panel);
+    if (!panelRect_.IsRectEmpty()) page.Layout(panelRect_);
+    if (!keyboardLoaded_) return;
+    // What the page would have heard since the keyboard loaded, in the order it hears it then.
+    if (entry.row->pageFlag) catalogue_.ApplyLayoutToView(entry.row->pageFlag);
+    page.OnKeyboardLoaded(catalogue_.layout());
+    page.Reload();
+}
+
+bool PageDirectory::IsBuilt(int position) const {
+    return position >= 0 && position < int(entries_.size()) && entries_[position].built;
+}
+
 void PageDirectory::Layout(const CRect& panel) {
+    panelRect_ = panel;
     for (Entry& entry : entries_) {
         if (entry.panel) entry.panel->SetRect(panel);
-        if (entry.page) entry.page->Layout(panel);
+        if (entry.built) entry.page->Layout(panel);
     }
 }
 
@@ -86,13 +103,14 @@ MPanel* PageDirectory::Panel(int position) const {
 }
 
 Page* PageDirectory::PageAt(int position) const {
-    return position >= 0 && position < int(entries_.size()) ? entries_[position].page.get()
-                                                            : nullptr;
+    return position >= 0 && position < int(entries_.size()) && entries_[position].built
+               ? entries_[position].page.get()
+               : nullptr;
 }
 
 bool PageDirectory::Notify(UINT id, UINT code, UINT wParam, LPARAM lParam) {
     for (Entry& entry : entries_) {
-        if (!entry.page) continue;
+        if (!entry.built) continue;
         for (const IdRange& range : entry.row->controls) {
             if (!range.Contains(id)) continue;
             entry.page->OnNotify(id, code, wParam, lParam);
@@ -108,6 +126,8 @@ bool PageDirectory::Message(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& res
         if (!entry.page) continue;
         for (UINT listed : entry.row->messages) {
             if (listed != msg) continue;
+            // A message may carry news the page keeps in its controls (an upgrade's badge).
+            EnsureBuilt(entry);
             result = entry.page->OnPageMessage(msg, wParam, lParam);
             taken = true;
         }
@@ -117,6 +137,7 @@ bool PageDirectory::Message(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& res
 
 void PageDirectory::Show(int position) {
     const int before = shown_;
+    if (position >= 0 && position < int(entries_.size())) EnsureBuilt(entries_[position]);
     shown_ = position;
     for (int p = 0; p < int(entries_.size()); ++p) {
         if (entries_[p].panel) entries_[p].panel->SetVisible(p == position ? 1 : 0);
@@ -134,7 +155,7 @@ void PageDirectory::SetWindowVisible(bool visible) {
 void PageDirectory::ApplyLanguage() {
     profiles_->Relocalise();
     for (Entry& entry : entries_) {
-        if (entry.page) entry.page->ApplyLanguage();
+        if (entry.built) entry.page->ApplyLanguage();
     }
 }
 
@@ -144,21 +165,22 @@ void PageDirectory::DatabaseOpened() {
 }
 
 void PageDirectory::KeyboardLoaded(const LayoutInfo& layout) {
+    keyboardLoaded_ = true;
     for (Entry& entry : entries_) {
-        if (entry.page) entry.page->OnKeyboardLoaded(layout);
+        if (entry.built) entry.page->OnKeyboardLoaded(layout);
     }
 }
 
 void PageDirectory::ReloadPages(Tessarin::PageReload which) {
     const int flags = ReloadFlags(which, catalogue_.layout().page_flags);
     for (Entry& entry : entries_) {
-        if (entry.page && (entry.row->pageFlag & flags) != 0) entry.page->Reload();
+        if (entry.built && (entry.row->pageFlag & flags) != 0) entry.page->Reload();
     }
 }
 
 Page* PageDirectory::ViewPage(int flag) const {
     for (const Entry& entry : entries_) {
-        if (entry.row->pageFlag == flag) return entry.page.get();
+        if (entry.row->pageFlag == flag) return entry.built ? entry.page.get() : nullptr;
     }
     return nullptr;
 }
@@ -260,7 +282,7 @@ void PageDirectory::NotifyPages(const Page* from, PageEvent event) {
     if (event == PageEvent::ProfileChanged || event == PageEvent::ProfilesChanged)
         currentProfile_ = profiles_->CurrentProfile();
     for (Entry& entry : entries_) {
-        if (entry.page && entry.page.get() != from) entry.page->OnPageEvent(event);
+        if (entry.built && entry.page.get() != from) entry.page->OnPageEvent(event);
     }
     for (const EventListener& listener : listeners_) listener(event);
 }
