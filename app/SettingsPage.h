@@ -8,7 +8,15 @@
 #include <memory>
 
 #include "app/Page.h"
-#include "app/UpgradeService.h"
+#include "app/SettingsPageSdk.h"
+#include "app/upgrade/UpgradeService.h"
+
+/// The main window's message that carries an UpgradeEvent to the settings page (wParam the
+/// UpgradeKind, lParam the event).
+inline constexpr unsigned kMsgUpgradeEvent = 1692;
+/// The main window's message that carries download progress (wParam 0, lParam percent); the
+/// tray's notifications share it.
+inline constexpr unsigned kMsgDownloadProgress = 1690;
 
 class PageHost;
 namespace VornUI {
@@ -32,6 +40,16 @@ public:
     virtual void ShowMessage(const WideString& message, const WideString& caption) = 0;
     /// A question with confirm and cancel; true when confirmed.
     virtual bool Confirm(const WideString& message, const WideString& caption) = 0;
+    /// The question before an installer runs: it stays open when the connection view changes.
+    virtual bool ConfirmInstall(const WideString& message, const WideString& caption) {
+        return Confirm(message, caption);
+    }
+};
+
+/// What an update offers and what it would replace, as the page shows them.
+struct UpgradeOffer {
+    WideString offered;    // the newer version the last check found (empty: none)
+    WideString installed;  // this program's version, or the keyboard's firmware
 };
 
 /// The program's message boxes over `window`.
@@ -79,8 +97,16 @@ public:
                            int height) override;
     void AddKeyToView(const LayoutKey& key) override;
 
+    /// The OpenRGB SDK server the page's check box switches (the row shows only with one).
+    void SetSdkSwitch(SdkSwitch* sdk) { sdk_.SetSwitch(sdk); }
+    /// Where the page learns the versions an update prompt names (the window's upgrade
+    /// service). UI thread.
+    using OfferLookup = std::function<UpgradeOffer(UpgradeKind)>;
+    void SetOfferLookup(OfferLookup lookup) { offers_ = std::move(lookup); }
+
     // For tests.
     VornUI::MComboBox* LanguageList() const { return languages_; }
+    const SettingsPageSdk& Sdk() const { return sdk_; }
     VornUI::CCheckButton* StartWithSession() const { return autostart_; }
     VornUI::UpgradeButton* SoftwareButton() const { return software_; }
     VornUI::UpgradeButton* FirmwareButton() const { return firmware_; }
@@ -98,8 +124,12 @@ private:
     void OnRestoreDefaults();
     void OnSoftwareUpgrade();
     void OnFirmwareUpgrade();
+    void OnSdkServer() { sdk_.OnClicked(); }
 
     void OnUpgradeEvent(UpgradeKind kind, UpgradeEvent event);
+    /// Asks whether the version the last check found should be installed; queues the install
+    /// when the user agrees.
+    void OfferInstall(UpgradeKind kind);
     /// The download's percentage under the buttons; −1 takes it away.
     void ShowProgress(int percent);
     /// A refused update found without the user asking, kept under the buttons.
@@ -125,9 +155,12 @@ private:
     VornUI::UpgradeButton* firmware_ = nullptr;
     VornUI::KeyboardCtrl* view_ = nullptr;
     VornUI::MText* progress_ = nullptr;
+    SettingsPageSdk sdk_;
     bool viewWanted_ = false;            // the layout's page flags ask for the picture
     LayoutRect place_;                   // the picture's size as the layout gives it
     bool askedFor_[2] = {false, false};  // the user pressed the button of that upgrade
+    WideString declined_[2];             // the version the user said no to in this run
+    OfferLookup offers_;
 };
 
 /// Makes the settings page for the page table.

@@ -54,22 +54,41 @@ inline constexpr int kResetKeysCaption = 166;
 inline constexpr int kRestoreDefaultsMessage = 167;
 inline constexpr int kRestoreDefaultsCaption = 168;
 inline constexpr int kNoNewerSoftware = 175;
-inline constexpr int kNewerFirmware = 176;
-inline constexpr int kNoNewerFirmware = 177;
 inline constexpr int kDownloading = 950;          // "Downloading the update:" before the percentage
 inline constexpr int kDownloadFailed = 951;       // a download the user asked for failed
 inline constexpr int kUpdateNotSigned = 952;      // an archive without the publisher's signature
 inline constexpr int kInstallerNotStarted = 953;  // a genuine archive whose program did not start
 
 // Per-application profiles: the profile list's menu entry and its dialog.
-inline constexpr int kUseForApplication = 1000;   // "Use for application…"
-inline constexpr int kApplicationsTitle = 1001;   // "Use “%s” for these applications"
+inline constexpr int kUseForApplication = 1000;  // "Use for application…"
+inline constexpr int kApplicationsTitle = 1001;  // "Use “%s” for these applications"
 inline constexpr int kOpenWindows = 1002;
 inline constexpr int kUsedFor = 1003;
 inline constexpr int kAddApplication = 1004;
 inline constexpr int kRemoveApplication = 1005;
 inline constexpr int kOtherApplication = 1006;
 inline constexpr int kApplicationsHint = 1007;
+
+// The OpenRGB SDK server: the light page's notice and the settings page's switch and status.
+inline constexpr int kSdkDriving = 1420;       // "The lights follow the OpenRGB client “%s”"
+inline constexpr int kSdkServer = 1421;        // the settings page's check box
+inline constexpr int kSdkOffHint = 1422;       // what switching it on does
+inline constexpr int kSdkListening = 1423;     // "Listening on %s"
+inline constexpr int kSdkNoClient = 1424;      // "no client connected"
+inline constexpr int kSdkClients = 1425;       // "Clients: %s"
+inline constexpr int kSdkNotListening = 1426;  // "Cannot listen on %s: %s"
+
+// Trust: updates that ask first and say why a check failed, imported actions that wait for the
+// user's confirmation, actions that could not run.
+inline constexpr int kTrustFirst = 1100;
+inline constexpr int kOfferSoftware = 1100;  // "Version %s … (you have %s) … install it now?"
+inline constexpr int kOfferFirmware = 1101;  // "Firmware %s … (it has %s) … start the updater?"
+inline constexpr int kCheckNoNetwork = 1102;    // the check failed: no network, server unreachable
+inline constexpr int kCheckServerError = 1103;  // the check failed: the server answered an error
+inline constexpr int kManifestRefused = 1104;   // the manifest is not the publisher's or not valid
+inline constexpr int kArchiveMismatch = 1105;   // the archive differs from the signed manifest
+inline constexpr int kFirmwareIsNewest = 1106;
+inline constexpr int kTrustLast = 1106;
 
 // Key functions: menu entries, tooltip titles, the custom-key dialog.
 inline constexpr int kRestoreDefaultKey = 201;
@@ -225,12 +244,14 @@ inline constexpr auto kUsedTextNumbers = [] {
         2,   5,   10,  11,  20,  22,  23,  25,  32,  33,  50,  51,  52,  53,  56,  60,  61,
         65,  80,  81,  82,  83,  84,  85,  86,  87,  88,  89,  90,  92,  93,  94,  95,  101,
         102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 117, 118, 150,
-        151, 152, 153, 156, 157, 165, 166, 167, 168, 170, 171, 172, 175, 176, 177, 201, 202,
-        204, 205, 206, 207, 208, 209, 210, 211, 212, 290, 291, 293, 295, 330, 331, 363, 364,
-        365, 366, 367, 368, 369, 370, 540, 541, 542, 543, 621, 900, 901, 902, 903,
+        151, 152, 153, 156, 157, 165, 166, 167, 168, 170, 171, 172, 175, 201, 202, 204, 205,
+        206, 207, 208, 209, 210, 211, 212, 290, 291, 293, 295, 330, 331, 363, 364, 365, 366,
+        367, 368, 369, 370, 540, 541, 542, 543, 621, 900, 901, 902, 903,
     };
     constexpr int fixedCount = sizeof fixed / sizeof fixed[0];
-    std::array<int, fixedCount + 10 + 7 + 15 + 18 + 18 + 17 + 31 + 9 + 20 + 4 + 8> all{};
+    std::array<int, fixedCount + 10 + 7 + 15 + 18 + 18 + 17 + 31 + 9 + 20 + 4 + 8 +
+                        (kTrustLast - kTrustFirst + 1) + (kSdkNotListening - kSdkDriving + 1)>
+        all{};
     int n = 0;
     for (int number : fixed) all[n++] = number;
     for (int i = 0; i < 10; ++i) all[n++] = kMouseFunctionFirst + i;
@@ -244,6 +265,9 @@ inline constexpr auto kUsedTextNumbers = [] {
     for (int i = kRecordAction; i <= kRecordsCaption; ++i) all[n++] = i;
     for (int i = kDownloading; i <= kInstallerNotStarted; ++i) all[n++] = i;
     for (int i = kUseForApplication; i <= kApplicationsHint; ++i) all[n++] = i;
+    for (int i = kSdkDriving; i <= kSdkNotListening; ++i) all[n++] = i;
+
+    for (int i = kTrustFirst; i <= kTrustLast; ++i) all[n++] = i;
     return all;
 }();
 

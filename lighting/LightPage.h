@@ -71,6 +71,9 @@ public:
     /// Scripts use it.
     void PaintKeyColours(const std::vector<std::pair<int, light::Colour>>& colours);
     void ApplyLight();
+    /// Says on the page that `client`, outside the program, drives the lights live; an empty
+    /// name: nobody does.
+    void ShowDriver(const WideString& client) { controls_.ShowDriver(client); }
 
     // --- State, for the window and tests ---
     int SelectedMode() const { return mode_; }

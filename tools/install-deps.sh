@@ -4,8 +4,8 @@
 set -euo pipefail
 
 PACKAGES=(
-  # build
-  cmake ninja-build g++ pkg-config
+  # build; clang++ compiles every source a second time without code (tools/clang_check.py)
+  cmake ninja-build g++ pkg-config clang
   # toolkit: windows, painting, text, images, fonts
   libsdl2-dev libcairo2-dev libpango1.0-dev libgdk-pixbuf-2.0-dev libfontconfig-dev
   # the skin painter writes its pictures with libpng (unfiltered rows decode quickly)
@@ -17,6 +17,8 @@ PACKAGES=(
   libxcb1-dev libxcb-shm0-dev
   # upgrade: downloads (libcurl), archives (libzip), update signatures (libsodium)
   libcurl4-openssl-dev libzip-dev libsodium-dev
+  # tests: the https server of the download tests (OpenSSL)
+  libssl-dev
   # fonts: the embedded face, a metric-compatible "Arial", a CJK face
   fonts-open-sans fonts-liberation2 fonts-wqy-microhei
   # following the focused window over XCB, the scripting interface's tests (a window manager)
@@ -31,12 +33,16 @@ PACKAGES=(
   # the desktop end-to-end run's Wayland session: a headless compositor with XWayland
   weston xwayland
 )
-# fuzzing (TESSARIN_FUZZ=1, as tools/fuzz.sh runs it): clang with libFuzzer and its sanitizer
-# runtimes, which newer Debian and Ubuntu releases ship in libclang-rt-dev
+# fuzzing (TESSARIN_FUZZ=1, as tools/fuzz.sh runs it): libFuzzer and clang's sanitizer runtimes,
+# which newer Debian and Ubuntu releases ship in libclang-rt-dev
 if [ "${TESSARIN_FUZZ:-}" = 1 ]; then
-  PACKAGES+=(clang)
   if apt-cache show libclang-rt-dev >/dev/null 2>&1; then PACKAGES+=(libclang-rt-dev); fi
 fi
+
+# the SDK server's end-to-end run: Node.js and npm for its client (any Node.js that is there will
+# do; a machine without one gets the distribution's)
+command -v node >/dev/null 2>&1 || PACKAGES+=(nodejs)
+command -v npm >/dev/null 2>&1 || PACKAGES+=(npm)
 
 missing=()
 for package in "${PACKAGES[@]}"; do
@@ -44,14 +50,24 @@ for package in "${PACKAGES[@]}"; do
     missing+=("$package")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  # A new machine's package lists may be empty: refresh them once when a package is not known.
+  if ! $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null 2>&1; then
+    $SUDO apt-get update -qq
+    $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  fi
+fi
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-echo "Installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-# A new machine's package lists may be empty: refresh them once when a package is not known.
-if ! $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null 2>&1; then
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# The SDK server's end-to-end run drives it with a client written by others, the npm package
+# openrgb-sdk, installed into tests/e2e/sdk-client/node_modules (ignored by git). Without the
+# registry the run skips itself and says why.
+SDK_CLIENT="$(cd "$(dirname "$0")/.." && pwd)/tests/e2e/sdk-client"
+if [ ! -f "$SDK_CLIENT/node_modules/openrgb-sdk/package.json" ] && command -v npm >/dev/null 2>&1; then
+  echo "Installing the npm packages of tests/e2e/sdk-client"
+  (cd "$SDK_CLIENT" && npm install --no-package-lock --no-audit --no-fund --loglevel=error >/dev/null) ||
+    echo "install-deps: npm could not install openrgb-sdk; the SDK end-to-end run will be skipped" >&2
 fi

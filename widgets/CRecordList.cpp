@@ -1,0 +1,175 @@
+// CRecordList.cpp — macro records with delay editing.
+#include "widgets/CRecordList.h"
+
+#include "vornui/ControlFactory.h"
+#include "vornui/Manager.h"
+#include "vornui/Notifications.h"
+#include "vornui/PaintManager.h"
+
+namespace VornUI {
+
+VORNUI_REGISTER_CONTROL(CRecordList, kBothFactories, new CRecordList(parent, id, rect, visible))
+
+namespace {
+constexpr int kDelayDigits = 5;
+constexpr int kDelayLeft = 300;
+constexpr int kDelayRight = 420;
+}  // namespace
+
+CRecordList::CRecordList(MObject* parent, UINT id, CRect rect, int visible)
+    : RowListOf(parent, id, rect, visible, 41, 1) {
+    m_hAlign = 1;
+    m_rowEdit.Editor().SetNumberOnly(true);
+    m_rowEdit.Editor().SetLimit(kDelayDigits);
+}
+
+CRecordList::~CRecordList() = default;
+
+int CRecordList::AddString(WideString text, int type, int value, int delay) {
+    int index = Append(new RecordItem{std::move(text), type, value, delay, {}});
+    Relayout(Scroll::ToEnd);
+    if (m_editItem >= 0) m_rowEdit.Follow(this, GetEditRect());
+    Changed();
+    return index;
+}
+
+bool CRecordList::UpdateDelayTime(int delay) {
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_rowLock);
+        if (m_rows.empty()) return false;
+        m_rows.back()->delay = delay;
+    }
+    Changed();
+    return true;
+}
+
+std::vector<RecordItem*> CRecordList::GetRecordItems() const {
+    std::lock_guard<std::recursive_mutex> lock(m_rowLock);
+    return m_rows;
+}
+
+// --- delay editing ---------------------------------------------------------------------------
+
+CRect CRecordList::LocalEditBox() const {
+    if (m_editItem < 0) return {};
+    CRect row = RowRect(m_editItem);
+    int band = m_fontSize + 3;
+    int top = row.top + (row.Height() - band) / 2;
+    return CRect(kDelayLeft, top, kDelayRight, top + band);
+}
+
+void CRecordList::ShowEdit() {
+    if (!m_enableEdit || !m_enabled || m_selected < 0 || m_hover < 0 ||
+        m_selected >= GetItemCount())
+        return;
+    // The box edits the selected row, so it must start from that row's delay: starting from the
+    // hovered row's would write another row's delay into this one on Enter.
+    int delay;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_rowLock);
+        delay = m_rows[size_t(m_selected)]->delay;
+    }
+    if (m_editItem >= 0 && m_editItem != m_selected) EndEdit(true);
+    m_editItem = m_selected;
+    TextEditor& editor = m_rowEdit.Editor();
+    editor.SetStyle(GetTextStyle());
+    editor.SetAlignment(m_hAlign);
+    editor.SetText(std::to_wstring(delay));
+    if (m_manager && m_manager->GetFocusControl() != this) m_manager->SetFocusControl(this);
+    m_rowEdit.Open(this, GetEditRect());
+    Changed();
+}
+
+void CRecordList::EndEdit(bool commit) {
+    if (m_editItem < 0) return;
+    int row = m_editItem;
+    m_editItem = -1;
+    m_rowEdit.Close(this);
+    bool changed = false;
+    if (commit) {
+        // An emptied box means the shortest delay the list offers.
+        const WideString& typed = m_rowEdit.Editor().GetText();
+        WideString text = typed.empty() ? WideString(L"10") : typed;
+        int delay = int(std::wcstol(text.c_str(), nullptr, 10));
+        std::lock_guard<std::recursive_mutex> lock(m_rowLock);
+        if (row < int(m_rows.size()) && m_rows[size_t(row)]->delay != delay) {
+            m_rows[size_t(row)]->delay = delay;
+            changed = true;
+        }
+    }
+    Changed();
+    if (changed) SendMessageW(VN_EDITEND, 0, row);
+}
+
+// --- input -----------------------------------------------------------------------------------
+
+int CRecordList::OnControlLButtonDown(UINT, CPoint point) {
+    if (!m_enabled || !m_rect.PtInRect(point)) return 0;
+    if (PressInEditor(point)) return 1;
+    m_hover = HitRow(point);
+    int old = m_selected;
+    m_selected = m_hover;
+    int x = point.x - m_rect.left;
+    if (m_hover >= 0 && x >= kDelayLeft && x < kDelayRight)
+        ShowEdit();
+    else if (m_editItem >= 0 && m_editItem != m_selected)
+        EndEdit(true);
+    SendMessageW(VN_PRESSED, UINT(m_selected), 0);
+    if (old != m_selected) Changed();
+    return 1;
+}
+
+int CRecordList::OnControlLButtonUp(UINT, CPoint point) {
+    m_rowEdit.Release();
+    return m_enabled && m_rect.PtInRect(point) ? 1 : 0;
+}
+
+int CRecordList::OnControlRButtonUp(UINT, CPoint point) {
+    if (!m_enabled) return 0;
+    int hover = HitRow(point);
+    m_hover = hover;
+    bool changed = hover != m_selected;
+    m_selected = hover;
+    if (hover >= 0) SendMessageW(VN_RCLICK, UINT(m_selected), 0);
+    if (changed) Changed();
+    return m_rect.PtInRect(point);
+}
+
+void CRecordList::OnRowsScrolled() {
+    EndEdit(true);
+}
+
+// --- drawing ---------------------------------------------------------------------------------
+
+void CRecordList::Render(cairo_t* cr, int slice) {
+    MPanel::Render(cr, slice);
+    std::lock_guard<std::recursive_mutex> lock(m_rowLock);
+    int first = 0, last = -1;
+    if (!VisibleRows(first, last)) return;
+    int h = m_itemHeight;
+    TextStyle style = GetTextStyle();
+    const UINT centred = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+    for (int i = first; i <= last; ++i) {
+        RecordItem* row = m_rows[size_t(i)];
+        row->rect = RowRect(i);
+        CRect r = row->rect;
+        CRect outline(0, r.top, r.right - 1, r.top + h - 1);
+        if (i == m_selected) MRender::DrawRectangle(cr, outline, m_selectColor);
+        if (i == m_hover) MRender::DrawRectangle(cr, outline, m_hoverColor);
+        MRender::DrawTextW(cr, CRect(0, r.top, 160, r.bottom), row->text, m_textColor, style,
+                           centred);
+        const wchar_t* action = row->type == 2 ? L"Key Down" : row->type == 3 ? L"Key Up" : L"";
+        MRender::DrawTextW(cr, CRect(180, r.top, 280, r.bottom), action, m_textColor, style,
+                           centred);
+        if (i == m_editItem) {
+            CRect box = LocalEditBox();
+            MRender::FillSolidRect(cr, box, ArgbFromColorRef(m_editBkColor));
+            m_rowEdit.Editor().Draw(cr, box, m_textColor, 0xFF3A6EA5, false);
+        } else {
+            MRender::DrawTextW(cr, CRect(kDelayLeft, r.top, kDelayRight, r.bottom),
+                               std::to_wstring(row->delay), m_textColor, style, centred);
+        }
+    }
+}
+
+}  // namespace VornUI
