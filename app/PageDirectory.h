@@ -47,10 +47,18 @@ public:
     VornUI::MPanel* Panel(int position) const;
     /// The built page at a tab position, or null (the home position has none).
     Page* PageAt(int position) const;
-    /// The page of the given class, built now when it was not yet, or null. For the window's few
-    /// cross-page needs (scripting) and tests.
+    /// The page of the given class, or null; its controls may not be built yet. For what the
+    /// window hands a page at start (hooks, switches) and tests.
     template <class P>
-    P* Find() {
+    P* Find() const {
+        for (const Entry& entry : entries_)
+            if (auto* page = dynamic_cast<P*>(entry.page.get())) return page;
+        return nullptr;
+    }
+    /// The page of the given class with its controls, built now when it was not yet, or null.
+    /// For whoever acts on a page as a click would (scripting, the SDK server).
+    template <class P>
+    P* Built() {
         for (Entry& entry : entries_) {
             if (auto* page = dynamic_cast<P*>(entry.page.get())) {
                 EnsureBuilt(entry);

@@ -3,11 +3,12 @@
 
 #include <algorithm>
 
+#include "lighting/MusicModule.h"
 #include "platform/ScreenGrabber.h"
 
 LiveBackends LiveBackends::System() {
     LiveBackends backends;
-    backends.audio = Tessarin::MakeServerAudioCapture();
+    backends.audio = Tessarin::music_module::DeferredServerCapture();
     backends.screen = [] { return Tessarin::MakeDisplayScreenGrabber(); };
     return backends;
 }

@@ -264,9 +264,10 @@ TEST_F(ShellWindowsTest, PagesBuildTheirControlsWhenFirstShownOrUsed) {
     }
     // A script reaching the light page builds it, so it acts as a click on it would.
     ASSERT_NE(pages.Find<LightPage>(), nullptr);
+    EXPECT_FALSE(pages.IsBuilt(light)) << "found, not used";
+    ASSERT_NE(pages.Built<LightPage>(), nullptr);
     EXPECT_TRUE(pages.IsBuilt(light));
     window.DestroyWindow();
-    native::ProcessPending();
 }
 
 TEST_F(ShellWindowsTest, RenewingTheDatabaseStartsAFreshFileWithDefaultProfiles) {
