@@ -15,10 +15,10 @@
 #include <sstream>
 
 #include "app/upgrade/PartialFiles.h"
-#include "app/upgrade/UpgradeClient.h"
-#include "app/upgrade/UpgradeRequest.h"
 #include "app/upgrade/UpdateManifest.h"
 #include "app/upgrade/UpdateSignature.h"
+#include "app/upgrade/UpgradeClient.h"
+#include "app/upgrade/UpgradeRequest.h"
 #include "app/upgrade/UpgradeService.h"
 #include "app/upgrade/UpgradeVersions.h"
 #include "base/TextConvert.h"
@@ -617,12 +617,13 @@ TEST(UpgradeRequest, EveryValueComesBackAsItWasWhateverItHolds) {
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 12) << "one line a value, then end";
 
     // What the helper refuses to act on.
-    for (const char* broken : {"command=check\nkind=software\nwork=/w\nfirmware_release=-1\n",
-                               "command=remove\nkind=software\nwork=/w\nfirmware_release=-1\nend\n",
-                               "command=check\nkind=both\nwork=/w\nfirmware_release=-1\nend\n",
-                               "command=check\nkind=software\nwork=\nfirmware_release=-1\nend\n",
-                               "command=check\nkind=software\nwork=/w\nfirmware_release=x\nend\n",
-                               "command=check\nkind=software\nwork=/w%2\nfirmware_release=1\nend\n"})
+    for (const char* broken :
+         {"command=check\nkind=software\nwork=/w\nfirmware_release=-1\n",
+          "command=remove\nkind=software\nwork=/w\nfirmware_release=-1\nend\n",
+          "command=check\nkind=both\nwork=/w\nfirmware_release=-1\nend\n",
+          "command=check\nkind=software\nwork=\nfirmware_release=-1\nend\n",
+          "command=check\nkind=software\nwork=/w\nfirmware_release=x\nend\n",
+          "command=check\nkind=software\nwork=/w%2\nfirmware_release=1\nend\n"})
         EXPECT_FALSE(DecodeUpgradeRequest(broken)) << broken;
 }
 
