@@ -169,6 +169,13 @@ void PageDirectory::KeyboardLoaded(const LayoutInfo& layout) {
     for (Entry& entry : entries_) {
         if (entry.built) entry.page->OnKeyboardLoaded(layout);
     }
+    BuildPagesThatRunUnseen();
+}
+
+void PageDirectory::BuildPagesThatRunUnseen() {
+    for (Entry& entry : entries_) {
+        if (!entry.built && entry.page && entry.page->RunsUnseen()) EnsureBuilt(entry);
+    }
 }
 
 void PageDirectory::ReloadPages(Tessarin::PageReload which) {
@@ -176,6 +183,7 @@ void PageDirectory::ReloadPages(Tessarin::PageReload which) {
     for (Entry& entry : entries_) {
         if (entry.built && (entry.row->pageFlag & flags) != 0) entry.page->Reload();
     }
+    BuildPagesThatRunUnseen();
 }
 
 Page* PageDirectory::ViewPage(int flag) const {

@@ -147,6 +147,8 @@ private:
     /// Builds the page's controls and brings them to where the window is: laid out, the
     /// keyboard's layout and view, its state read from the database.
     void EnsureBuilt(Entry& entry);
+    /// Builds the pages that keep something going on the keyboard though nobody opened them.
+    void BuildPagesThatRunUnseen();
 
     VornUI::MDialog& window_;
     DeviceLink& link_;
