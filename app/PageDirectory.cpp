@@ -9,6 +9,7 @@
 #include "storage/DeviceDatabase.h"
 #include "storage/ProfileList.h"
 #include "vornui/MDialog.h"
+#include "vornui/ThreadCheck.h"
 #include "vornui/controls/MPanel.h"
 
 using namespace VornUI;
@@ -62,6 +63,7 @@ PageDirectory::PageDirectory(MDialog& window, DeviceLink& link, DeviceCatalogue&
 PageDirectory::~PageDirectory() = default;
 
 void PageDirectory::Build() {
+    AssertUiThread();
     for (size_t position = 0; position < entries_.size(); ++position) {
         Entry& entry = entries_[position];
         const int visible = position == size_t(kHomePosition) ? 1 : 0;
@@ -91,6 +93,7 @@ bool PageDirectory::IsBuilt(int position) const {
 }
 
 void PageDirectory::Layout(const CRect& panel) {
+    AssertUiThread();
     panelRect_ = panel;
     for (Entry& entry : entries_) {
         if (entry.panel) entry.panel->SetRect(panel);
@@ -109,6 +112,7 @@ Page* PageDirectory::PageAt(int position) const {
 }
 
 bool PageDirectory::Notify(UINT id, UINT code, UINT wParam, LPARAM lParam) {
+    AssertUiThread();
     for (Entry& entry : entries_) {
         if (!entry.built) continue;
         for (const IdRange& range : entry.row->controls) {
@@ -121,6 +125,7 @@ bool PageDirectory::Notify(UINT id, UINT code, UINT wParam, LPARAM lParam) {
 }
 
 bool PageDirectory::Message(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    AssertUiThread();
     bool taken = false;
     for (Entry& entry : entries_) {
         if (!entry.page) continue;
@@ -136,6 +141,7 @@ bool PageDirectory::Message(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& res
 }
 
 void PageDirectory::Show(int position) {
+    AssertUiThread();
     const int before = shown_;
     if (position >= 0 && position < int(entries_.size())) EnsureBuilt(entries_[position]);
     shown_ = position;
@@ -148,11 +154,13 @@ void PageDirectory::Show(int position) {
 }
 
 void PageDirectory::SetWindowVisible(bool visible) {
+    AssertUiThread();
     if (windowVisible_.exchange(visible) == visible) return;
     if (Page* page = PageAt(shown_)) page->OnShown(visible);
 }
 
 void PageDirectory::ApplyLanguage() {
+    AssertUiThread();
     profiles_->Relocalise();
     for (Entry& entry : entries_) {
         if (entry.built) entry.page->ApplyLanguage();
@@ -160,11 +168,13 @@ void PageDirectory::ApplyLanguage() {
 }
 
 void PageDirectory::DatabaseOpened() {
+    AssertUiThread();
     profiles_->Load();
     currentProfile_ = profiles_->CurrentProfile();
 }
 
 void PageDirectory::KeyboardLoaded(const LayoutInfo& layout) {
+    AssertUiThread();
     keyboardLoaded_ = true;
     for (Entry& entry : entries_) {
         if (entry.built) entry.page->OnKeyboardLoaded(layout);
@@ -179,6 +189,7 @@ void PageDirectory::BuildPagesThatRunUnseen() {
 }
 
 void PageDirectory::ReloadPages(Tessarin::PageReload which) {
+    AssertUiThread();
     const int flags = ReloadFlags(which, catalogue_.layout().page_flags);
     for (Entry& entry : entries_) {
         if (entry.built && (entry.row->pageFlag & flags) != 0) entry.page->Reload();
@@ -214,6 +225,7 @@ bool PageDirectory::RenderLiveColours(Tessarin::LiveSource source,
 }
 
 void PageDirectory::ShowWaitDialog() {
+    AssertUiThread();
     // A task dropped for want of a keyboard would never close the dialog.
     if (!KeyboardReady() || waitQuiet_) return;
     // The previous dialog object is freed only now: its window may still be closing.
@@ -235,22 +247,27 @@ void PageDirectory::PostToUi(std::function<void()> task) {
 }
 
 const LayoutInfo& PageDirectory::Layout() {
+    AssertUiThread();
     return catalogue_.layout();
 }
 
 int PageDirectory::DeviceType() {
+    AssertUiThread();
     return catalogue_.currentDeviceType();
 }
 
 const SoftwareInfo& PageDirectory::Software() {
+    AssertUiThread();
     return catalogue_.software();
 }
 
 std::vector<KeyboardEntry> PageDirectory::Interfaces() {
+    AssertUiThread();
     return catalogue_.interfaces();
 }
 
 void PageDirectory::RenewKeyboardDatabase(int deviceType) {
+    AssertUiThread();
     DeviceDatabase& database = DeviceDatabase::Instance();
     database.CloseForDevice();
     database.DeleteDatabaseFile(catalogue_.dataFolder(), catalogue_.currentKeyboardName());
@@ -259,6 +276,7 @@ void PageDirectory::RenewKeyboardDatabase(int deviceType) {
 }
 
 ProfileList& PageDirectory::Profiles() {
+    AssertUiThread();
     return *profiles_;
 }
 
@@ -275,6 +293,7 @@ bool PageDirectory::KeyboardReady() {
 }
 
 void PageDirectory::ApplyLight() {
+    AssertUiThread();
     link_.ApplyLight();
 }
 
@@ -287,6 +306,7 @@ void PageDirectory::LiveColoursChanged() {
 }
 
 void PageDirectory::NotifyPages(const Page* from, PageEvent event) {
+    AssertUiThread();
     if (event == PageEvent::ProfileChanged || event == PageEvent::ProfilesChanged)
         currentProfile_ = profiles_->CurrentProfile();
     for (Entry& entry : entries_) {

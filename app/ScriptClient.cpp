@@ -212,11 +212,42 @@ std::string FullPath(const std::string& path) {
 
 using Words = std::vector<std::string>;
 
+/// "Screen:" and "Focus:" lines: how the screen is read and the focus followed.
+void PrintSources(Context& c, const BusValue& sources) {
+    auto text = [&](const char* key) {
+        const BusValue* value = sources.Find(key);
+        return value ? value->Text() : std::string();
+    };
+    static const std::pair<const char*, const char*> kScreen[] = {
+        {"portal", "desktop portal (PipeWire)"},
+        {"x11-root", "X root window"},
+        {"none", "none (no display)"},
+    };
+    static const std::pair<const char*, const char*> kFocus[] = {
+        {"x11-active-window", "X11 active window"},
+        {"wlr-foreign-toplevel", "compositor's toplevel list (wlr-foreign-toplevel)"},
+        {"external", "reported by the desktop (FocusChanged)"},
+    };
+    auto named = [](const auto& table, const std::string& key) {
+        for (const auto& [word, name] : table)
+            if (key == word) return std::string(name);
+        return key;
+    };
+    c.out << "Screen:    " << named(kScreen, text("screen"));
+    const std::string state = text("screen_state");
+    if (state != "off") {
+        c.out << ", " << state;
+        if (!text("screen_reason").empty()) c.out << " (" << text("screen_reason") << ")";
+    }
+    c.out << "\nFocus:     " << named(kFocus, text("focus")) << "\n";
+}
+
 int Status(Context& c, const Words&) {
     const BusClient::Result keyboard = c.Call("GetKeyboard");
     if (!keyboard.ok) return c.Failed(keyboard);
     const BusClient::Result profile = c.Call("GetActiveProfile");
     const BusClient::Result light = c.Call("GetLight");
+    const BusClient::Result sources = c.Call("GetSources");
     const BusValue& k = keyboard.values[0];
     const bool connected = k.Find("connected") && k.Find("connected")->Truth();
     if (c.json) {
@@ -225,6 +256,7 @@ int Status(Context& c, const Words&) {
             c.out << ", \"profile\": {\"id\": " << profile.values[0].Integer()
                   << ", \"name\": " << Json(profile.values[1].Text()) << "}";
         if (light.ok) c.out << ", \"light\": " << Json(light.values[0]);
+        if (sources.ok) c.out << ", \"sources\": " << Json(sources.values[0]);
         c.out << "}\n";
         return kExitDone;
     }
@@ -245,6 +277,7 @@ int Status(Context& c, const Words&) {
               << ColourText(unsigned(l.Find("colour")->Integer()))
               << (l.Find("multicolour")->Truth() ? " (multicolour)" : "") << "\n";
     }
+    if (sources.ok) PrintSources(c, sources.values[0]);
     return kExitDone;
 }
 
@@ -470,6 +503,37 @@ int Watch(Context& c, const Words&) {
     return kExitDone;
 }
 
+/// One name a line, as the other commands take them: for shell completion and scripts.
+int Names(Context& c, const Words& words) {
+    const std::string what = Lower(words[0]);
+    if (what == "profiles" || what == "modes") {
+        const BusClient::Result result =
+            c.Call(what == "profiles" ? "ListProfiles" : "ListLightModes");
+        if (!result.ok) return c.Failed(result);
+        for (const BusValue& row : result.values[0].Items()) c.out << row.Items()[1].Text() << "\n";
+        return kExitDone;
+    }
+    if (what != "keys")
+        return c.Usage("'names' lists profiles, modes or keys, not '" + words[0] + "'");
+    const BusClient::Result result = c.Call("ListKeys");
+    if (!result.ok) return c.Failed(result);
+    // A name that several keys share does not name a key: those keys are given by their codes.
+    std::vector<std::string> folded;
+    for (const BusValue& row : result.values[0].Items())
+        folded.push_back(Lower(row.Items()[1].Text()));
+    for (const BusValue& row : result.values[0].Items()) {
+        const std::string& name = row.Items()[1].Text();
+        if (!name.empty() && std::count(folded.begin(), folded.end(), Lower(name)) == 1) {
+            c.out << name << "\n";
+        } else {
+            char code[8];
+            std::snprintf(code, sizeof code, "0x%02X", unsigned(row.Items()[0].Integer()));
+            c.out << code << "\n";
+        }
+    }
+    return kExitDone;
+}
+
 /// Prints the SDK server's state; exit code 1 when it is switched on but does not listen.
 int SdkPrint(Context& c, const BusValue& state) {
     auto field = [&](const char* name) {
@@ -583,6 +647,7 @@ const CommandRow kCommands[] = {
     {"import", 1, 1, &Import},
     {"focus", 0, 1, &Focus},
     {"watch", 0, 0, &Watch},
+    {"names", 1, 1, &Names},
     {"sdk", 0, 0, &SdkShow},
     {"sdk on", 0, 1, &SdkOn},
     {"sdk off", 0, 0, &SdkOff},
@@ -644,7 +709,8 @@ const char* ScriptUsage() {
            "Ask the running program to do COMMAND. Colours are #RRGGBB or a name (red, off …);\n"
            "keys are names as 'keys' lists them (Esc, F1, A), or codes (0x04); all=COLOUR is\n"
            "every key.\n\n"
-           "  status                         keyboard, active profile and light\n"
+           "  status                         keyboard, active profile, light, and how the screen\n"
+           "                                 is read and the focus followed\n"
            "  profile list                   profiles; * marks the active one\n"
            "  profile set ID|NAME            make a profile active (written to the keyboard)\n"
            "  profile apps ID|NAME [APP]...  the applications that bring the profile (none: no\n"
@@ -670,7 +736,10 @@ const char* ScriptUsage() {
            "                                 its clients\n"
            "  sdk on [ADDRESS:][PORT]        switch it on (remembered); 127.0.0.1:6742 unless\n"
            "                                 named ([::1]:PORT for IPv6)\n"
-           "  sdk off                        switch it off: nothing listens\n\n"
+           "  sdk off                        switch it off: nothing listens\n"
+           "  names profiles|modes|keys      the names the commands take, one a line (for shell\n"
+           "                                 completion)\n"
+           "  help                           this summary\n\n"
            "Exit codes: 0 done, 1 refused by the program, 2 command not understood,\n"
            "3 the program is not running, 4 no keyboard connected.\n";
 }

@@ -165,16 +165,21 @@ ControllerData SdkKeyboard::Describe() {
     const int selected = database.GetActiveLightMode(kLightProfile);
     c.modes.push_back(DirectMode());
     c.activeMode = 0;
+    c.colours = colours_;
     for (const LayoutLightMode& info : layout.light_modes) {
         LightData row;
         if (!database.GetLight(kLightProfile, info.mode, row)) row = LightData();
-        if (!direct_ && info.mode == selected) c.activeMode = int32_t(c.modes.size());
+        if (!direct_ && info.mode == selected) {
+            c.activeMode = int32_t(c.modes.size());
+            // The LEDs of a mode of one colour show that colour.
+            if (HasColour(info.attribute))
+                c.colours.assign(colours_.size(), uint32_t(row.color_value) & 0xFFFFFF);
+        }
         c.modes.push_back(LightMode(info, row));
     }
     c.zones.push_back(KeyZone());
     for (const LayoutKey& key : layout.keys)
         c.leds.push_back({ToUtf8(key.name), uint32_t(key.key_index)});
-    c.colours = colours_;
     return c;
 }
 
@@ -213,7 +218,7 @@ void SdkKeyboard::Handle(uint32_t client, const Request& request) {
         case RequestKind::UpdateSingleLed:
             if (!controller || !TakeColours(request)) return;
             if (direct_) drivers_.insert(client);
-            ApplyColours();
+            ApplyColours(client);
             return;
         case RequestKind::SetCustomMode:
             if (controller) EnterDirect(client);
@@ -242,7 +247,7 @@ bool SdkKeyboard::TakeColours(const Request& request) {
     return count > 0;
 }
 
-void SdkKeyboard::ApplyColours() {
+void SdkKeyboard::ApplyColours(uint32_t client) {
     const LayoutInfo& layout = host_.Layout();
     if (direct_) {
         if (host_.PageLiveSource() != Tessarin::LiveSource::None) return;
@@ -256,7 +261,26 @@ void SdkKeyboard::ApplyColours() {
     const LayoutLightMode* selected =
         FindMode(layout, DeviceDatabase::Instance().GetActiveLightMode(kLightProfile));
     script::LightActions* light = host_.Light();
-    if (!selected || !(selected->attribute & LF_CUSTOM) || !light) return;
+    if (!selected || !light) return;
+    if (HasColour(selected->attribute)) {
+        // A mode of one colour shows the first lit LED's colour, as clients that set every LED
+        // to one colour mean it. Black has no place in a mode's colours: the keys go dark live.
+        const auto lit = std::find_if(colours_.begin(), colours_.end(),
+                                      [](uint32_t colour) { return colour != 0; });
+        if (lit == colours_.end()) {
+            EnterDirect(client);
+            return;
+        }
+        LightData row;
+        if (DeviceDatabase::Instance().GetLight(kLightProfile, selected->mode, row) &&
+            (row.colorful || *lit != (uint32_t(row.color_value) & 0xFFFFFF))) {
+            applying_ = true;
+            light->SetColour(*lit);
+            applying_ = false;
+        }
+        return;
+    }
+    if (!(selected->attribute & LF_CUSTOM)) return;
     if (!host_.DeviceIdle()) {
         // The keyboard is still taking earlier colours: these follow once it is done.
         coloursWaiting_ = true;
@@ -273,7 +297,7 @@ void SdkKeyboard::ApplyColours() {
 }
 
 void SdkKeyboard::Wake() {
-    if (coloursWaiting_ && !direct_) ApplyColours();
+    if (coloursWaiting_ && !direct_) ApplyColours(0);
 }
 
 void SdkKeyboard::EnterDirect(uint32_t client) {
@@ -286,7 +310,7 @@ void SdkKeyboard::EnterDirect(uint32_t client) {
     }
     host_.ShowDriver(DriverName());
     FitColours();
-    ApplyColours();
+    ApplyColours(client);
 }
 
 void SdkKeyboard::LeaveDirect(bool sendMode) {

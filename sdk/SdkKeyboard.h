@@ -6,7 +6,8 @@
 // newest one wins, at the worker's frame rate) until the client that chose it leaves, a client
 // chooses another mode or the user changes the light in the window; LED colours in the per-key
 // mode become the per-key colours, stored and sent as painting them does, no faster than the
-// keyboard takes them. Nothing but the lights can be changed through it.
+// keyboard takes them; in a mode of one colour they set that colour (all dark: the keys go dark
+// live, as no mode has black). Nothing but the lights can be changed through it.
 //
 // UI thread.
 #pragma once
@@ -79,8 +80,9 @@ private:
     /// Takes LED colours from a request; false when it names no LED of the keyboard.
     bool TakeColours(const Request& request);
     /// Shows the LED colours where the selected mode shows them: a live frame in "Direct", the
-    /// per-key colours in the per-key mode.
-    void ApplyColours();
+    /// per-key colours in the per-key mode, the first lit LED's colour in a mode of one colour
+    /// (all dark: "Direct" for `client`, as no mode has black).
+    void ApplyColours(uint32_t client);
     ModeData DirectMode() const;
     ModeData LightMode(const LayoutLightMode& info, const LightData& row) const;
     ZoneData KeyZone() const;

@@ -5,7 +5,7 @@ openrgb-sdk (tests/e2e/sdk-client, installed by tools/install-deps.sh) in a smal
 Switched off (the default) the program listens on no port; `Tessarin --ctl sdk on 127.0.0.1:PORT`
 switches it on (remembered) on a free port of the test's own. The client reads the controller
 (the catalogue's name, one zone of the layout's rows × columns, the key names as LED names), sets
-Static with a colour, three LEDs in Direct and one whole zone — each witnessed by what the virtual
+Static with a colour (by its mode and by its LEDs), three LEDs in Direct and one whole zone — each witnessed by what the virtual
 keyboard received; the light page says who drives the lights; a client that sends garbage is
 disconnected while the first stays; when the client leaves, the light mode comes back.
 `--ctl sdk off` closes the port again.
@@ -33,6 +33,10 @@ CLIENT = os.path.join(SOURCE, "sdk-client")
 LAYOUT = os.path.join(SOURCE, "..", "..", "data", "layouts", "QL-300.xml")
 # The light page's notice of an outside driver, between the colour presets and apply.
 NOTICE = (1038, 596, 1252, 660)
+# The settings page: its tab, the SDK server's check box and the status line under it.
+SETTINGS_TAB = (40, 649)
+CHECK_BOX = (112, 643)
+STATUS_LINE = (128, 662, 308, 706)
 
 
 def free_port():
@@ -163,6 +167,12 @@ def main():
                        and keyboard_json(app).get("light", {}).get("colour_index") == 1),
               "Static in green reaches the keyboard (mode 1, palette green)")
         check(any("SetLight mode 1" in line for line in reports(app)[before:]), "as a SetLight report")
+        # As Home Assistant sets a colour: every LED the same, in the mode of one colour.
+        client.do(**{"do": "leds", "colors": [[0, 0, 255]] * len(names)})
+        check(wait_for(lambda: keyboard_json(app).get("light", {}).get("colour_index") == 2),
+              "all LEDs blue in Static make Static blue")
+        check(client.do(**{"do": "describe"}).get("colors", [{}])[0] == {"red": 0, "green": 0, "blue": 255},
+              "and the LEDs read back blue")
 
         # Direct: three LEDs, then one whole zone, as live frames.
         frames = LiveFrames(app.keyboard)
@@ -201,6 +211,36 @@ def main():
         check(code == 0 and "off" in out, "--ctl sdk off")
         check(wait_for(lambda: listening_ports(process.pid) == set()), "switched off, nothing listens")
         check(app.setting("sdk_server") == "0", "and that is remembered")
+
+        # What cannot be: a name for an address, a port another program holds.
+        code, out = ctl("sdk", "on", "localhost:6750")
+        check(code == 1 and "numeric" in out and app.setting("sdk_server") == "0",
+              "a host name is refused and nothing changes")
+        with socket.socket() as taken:
+            taken.bind(("127.0.0.1", 0))
+            taken.listen(1)
+            code, out = ctl("sdk", "on", str(taken.getsockname()[1]))
+            check(code == 1 and "not listening" in out, f"a port in use is said ({out.strip()})")
+        code, out = ctl("sdk", "off")
+
+        # The settings page's check box switches it too, and its line says where it listens.
+        Screen.click(page.origin[0] + SETTINGS_TAB[0], page.origin[1] + SETTINGS_TAB[1])
+        time.sleep(1.0)
+        ctl("sdk", "on", str(port))
+        check(wait_for(lambda: listening_ports(process.pid) == {port}), "on again (ctl)")
+        time.sleep(0.5)
+        on_line = crop_digest(Screen.shot("sdk-settings-on"), page.origin, STATUS_LINE)
+        page.click(*CHECK_BOX)
+        check(wait_for(lambda: listening_ports(process.pid) == set()), "the check box switches it off")
+        check(wait_for(lambda: app.setting("sdk_server") == "0"), "remembered off")
+        time.sleep(0.5)
+        check(crop_digest(Screen.shot("sdk-settings-off"), page.origin, STATUS_LINE) != on_line,
+              "the status line says so")
+        # (xdotool waits forever for a move to where the pointer already is)
+        run("xdotool", "mousemove", str(page.origin[0] + 600), str(page.origin[1] + 300))
+        page.click(*CHECK_BOX)
+        check(wait_for(lambda: listening_ports(process.pid) == {port}),
+              "and on again, on the remembered port")
     finally:
         for client in clients:
             client.close()

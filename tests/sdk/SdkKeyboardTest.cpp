@@ -285,11 +285,40 @@ TEST_F(SdkKeyboardTest, PerKeyColoursWaitForTheKeyboard) {
               std::vector<std::string>{"keys 29=0000FF 04=00FF00 05=FF0000 1B=000000"});
     keyboard_.Wake();  // nothing waits any more
     EXPECT_EQ(host_.actions.done.size(), 1u);
-    // In an ordinary mode the colours are only kept.
-    DeviceDatabase::Instance().SetActiveLight(1, 1);
+    // In a mode without colours they are only kept.
+    DeviceDatabase::Instance().SetActiveLight(1, 4);
     keyboard_.Handle(1, Leds(RequestKind::UpdateSingleLed, {0xFF}, 3));
     EXPECT_EQ(host_.actions.done.size(), 1u);
     EXPECT_TRUE(host_.frames.empty());
+}
+
+TEST_F(SdkKeyboardTest, LedColoursInAModeOfOneColourSetItsColour) {
+    // As Home Assistant sets a colour: every LED the same. The stored colour is orange with
+    // multicolour on.
+    DeviceDatabase::Instance().SetActiveLight(1, 1);
+    keyboard_.Handle(1, Leds(RequestKind::UpdateLeds, {0x00FF00, 0x00FF00, 0x00FF00, 0x00FF00}));
+    EXPECT_EQ(host_.actions.done, std::vector<std::string>{"colour 00FF00"});
+    // The first lit LED decides; the LEDs read back as the mode's colour.
+    host_.actions.done.clear();
+    keyboard_.Handle(1, Leds(RequestKind::UpdateLeds, {0, 0x0080FF, 0xFF, 0xFF}));
+    // Multicolour is on, so even the stored colour is asked for.
+    EXPECT_EQ(host_.actions.done, std::vector<std::string>{"colour 0080FF"});
+    host_.actions.done.clear();
+    LightData row;
+    DeviceDatabase::Instance().GetLight(1, 1, row);
+    row.colorful = 0;
+    DeviceDatabase::Instance().UpdateLight(1, 1, row);
+    keyboard_.Handle(1, Leds(RequestKind::UpdateLeds, {0, 0x0080FF, 0xFF, 0xFF}));
+    EXPECT_TRUE(host_.actions.done.empty());  // the colour it has
+    EXPECT_EQ(keyboard_.Describe().colours, std::vector<uint32_t>(4, 0x0080FF));
+    // Every LED dark: the keys go dark live, and the mode comes back when the client leaves.
+    keyboard_.Handle(1, Leds(RequestKind::UpdateLeds, {0, 0, 0, 0}));
+    EXPECT_TRUE(keyboard_.Driving());
+    ASSERT_EQ(host_.frames.size(), 1u);
+    EXPECT_EQ(host_.frames[0][2].colour, 0u);
+    EXPECT_TRUE(host_.actions.done.empty());
+    keyboard_.ClientGone(1);
+    EXPECT_EQ(host_.ended, std::vector<bool>{true});
 }
 
 TEST_F(SdkKeyboardTest, AnswersTheCountTheDataAndEmptyLists) {
