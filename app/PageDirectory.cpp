@@ -186,6 +186,7 @@ void PageDirectory::BuildPagesThatRunUnseen() {
     for (Entry& entry : entries_) {
         if (!entry.built && entry.page && entry.page->RunsUnseen()) EnsureBuilt(entry);
     }
+    for (const EventListener& listener : listeners_) listener(PageEvent::KeyboardChanged);
 }
 
 void PageDirectory::ReloadPages(Tessarin::PageReload which) {

@@ -30,6 +30,8 @@ PACKAGES=(
   x11-utils
   # tests: the key page's paste key reads and sets the clipboard from outside
   xclip
+  # tests: which ports the program listens on (ss), for the SDK server's run and benchmark
+  iproute2
   # the desktop end-to-end run's Wayland session: a headless compositor with XWayland
   weston xwayland
   # Wayland sessions: the screen through the desktop portal and PipeWire, the focus from the
