@@ -3,9 +3,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "app/DatabaseDeviceData.h"
+#include "base/SafeFile.h"
 #include "base/TextConvert.h"
 #include "device/DeviceCommands.h"
 #include "device/DeviceManager.h"
@@ -111,7 +111,7 @@ bool DeviceLink::PlugVirtualKeyboard(bool plugged) {
     if (plugged) {
         std::filesystem::remove(marker, error);
     } else {
-        std::ofstream(marker).flush();
+        AppendFileSafely(marker.string(), {}, {});
     }
     return true;
 }

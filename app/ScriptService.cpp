@@ -1,15 +1,19 @@
 // ScriptService.cpp — the method table, argument checks, handlers and signals.
 #include "app/ScriptService.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "app/Language.h"
 #include "app/ProfileFollower.h"
 #include "app/ScriptInterface.h"
 #include "app/ScriptKeys.h"
+#include "base/SafeFile.h"
 #include "base/TextConvert.h"
 #include "storage/DeviceDatabase.h"
 #include "storage/ProfileApplications.h"
+#include "storage/ProfileExchange.h"
 #include "storage/ProfileList.h"
 
 using namespace script;
@@ -258,6 +262,19 @@ void ScriptService::ExportProfile(const Arguments& arguments, BusReply& reply) {
     ProfileActions* page = host_.ProfilePage();
     if (!page) {
         Fail(reply, "NotSupported", "this keyboard has no profiles");
+        return;
+    }
+    // Another program on the bus names the file: it may replace nothing but a profile file of
+    // ours, and never follows a link.
+    if (IsSymbolicLink(path)) {
+        Fail(reply, "InvalidArgument", Quoted(path, 400) + " is a symbolic link; not replaced");
+        return;
+    }
+    struct stat info {};
+    ProfileFileContent earlier;
+    if (::stat(path.c_str(), &info) == 0 && !ReadProfileFile(FromUtf8(path), earlier)) {
+        Fail(reply, "InvalidArgument",
+             Quoted(path, 400) + " exists and is not a profile file; not replaced");
         return;
     }
     if (!page->ExportProfile(id, FromUtf8(path))) {

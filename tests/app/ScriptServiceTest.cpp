@@ -5,6 +5,10 @@
 // per-application switching through the bus.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <fstream>
+
 #include "app/ProfileFollower.h"
 #include "app/ScriptService.h"
 #include "base/TextConvert.h"
@@ -198,8 +202,8 @@ TEST_F(ScriptServiceTest, ChangesReachThePagesActions) {
         {"SetKeyColours",
          {Colours({{"esc", 0xFF0000}, {"0xE5", 0x0000FF}, {"Letter A", 0x00FF00}})},
          "keys 29=0000FF E5=FF0000 04=00FF00"},
-        {"ExportProfile", {BusValue::Int(0), BusValue::String("/tmp/p.xml")}, "export 1"},
-        {"ImportProfile", {BusValue::String("/tmp/p.xml")}, "import"},
+        {"ExportProfile", {BusValue::Int(0), BusValue::String(folder_ / "p.xml")}, "export 1"},
+        {"ImportProfile", {BusValue::String(folder_ / "p.xml")}, "import"},
     };
     for (const auto& [method, arguments, action] : kCases) {
         host_.actions.done.clear();
@@ -209,6 +213,31 @@ TEST_F(ScriptServiceTest, ChangesReachThePagesActions) {
     }
     EXPECT_EQ(
         Call("SetActiveProfileByName", {BusValue::String("Profile 2")}).values.at(0).Integer(), 2);
+}
+
+TEST_F(ScriptServiceTest, AnExportReplacesNothingButAnEarlierExport) {
+    const std::string bashrc = folder_ / "bashrc";
+    std::ofstream(bashrc) << "export PATH=$PATH\n";
+    const std::string link = folder_ / "planted.xml";
+    ASSERT_EQ(::symlink(bashrc.c_str(), link.c_str()), 0);
+    const std::string earlier = folder_ / "earlier.xml";
+    std::ofstream(earlier)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<profile name=\"Old\"/>\n";
+    // Every row: the file named, the error kind (empty: exported).
+    const std::pair<std::string, std::string> kCases[] = {
+        {bashrc, "InvalidArgument"},
+        {link, "InvalidArgument"},
+        {earlier, ""},
+        {folder_ / "new.xml", ""},
+    };
+    for (const auto& [path, kind] : kCases) {
+        host_.actions.done.clear();
+        const BusClient::Result result =
+            Call("ExportProfile", {BusValue::Int(1), BusValue::String(path)});
+        EXPECT_EQ(result.errorName, kind.empty() ? "" : "org.tessarin.Tessarin.Error." + kind)
+            << path;
+        EXPECT_EQ(host_.actions.done.size(), kind.empty() ? 1u : 0u) << path;
+    }
 }
 
 TEST_F(ScriptServiceTest, BadArgumentsAreRefusedAndChangeNothing) {
