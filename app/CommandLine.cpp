@@ -113,5 +113,5 @@ const char* CommandLine::Usage() {
            "  --ctl COMMAND ...             ask the running program to do COMMAND\n"
            "                                ('Tessarin --ctl help' lists the commands)\n"
            "  --version                     print the version and exit\n"
-           "  --help                        print this help and exit\n";
+           "  -h, --help                    print this help and exit\n";
 }

@@ -4,6 +4,7 @@
 #include "app/DialogLook.h"
 #include "app/Language.h"
 #include "app/Settings.h"
+#include "app/SettingsPage.h"
 #include "app/SoftwareIdentity.h"
 #include "app/TextNumbers.h"
 #include "base/TextConvert.h"
@@ -35,10 +36,12 @@ KeyboardDlg::KeyboardDlg(VirtualKeyboardRequest virtualKeyboard, ExitHandler exi
           gate_, [this] { BringBack(); }, [this](int command) { OnCommand(WPARAM(command), 0); }),
       pages_(*this, link_, catalogue_, gate_),
       scripting_(std::make_unique<WindowScripting>(pages_, catalogue_, link_)),
+      sdk_(std::make_unique<WindowSdk>(pages_, *scripting_, link_)),
       upgrades_(*this, ToUtf8(GetDataFolder(GetSoftwareName()) + L"temp/")) {}
 
 KeyboardDlg::~KeyboardDlg() {
     scripting_->Stop();
+    sdk_->Stop();
     upgrades_.Stop();  // a running download ends at once, so its thread stops in time
     upgradeRunner_.Stop();
     gate_.Close();
@@ -73,6 +76,9 @@ void KeyboardDlg::FinishStart() {
     }
     IdentityStep();
     scripting_->Start();
+    scripting_->SetSdkSwitch(sdk_.get());
+    if (auto* settings = pages_.Find<SettingsPage>()) settings->SetSdkSwitch(sdk_.get());
+    sdk_->Start();
     SetMTimer(10);
     link_.StartWorker(*this, pages_);
     link_.QueueTask(Tessarin::kTaskSoftwareCheck);

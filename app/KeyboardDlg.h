@@ -22,6 +22,7 @@
 #include "app/TrayIcon.h"
 #include "app/UiThread.h"
 #include "app/WindowScripting.h"
+#include "app/WindowSdk.h"
 #include "app/upgrade/UpgradeService.h"
 #include "device/WorkerHost.h"
 #include "vornui/MDialog.h"
@@ -224,6 +225,7 @@ private:
     /// What the settings page's prompt names for `kind`. UI thread.
     UpgradeOffer OfferOf(UpgradeKind kind);
 
+    std::unique_ptr<WindowSdk> sdk_;  // the OpenRGB SDK server (off unless switched on)
     UpgradeService upgrades_;     // tasks 14 to 17, handed on by the worker …
     SerialRunner upgradeRunner_;  // … to a thread of their own, so the network never stalls it
 

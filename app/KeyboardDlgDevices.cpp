@@ -86,6 +86,7 @@ void KeyboardDlg::ShowConnection(bool present, int connectionMode, bool matched)
     const bool wireless = connectionMode == 1 || connectionMode == 2;
     const bool usable = present && (!wireless || matched);
     scripting_->OnConnection(usable);
+    sdk_->OnConnection(usable);
     connectionTextNumber_ = usable ? text::kKeyboardConnected : text::kNoKeyboard;
     if (connectionLine_) connectionLine_->SetTitle(LoadText(connectionTextNumber_).c_str());
     if (!usable) {

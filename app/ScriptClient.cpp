@@ -544,6 +544,115 @@ int Watch(Context& c, const Words&) {
     return kExitDone;
 }
 
+/// One name a line, as the other commands take them: for shell completion and scripts.
+int Names(Context& c, const Words& words) {
+    const std::string what = Lower(words[0]);
+    if (what == "profiles" || what == "modes") {
+        const BusClient::Result result =
+            c.Call(what == "profiles" ? "ListProfiles" : "ListLightModes");
+        if (!result.ok) return c.Failed(result);
+        for (const BusValue& row : result.values[0].Items()) c.out << row.Items()[1].Text() << "\n";
+        return kExitDone;
+    }
+    if (what != "keys")
+        return c.Usage("'names' lists profiles, modes or keys, not '" + words[0] + "'");
+    const BusClient::Result result = c.Call("ListKeys");
+    if (!result.ok) return c.Failed(result);
+    // A name that several keys share does not name a key: those keys are given by their codes.
+    std::vector<std::string> folded;
+    for (const BusValue& row : result.values[0].Items())
+        folded.push_back(Lower(row.Items()[1].Text()));
+    for (const BusValue& row : result.values[0].Items()) {
+        const std::string& name = row.Items()[1].Text();
+        if (!name.empty() && std::count(folded.begin(), folded.end(), Lower(name)) == 1) {
+            c.out << name << "\n";
+        } else {
+            char code[8];
+            std::snprintf(code, sizeof code, "0x%02X", unsigned(row.Items()[0].Integer()));
+            c.out << code << "\n";
+        }
+    }
+    return kExitDone;
+}
+
+/// Prints the SDK server's state; exit code 1 when it is switched on but does not listen.
+int SdkPrint(Context& c, const BusValue& state) {
+    auto field = [&](const char* name) {
+        const BusValue* value = state.Find(name);
+        return value ? *value : BusValue();
+    };
+    const bool enabled = field("enabled").Truth(), listening = field("listening").Truth();
+    const std::string where = field("address").Text().find(':') != std::string::npos
+                                  ? "[" + field("address").Text() + "]"
+                                  : field("address").Text();
+    const std::string endpoint = where + ":" + std::to_string(field("port").Integer());
+    if (c.json) {
+        c.out << Json(state) << "\n";
+    } else if (!enabled) {
+        c.out << "SDK server: off (would listen on " << endpoint << ")\n";
+    } else if (!listening) {
+        c.out << "SDK server: on, not listening: " << field("error").Text() << "\n";
+    } else {
+        c.out << "SDK server: on, listening on " << endpoint << "\n";
+        const std::string clients = Joined(field("clients"), ", ");
+        c.out << "clients: " << (field("clients").Items().empty() ? "none" : clients) << "\n";
+        if (!field("driver").Text().empty())
+            c.out << "driving the lights: " << field("driver").Text() << "\n";
+    }
+    return enabled && !listening ? kExitRefused : kExitDone;
+}
+
+int SdkShow(Context& c, const Words&) {
+    const BusClient::Result result = c.Call("GetSdkServer");
+    if (!result.ok) return c.Failed(result);
+    return SdkPrint(c, result.values[0]);
+}
+
+/// "PORT", "ADDRESS", "ADDRESS:PORT" or "[IPv6]:PORT" read into an address and a port (empty
+/// and 0 keep the remembered ones). False when the port is no number.
+bool ReadEndpoint(const std::string& text, std::string& address, int& port) {
+    std::string portText;
+    if (IsNumber(text)) {
+        portText = text;
+    } else if (!text.empty() && text[0] == '[') {
+        const size_t close = text.find(']');
+        if (close == std::string::npos) return false;
+        address = text.substr(1, close - 1);
+        if (close + 1 < text.size()) {
+            if (text[close + 1] != ':') return false;
+            portText = text.substr(close + 2);
+        }
+    } else if (std::count(text.begin(), text.end(), ':') == 1) {
+        address = text.substr(0, text.find(':'));
+        portText = text.substr(text.find(':') + 1);
+    } else {
+        address = text;
+    }
+    if (portText.empty()) return true;
+    if (!IsNumber(portText) || std::stol(portText) < 1 || std::stol(portText) > 65535) return false;
+    port = int(std::stol(portText));
+    return true;
+}
+
+int SdkSwitchTo(Context& c, bool on, const Words& words) {
+    std::string address;
+    int port = 0;
+    if (!words.empty() && !ReadEndpoint(words[0], address, port))
+        return c.Usage("'" + words[0] + "' is no [ADDRESS:]PORT (a port is 1 to 65535)");
+    const BusClient::Result result = c.Call(
+        "SetSdkServer", {BusValue::Bool(on), BusValue::String(address), BusValue::Int(port)});
+    if (!result.ok) return c.Failed(result);
+    return SdkPrint(c, result.values[0]);
+}
+
+int SdkOn(Context& c, const Words& words) {
+    return SdkSwitchTo(c, true, words);
+}
+
+int SdkOff(Context& c, const Words& words) {
+    return SdkSwitchTo(c, false, words);
+}
+
 int Help(Context& c, const Words&) {
     c.out << ScriptUsage();
     return kExitDone;
@@ -579,6 +688,10 @@ const CommandRow kCommands[] = {
     {"import", 1, 1, &Import},
     {"focus", 0, 1, &Focus},
     {"watch", 0, 0, &Watch},
+    {"names", 1, 1, &Names},
+    {"sdk", 0, 0, &SdkShow},
+    {"sdk on", 0, 1, &SdkOn},
+    {"sdk off", 0, 0, &SdkOff},
     {"help", 0, 0, &Help},
 };
 
@@ -658,7 +771,15 @@ const char* ScriptUsage() {
            "  import FILE                    load FILE into the active profile\n"
            "  focus [APP]                    report the focused application (for desktops the\n"
            "                                 program cannot watch itself)\n"
-           "  watch                          print the program's signals as they come\n\n"
+           "  watch                          print the program's signals as they come\n"
+           "  sdk                            the OpenRGB SDK server: on or off, where it listens,\n"
+           "                                 its clients\n"
+           "  sdk on [ADDRESS:][PORT]        switch it on (remembered); 127.0.0.1:6742 unless\n"
+           "                                 named ([::1]:PORT for IPv6)\n"
+           "  sdk off                        switch it off: nothing listens\n"
+           "  names profiles|modes|keys      the names the commands take, one a line (for shell\n"
+           "                                 completion)\n"
+           "  help                           this summary\n\n"
            "Exit codes: 0 done, 1 refused by the program, 2 command not understood,\n"
            "3 the program is not running, 4 no keyboard connected.\n";
 }

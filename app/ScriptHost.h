@@ -62,6 +62,8 @@ public:
     virtual void SetDirection(int direction) = 0;
     /// A colour as 0x00BBGGRR, as the colour wheel gives it.
     virtual void SetColour(uint32_t bgr) = 0;
+    /// Checks or unchecks the multicolour box, as a click on it does.
+    virtual void SetMulticolour(bool on) = 0;
     /// Gives keys (key code, 0x00BBGGRR) their per-key colours in the per-key mode, choosing
     /// that mode first when another one is selected, and stores and sends them.
     virtual void SetKeyColours(const std::vector<std::pair<int, uint32_t>>& colours) = 0;

@@ -69,6 +69,15 @@ constexpr const char* kMembers = R"XML(
       <arg name="colours" type="a{su}" direction="in"/>
     </method>
     <method name="EndFrames"/>
+    <method name="GetSdkServer">
+      <arg name="server" type="a{sv}" direction="out"/>
+    </method>
+    <method name="SetSdkServer">
+      <arg name="enabled" type="b" direction="in"/>
+      <arg name="address" type="s" direction="in"/>
+      <arg name="port" type="i" direction="in"/>
+      <arg name="server" type="a{sv}" direction="out"/>
+    </method>
     <signal name="ProfileChanged">
       <arg name="id" type="i"/>
       <arg name="name" type="s"/>

@@ -99,6 +99,8 @@ const std::vector<ScriptService::Route>& ScriptService::Routes() {
         {"SetKeyColours", &ScriptService::SetKeyColours, true},
         {"PushFrame", &ScriptService::PushFrame, false},
         {"EndFrames", &ScriptService::EndFrames, true},
+        {"GetSdkServer", &ScriptService::GetSdkServer, false},
+        {"SetSdkServer", &ScriptService::SetSdkServer, false},
     };
     return routes;
 }
@@ -538,6 +540,50 @@ void ScriptService::EndFrames(const Arguments&, BusReply& reply) {
     if (!NeedKeyboard(reply)) return;
     host_.EndLiveFrames();
     reply.Return();
+}
+
+// --- the SDK server ------------------------------------------------------------------------------
+
+BusValue ScriptService::SdkState() {
+    const SdkStatus status = sdk_->Status();
+    return BusValue::Dict({
+        {"enabled", BusValue::Bool(status.enabled)},
+        {"listening", BusValue::Bool(status.listening)},
+        {"address", BusValue::String(status.address)},
+        {"port", BusValue::Int(status.port)},
+        {"error", BusValue::String(status.error)},
+        {"clients", BusValue::Strings(status.clients)},
+        {"driver", BusValue::String(status.driver)},
+    });
+}
+
+void ScriptService::GetSdkServer(const Arguments&, BusReply& reply) {
+    if (!sdk_) {
+        Fail(reply, "NotSupported", "this program has no SDK server");
+        return;
+    }
+    reply.Return({SdkState()});
+}
+
+void ScriptService::SetSdkServer(const Arguments& arguments, BusReply& reply) {
+    if (!sdk_) {
+        Fail(reply, "NotSupported", "this program has no SDK server");
+        return;
+    }
+    const std::string& address = arguments[1].Text();
+    const int64_t port = arguments[2].Integer();
+    if (address.size() > 64) {
+        Fail(reply, "InvalidArgument", Quoted(address) + " is not a numeric IPv4 or IPv6 address");
+        return;
+    }
+    std::string error;
+    if (port < 0 || port > 0xFFFF ||
+        !sdk_->SetEnabled(arguments[0].Truth(), address, int(port), error)) {
+        Fail(reply, "InvalidArgument",
+             error.empty() ? "a port is a number from 1 to 65535" : error);
+        return;
+    }
+    reply.Return({SdkState()});
 }
 
 // --- signals -----------------------------------------------------------------------------------

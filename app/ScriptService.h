@@ -14,6 +14,7 @@
 #include "app/Page.h"
 #include "app/ScriptHost.h"
 #include "app/ScriptNames.h"
+#include "app/SdkSwitch.h"
 #include "platform/BusService.h"
 
 class ProfileFollower;
@@ -35,6 +36,8 @@ public:
     void OnPageEvent(PageEvent event);
     /// The keyboard was connected or went away.
     void OnConnection(bool connected);
+    /// The SDK server that `GetSdkServer` and `SetSdkServer` reach; null: none. UI thread.
+    void SetSdkSwitch(SdkSwitch* sdk) { sdk_ = sdk; }
 
     using Arguments = std::vector<BusValue>;
     using Reply = std::shared_ptr<BusReply>;
@@ -77,6 +80,8 @@ private:
     void SetKeyColours(const Arguments& arguments, BusReply& reply);
     void PushFrame(const Arguments& arguments, BusReply& reply);
     void EndFrames(const Arguments&, BusReply& reply);
+    void GetSdkServer(const Arguments&, BusReply& reply);
+    void SetSdkServer(const Arguments& arguments, BusReply& reply);
 
     /// The profile with `id` (0: the active one); 0 and the reply failed when there is none.
     int FindProfile(int id, BusReply& reply);
@@ -91,6 +96,8 @@ private:
                  BusReply& reply);
     /// The light setting as a dictionary.
     BusValue LightState();
+    /// The SDK server's state as a dictionary.
+    BusValue SdkState();
     /// A script's key → colour map read into codes and stored colours.
     bool KeyColours(const BusValue& map, std::vector<std::pair<int, uint32_t>>& colours,
                     BusReply& reply);
@@ -98,5 +105,6 @@ private:
     script::ScriptHost& host_;
     ProfileFollower& follower_;
     ScriptNames names_;
+    SdkSwitch* sdk_ = nullptr;
     BusService bus_;
 };

@@ -95,6 +95,7 @@ const std::vector<std::pair<UINT, SettingsPage::Handler>>& SettingsPage::Handler
         {kRestoreDefaults, &SettingsPage::OnRestoreDefaults},
         {kSoftwareUpgrade, &SettingsPage::OnSoftwareUpgrade},
         {kFirmwareUpgrade, &SettingsPage::OnFirmwareUpgrade},
+        {SettingsPageSdk::kCheckBox, &SettingsPage::OnSdkServer},
     };
     return handlers;
 }
@@ -158,6 +159,8 @@ void SettingsPage::Build(MPanel& panel) {
         view_->SetMouseResponse(0);  // a picture here: it takes no clicks
     }
 
+    sdk_.Build(panel);
+
     ShowAutostartState();
     ApplyLanguage();
 }
@@ -181,6 +184,8 @@ void SettingsPage::Layout(const CRect& panel) {
     place(software_, y + 415);
     place(firmware_, y + 470);
     place(progress_, y + 522, 90);
+    // The SDK server at the foot of the column, under the download's progress.
+    sdk_.Place(x, y + 624, kControlWidth);
     PlaceView();
 }
 
@@ -212,6 +217,7 @@ void SettingsPage::ApplyLanguage() {
     if (restore_) restore_->SetTitle(text_(text::kRestoreDefaults).c_str());
     if (software_) software_->SetTitle(text_(text::kSoftwareUpgrade).c_str());
     if (firmware_) firmware_->SetTitle(text_(text::kFirmwareUpgrade).c_str());
+    sdk_.ApplyLanguage();
     // The list shows the language now in use (also after another part of the program changed
     // it).
     if (languages_) languages_->SelectData(LONG(CurrentLanguage()));

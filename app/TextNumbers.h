@@ -69,6 +69,15 @@ inline constexpr int kRemoveApplication = 1005;
 inline constexpr int kOtherApplication = 1006;
 inline constexpr int kApplicationsHint = 1007;
 
+// The OpenRGB SDK server: the light page's notice and the settings page's switch and status.
+inline constexpr int kSdkDriving = 1420;       // "The lights follow the OpenRGB client “%s”"
+inline constexpr int kSdkServer = 1421;        // the settings page's check box
+inline constexpr int kSdkOffHint = 1422;       // what switching it on does
+inline constexpr int kSdkListening = 1423;     // "Listening on %s"
+inline constexpr int kSdkNoClient = 1424;      // "no client connected"
+inline constexpr int kSdkClients = 1425;       // "Clients: %s"
+inline constexpr int kSdkNotListening = 1426;  // "Cannot listen on %s: %s"
+
 // Trust: updates that ask first and say why a check failed, imported actions that wait for the
 // user's confirmation, actions that could not run.
 inline constexpr int kTrustFirst = 1100;
@@ -242,7 +251,7 @@ inline constexpr auto kUsedTextNumbers = [] {
     };
     constexpr int fixedCount = sizeof fixed / sizeof fixed[0];
     std::array<int, fixedCount + 10 + 7 + 15 + 18 + 18 + 17 + 31 + 9 + 20 + 4 + 8 +
-                        (kTrustLast - kTrustFirst + 1)>
+                        (kTrustLast - kTrustFirst + 1) + (kSdkNotListening - kSdkDriving + 1)>
         all{};
     int n = 0;
     for (int number : fixed) all[n++] = number;
@@ -257,6 +266,8 @@ inline constexpr auto kUsedTextNumbers = [] {
     for (int i = kRecordAction; i <= kRecordsCaption; ++i) all[n++] = i;
     for (int i = kDownloading; i <= kInstallerNotStarted; ++i) all[n++] = i;
     for (int i = kUseForApplication; i <= kApplicationsHint; ++i) all[n++] = i;
+    for (int i = kSdkDriving; i <= kSdkNotListening; ++i) all[n++] = i;
+
     for (int i = kTrustFirst; i <= kTrustLast; ++i) all[n++] = i;
     return all;
 }();

@@ -93,6 +93,10 @@ public:
         QuietWaitDialogs quiet(pages_);
         Page()->SetLightColor(light::Colour(bgr));
     }
+    void SetMulticolour(bool on) override {
+        QuietWaitDialogs quiet(pages_);
+        Page()->SetMulticolour(on);
+    }
     void SetKeyColours(const std::vector<std::pair<int, uint32_t>>& colours) override {
         QuietWaitDialogs quiet(pages_);
         std::vector<std::pair<int, light::Colour>> painted(colours.begin(), colours.end());

@@ -36,6 +36,8 @@ public:
     void Stop();
     /// The keyboard was connected or went away.
     void OnConnection(bool connected);
+    /// The SDK server the bus interface switches (`SetSdkServer`); null: none.
+    void SetSdkSwitch(SdkSwitch* sdk) { service_->SetSdkSwitch(sdk); }
 
     /// The applications with open windows, for "Use for application…".
     static std::vector<WideString> OpenApplications();

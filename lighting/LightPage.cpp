@@ -13,10 +13,10 @@
 #include "vornui/controls/CCheckButton.h"
 #include "vornui/controls/CColorButton.h"
 #include "vornui/controls/DListBox.h"
-#include "widgets/KeyboardCtrl.h"
 #include "vornui/controls/MComboBox.h"
 #include "vornui/controls/MEdit.h"
 #include "vornui/controls/MSlider.h"
+#include "widgets/KeyboardCtrl.h"
 
 using namespace VornUI;
 using namespace light;
@@ -211,6 +211,9 @@ void LightPage::UpdateLiveSource() {
     if (selected_ && kind == LiveKind::Music) wanted = Tessarin::LiveSource::Music;
     if (selected_ && kind == LiveKind::Screen) wanted = Tessarin::LiveSource::Screen;
     live_.SetSource(wanted);
+    if (controls_.view)
+        controls_.view->FollowLiveColours(wanted != Tessarin::LiveSource::None ? liveColours_
+                                                                               : nullptr);
     musicActive_ = wanted == Tessarin::LiveSource::Music;
     screenActive_ = wanted == Tessarin::LiveSource::Screen;
     host_.LiveColoursChanged();
@@ -370,11 +373,7 @@ void LightPage::ShowKeyColours() {
     keyColours_ = painting_.Load(painting_.SelectedSet(), codes_);
     KeyboardCtrl* view = controls_.view;
     if (!view) return;
-    {
-        std::lock_guard lock(view->KeyLock());
-        for (size_t i = 0; i < codes_.size(); ++i)
-            view->SetKeyColor(DWORD(codes_[i]), keyColours_[i]);
-    }
+    for (size_t i = 0; i < codes_.size(); ++i) view->SetKeyColor(DWORD(codes_[i]), keyColours_[i]);
     view->RepaintKeys();
 }
 
@@ -415,18 +414,11 @@ bool LightPage::RenderLiveColours(Tessarin::LiveSource source,
                                   std::vector<Tessarin::ViewKey>& keys) {
     if (source == Tessarin::LiveSource::None || source != live_.Source()) return false;
     if (!live_.SampleKeyColours(keys)) return false;
-    KeyboardCtrl* view = controls_.view;
-    if (!view || !shown_) return true;
-    // Only keys whose colour changed are written; the view redraws just the keys that differ
-    // from what it shows, when any. It is asked every frame, not only on a change: a repaint it
-    // put off (it spaces them) still comes once the colours hold still.
-    {
-        std::lock_guard lock(view->KeyLock());
-        for (const Tessarin::ViewKey& key : keys)
-            if (view->GetKeyColor(DWORD(key.key_code)) != key.colour)
-                view->SetKeyColor(DWORD(key.key_code), key.colour);
-    }
-    view->RepaintKeyColours();
+    // The keyboard view takes the newest of these on the UI thread while it shows.
+    std::vector<VornUI::KeyColour>& frame = liveColours_->NextFrame();
+    frame.resize(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) frame[i] = {DWORD(keys[i].key_code), keys[i].colour};
+    liveColours_->Publish();
     return true;
 }
 

@@ -4,7 +4,8 @@
 // live lighting computes and the worker sends. Every change is stored at once and sent through
 // the worker's tasks.
 //
-// UI thread, except LiveColoursWanted and RenderLiveColours (worker thread).
+// UI thread, except LiveColoursWanted and RenderLiveColours (worker thread), which touch no
+// control: the colours go through a feed the keyboard view takes from on the UI thread.
 #pragma once
 
 #include <atomic>
@@ -18,6 +19,7 @@
 #include "lighting/LightPreview.h"
 #include "lighting/LightSettings.h"
 #include "lighting/LiveLighting.h"
+#include "widgets/KeyColourFeed.h"
 
 class PageHost;
 
@@ -71,6 +73,9 @@ public:
     /// Scripts use it.
     void PaintKeyColours(const std::vector<std::pair<int, light::Colour>>& colours);
     void ApplyLight();
+    /// Says on the page that `client`, outside the program, drives the lights live; an empty
+    /// name: nobody does.
+    void ShowDriver(const WideString& client) { controls_.ShowDriver(client); }
 
     // --- State, for the window and tests ---
     int SelectedMode() const { return mode_; }
@@ -136,6 +141,8 @@ private:
     light::LightSettings settings_;
     light::KeyPainting painting_;
     LiveLighting live_;
+    // The live colours the worker publishes and the keyboard view takes while it shows.
+    std::shared_ptr<VornUI::KeyColourFeed> liveColours_ = std::make_shared<VornUI::KeyColourFeed>();
 
     VornUI::CRect panel_;  // the page in window coordinates
     LayoutRect viewPlace_;
@@ -147,7 +154,7 @@ private:
     int mode_ = 0;                     // the selected mode
     int features_ = 0;                 // its feature bits
     bool directColourMarked_ = false;  // a live mode is the one picked last
-    std::atomic<bool> shown_{false};
+    bool shown_ = false;
     // The page is the chosen tab, even while the window sits in the tray: live colours keep
     // going to the keyboard then, only the view stops painting.
     bool selected_ = false;

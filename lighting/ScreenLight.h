@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "lighting/ScreenGrid.h"
-#include "lighting/TripleBuffer.h"
+#include "base/TripleBuffer.h"
 #include "platform/ScreenGrabber.h"
 
 class ScreenLight {

@@ -30,6 +30,10 @@ PACKAGES=(
   xclip
   # the desktop end-to-end run's Wayland session: a headless compositor with XWayland
   weston xwayland
+  # the Debian package (tools/package.sh) and its judges: lintian, the AppStream and desktop-entry
+  # validators, the manual page reader, bash-completion's loader; xdg-utils opens web pages
+  build-essential dpkg-dev debhelper lintian appstream desktop-file-utils man-db groff-base
+  bash-completion xdg-utils
 )
 # fuzzing (TESSARIN_FUZZ=1, as tools/fuzz.sh runs it): libFuzzer and clang's sanitizer runtimes,
 # which newer Debian and Ubuntu releases ship in libclang-rt-dev
@@ -37,20 +41,35 @@ if [ "${TESSARIN_FUZZ:-}" = 1 ]; then
   if apt-cache show libclang-rt-dev >/dev/null 2>&1; then PACKAGES+=(libclang-rt-dev); fi
 fi
 
+# the SDK server's end-to-end run: Node.js and npm for its client (any Node.js that is there will
+# do; a machine without one gets the distribution's)
+command -v node >/dev/null 2>&1 || PACKAGES+=(nodejs)
+command -v npm >/dev/null 2>&1 || PACKAGES+=(npm)
+
 missing=()
 for package in "${PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$package")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  # A new machine's package lists may be empty: refresh them once when a package is not known.
+  if ! $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null 2>&1; then
+    $SUDO apt-get update -qq
+    $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  fi
+fi
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-echo "Installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-# A new machine's package lists may be empty: refresh them once when a package is not known.
-if ! $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null 2>&1; then
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# The SDK server's end-to-end run drives it with a client written by others, the npm package
+# openrgb-sdk, installed into tests/e2e/sdk-client/node_modules (ignored by git). Without the
+# registry the run skips itself and says why.
+SDK_CLIENT="$(cd "$(dirname "$0")/.." && pwd)/tests/e2e/sdk-client"
+if [ ! -f "$SDK_CLIENT/node_modules/openrgb-sdk/package.json" ] && command -v npm >/dev/null 2>&1; then
+  echo "Installing the npm packages of tests/e2e/sdk-client"
+  (cd "$SDK_CLIENT" && npm install --no-package-lock --no-audit --no-fund --loglevel=error >/dev/null) ||
+    echo "install-deps: npm could not install openrgb-sdk; the SDK end-to-end run will be skipped" >&2
 fi

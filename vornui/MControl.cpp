@@ -8,6 +8,7 @@
 #include "vornui/Notifications.h"
 #include "vornui/PaintManager.h"
 #include "vornui/PressTarget.h"
+#include "vornui/ThreadCheck.h"
 #include "vornui/WindowMessages.h"
 
 namespace VornUI {
@@ -40,6 +41,7 @@ HWND MControl::GetWindow() const {
 }
 
 void MControl::SetManager(PaintManager* manager) {
+    AssertUiThread();
     m_manager = manager;
     InitControl(manager);
 }
@@ -107,6 +109,7 @@ CPoint MControl::ChildPoint(const MControl* child, CPoint outer, CPoint inner) c
 }
 
 void MControl::Draw(cairo_t* canvas, const CRect& clip) {
+    AssertUiThread();
     if (!m_visible) return;
     CRect paint = GetPaintRect();
     CRect inside = CRect::Intersection(clip, paint);
@@ -212,6 +215,7 @@ int MControl::OnControlKeyDown(UINT key, UINT, UINT modifiers) {
 }
 
 void MControl::InvalidateRect(const CRect* rect, int stale) {
+    AssertUiThread();
     if (m_parent) m_parent->OnControlUpdate(rect ? *rect : m_rect, stale, this);
 }
 
@@ -225,6 +229,7 @@ CPoint MControl::PointInHover(CPoint point) {
 }
 
 int MControl::OnMouseMove(UINT flags, CPoint point) {
+    AssertUiThread();
     if (!m_visible || !m_response) return 0;
     CPoint inner = point;
     OnMousePointChange(inner);
@@ -254,6 +259,7 @@ int MControl::OnMouseMove(UINT flags, CPoint point) {
 }
 
 int MControl::OnLButtonDown(UINT flags, CPoint point) {
+    AssertUiThread();
     if (!m_visible || !m_response) return 0;
     m_pressedInside = PtInRect(point);
     CPoint inner = point;
@@ -271,6 +277,7 @@ int MControl::OnLButtonDown(UINT flags, CPoint point) {
 }
 
 int MControl::OnLButtonUp(UINT flags, CPoint point) {
+    AssertUiThread();
     if (!m_visible || !m_response) return 0;
     m_pressedInside = 0;
     if (m_hover) {
@@ -280,6 +287,7 @@ int MControl::OnLButtonUp(UINT flags, CPoint point) {
 }
 
 int MControl::OnLButtonDblClk(UINT flags, CPoint point) {
+    AssertUiThread();
     if (!m_visible || !m_response) return 0;
     if (m_hover) {
         if (m_hover->OnLButtonDblClk(flags, PointInHover(point))) return 1;
@@ -294,6 +302,7 @@ int MControl::OnLButtonDblClk(UINT flags, CPoint point) {
 }
 
 int MControl::OnRButtonDown(UINT flags, CPoint point) {
+    AssertUiThread();
     if (!m_visible || !m_response) return 0;
     CPoint inner = point;
     OnMousePointChange(inner);
@@ -309,6 +318,7 @@ int MControl::OnRButtonDown(UINT flags, CPoint point) {
 }
 
 int MControl::OnRButtonUp(UINT flags, CPoint point) {
+    AssertUiThread();
     if (!m_visible || !m_response) return 0;
     if (m_hover) {
         return m_hover->OnRButtonUp(flags, PointInHover(point));
@@ -317,6 +327,7 @@ int MControl::OnRButtonUp(UINT flags, CPoint point) {
 }
 
 int MControl::OnRButtonDblClk(UINT flags, CPoint point) {
+    AssertUiThread();
     if (!m_visible || !m_response) return 0;
     if (m_hover) {
         return m_hover->OnRButtonDblClk(flags, PointInHover(point));
@@ -325,6 +336,7 @@ int MControl::OnRButtonDblClk(UINT flags, CPoint point) {
 }
 
 int MControl::OnScroll(int bar, UINT direction, CPoint point) {
+    AssertUiThread();
     if (!m_visible || !m_response) return 0;
     CPoint inner = point;
     OnMousePointChange(inner);
@@ -342,6 +354,7 @@ int MControl::OnScroll(int bar, UINT direction, CPoint point) {
 }
 
 int MControl::OnKeyDown(UINT key, UINT repeat, UINT modifiers) {
+    AssertUiThread();
     if (!m_visible || !m_response) return 0;
     std::lock_guard<std::recursive_mutex> lock(m_childLock);
     MControl* focused = nullptr;
@@ -356,6 +369,7 @@ int MControl::OnKeyDown(UINT key, UINT repeat, UINT modifiers) {
 }
 
 int MControl::OnKeyUp(UINT key, UINT repeat, UINT modifiers) {
+    AssertUiThread();
     if (!m_visible || !m_response) return 0;
     std::lock_guard<std::recursive_mutex> lock(m_childLock);
     for (MControl* child : m_children)
@@ -364,6 +378,7 @@ int MControl::OnKeyUp(UINT key, UINT repeat, UINT modifiers) {
 }
 
 int MControl::OnChar(UINT ch) {
+    AssertUiThread();
     if (!m_visible || !m_enabled) return 0;
     std::lock_guard<std::recursive_mutex> lock(m_childLock);
     for (MControl* child : m_children)
@@ -372,6 +387,7 @@ int MControl::OnChar(UINT ch) {
 }
 
 int MControl::OnTimer() {
+    AssertUiThread();
     int result = OnControlTimer();
     std::lock_guard<std::recursive_mutex> lock(m_childLock);
     for (MControl* child : m_children)
@@ -386,6 +402,7 @@ void MControl::SetVisible(int visible) {
 }
 
 void MControl::SetVisible(int visible, int request) {
+    AssertUiThread();
     visible = visible ? 1 : 0;
     if (visible == m_visible) return;
     if (!visible && m_manager) m_manager->OnControlHidden(this);
@@ -397,6 +414,7 @@ void MControl::SetVisible(int visible, int request) {
 }
 
 void MControl::SetEnabled(int enabled) {
+    AssertUiThread();
     enabled = enabled ? 1 : 0;
     if (enabled == m_enabled) return;
     SetControlEnabled(enabled);
@@ -404,6 +422,7 @@ void MControl::SetEnabled(int enabled) {
 }
 
 void MControl::SetRect(CRect rect) {
+    AssertUiThread();
     CRect old = m_rect;
     if (old == rect) return;
     SetControlRect(rect);
@@ -422,6 +441,7 @@ void MControl::UpdateControl(Look look, IfHidden ifHidden) {
 }
 
 void MControl::UpdateControl(CRect rect, Look look, IfHidden ifHidden) {
+    AssertUiThread();
     if ((m_visible || ifHidden == IfHidden::Repaint) && m_parent)
         m_parent->OnControlUpdate(rect, look == Look::Changed ? 1 : 0, this);
 }
@@ -473,10 +493,12 @@ int MControl::SetCursorEx(const wchar_t* name) {
 }
 
 void MControl::AddMTimer() {
+    AssertUiThread();
     if (m_manager) m_manager->AddMTimer(this);
 }
 
 void MControl::SetRunTimer(int run) {
+    AssertUiThread();
     run = run ? 1 : 0;
     if (run == m_runTimer) return;
     m_runTimer = run;
@@ -484,6 +506,7 @@ void MControl::SetRunTimer(int run) {
 }
 
 MControl* MControl::GetControl(UINT id) {
+    AssertUiThread();
     std::lock_guard<std::recursive_mutex> lock(m_childLock);
     for (MControl* child : m_children) {
         if (child->GetControlID() == id) return child;
@@ -493,6 +516,7 @@ MControl* MControl::GetControl(UINT id) {
 }
 
 void MControl::AddChild(MControl* child) {
+    AssertUiThread();
     if (!child) return;
     std::lock_guard<std::recursive_mutex> lock(m_childLock);
     m_children.push_back(child);
@@ -503,6 +527,7 @@ void MControl::ForgetChild(MControl* child) {
 }
 
 int MControl::RemoveControl(MControl* child) {
+    AssertUiThread();
     std::lock_guard<std::recursive_mutex> lock(m_childLock);
     auto it = std::find(m_children.begin(), m_children.end(), child);
     if (it == m_children.end()) return 0;
@@ -527,6 +552,7 @@ void MControl::RemoveAllControl() {
 }
 
 LONG MControl::SendMessageW(UINT code, UINT wParam, LPARAM lParam) {
+    AssertUiThread();
     return m_parent ? m_parent->OnBaseMessage(m_id, code, wParam, lParam) : 0;
 }
 

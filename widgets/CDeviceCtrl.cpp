@@ -25,7 +25,8 @@ void CDeviceCtrl::Repaint() {
     } else if (native::IsInitialized()) {
         std::weak_ptr<CDeviceCtrl*> self = m_self;
         native::PostTask([self] {
-            if (auto list = self.lock(); list && (*list)->IsVisible()) (*list)->UpdateControl(Look::Changed);
+            if (auto list = self.lock(); list && (*list)->IsVisible())
+                (*list)->UpdateControl(Look::Changed);
         });
     }
 }

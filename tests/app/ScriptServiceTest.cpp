@@ -16,6 +16,7 @@
 #include "storage/DeviceDatabase.h"
 #include "storage/ProfileApplications.h"
 #include "storage/ProfileList.h"
+#include "tests/support/LightRows.h"
 #include "tests/support/PrivateSessionBus.h"
 #include "tests/support/RecordingScriptActions.h"
 #include "tests/support/TempFolder.h"
@@ -88,19 +89,7 @@ protected:
         layout.keys = {Key(0x29, L"Esc", L"Escape"), Key(0x04, L"A", L"Letter A"),
                        Key(0xE1, L"Shift", L"Left Shift"), Key(0xE5, L"Shift", L"Right Shift")};
         layout.light_map = {{0x29, 0}, {0x04, 1}, {0xE1, 2}, {0xE5, 3}};
-        for (const LayoutLightMode& mode : layout.light_modes) {
-            LightData row;
-            row.profile = 1;
-            row.name = mode.name;
-            row.mode = mode.mode;
-            row.brightness = 5;
-            row.speed = 2;
-            row.colorful = 1;
-            row.colorindex = 7;
-            row.color_value = 0x0080FF;  // stored as 0x00BBGGRR: orange
-            row.config_func = mode.attribute;
-            database.AddLight(row);
-        }
+        AddLightRows(database, layout.light_modes);
         database.SetActiveLight(1, 1);
 
         service_ = std::make_unique<ScriptService>(host_, follower_, ScriptNames::For(L"Tessarin"));

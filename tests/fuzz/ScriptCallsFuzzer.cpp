@@ -21,6 +21,7 @@
 #include "storage/DeviceDatabase.h"
 #include "storage/ProfileApplications.h"
 #include "storage/ProfileList.h"
+#include "tests/support/LightRows.h"
 #include "tests/support/RecordingScriptActions.h"
 
 namespace {
@@ -400,18 +401,7 @@ World& TheWorld() {
                        Key(0x3A, L"F1", L"Function key F1"), Key(0xE1, L"Shift", L"Left Shift"),
                        Key(0xE5, L"Shift", L"Right Shift")};
         layout.light_map = {{0x29, 0}, {0x04, 1}, {0x3A, 2}, {0xE1, 3}, {0xE5, 4}};
-        for (const LayoutLightMode& mode : layout.light_modes) {
-            LightData row;
-            row.profile = 1;
-            row.name = mode.name;
-            row.mode = mode.mode;
-            row.brightness = 5;
-            row.speed = 2;
-            row.colorful = 1;
-            row.color_value = 0x0080FF;
-            row.config_func = mode.attribute;
-            database.AddLight(row);
-        }
+        AddLightRows(database, layout.light_modes);
         w.applications = std::make_unique<ProfileApplications>(database);
         return w;
     }();

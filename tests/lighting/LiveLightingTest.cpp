@@ -11,7 +11,7 @@
 
 #include "LiveFakes.h"
 #include "lighting/LiveLighting.h"
-#include "lighting/TripleBuffer.h"
+#include "base/TripleBuffer.h"
 
 namespace {
 
