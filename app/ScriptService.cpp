@@ -7,6 +7,7 @@
 
 #include "app/Language.h"
 #include "app/ProfileFollower.h"
+#include "app/ScriptCallLimits.h"
 #include "app/ScriptInterface.h"
 #include "app/ScriptKeys.h"
 #include "base/SafeFile.h"
@@ -134,7 +135,18 @@ void ScriptService::HandleCall(const std::string& method, Arguments arguments, R
         reply->Fail("org.freedesktop.DBus.Error.UnknownMethod", "no method " + method);
         return;
     }
-    host_.Post([this, route, arguments = std::move(arguments), reply] {
+    // Refused here on the bus thread, at once: nothing of it reaches the window.
+    if (const std::string oversized = OversizedArgument(method, arguments); !oversized.empty()) {
+        Fail(*reply, "InvalidArgument", method + " refused: " + oversized);
+        return;
+    }
+    Reply counted = inFlight_.Admit(reply);
+    if (!counted) {
+        Fail(*reply, "Busy",
+             "too many of your calls wait for the program; wait for their answers first");
+        return;
+    }
+    host_.Post([this, route, arguments = std::move(arguments), reply = std::move(counted)] {
         if (route->changes && host_.DialogOpen()) {
             Fail(*reply, "Busy",
                  "the window waits for an answer in a dialog; close it and try again");
@@ -497,6 +509,13 @@ void ScriptService::ListKeys(const Arguments&, BusReply& reply) {
 
 bool ScriptService::KeyColours(const BusValue& map, std::vector<std::pair<int, uint32_t>>& colours,
                                BusReply& reply) {
+    // Before any key is looked up: a map longer than the keyboard has keys is no frame of it.
+    if (map.Items().size() > std::max<size_t>(1, host_.Layout().keys.size())) {
+        Fail(reply, "InvalidArgument",
+             std::to_string(map.Items().size()) + " keys, but the keyboard has " +
+                 std::to_string(host_.Layout().keys.size()));
+        return false;
+    }
     std::string error;
     if (!ReadKeyColours(host_.Layout(), MapEntries(map), colours, error)) {
         Fail(reply, "InvalidArgument", error);
