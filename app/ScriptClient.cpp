@@ -149,7 +149,8 @@ std::string ReplySignature(const std::string& method) {
     static const std::pair<const char*, const char*> kReplies[] = {
         {"GetKeyboard", "a{sv}"},        {"ListProfiles", "a(isbas)"},  {"GetActiveProfile", "is"},
         {"GetLight", "a{sv}"},           {"ListLightModes", "a(isas)"}, {"ListKeys", "a(issi)"},
-        {"SetActiveProfileByName", "i"}, {"ImportProfile", "i"},
+        {"SetActiveProfileByName", "i"}, {"ImportProfile", "i"},        {"GetSdkServer", "a{sv}"},
+        {"SetSdkServer", "a{sv}"},
     };
     for (const auto& [name, signature] : kReplies)
         if (method == name) return signature;
@@ -242,10 +243,42 @@ struct Context {
     }
 };
 
-/// KEY=COLOUR words as the bus's key → colour map; "all=COLOUR" gives every key the colour.
+/// The code of the key `name` names among the rows of ListKeys (its name, description or code,
+/// letter case aside), or -1 when no key or several do.
+int KeyCodeOf(const BusValue& keys, const std::string& name) {
+    int found = -1;
+    for (const BusValue& row : keys.Items()) {
+        char code[8];
+        std::snprintf(code, sizeof code, "0x%02X", unsigned(row.Items()[0].Integer()));
+        if (Lower(row.Items()[1].Text()) == Lower(name) ||
+            Lower(row.Items()[2].Text()) == Lower(name) || Lower(code) == Lower(name)) {
+            if (found >= 0 && found != int(row.Items()[0].Integer())) return -1;
+            found = int(row.Items()[0].Integer());
+        }
+    }
+    return found;
+}
+
+/// KEY=COLOUR words as the bus's key → colour map; "all=COLOUR" gives every key the colour, and
+/// a key named after it takes its own instead, so the map never lists a key twice (the program
+/// takes no map longer than the keyboard has keys).
 bool KeyColourMap(Context& context, const std::vector<std::string>& words, BusValue& map,
                   int& code) {
-    std::vector<std::pair<std::string, unsigned>> pairs;
+    std::vector<std::pair<std::string, unsigned>> named;
+    std::vector<std::pair<int, unsigned>> coded;  // code → colour, from "all" and resolved names
+    // With "all" the keys are listed first, so every word, whatever its place, is one key's code.
+    BusValue keys;
+    const bool haveKeys = std::any_of(words.begin(), words.end(), [](const std::string& word) {
+        return Lower(word.substr(0, word.rfind('='))) == "all";
+    });
+    if (haveKeys) {
+        const BusClient::Result listed = context.Call("ListKeys");
+        if (!listed.ok) {
+            code = context.Failed(listed);
+            return false;
+        }
+        keys = listed.values[0];
+    }
     for (const std::string& word : words) {
         const size_t equals = word.rfind('=');
         unsigned rgb = 0;
@@ -255,23 +288,29 @@ bool KeyColourMap(Context& context, const std::vector<std::string>& words, BusVa
             return false;
         }
         const std::string key = word.substr(0, equals);
+        auto set = [&coded](int keyCode, unsigned colour) {
+            for (auto& [have, value] : coded)
+                if (have == keyCode) {
+                    value = colour;
+                    return;
+                }
+            coded.emplace_back(keyCode, colour);
+        };
         if (Lower(key) == "all") {
-            const BusClient::Result keys = context.Call("ListKeys");
-            if (!keys.ok) {
-                code = context.Failed(keys);
-                return false;
-            }
-            for (const BusValue& row : keys.values[0].Items()) {
-                char text[8];
-                std::snprintf(text, sizeof text, "0x%02X", unsigned(row.Items()[0].Integer()));
-                pairs.emplace_back(text, rgb);
-            }
+            for (const BusValue& row : keys.Items()) set(int(row.Items()[0].Integer()), rgb);
+        } else if (const int keyCode = haveKeys ? KeyCodeOf(keys, key) : -1; keyCode >= 0) {
+            set(keyCode, rgb);
         } else {
-            pairs.emplace_back(key, rgb);
+            named.emplace_back(key, rgb);  // the program names what it cannot find
         }
     }
     std::vector<BusValue> entries;
-    for (const auto& [key, rgb] : pairs)
+    for (const auto& [keyCode, rgb] : coded) {
+        char text[8];
+        std::snprintf(text, sizeof text, "0x%02X", unsigned(keyCode));
+        entries.push_back(BusValue::Entry(BusValue::String(text), BusValue::UInt(rgb)));
+    }
+    for (const auto& [key, rgb] : named)
         entries.push_back(BusValue::Entry(BusValue::String(key), BusValue::UInt(rgb)));
     map = BusValue::Array("{su}", std::move(entries));
     return true;
@@ -582,22 +621,22 @@ int SdkPrint(Context& c, const BusValue& state) {
         return value ? *value : BusValue();
     };
     const bool enabled = field("enabled").Truth(), listening = field("listening").Truth();
-    const std::string where = field("address").Text().find(':') != std::string::npos
-                                  ? "[" + field("address").Text() + "]"
-                                  : field("address").Text();
+    const std::string address = TextOf(state, "address");
+    const std::string where =
+        address.find(':') != std::string::npos ? "[" + address + "]" : address;
     const std::string endpoint = where + ":" + std::to_string(field("port").Integer());
     if (c.json) {
         c.out << Json(state) << "\n";
     } else if (!enabled) {
         c.out << "SDK server: off (would listen on " << endpoint << ")\n";
     } else if (!listening) {
-        c.out << "SDK server: on, not listening: " << field("error").Text() << "\n";
+        c.out << "SDK server: on, not listening: " << TextOf(state, "error") << "\n";
     } else {
         c.out << "SDK server: on, listening on " << endpoint << "\n";
         const std::string clients = Joined(field("clients"), ", ");
         c.out << "clients: " << (field("clients").Items().empty() ? "none" : clients) << "\n";
-        if (!field("driver").Text().empty())
-            c.out << "driving the lights: " << field("driver").Text() << "\n";
+        if (!TextOf(state, "driver").empty())
+            c.out << "driving the lights: " << TextOf(state, "driver") << "\n";
     }
     return enabled && !listening ? kExitRefused : kExitDone;
 }
