@@ -92,12 +92,15 @@ public:
     /// While set, ShowWaitDialog shows nothing: changes a script makes store and send as usual,
     /// but nobody waits at the window for them. UI thread.
     void SetWaitDialogQuiet(bool quiet) { waitQuiet_ = quiet; }
+    /// How the window follows the focused application, once chosen. UI thread.
+    void SetFocusSource(Tessarin::FocusSource source) { focusSource_ = source; }
 
     // --- PageHost ---
     VornUI::MDialog& Window() override { return window_; }
     bool WindowVisible() override { return windowVisible_; }
     void ShowWaitDialog() override;
     void PostToUi(std::function<void()> task) override;
+    Tessarin::FocusSource FocusSourceInUse() override { return focusSource_; }
     const LayoutInfo& Layout() override;
     int DeviceType() override;
     const SoftwareInfo& Software() override;
@@ -142,4 +145,5 @@ private:
     std::atomic<bool> windowVisible_{true};
     int waitShowing_ = 0;  // wait dialogs in their modal loops
     bool waitQuiet_ = false;
+    Tessarin::FocusSource focusSource_ = Tessarin::FocusSource::External;
 };

@@ -326,11 +326,42 @@ std::string FullPath(const std::string& path) {
 
 using Words = std::vector<std::string>;
 
+/// "Screen:" and "Focus:" lines: how the screen is read and the focus followed.
+void PrintSources(Context& c, const BusValue& sources) {
+    auto text = [&](const char* key) {
+        const BusValue* value = sources.Find(key);
+        return value ? value->Text() : std::string();
+    };
+    static const std::pair<const char*, const char*> kScreen[] = {
+        {"portal", "desktop portal (PipeWire)"},
+        {"x11-root", "X root window"},
+        {"none", "none (no display)"},
+    };
+    static const std::pair<const char*, const char*> kFocus[] = {
+        {"x11-active-window", "X11 active window"},
+        {"wlr-foreign-toplevel", "compositor's toplevel list (wlr-foreign-toplevel)"},
+        {"external", "reported by the desktop (FocusChanged)"},
+    };
+    auto named = [](const auto& table, const std::string& key) {
+        for (const auto& [word, name] : table)
+            if (key == word) return std::string(name);
+        return key;
+    };
+    c.out << "Screen:    " << named(kScreen, text("screen"));
+    const std::string state = text("screen_state");
+    if (state != "off") {
+        c.out << ", " << state;
+        if (!text("screen_reason").empty()) c.out << " (" << text("screen_reason") << ")";
+    }
+    c.out << "\nFocus:     " << named(kFocus, text("focus")) << "\n";
+}
+
 int Status(Context& c, const Words&) {
     const BusClient::Result keyboard = c.Call("GetKeyboard");
     if (!keyboard.ok) return c.Failed(keyboard);
     const BusClient::Result profile = c.Call("GetActiveProfile");
     const BusClient::Result light = c.Call("GetLight");
+    const BusClient::Result sources = c.Call("GetSources");
     const BusValue& k = keyboard.values[0];
     if (c.json) {
         c.out << "{\"keyboard\": " << Json(k);
@@ -338,6 +369,7 @@ int Status(Context& c, const Words&) {
             c.out << ", \"profile\": {\"id\": " << profile.values[0].Integer()
                   << ", \"name\": " << Json(profile.values[1].Text()) << "}";
         if (light.ok) c.out << ", \"light\": " << Json(light.values[0]);
+        if (sources.ok) c.out << ", \"sources\": " << Json(sources.values[0]);
         c.out << "}\n";
         return kExitDone;
     }
@@ -357,6 +389,7 @@ int Status(Context& c, const Words&) {
               << ColourText(unsigned(NumberOf(l, "colour")))
               << (TruthOf(l, "multicolour") ? " (multicolour)" : "") << "\n";
     }
+    if (sources.ok) PrintSources(c, sources.values[0]);
     return kExitDone;
 }
 
@@ -789,7 +822,8 @@ const char* ScriptUsage() {
            "Ask the running program to do COMMAND. Colours are #RRGGBB or a name (red, off …);\n"
            "keys are names as 'keys' lists them (Esc, F1, A), or codes (0x04); all=COLOUR is\n"
            "every key.\n\n"
-           "  status                         keyboard, active profile and light\n"
+           "  status                         keyboard, active profile, light, and how the screen\n"
+           "                                 is read and the focus followed\n"
            "  profile list                   profiles; * marks the active one\n"
            "  profile set ID|NAME            make a profile active (written to the keyboard)\n"
            "  profile apps ID|NAME [APP]...  the applications that bring the profile (none: no\n"

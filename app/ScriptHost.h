@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "base/WideString.h"
 #include "device/KeyboardSession.h"
 #include "device/TaskCodes.h"
+#include "platform/DesktopSession.h"
+#include "platform/ScreenGrabber.h"
 
 class ProfileList;
 
@@ -28,6 +31,15 @@ struct KeyboardStatus {
     WideString name;  // the catalogue's keyboard name
     int deviceType = 0;
     WideString firmware;  // as the keyboard reports it, empty when unknown
+};
+
+/// How the screen is read and the focus followed, as scripts see it.
+struct SourcesStatus {
+    Tessarin::ScreenSource screen = Tessarin::ScreenSource::None;
+    bool screenActive = false;  // a screen mode runs
+    Tessarin::GrabberState screenState = Tessarin::GrabberState::Starting;
+    std::string screenReason;
+    Tessarin::FocusSource focus = Tessarin::FocusSource::External;
 };
 
 /// The key page's profile actions.
@@ -86,6 +98,8 @@ public:
     /// dialog does not count.
     virtual bool DialogOpen() = 0;
 
+    /// How the screen is read and the focus followed now. UI thread.
+    virtual SourcesStatus Sources() { return {}; }
     /// Where the light page takes live frames from now (music, screen). Any thread.
     virtual Tessarin::LiveSource PageLiveSource() = 0;
     /// Hands a script's live frame to the worker, which sends the newest one at most

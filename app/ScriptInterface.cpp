@@ -9,6 +9,9 @@ constexpr const char* kMembers = R"XML(
     <method name="GetKeyboard">
       <arg name="keyboard" type="a{sv}" direction="out"/>
     </method>
+    <method name="GetSources">
+      <arg name="sources" type="a{sv}" direction="out"/>
+    </method>
     <method name="ListProfiles">
       <arg name="profiles" type="a(isbas)" direction="out"/>
     </method>

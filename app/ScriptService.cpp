@@ -66,6 +66,24 @@ const LayoutLightMode* FindMode(const LayoutInfo& layout, int mode) {
     return nullptr;
 }
 
+/// Where the screen capture stands, as a word: "off" while no screen mode runs, "starting"
+/// (the desktop is asked, or the first picture is on its way), "running", "paused" (the user
+/// declined to share the screen) or "retrying" (the stream ended; a new one follows).
+const char* ScreenStateName(const SourcesStatus& sources) {
+    if (!sources.screenActive) return "off";
+    switch (sources.screenState) {
+        case Tessarin::GrabberState::Ready:
+            return "running";
+        case Tessarin::GrabberState::Refused:
+            return "paused";
+        case Tessarin::GrabberState::Lost:
+            return "retrying";
+        case Tessarin::GrabberState::Starting:
+            break;
+    }
+    return "starting";
+}
+
 /// A key → colour map of the bus as pairs.
 std::vector<std::pair<std::string, uint32_t>> MapEntries(const BusValue& map) {
     std::vector<std::pair<std::string, uint32_t>> entries;
@@ -81,6 +99,7 @@ std::vector<std::pair<std::string, uint32_t>> MapEntries(const BusValue& map) {
 const std::vector<ScriptService::Route>& ScriptService::Routes() {
     static const std::vector<Route> routes = {
         {"GetKeyboard", &ScriptService::GetKeyboard, false},
+        {"GetSources", &ScriptService::GetSources, false},
         {"ListProfiles", &ScriptService::ListProfiles, false},
         {"GetActiveProfile", &ScriptService::GetActiveProfile, false},
         {"SetActiveProfile", &ScriptService::SetActiveProfile, true},
@@ -174,6 +193,15 @@ void ScriptService::GetKeyboard(const Arguments&, BusReply& reply) {
                                   {"name", BusValue::String(ToUtf8(keyboard.name))},
                                   {"type", BusValue::Int(keyboard.deviceType)},
                                   {"firmware", BusValue::String(ToUtf8(keyboard.firmware))}})});
+}
+
+void ScriptService::GetSources(const Arguments&, BusReply& reply) {
+    const SourcesStatus sources = host_.Sources();
+    reply.Return(
+        {BusValue::Dict({{"screen", BusValue::String(Tessarin::ScreenSourceName(sources.screen))},
+                         {"screen_state", BusValue::String(ScreenStateName(sources))},
+                         {"screen_reason", BusValue::String(sources.screenReason)},
+                         {"focus", BusValue::String(Tessarin::FocusSourceName(sources.focus))}})});
 }
 
 void ScriptService::ListProfiles(const Arguments&, BusReply& reply) {

@@ -64,6 +64,7 @@ private:
 
     // Handlers, one per method (UI thread).
     void GetKeyboard(const Arguments&, BusReply& reply);
+    void GetSources(const Arguments&, BusReply& reply);
     void ListProfiles(const Arguments&, BusReply& reply);
     void GetActiveProfile(const Arguments&, BusReply& reply);
     void SetActiveProfile(const Arguments& arguments, BusReply& reply);

@@ -239,6 +239,18 @@ inline constexpr int kPaintHint = 901;
 inline constexpr int kMusicHint = 902;
 inline constexpr int kScreenHint = 903;
 
+// Screen sync: how the screen is read and the focus followed, and the capture's state.
+inline constexpr int kScreenFromPortal = 1230;
+inline constexpr int kScreenFromX11 = 1231;
+inline constexpr int kScreenNoDisplay = 1232;
+inline constexpr int kFocusFromX11 = 1233;
+inline constexpr int kFocusFromToplevels = 1234;
+inline constexpr int kFocusFromDesktop = 1235;
+inline constexpr int kScreenAsking = 1236;  // the desktop asks the user, or the stream starts
+inline constexpr int kScreenPaused = 1237;  // the user did not share the screen
+inline constexpr int kAskAgain = 1238;
+inline constexpr int kScreenRetrying = 1239;  // the stream ended; a new one is on its way
+
 /// Every text number the program looks up.
 inline constexpr auto kUsedTextNumbers = [] {
     constexpr int fixed[] = {
@@ -251,7 +263,8 @@ inline constexpr auto kUsedTextNumbers = [] {
     };
     constexpr int fixedCount = sizeof fixed / sizeof fixed[0];
     std::array<int, fixedCount + 10 + 7 + 15 + 18 + 18 + 17 + 31 + 9 + 20 + 4 + 8 +
-                        (kTrustLast - kTrustFirst + 1) + (kSdkNotListening - kSdkDriving + 1)>
+                        (kTrustLast - kTrustFirst + 1) + (kSdkNotListening - kSdkDriving + 1) +
+                        (kScreenRetrying - kScreenFromPortal + 1)>
         all{};
     int n = 0;
     for (int number : fixed) all[n++] = number;
@@ -269,6 +282,7 @@ inline constexpr auto kUsedTextNumbers = [] {
     for (int i = kSdkDriving; i <= kSdkNotListening; ++i) all[n++] = i;
 
     for (int i = kTrustFirst; i <= kTrustLast; ++i) all[n++] = i;
+    for (int i = kScreenFromPortal; i <= kScreenRetrying; ++i) all[n++] = i;
     return all;
 }();
 

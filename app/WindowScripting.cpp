@@ -13,12 +13,22 @@
 #include "base/TextConvert.h"
 #include "keys/KeyPage.h"
 #include "lighting/LightPage.h"
+#include "platform/Folders.h"
+#include "platform/X11FocusFollower.h"
 #include "storage/DeviceDatabase.h"
 #include "storage/ProfileExchange.h"
 #include "storage/ProfileList.h"
 #include "vornui/ModalLoops.h"
 
 namespace {
+
+/// The class (X11) or app id (XWayland) of the program's own windows: the program's file name,
+/// which the toolkit gives its windows.
+std::string OwnApplicationId() {
+    const std::string path = GetProgramPath();
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
 /// Scripts' changes show no wait dialog: nobody waits at the window for them.
 class QuietWaitDialogs {
@@ -134,18 +144,24 @@ void WindowScripting::Start() {
         std::fprintf(stderr, "Tessarin: no scripting interface on the session bus: %s\n",
                      error.c_str());
     // The follower's reports come from its thread; the UI thread acts on them.
-    if (!focus_.Start(
-            [this](const FocusedWindow& window) {
-                // Window managers clear the active window for a moment between two windows.
-                if (window.window == 0) return;
-                std::vector<WideString> ids;
-                for (const std::string& id : window.Ids()) ids.push_back(FromUtf8(id));
-                const bool own = window.pid == getpid();
-                Post([this, ids = std::move(ids), own] { follower_.FocusChanged(ids, own); });
-            },
-            error)) {
-        std::fprintf(stderr, "Tessarin: the focused application is not followed: %s\n",
-                     error.c_str());
+    error.clear();
+    focus_ = StartFocusFollower(
+        [this, own = OwnApplicationId()](const FocusedWindow& window) {
+            // Window managers clear the active window for a moment between two windows.
+            if (window.window == 0) return;
+            std::vector<WideString> ids;
+            for (const std::string& id : window.Ids()) ids.push_back(FromUtf8(id));
+            // A compositor names no process: our own (XWayland) window has our class as app id.
+            const bool ours = window.pid ? window.pid == getpid() : window.className == own;
+            Post([this, ids = std::move(ids), ours] { follower_.FocusChanged(ids, ours); });
+        },
+        focusSource_, error);
+    pages_.SetFocusSource(focusSource_);
+    if (!focus_) {
+        std::fprintf(stderr,
+                     "Tessarin: the focused application is followed only as the desktop reports "
+                     "it (FocusChanged)%s%s\n",
+                     error.empty() ? "" : ": ", error.c_str());
     }
     retryThread_ = std::thread([this] {
         std::unique_lock lock(retryLock_);
@@ -162,7 +178,7 @@ void WindowScripting::Start() {
 }
 
 void WindowScripting::Stop() {
-    focus_.Stop();
+    if (focus_) focus_->Stop();
     if (service_) service_->Stop();
     {
         std::lock_guard guard(retryLock_);
@@ -245,6 +261,20 @@ bool WindowScripting::DialogOpen() {
 
 Tessarin::LiveSource WindowScripting::PageLiveSource() {
     return pages_.LiveColoursWanted();
+}
+
+script::SourcesStatus WindowScripting::Sources() {
+    script::SourcesStatus sources;
+    sources.focus = focusSource_;
+    if (::LightPage* page = lightActions_->Page()) {
+        LiveLighting& live = page->Live();
+        sources.screen = live.ScreenSourceInUse();
+        const ScreenLight::Status status = live.Screen().CurrentStatus();
+        sources.screenActive = status.active;
+        sources.screenState = status.state;
+        sources.screenReason = status.reason;
+    }
+    return sources;
 }
 
 void WindowScripting::OfferLiveFrame(std::vector<Tessarin::ViewKey> keys) {

@@ -1,8 +1,8 @@
 // WindowScripting.h — the main window's scripting: the session-bus interface (ScriptService.h)
-// served over the window's pages, the per-application profiles (ProfileFollower.h) and the X11
-// focus follower that feeds them. Scripts' changes run through the key page's profile column
-// and the light page's own actions, without the wait dialog (nobody waits at the window for
-// them). The main window owns one.
+// served over the window's pages, the per-application profiles (ProfileFollower.h) and the focus
+// follower the session allows (FocusFollower.h) that feeds them. Scripts' changes run through the
+// key page's profile column and the light page's own actions, without the wait dialog (nobody waits
+// at the window for them). The main window owns one.
 //
 // UI thread, except the calls ScriptHost marks otherwise.
 #pragma once
@@ -15,7 +15,7 @@
 #include "app/ProfileFollower.h"
 #include "app/ScriptHost.h"
 #include "app/ScriptService.h"
-#include "platform/X11FocusFollower.h"
+#include "platform/FocusFollower.h"
 #include "storage/ProfileApplications.h"
 
 class DeviceCatalogue;
@@ -29,8 +29,9 @@ public:
     WindowScripting(const WindowScripting&) = delete;
     WindowScripting& operator=(const WindowScripting&) = delete;
 
-    /// Puts the interface on the session bus and starts following the focus. Problems (no bus,
-    /// no X display) are written to stderr; the window works without them. Once.
+    /// Puts the interface on the session bus and starts following the focus the way the session
+    /// allows. Problems (no bus, no display) are written to stderr; the window works without
+    /// them. Once.
     void Start();
     /// Takes the interface off the bus and stops the focus follower.
     void Stop();
@@ -38,6 +39,9 @@ public:
     void OnConnection(bool connected);
     /// The SDK server the bus interface switches (`SetSdkServer`); null: none.
     void SetSdkSwitch(SdkSwitch* sdk) { service_->SetSdkSwitch(sdk); }
+
+    /// How the focused application is followed (chosen by Start).
+    Tessarin::FocusSource FocusSourceInUse() const { return focusSource_; }
 
     /// The applications with open windows, for "Use for application…".
     static std::vector<WideString> OpenApplications();
@@ -50,6 +54,7 @@ public:
     script::LightActions* LightPage() override;
     bool DialogOpen() override;
     Tessarin::LiveSource PageLiveSource() override;
+    script::SourcesStatus Sources() override;
     void OfferLiveFrame(std::vector<Tessarin::ViewKey> keys) override;
     void EndLiveFrames() override;
     void Post(std::function<void()> task) override;
@@ -71,7 +76,8 @@ private:
     ProfileApplications applications_;
     ProfileFollower follower_;
     std::unique_ptr<ScriptService> service_;
-    X11FocusFollower focus_;
+    std::unique_ptr<FocusFollower> focus_;
+    Tessarin::FocusSource focusSource_ = Tessarin::FocusSource::External;
 
     std::mutex retryLock_;  // guards retryWanted_ and stopping_
     std::condition_variable retryChanged_;

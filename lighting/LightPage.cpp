@@ -5,7 +5,9 @@
 
 #include "app/Language.h"
 #include "app/PageHost.h"
+#include "app/Settings.h"
 #include "app/TextNumbers.h"
+#include "base/TextConvert.h"
 #include "device/TaskCodes.h"
 #include "lighting/MusicLayer.h"
 #include "storage/DeviceDatabase.h"
@@ -33,8 +35,17 @@ WideString ModeName(const WideString& name) {
 
 }  // namespace
 
+namespace {
+
+// The desktop portal's permission to read the screen (its restore token), kept between runs.
+constexpr const wchar_t* kScreenPermissionSetting = L"screen_cast_token";
+
+}  // namespace
+
 LightPage::LightPage(PageHost& host)
-    : host_(host), settings_(DeviceDatabase::Instance()), painting_(DeviceDatabase::Instance()) {}
+    : host_(host), settings_(DeviceDatabase::Instance()), painting_(DeviceDatabase::Instance()) {
+    ListenToScreen();
+}
 
 LightPage::~LightPage() {
     live_.SetSource(Tessarin::LiveSource::None);
@@ -48,15 +59,18 @@ std::unique_ptr<Page> MakeLightPage(PageHost& host) {
 
 void LightPage::Build(MPanel& panel) {
     controls_.Build(panel);
+    screenLine_.Build(panel);
 }
 
 void LightPage::Layout(const CRect& panel) {
     panel_ = panel;
     controls_.Layout(panel, viewPlace_);
+    screenLine_.Place(controls_.LiveNoticeArea());
 }
 
 void LightPage::ApplyLanguage() {
     controls_.ApplyLanguage();
+    screenLine_.ApplyLanguage();
     if (DListBox* list = controls_.modeList) {
         for (int row = 0; row < list->GetItemCount(); ++row) {
             LightData light;
@@ -108,7 +122,10 @@ void LightPage::PlaceKeyboardView(const LayoutRect& place, const WideString& ima
         view->SetWidthAndHeight(width, height);
     }
     // The view takes the picture's size: place it again.
-    if (!panel_.IsRectEmpty()) controls_.Layout(panel_, viewPlace_);
+    if (!panel_.IsRectEmpty()) {
+        controls_.Layout(panel_, viewPlace_);
+        screenLine_.Place(controls_.LiveNoticeArea());
+    }
 }
 
 void LightPage::AddKeyToView(const LayoutKey& key) {
@@ -217,6 +234,34 @@ void LightPage::UpdateLiveSource() {
     musicActive_ = wanted == Tessarin::LiveSource::Music;
     screenActive_ = wanted == Tessarin::LiveSource::Screen;
     host_.LiveColoursChanged();
+    screenLine_.Show(kind == LiveKind::Screen);
+    ShowScreenSources();
+}
+
+void LightPage::ShowScreenSources() {
+    screenLine_.Update(live_.ScreenSourceInUse(), live_.Screen().CurrentStatus(),
+                       host_.FocusSourceInUse());
+}
+
+void LightPage::ListenToScreen() {
+    live_.Screen().SetRestoreToken(ToUtf8(ReadSettingText(kScreenPermissionSetting)));
+    std::weak_ptr<bool> alive = alive_;
+    ScreenLight::Listener listener;
+    listener.tokenChanged = [this, alive](const std::string& token) {
+        host_.PostToUi([alive, token] {
+            if (alive.lock()) WriteSettingString(kScreenPermissionSetting, FromUtf8(token));
+        });
+    };
+    listener.statusChanged = [this, alive] {
+        host_.PostToUi([this, alive] {
+            if (alive.lock()) ShowScreenSources();
+        });
+    };
+    live_.Screen().SetListener(std::move(listener));
+}
+
+void LightPage::AskAgainForScreen() {
+    live_.Screen().AskAgain();
 }
 
 bool LightPage::SelectedRow(LightData& row) {
@@ -444,6 +489,7 @@ const std::vector<LightPage::Route>& LightPage::Routes() {
         {kBackground, kBackground, &LightPage::OnMusicList},
         {kAmplitude, kAmplitude, &LightPage::OnMusicSlider},
         {kBackgroundBrightness, kBackgroundBrightness, &LightPage::OnMusicSlider},
+        {kAskAgain, kAskAgain, &LightPage::OnAskAgain},
     };
     return routes;
 }
@@ -571,4 +617,8 @@ void LightPage::OnMusicSlider(UINT id, UINT code, UINT wParam, LPARAM) {
         live_.SetMusicSettings(ToMusicSettings(music_));  // heard at once, stored when let go
     else if (code == VN_CLICKED)
         StoreMusicLayer();
+}
+
+void LightPage::OnAskAgain(UINT, UINT code, UINT, LPARAM) {
+    if (code == VN_CLICKED) AskAgainForScreen();
 }

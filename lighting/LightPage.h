@@ -19,6 +19,7 @@
 #include "lighting/LightPreview.h"
 #include "lighting/LightSettings.h"
 #include "lighting/LiveLighting.h"
+#include "lighting/ScreenSourceLine.h"
 #include "widgets/KeyColourFeed.h"
 
 class PageHost;
@@ -73,6 +74,8 @@ public:
     /// Scripts use it.
     void PaintKeyColours(const std::vector<std::pair<int, light::Colour>>& colours);
     void ApplyLight();
+    /// After the user declined to share the screen: asks the desktop once more.
+    void AskAgainForScreen();
     /// Says on the page that `client`, outside the program, drives the lights live; an empty
     /// name: nobody does.
     void ShowDriver(const WideString& client) { controls_.ShowDriver(client); }
@@ -117,6 +120,7 @@ private:
     void OnPreset(VornUI::UINT, VornUI::UINT, VornUI::UINT, VornUI::LPARAM);
     void OnMusicList(VornUI::UINT, VornUI::UINT, VornUI::UINT, VornUI::LPARAM);
     void OnMusicSlider(VornUI::UINT, VornUI::UINT, VornUI::UINT, VornUI::LPARAM);
+    void OnAskAgain(VornUI::UINT, VornUI::UINT, VornUI::UINT, VornUI::LPARAM);
 
     /// The selected mode's row; false (and nothing should happen) when it is missing.
     bool SelectedRow(LightData& row);
@@ -133,11 +137,16 @@ private:
     /// Starts or stops the live source as the selected mode and visibility decide.
     void UpdateLiveSource();
     void FillModeList();
+    /// Says how the screen is read and the focus followed, and where the capture stands.
+    void ShowScreenSources();
+    /// Lets the screen capture tell us of new permissions and states (from its thread).
+    void ListenToScreen();
     void LoadMusicLayer();
     void StoreMusicLayer();
 
     PageHost& host_;
     LightPageControls controls_;
+    ScreenSourceLine screenLine_;
     light::LightSettings settings_;
     light::KeyPainting painting_;
     LiveLighting live_;
@@ -160,6 +169,8 @@ private:
     bool selected_ = false;
     std::atomic<bool> musicActive_{false};
     std::atomic<bool> screenActive_{false};
+    // Held while the page lives; what the screen capture posts to the UI thread checks it.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 /// Makes the light page for the page table.

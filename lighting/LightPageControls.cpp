@@ -393,6 +393,13 @@ void LightPageControls::ShowFor(const light::ModeControls& shown, int features) 
     ShowModeTexts();
 }
 
+CRect LightPageControls::LiveNoticeArea() const {
+    const int band = page_.Height() - kBandHeight - 8;
+    const int top = page_.top + band + 60;  // under the hint, which heads the band
+    return CRect(page_.left + kLevelsX, top, page_.left + kColoursX + kColoursWidth,
+                 page_.top + band + kBandHeight);
+}
+
 void LightPageControls::SetLevelMaxima(int brightnessMax, int speedMax) {
     for (auto [slider, maximum] : {std::pair{brightness, brightnessMax}, {speed, speedMax}}) {
         if (!slider) continue;

@@ -97,6 +97,9 @@ public:
     /// The music settings: the two effect lists, the amplitude and background brightness.
     void ShowMusic(const MusicLayerData& layer);
 
+    /// Where a live mode's notices go: under its hint, across the levels and colours columns
+    /// (window coordinates; valid after Layout).
+    VornUI::CRect LiveNoticeArea() const;
     /// Says under the keyboard that `client` drives the lights from outside the program; an
     /// empty name takes the notice away.
     void ShowDriver(const WideString& client);

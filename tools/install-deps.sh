@@ -28,8 +28,17 @@ PACKAGES=(
   x11-utils
   # tests: the key page's paste key reads and sets the clipboard from outside
   xclip
+  # tests: which ports the program listens on (ss), for the SDK server's run and benchmark
+  iproute2
   # the desktop end-to-end run's Wayland session: a headless compositor with XWayland
   weston xwayland
+  # Wayland sessions: the screen through the desktop portal and PipeWire, the focus from the
+  # compositor's toplevel list (our own protocol description, made into code by wayland-scanner)
+  libpipewire-0.3-dev libwayland-dev wayland-protocols
+  # ... and their end-to-end run: sway (headless) with the portal's wlroots backend, PipeWire and
+  # WirePlumber; the music run on PipeWire's pulse server; gdbus and xhost to talk to them
+  sway xdg-desktop-portal xdg-desktop-portal-wlr pipewire pipewire-pulse wireplumber
+  libglib2.0-bin x11-xserver-utils
   # the Debian package (tools/package.sh) and its judges: lintian, the AppStream and desktop-entry
   # validators, the manual page reader, bash-completion's loader; xdg-utils opens web pages
   build-essential dpkg-dev debhelper lintian appstream desktop-file-utils man-db groff-base

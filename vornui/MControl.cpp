@@ -61,16 +61,13 @@ LONG MControl::OnWindowMessage(UINT, WPARAM, LPARAM) {
 LONG MControl::OnControlUpdate(CRect rect, int stale, MControl* control) {
     if (stale && control) control->SetUpdate(0);
     CRect dirty = rect;
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_childLock);
-        auto it = std::find(m_children.begin(), m_children.end(), control);
-        if (it != m_children.end()) {
-            for (++it; it != m_children.end(); ++it) {
-                MControl* later = *it;
-                if (later->IsVisible() && later->GetRect().Intersects(rect)) {
-                    later->SetUpdate(0);
-                    dirty = CRect::Union(dirty, later->GetRect());
-                }
+    auto it = std::find(m_children.begin(), m_children.end(), control);
+    if (it != m_children.end()) {
+        for (++it; it != m_children.end(); ++it) {
+            MControl* later = *it;
+            if (later->IsVisible() && later->GetRect().Intersects(rect)) {
+                later->SetUpdate(0);
+                dirty = CRect::Union(dirty, later->GetRect());
             }
         }
     }
@@ -180,7 +177,6 @@ void MControl::DrawControl(cairo_t* canvas, const CRect& clip) {
 }
 
 int MControl::DrawSubControls(cairo_t* canvas, const CRect& clip) {
-    std::lock_guard<std::recursive_mutex> lock(m_childLock);
     for (MControl* child : m_children)
         if (child->IsVisible()) child->Draw(canvas, clip);
     return 1;
@@ -189,7 +185,6 @@ int MControl::DrawSubControls(cairo_t* canvas, const CRect& clip) {
 void MControl::SetUpdate(int valid, DWORD) {
     m_valid = valid;
     if (valid) return;
-    std::lock_guard<std::recursive_mutex> lock(m_childLock);
     for (MControl* child : m_children)
         if (child->GetPaintRect().Intersects(GetPaintRect())) child->SetUpdate(0);
 }
@@ -197,7 +192,6 @@ void MControl::SetUpdate(int valid, DWORD) {
 int MControl::SetControlFocus(int focus) {
     m_focused = focus;
     if (!focus) {
-        std::lock_guard<std::recursive_mutex> lock(m_childLock);
         for (MControl* child : m_children)
             if (child->IsFocused()) child->SetControlFocus(0);
     }
@@ -233,7 +227,6 @@ int MControl::OnMouseMove(UINT flags, CPoint point) {
     if (!m_visible || !m_response) return 0;
     CPoint inner = point;
     OnMousePointChange(inner);
-    std::lock_guard<std::recursive_mutex> lock(m_childLock);
     if (m_hover) {
         CPoint cp = ChildPoint(m_hover, point, inner);
         bool stillIn = m_hover->PtInRect(cp) && m_hover->GetMouseResponse();
@@ -264,13 +257,10 @@ int MControl::OnLButtonDown(UINT flags, CPoint point) {
     m_pressedInside = PtInRect(point);
     CPoint inner = point;
     OnMousePointChange(inner);
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_childLock);
-        MControl* target = press::ChildTaking(*this, m_children, point, inner);
-        if (target) {
-            m_hover = target;
-            return target->OnLButtonDown(flags, ChildPoint(target, point, inner));
-        }
+    MControl* target = press::ChildTaking(*this, m_children, point, inner);
+    if (target) {
+        m_hover = target;
+        return target->OnLButtonDown(flags, ChildPoint(target, point, inner));
     }
     if (m_manager) m_manager->SetFocusControl(this);
     return OnControlLButtonDown(flags, point);
@@ -306,13 +296,10 @@ int MControl::OnRButtonDown(UINT flags, CPoint point) {
     if (!m_visible || !m_response) return 0;
     CPoint inner = point;
     OnMousePointChange(inner);
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_childLock);
-        MControl* target = press::ChildTaking(*this, m_children, point, inner);
-        if (target) {
-            m_hover = target;
-            return target->OnRButtonDown(flags, ChildPoint(target, point, inner));
-        }
+    MControl* target = press::ChildTaking(*this, m_children, point, inner);
+    if (target) {
+        m_hover = target;
+        return target->OnRButtonDown(flags, ChildPoint(target, point, inner));
     }
     return OnControlRButtonDown(flags, point);
 }
@@ -340,15 +327,12 @@ int MControl::OnScroll(int bar, UINT direction, CPoint point) {
     if (!m_visible || !m_response) return 0;
     CPoint inner = point;
     OnMousePointChange(inner);
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_childLock);
-        // The innermost control under the mouse scrolls first (a list inside a page).
-        for (auto it = m_children.rbegin(); it != m_children.rend(); ++it) {
-            MControl* child = *it;
-            CPoint cp = ChildPoint(child, point, inner);
-            if (child->IsVisible() && child->PtInRect(cp) && child->OnScroll(bar, direction, cp))
-                return 1;
-        }
+    // The innermost control under the mouse scrolls first (a list inside a page).
+    for (auto it = m_children.rbegin(); it != m_children.rend(); ++it) {
+        MControl* child = *it;
+        CPoint cp = ChildPoint(child, point, inner);
+        if (child->IsVisible() && child->PtInRect(cp) && child->OnScroll(bar, direction, cp))
+            return 1;
     }
     return OnControlScroll(bar, direction, point);
 }
@@ -356,7 +340,6 @@ int MControl::OnScroll(int bar, UINT direction, CPoint point) {
 int MControl::OnKeyDown(UINT key, UINT repeat, UINT modifiers) {
     AssertUiThread();
     if (!m_visible || !m_response) return 0;
-    std::lock_guard<std::recursive_mutex> lock(m_childLock);
     MControl* focused = nullptr;
     for (MControl* child : m_children)
         if (child->IsFocused()) focused = child;
@@ -371,7 +354,6 @@ int MControl::OnKeyDown(UINT key, UINT repeat, UINT modifiers) {
 int MControl::OnKeyUp(UINT key, UINT repeat, UINT modifiers) {
     AssertUiThread();
     if (!m_visible || !m_response) return 0;
-    std::lock_guard<std::recursive_mutex> lock(m_childLock);
     for (MControl* child : m_children)
         if (child->IsFocused() && child->OnKeyUp(key, repeat, modifiers)) return 1;
     return OnControlKeyUp(key, repeat, modifiers);
@@ -380,7 +362,6 @@ int MControl::OnKeyUp(UINT key, UINT repeat, UINT modifiers) {
 int MControl::OnChar(UINT ch) {
     AssertUiThread();
     if (!m_visible || !m_enabled) return 0;
-    std::lock_guard<std::recursive_mutex> lock(m_childLock);
     for (MControl* child : m_children)
         if (child->IsFocused() && child->OnChar(ch)) return 1;
     return OnControlChar(ch);
@@ -389,7 +370,6 @@ int MControl::OnChar(UINT ch) {
 int MControl::OnTimer() {
     AssertUiThread();
     int result = OnControlTimer();
-    std::lock_guard<std::recursive_mutex> lock(m_childLock);
     for (MControl* child : m_children)
         if (child->IsVisible() && child->IsRunTimer()) child->OnTimer();
     return result;
@@ -507,7 +487,6 @@ void MControl::SetRunTimer(int run) {
 
 MControl* MControl::GetControl(UINT id) {
     AssertUiThread();
-    std::lock_guard<std::recursive_mutex> lock(m_childLock);
     for (MControl* child : m_children) {
         if (child->GetControlID() == id) return child;
         if (MControl* found = child->GetControl(id)) return found;
@@ -518,7 +497,6 @@ MControl* MControl::GetControl(UINT id) {
 void MControl::AddChild(MControl* child) {
     AssertUiThread();
     if (!child) return;
-    std::lock_guard<std::recursive_mutex> lock(m_childLock);
     m_children.push_back(child);
 }
 
@@ -528,7 +506,6 @@ void MControl::ForgetChild(MControl* child) {
 
 int MControl::RemoveControl(MControl* child) {
     AssertUiThread();
-    std::lock_guard<std::recursive_mutex> lock(m_childLock);
     auto it = std::find(m_children.begin(), m_children.end(), child);
     if (it == m_children.end()) return 0;
     m_children.erase(it);
@@ -540,11 +517,8 @@ int MControl::RemoveControl(MControl* child) {
 
 void MControl::RemoveAllControl() {
     std::vector<MControl*> children;
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_childLock);
-        children.swap(m_children);
-        m_hover = nullptr;
-    }
+    children.swap(m_children);
+    m_hover = nullptr;
     for (MControl* child : children) {
         if (m_manager) m_manager->ForgetControl(child);
         delete child;

@@ -20,7 +20,6 @@ namespace {
 template <typename Visit>
 void VisitTree(MControl* control, Visit&& visit) {
     visit(control);
-    std::lock_guard<std::recursive_mutex> lock(control->ChildLock());
     for (MControl* child : control->GetControls()) VisitTree(child, visit);
 }
 
