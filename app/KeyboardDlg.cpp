@@ -2,6 +2,7 @@
 #include "app/KeyboardDlg.h"
 
 #include "app/DialogLook.h"
+#include "app/KeyboardChoice.h"
 #include "app/Language.h"
 #include "app/Settings.h"
 #include "app/SettingsPage.h"
@@ -24,7 +25,8 @@ namespace {
 
 constexpr Color kAccent = dialog_look::kAccent;
 constexpr Color kGreyText = 0xFF969696;
-constexpr int kTabTransparency = 0;  // the tab strip's background is opaque
+constexpr Color kNoticeColour = 0xFFFFC04D;  // amber: something changed that the user did not do
+constexpr int kTabTransparency = 0;          // the tab strip's background is opaque
 
 }  // namespace
 
@@ -94,7 +96,8 @@ void KeyboardDlg::IdentityStep() {
                         icon.height, icon.width * 4);
     }
     tray_.Add(GetSoftwareName());
-    catalogue_.LoadCatalogue();
+    rememberedKeyboard_ = ReadSettingInt(kRememberedKeyboardSetting);
+    catalogue_.LoadCatalogue(rememberedKeyboard_);
     SetUpgradeSources();
     pages_.SetBlockedWords(ForbiddenWords());
 }
@@ -131,12 +134,18 @@ void KeyboardDlg::CreateFrame(CRect) {
     if (auto* logo = static_cast<MPicture*>(CreateControl(L"MPicture", kLogo, CRect()))) {
         logo->SetImage(L"logo\\logo.png", 1);
     }
-    modelName_ =
-        static_cast<MText*>(CreateControl(L"MText", kModelName, CRect(), L"Quenla QL-300"));
+    // The name of the keyboard being configured, once the catalogue is read.
+    modelName_ = static_cast<MText*>(CreateControl(L"MText", kModelName, CRect()));
     if (modelName_) {
         modelName_->SetFont(nullptr, 20, FontStyleBold);
         modelName_->SetTextColor(kAccent);
         modelName_->SetAlignment(DT_CENTER, DT_VCENTER);
+    }
+    noticeLine_ = static_cast<MText*>(CreateControl(L"MText", kNoticeLine, CRect(), L"", 0));
+    if (noticeLine_) {
+        noticeLine_->SetFontWidth(12);
+        noticeLine_->SetTextColor(kNoticeColour);
+        noticeLine_->SetAlignment(DT_CENTER, DT_VCENTER);
     }
     pageTitle_ = static_cast<MText*>(CreateControl(L"MText", kPageTitle, CRect()));
     if (pageTitle_) pageTitle_->SetFontWidth(22);
@@ -178,8 +187,7 @@ void KeyboardDlg::CreateHomePage() {
         connectionLine_->SetFont(nullptr, 20, FontStyleBold);
         connectionLine_->SetTextColor(kAccent);
         connectionLine_->SetAlignment(DT_CENTER, DT_VCENTER);
-        connectionTextNumber_ = text::kNoKeyboard;
-        connectionLine_->SetTitle(LoadText(connectionTextNumber_).c_str());
+        connectionLine_->SetTitle(ConnectionText().c_str());
     }
     deviceList_.Create(*home, kDeviceList);
     versionText_ = static_cast<MText*>(home->CreateControl(L"MText", kVersionText, CRect()));
@@ -194,9 +202,9 @@ void KeyboardDlg::CreateHomePage() {
 void KeyboardDlg::MakeDecorationsPassive() {
     // Pictures, texts and fills only decorate: they must not become the control under the
     // mouse, or a picture covering the window would take every press meant for a button.
-    for (UINT id :
-         {kBackground, kBorderLeft, kBorderRight, kBorderTop, kBorderBottom, kSpareArea, kCaption,
-          kLogo, kModelName, kPageTitle, kPageLogo, kBattery, kConnectionPicture, kTabBackground}) {
+    for (UINT id : {kBackground, kBorderLeft, kBorderRight, kBorderTop, kBorderBottom, kSpareArea,
+                    kCaption, kLogo, kModelName, kPageTitle, kPageLogo, kBattery,
+                    kConnectionPicture, kTabBackground, kNoticeLine}) {
         if (MControl* control = GetControl(id)) control->SetMouseResponse(0);
     }
     for (MControl* control :
@@ -218,6 +226,7 @@ void KeyboardDlg::UISize(CRect client) {
     place(kBorderBottom, CRect(0, h - 1, w, h));
     place(kCaption, CRect(1, 1, w - 1, 50));
     place(kModelName, CRect(w / 2 - 150, 10, w / 2 + 150, 40));
+    place(kNoticeLine, CRect(w / 2 - 420, 50, w / 2 + 420, 66));  // under the strip's edge
     place(kCloseButton, CRect(w - 50, 20, w - 20, 50));
     place(kMinimiseButton, CRect(w - 100, 20, w - 70, 50));
     place(kTabBackground, CRect(1, 65, 76, h - 1));
@@ -242,8 +251,7 @@ void KeyboardDlg::SetCloseTooltip() {
 void KeyboardDlg::ApplyLanguage() {
     tabs_.ApplyTexts();
     SetCloseTooltip();
-    if (connectionLine_ && connectionTextNumber_)
-        connectionLine_->SetTitle(LoadText(connectionTextNumber_).c_str());
+    if (connectionLine_) connectionLine_->SetTitle(ConnectionText().c_str());
     const int position = pages_.ShownPosition();
     if (tabs_.ItemId(position) > 0) SetPageTitle(PageTable()[position].textNumber);
     pages_.ApplyLanguage();

@@ -27,6 +27,8 @@ enum class PageEvent {
     KeysChanged,      // key assignments of the current profile changed
     LightChanged,     // the light mode or its settings changed
     LanguageChanged,  // the language changed (each page also gets ApplyLanguage)
+    KeyboardChanged,  // another keyboard (or its renewed database) is configured: outside
+                      // listeners only, pages hear OnKeyboardLoaded
 };
 
 class Page {

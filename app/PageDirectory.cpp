@@ -157,6 +157,7 @@ void PageDirectory::KeyboardLoaded(const LayoutInfo& layout) {
     for (Entry& entry : entries_) {
         if (entry.page) entry.page->OnKeyboardLoaded(layout);
     }
+    for (const EventListener& listener : listeners_) listener(PageEvent::KeyboardChanged);
 }
 
 void PageDirectory::ReloadPages(Tessarin::PageReload which) {

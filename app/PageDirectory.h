@@ -71,7 +71,8 @@ public:
     /// The database of a keyboard was opened: the profile list is loaded from it (a new database
     /// gets its default profiles) and its active profile becomes current.
     void DatabaseOpened();
-    /// A keyboard's layout was loaded: every page hears it.
+    /// A keyboard's layout was loaded: every page hears it, then the listeners hear
+    /// PageEvent::KeyboardChanged.
     void KeyboardLoaded(const LayoutInfo& layout);
     /// Reloads the pages the reason names (the worker's reload, after a reset).
     void ReloadPages(Tessarin::PageReload which);

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "base/JsonText.h"
 #include "platform/BusClient.h"
 
 namespace {
@@ -32,44 +33,20 @@ std::string Shown(const std::string& text) {
 }
 
 std::string Json(const std::string& text) {
-    std::string quoted = "\"";
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        // DEL and the C1 controls are written as escapes too, like the C0 ones below.
-        const bool c1 = c == 0xC2 && i + 1 < text.size() &&
-                        static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-                        static_cast<unsigned char>(text[i + 1]) <= 0x9F;
-        if (c == 0x7F || c1) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x",
-                          c1 ? unsigned(static_cast<unsigned char>(text[++i])) : 0x7Fu);
-            quoted += escaped;
-            continue;
-        }
-        switch (c) {
-            case '"':
-                quoted += "\\\"";
-                break;
-            case '\\':
-                quoted += "\\\\";
-                break;
-            case '\n':
-                quoted += "\\n";
-                break;
-            case '\t':
-                quoted += "\\t";
-                break;
-            default:
-                if (c < 0x20) {
-                    char escaped[8];
-                    std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-                    quoted += escaped;
-                } else {
-                    quoted += char(c);
-                }
-        }
+    return Tessarin::JsonString(text);
+}
+
+/// ListKeyboards' rows as JSON objects.
+std::string KeyboardsJson(const BusValue& rows) {
+    std::string list = "[";
+    for (const BusValue& row : rows.Items()) {
+        list += std::string(list.size() > 1 ? ", " : "") +
+                "{\"name\": " + Json(row.Items()[0].Text()) +
+                ", \"type\": " + std::to_string(row.Items()[1].Integer()) +
+                ", \"connected\": " + (row.Items()[2].Truth() ? "true" : "false") +
+                ", \"configured\": " + (row.Items()[3].Truth() ? "true" : "false") + "}";
     }
-    return quoted + "\"";
+    return list + "]";
 }
 
 /// Any value as JSON: dictionaries with text keys become objects, other containers arrays.
@@ -150,7 +127,7 @@ std::string ReplySignature(const std::string& method) {
         {"GetKeyboard", "a{sv}"},        {"ListProfiles", "a(isbas)"},  {"GetActiveProfile", "is"},
         {"GetLight", "a{sv}"},           {"ListLightModes", "a(isas)"}, {"ListKeys", "a(issi)"},
         {"SetActiveProfileByName", "i"}, {"ImportProfile", "i"},        {"GetSdkServer", "a{sv}"},
-        {"SetSdkServer", "a{sv}"},
+        {"SetSdkServer", "a{sv}"},       {"ListKeyboards", "a(sibb)"},  {"SelectKeyboard", "s"},
     };
     for (const auto& [name, signature] : kReplies)
         if (method == name) return signature;
@@ -361,6 +338,7 @@ int Status(Context& c, const Words&) {
     if (!keyboard.ok) return c.Failed(keyboard);
     const BusClient::Result profile = c.Call("GetActiveProfile");
     const BusClient::Result light = c.Call("GetLight");
+    const BusClient::Result keyboards = c.Call("ListKeyboards");
     const BusClient::Result sources = c.Call("GetSources");
     const BusValue& k = keyboard.values[0];
     if (c.json) {
@@ -369,14 +347,23 @@ int Status(Context& c, const Words&) {
             c.out << ", \"profile\": {\"id\": " << profile.values[0].Integer()
                   << ", \"name\": " << Json(profile.values[1].Text()) << "}";
         if (light.ok) c.out << ", \"light\": " << Json(light.values[0]);
+        if (keyboards.ok) c.out << ", \"keyboards\": " << KeyboardsJson(keyboards.values[0]);
         if (sources.ok) c.out << ", \"sources\": " << Json(sources.values[0]);
         c.out << "}\n";
         return kExitDone;
     }
-    c.out << "Keyboard:  " << TextOf(k, "name") << " (type " << NumberOf(k, "type") << "), "
-          << (TruthOf(k, "connected") ? "connected" : "not connected");
+    c.out << "Keyboard:  " << TextOf(k, "name") << " (type " << NumberOf(k, "type")
+          << "), configured, " << (TruthOf(k, "connected") ? "connected" : "not connected");
     if (!TextOf(k, "firmware").empty()) c.out << ", firmware " << TextOf(k, "firmware");
     c.out << "\n";
+    if (keyboards.ok) {
+        // The other keyboards plugged in, which 'keyboard select' can switch to.
+        for (const BusValue& row : keyboards.values[0].Items()) {
+            if (row.Items()[2].Truth() && !row.Items()[3].Truth())
+                c.out << "Also:      " << Shown(row.Items()[0].Text()) << " (type "
+                      << row.Items()[1].Integer() << "), connected\n";
+        }
+    }
     if (profile.ok)
         c.out << "Profile:   " << profile.values[0].Integer() << " "
               << Shown(profile.values[1].Text()) << "\n";
@@ -390,6 +377,32 @@ int Status(Context& c, const Words&) {
               << (TruthOf(l, "multicolour") ? " (multicolour)" : "") << "\n";
     }
     if (sources.ok) PrintSources(c, sources.values[0]);
+    return kExitDone;
+}
+
+int KeyboardList(Context& c, const Words&) {
+    const BusClient::Result result = c.Call("ListKeyboards");
+    if (!result.ok) return c.Failed(result);
+    if (c.json) {
+        c.out << KeyboardsJson(result.values[0]) << "\n";
+        return kExitDone;
+    }
+    for (const BusValue& row : result.values[0].Items()) {
+        char type[16];
+        std::snprintf(type, sizeof type, "%4d  ", int(row.Items()[1].Integer()));
+        c.out << (row.Items()[3].Truth() ? "* " : "  ") << type << Shown(row.Items()[0].Text())
+              << (row.Items()[2].Truth() ? "  connected" : "  not connected") << "\n";
+    }
+    return kExitDone;
+}
+
+int KeyboardSelect(Context& c, const Words& words) {
+    const BusClient::Result result = c.Call("SelectKeyboard", {BusValue::String(words[0])});
+    if (!result.ok) return c.Failed(result);
+    if (c.json)
+        c.out << "{\"keyboard\": " << Json(result.values[0].Text()) << "}\n";
+    else
+        c.out << "configuring " << Shown(result.values[0].Text()) << "\n";
     return kExitDone;
 }
 
@@ -740,6 +753,8 @@ constexpr size_t kAny = size_t(-1);
 
 const CommandRow kCommands[] = {
     {"status", 0, 0, &Status},
+    {"keyboard list", 0, 0, &KeyboardList},
+    {"keyboard select", 1, 1, &KeyboardSelect},
     {"profile list", 0, 0, &ProfileList},
     {"profile set", 1, 1, &ProfileSet},
     {"profile apps", 1, kAny, &ProfileApps},
@@ -824,6 +839,9 @@ const char* ScriptUsage() {
            "every key.\n\n"
            "  status                         keyboard, active profile, light, and how the screen\n"
            "                                 is read and the focus followed\n"
+           "  keyboard list                  the keyboards; * marks the configured one\n"
+           "  keyboard select NAME           configure another connected keyboard (by name,\n"
+           "                                 layout name or type: QL-65, 302)\n"
            "  profile list                   profiles; * marks the active one\n"
            "  profile set ID|NAME            make a profile active (written to the keyboard)\n"
            "  profile apps ID|NAME [APP]...  the applications that bring the profile (none: no\n"

@@ -33,6 +33,15 @@ struct KeyboardStatus {
     WideString firmware;  // as the keyboard reports it, empty when unknown
 };
 
+/// One keyboard of the catalogue as scripts see it.
+struct KeyboardListing {
+    WideString name;
+    int deviceType = 0;
+    WideString layout;        // the layout's name ("QL-65")
+    bool connected = false;   // the last scan found it
+    bool configured = false;  // the pages and commands are its
+};
+
 /// How the screen is read and the focus followed, as scripts see it.
 struct SourcesStatus {
     Tessarin::ScreenSource screen = Tessarin::ScreenSource::None;
@@ -90,6 +99,13 @@ public:
     /// The loaded keyboard's layout (empty before one is loaded).
     virtual const LayoutInfo& Layout() = 0;
     virtual KeyboardStatus Keyboard() = 0;
+    /// Every keyboard of the catalogue the program configures, in catalogue order.
+    virtual std::vector<KeyboardListing> Keyboards() = 0;
+    /// Makes the connected keyboard of `deviceType` the configured one, as a click on it in the
+    /// device list does (the worker switches when the tasks before it are done). `done` runs on
+    /// the UI thread afterwards: true when that keyboard is configured then, false when it could
+    /// not be (unplugged meanwhile).
+    virtual void SelectKeyboard(int deviceType, std::function<void(bool selected)> done) = 0;
     /// The pages' actions, or null when the page is not there.
     virtual ProfileActions* ProfilePage() = 0;
     virtual LightActions* LightPage() = 0;

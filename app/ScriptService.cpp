@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "app/KeyboardNames.h"
 #include "app/Language.h"
 #include "app/ProfileFollower.h"
 #include "app/ScriptCallLimits.h"
@@ -99,6 +100,8 @@ std::vector<std::pair<std::string, uint32_t>> MapEntries(const BusValue& map) {
 const std::vector<ScriptService::Route>& ScriptService::Routes() {
     static const std::vector<Route> routes = {
         {"GetKeyboard", &ScriptService::GetKeyboard, false},
+        {"ListKeyboards", &ScriptService::ListKeyboards, false},
+        {"SelectKeyboard", &ScriptService::SelectKeyboard, true},
         {"GetSources", &ScriptService::GetSources, false},
         {"ListProfiles", &ScriptService::ListProfiles, false},
         {"GetActiveProfile", &ScriptService::GetActiveProfile, false},
@@ -171,7 +174,10 @@ void ScriptService::HandleCall(const std::string& method, Arguments arguments, R
                  "the window waits for an answer in a dialog; close it and try again");
             return;
         }
+        // A handler whose answer comes later keeps the reply it finds here.
+        current_ = reply;
         (this->*route->handler)(arguments, *reply);
+        current_.reset();
     });
 }
 
@@ -193,6 +199,56 @@ void ScriptService::GetKeyboard(const Arguments&, BusReply& reply) {
                                   {"name", BusValue::String(ToUtf8(keyboard.name))},
                                   {"type", BusValue::Int(keyboard.deviceType)},
                                   {"firmware", BusValue::String(ToUtf8(keyboard.firmware))}})});
+}
+
+void ScriptService::ListKeyboards(const Arguments&, BusReply& reply) {
+    std::vector<BusValue> rows;
+    for (const KeyboardListing& keyboard : host_.Keyboards()) {
+        rows.push_back(BusValue::Struct(
+            {BusValue::String(ToUtf8(keyboard.name)), BusValue::Int(keyboard.deviceType),
+             BusValue::Bool(keyboard.connected), BusValue::Bool(keyboard.configured)}));
+    }
+    reply.Return({BusValue::Array("(sibb)", std::move(rows))});
+}
+
+void ScriptService::SelectKeyboard(const Arguments& arguments, BusReply& reply) {
+    const std::string& text = arguments[0].Text();
+    // Names, layout names and type numbers are short; a long text names nothing.
+    constexpr size_t kLongestName = 256;
+    const std::vector<KeyboardListing> listing = host_.Keyboards();
+    std::vector<KeyboardEntry> keyboards;
+    for (const KeyboardListing& keyboard : listing) {
+        KeyboardEntry entry;
+        entry.name = keyboard.name;
+        entry.device_type = keyboard.deviceType;
+        entry.device_info = keyboard.layout;
+        keyboards.push_back(entry);
+    }
+    const KeyboardEntry* named =
+        text.size() <= kLongestName ? FindKeyboard(keyboards, FromUtf8(text)) : nullptr;
+    if (!named) {
+        Fail(reply, "NotFound",
+             "there is no keyboard " + Quoted(text) + " ('Tessarin --ctl keyboard list')");
+        return;
+    }
+    const std::string name = ToUtf8(named->name);
+    const KeyboardListing& chosen = listing[size_t(named - keyboards.data())];
+    if (!chosen.connected) {
+        Fail(reply, "NoKeyboard", name + " is not connected");
+        return;
+    }
+    if (chosen.configured) {
+        reply.Return({BusValue::String(name)});
+        return;
+    }
+    // The worker switches once the tasks before it are done; the answer waits for it.
+    Reply later = current_;
+    host_.SelectKeyboard(named->device_type, [this, later, name](bool selected) {
+        if (selected)
+            later->Return({BusValue::String(name)});
+        else
+            Fail(*later, "NoKeyboard", name + " was unplugged before it could be configured");
+    });
 }
 
 void ScriptService::GetSources(const Arguments&, BusReply& reply) {
@@ -655,6 +711,15 @@ void ScriptService::OnPageEvent(PageEvent event) {
         case PageEvent::LightChanged:
             bus_.Emit("LightChanged", {LightState()});
             break;
+        case PageEvent::KeyboardChanged: {
+            // Another keyboard's database: other profiles and another light.
+            const KeyboardStatus keyboard = host_.Keyboard();
+            bus_.Emit("KeyboardChanged", {BusValue::String(ToUtf8(keyboard.name)),
+                                          BusValue::Int(keyboard.deviceType)});
+            bus_.Emit("ProfilesChanged", {});
+            bus_.Emit("LightChanged", {LightState()});
+            break;
+        }
         default:
             break;
     }

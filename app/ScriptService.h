@@ -2,7 +2,7 @@
 // ScriptNames.h, methods and signals: ScriptInterface.cpp). Each call is checked first — a bad
 // argument gets a clear D-Bus error and changes nothing — and then runs on the UI thread through
 // the pages' own actions (ScriptHost.h). Signals tell listeners when the profile, the light
-// setting or the connection changed, whoever changed them.
+// setting, the configured keyboard or the connection changed, whoever changed them.
 //
 // UI thread, except that calls arrive on the bus thread, where arguments over their caps and
 // clients with too many calls waiting are refused at once (ScriptCallLimits.h), and the rest are
@@ -64,6 +64,8 @@ private:
 
     // Handlers, one per method (UI thread).
     void GetKeyboard(const Arguments&, BusReply& reply);
+    void ListKeyboards(const Arguments&, BusReply& reply);
+    void SelectKeyboard(const Arguments& arguments, BusReply& reply);
     void GetSources(const Arguments&, BusReply& reply);
     void ListProfiles(const Arguments&, BusReply& reply);
     void GetActiveProfile(const Arguments&, BusReply& reply);
@@ -108,6 +110,7 @@ private:
 
     script::ScriptHost& host_;
     ProfileFollower& follower_;
+    Reply current_;  // the reply of the call being handled, for answers that come later
     ScriptNames names_;
     SdkSwitch* sdk_ = nullptr;
     script::CallsInFlight inFlight_;  // before bus_: replies count here until answered

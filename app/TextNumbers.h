@@ -91,6 +91,11 @@ inline constexpr int kFirmwareIsNewest = 1106;
 inline constexpr int kExportIsLink = 1107;  // the chosen file is a symbolic link: not replaced
 inline constexpr int kTrustLast = 1107;
 
+// 1260 … 1289: the catalogue's keyboards — which one is configured, switching between them.
+inline constexpr int kKeyboardNotConnected = 1260;    // "%s": the keyboard clicked in the list
+inline constexpr int kKeyboardSwitched = 1261;        // "%s" unplugged, "%s" configured now
+inline constexpr int kKeyboardConnectedNamed = 1262;  // "%s": the keyboard being configured
+
 // Key functions: menu entries, tooltip titles, the custom-key dialog.
 inline constexpr int kRestoreDefaultKey = 201;
 inline constexpr int kDisableKey = 202;
@@ -264,7 +269,7 @@ inline constexpr auto kUsedTextNumbers = [] {
     constexpr int fixedCount = sizeof fixed / sizeof fixed[0];
     std::array<int, fixedCount + 10 + 7 + 15 + 18 + 18 + 17 + 31 + 9 + 20 + 4 + 8 +
                         (kTrustLast - kTrustFirst + 1) + (kSdkNotListening - kSdkDriving + 1) +
-                        (kScreenRetrying - kScreenFromPortal + 1)>
+                        (kScreenRetrying - kScreenFromPortal + 1) + 3>
         all{};
     int n = 0;
     for (int number : fixed) all[n++] = number;
@@ -283,6 +288,7 @@ inline constexpr auto kUsedTextNumbers = [] {
 
     for (int i = kTrustFirst; i <= kTrustLast; ++i) all[n++] = i;
     for (int i = kScreenFromPortal; i <= kScreenRetrying; ++i) all[n++] = i;
+    for (int i = kKeyboardNotConnected; i <= kKeyboardConnectedNamed; ++i) all[n++] = i;
     return all;
 }();
 

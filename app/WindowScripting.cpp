@@ -11,6 +11,7 @@
 #include "app/PageDirectory.h"
 #include "app/SoftwareIdentity.h"
 #include "base/TextConvert.h"
+#include "device/DeviceTypes.h"
 #include "keys/KeyPage.h"
 #include "lighting/LightPage.h"
 #include "platform/Folders.h"
@@ -131,7 +132,11 @@ WindowScripting::WindowScripting(PageDirectory& pages, const DeviceCatalogue& ca
                                 [this](int profile) { return Follow(profile); }}) {
     service_ =
         std::make_unique<ScriptService>(*this, follower_, ScriptNames::For(GetSoftwareName()));
-    pages_.AddListener([this](PageEvent event) { service_->OnPageEvent(event); });
+    pages_.AddListener([this](PageEvent event) {
+        // Another keyboard's profiles: the hand-chosen one is its current profile.
+        if (event == PageEvent::KeyboardChanged) follower_.KeyboardChanged();
+        service_->OnPageEvent(event);
+    });
 }
 
 WindowScripting::~WindowScripting() {
@@ -194,6 +199,16 @@ void WindowScripting::OnConnection(bool connected) {
     if (connected) follower_.Retry();
 }
 
+void WindowScripting::KeyboardSelectionDone(int deviceType) {
+    for (auto it = pendingSelections_.begin(); it != pendingSelections_.end(); ++it) {
+        if (it->first != deviceType) continue;
+        const std::function<void(bool)> done = std::move(it->second);
+        pendingSelections_.erase(it);
+        done(catalogue_.currentDeviceType() == deviceType);
+        return;
+    }
+}
+
 std::vector<WideString> WindowScripting::OpenApplications() {
     std::vector<WideString> names;
     for (const std::string& name : X11FocusFollower::OpenApplications())
@@ -243,6 +258,26 @@ script::KeyboardStatus WindowScripting::Keyboard() {
         status.firmware = FromUtf8(text);
     }
     return status;
+}
+
+std::vector<script::KeyboardListing> WindowScripting::Keyboards() {
+    std::vector<script::KeyboardListing> listing;
+    for (const KeyboardEntry& keyboard : catalogue_.keyboards()) {
+        if (!Tessarin::IsConfiguredKeyboard(keyboard.device_type)) continue;
+        script::KeyboardListing row;
+        row.name = keyboard.name;
+        row.deviceType = keyboard.device_type;
+        row.layout = keyboard.device_info;
+        row.connected = catalogue_.IsConnected(keyboard.device_type);
+        row.configured = keyboard.device_type == catalogue_.currentDeviceType();
+        listing.push_back(row);
+    }
+    return listing;
+}
+
+void WindowScripting::SelectKeyboard(int deviceType, std::function<void(bool)> done) {
+    pendingSelections_.emplace_back(deviceType, std::move(done));
+    link_.QueueTask(Tessarin::kTaskDeviceSelected, deviceType);
 }
 
 script::ProfileActions* WindowScripting::ProfilePage() {

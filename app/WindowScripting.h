@@ -11,6 +11,8 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "app/ProfileFollower.h"
 #include "app/ScriptHost.h"
@@ -37,6 +39,9 @@ public:
     void Stop();
     /// The keyboard was connected or went away.
     void OnConnection(bool connected);
+    /// The worker has carried out the choice of the keyboard of `deviceType` (or dropped it):
+    /// the script that asked for it gets its answer.
+    void KeyboardSelectionDone(int deviceType);
     /// The SDK server the bus interface switches (`SetSdkServer`); null: none.
     void SetSdkSwitch(SdkSwitch* sdk) { service_->SetSdkSwitch(sdk); }
 
@@ -50,6 +55,8 @@ public:
     ProfileList& Profiles() override;
     const LayoutInfo& Layout() override;
     script::KeyboardStatus Keyboard() override;
+    std::vector<script::KeyboardListing> Keyboards() override;
+    void SelectKeyboard(int deviceType, std::function<void(bool)> done) override;
     script::ProfileActions* ProfilePage() override;
     script::LightActions* LightPage() override;
     bool DialogOpen() override;
@@ -78,6 +85,8 @@ private:
     std::unique_ptr<ScriptService> service_;
     std::unique_ptr<FocusFollower> focus_;
     Tessarin::FocusSource focusSource_ = Tessarin::FocusSource::External;
+    // Scripts waiting for their keyboard choice, in the order the worker will take them.
+    std::vector<std::pair<int, std::function<void(bool)>>> pendingSelections_;
 
     std::mutex retryLock_;  // guards retryWanted_ and stopping_
     std::condition_variable retryChanged_;

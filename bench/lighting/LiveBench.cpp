@@ -236,6 +236,7 @@ class LiveHost final : public Tessarin::WorkerHost {
 public:
     explicit LiveHost(LiveLighting& live) : live_(live) {}
     Tessarin::ScanOutcome ScanDevices() override { return {true, true}; }
+    Tessarin::ScanOutcome SelectKeyboard(int) override { return {true, true}; }
     void RunUpgradeTask(int) override {}
     void DisableMainWindow() override {}
     void EnableMainWindow() override {}

@@ -27,6 +27,8 @@ constexpr const char* kOddInterface = R"XML(
     <method name="ListKeys"><arg type="as" direction="out"/></method>
     <method name="ImportProfile"><arg type="s" direction="in"/></method>
     <method name="SetBrightness"><arg type="i" direction="in"/></method>
+    <method name="ListKeyboards"><arg type="a(sibb)" direction="out"/></method>
+    <method name="SelectKeyboard"><arg type="s" direction="in"/></method>
   </interface>
 </node>)XML";
 
@@ -50,10 +52,16 @@ void Answer(const std::string& method, std::vector<BusValue>, std::shared_ptr<Bu
         reply->Return({BusValue::Array(
             "(isas)", {BusValue::Struct({BusValue::Int(4), BusValue::String("Wave" + kEscape),
                                          BusValue::Strings({"speed" + kEscape})})})});
+    } else if (method == "ListKeyboards") {
+        reply->Return({BusValue::Array(
+            "(sibb)",
+            {BusValue::Struct({BusValue::String("QL" + kEscape + "-65"), BusValue::Int(302),
+                               BusValue::Bool(true), BusValue::Bool(false)})})});
     } else if (method == "ListKeys") {
         reply->Return({BusValue::Strings({"Esc"})});
     } else {
-        reply->Return();  // ImportProfile without its profile id; SetBrightness as it should
+        // ImportProfile and SelectKeyboard without their answers; SetBrightness as it should.
+        reply->Return();
     }
 }
 
@@ -88,7 +96,9 @@ protected:
 TEST_F(ScriptClientTest, OddAnswersEndInAMessageNotACrash) {
     // Every row: the command, its exit code, a text the output or the message must hold.
     const std::tuple<std::vector<std::string>, int, std::string> kCases[] = {
-        {{"status"}, kExitDone, "Keyboard:  QL]0;owned[2J31m-300 (type 0), not connected"},
+        {{"status"},
+         kExitDone,
+         "Keyboard:  QL]0;owned[2J31m-300 (type 0), configured, not connected"},
         {{"status", "--json"}, kExitDone, "\\u001b]0;owned\\u0007"},
         {{"light"}, kExitDone, "mode        3 \n"},
         {{"light", "modes"}, kExitDone, "Wave]0;owned[2J31m  (speed]0;owned[2J31m)"},
@@ -99,6 +109,8 @@ TEST_F(ScriptClientTest, OddAnswersEndInAMessageNotACrash) {
         {{"key-colour", "all=red"}, kExitRefused, "ListKeys"},
         {{"import", "/tmp/x.xml"}, kExitRefused, "answered ImportProfile with ()"},
         {{"light", "brightness", "3"}, kExitDone, ""},
+        {{"keyboard", "list"}, kExitDone, "  302  QL]0;owned[2J31m-65  connected"},
+        {{"keyboard", "select", "QL-65"}, kExitRefused, "answered SelectKeyboard with ()"},
     };
     for (const auto& [words, code, text] : kCases) {
         SCOPED_TRACE(words[0] + (words.size() > 1 ? " " + words[1] : ""));

@@ -34,6 +34,11 @@ public:
     ProfileList profiles;
     LayoutInfo layout;
     KeyboardStatus keyboard{true, L"QL-300", 301, L"1.05"};
+    std::vector<script::KeyboardListing> keyboards = {
+        {L"Quenla QL-300", 301, L"QL-300", true, true},
+        {L"Quenla QL-65", 302, L"QL-65", true, false},
+        {L"Quenla QL-99", 303, L"QL-99", false, false}};
+    std::vector<std::pair<int, std::function<void(bool)>>> selections;  // answered by the test
     RecordingScriptActions actions;
     bool dialogOpen = false;
     Tessarin::LiveSource liveSource = Tessarin::LiveSource::None;
@@ -43,6 +48,10 @@ public:
     ProfileList& Profiles() override { return profiles; }
     const LayoutInfo& Layout() override { return layout; }
     KeyboardStatus Keyboard() override { return keyboard; }
+    std::vector<script::KeyboardListing> Keyboards() override { return keyboards; }
+    void SelectKeyboard(int deviceType, std::function<void(bool)> done) override {
+        selections.emplace_back(deviceType, std::move(done));
+    }
     script::ProfileActions* ProfilePage() override { return &actions; }
     script::LightActions* LightPage() override { return &actions; }
     bool DialogOpen() override { return dialogOpen; }

@@ -240,9 +240,10 @@ def led(leds, position):
     return tuple(leds[3 * position:3 * position + 3])
 
 
-def layout_keys():
-    """The shipped full-size layout's keys: (code, LED position, row, column)."""
-    with open(LAYOUT, encoding="utf-8") as f:
+def layout_keys(layout=LAYOUT):
+    """A shipped layout's keys (the full-size one's unless told): (code, LED position, row,
+    column), and its rows and columns."""
+    with open(layout, encoding="utf-8") as f:
         text = f.read()
     keys = []
     for m in re.finditer(r'<key code="0x([0-9A-Fa-f]+)"[^>]*key_index="(\d+)"[^>]*row_col="(\d)\D(\d+)"', text):

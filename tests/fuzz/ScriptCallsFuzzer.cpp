@@ -91,6 +91,15 @@ public:
     ProfileList& Profiles() override { return profiles; }
     const LayoutInfo& Layout() override { return layout; }
     script::KeyboardStatus Keyboard() override { return keyboard; }
+    std::vector<script::KeyboardListing> Keyboards() override {
+        return {{L"Quenla QL-300", 301, L"QL-300", true, keyboard.deviceType == 301},
+                {L"Quenla QL-65", 302, L"QL-65", true, keyboard.deviceType == 302}};
+    }
+    void SelectKeyboard(int deviceType, std::function<void(bool)> done) override {
+        FUZZ_CHECK(deviceType == 301 || deviceType == 302, "a catalogued keyboard is chosen");
+        keyboard.deviceType = deviceType;
+        done(true);
+    }
     script::ProfileActions* ProfilePage() override { return &pages; }
     script::LightActions* LightPage() override { return &pages; }
     bool DialogOpen() override { return dialogOpen; }
