@@ -178,6 +178,8 @@ void InputRouter::Leave(UINT flags) {
 void InputRouter::ButtonDown(bool left, UINT flags, CPoint at, LPARAM lParam) {
     // A press without a move before it (a synthetic click) still finds its control.
     if (!press::Hears(m_hover, at)) MoveTo(flags, at);
+    // A press answers the tip's question; what it opens or changes is not to lie under it.
+    m_tooltip.Clear();
     const std::vector<MControl*> path = press::Path(m_tree.Controls(), at);
     MControl* target = path.empty() ? nullptr : path.front();
     if (left && m_focus && m_focus != target && !IsDescendant(m_focus, target))
