@@ -58,6 +58,10 @@ void SettingsPageSdk::Build(MPanel& panel) {
         status_->EnableMultiLine(1);
         status_->SetMouseResponse(0);
     }
+    // The window hands over its server at start, usually before the page is first shown and
+    // built: the controls show now that they exist.
+    for (MControl* control : {static_cast<MControl*>(check_), static_cast<MControl*>(status_)})
+        if (control) control->SetVisible(sdk_ ? 1 : 0);
     ApplyLanguage();
 }
 

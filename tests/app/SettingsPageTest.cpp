@@ -12,8 +12,10 @@
 #include <sstream>
 
 #include "app/Language.h"
+#include "app/SdkSwitch.h"
 #include "app/Settings.h"
 #include "app/SettingsPage.h"
+#include "app/SettingsPageSdk.h"
 #include "platform/Autostart.h"
 #include "platform/Folders.h"
 #include "storage/DeviceDatabase.h"
@@ -22,10 +24,10 @@
 #include "tests/vornui/HeadlessDialog.h"
 #include "vornui/Notifications.h"
 #include "vornui/controls/CCheckButton.h"
-#include "widgets/KeyboardCtrl.h"
 #include "vornui/controls/MComboBox.h"
 #include "vornui/controls/MPanel.h"
 #include "vornui/controls/MText.h"
+#include "widgets/KeyboardCtrl.h"
 #include "widgets/UpgradeButton.h"
 
 namespace {
@@ -403,6 +405,34 @@ TEST_F(SettingsPageTest, APressWithNothingNewerKnownChecksAgainAndSaysWhatCameOf
         Upgrade(UpgradeKind::Software, event);
     EXPECT_TRUE(dialogs->shown.empty());
     EXPECT_FALSE(page->Progress()->IsVisible());
+}
+
+/// The server's switch as the window hands it to the page: a status, and nothing more.
+class StillSdkSwitch : public SdkSwitch {
+public:
+    bool SetEnabled(bool, const std::string&, int, std::string&) override { return true; }
+    SdkStatus Status() override { return {}; }
+    void WatchStatus(std::function<void(const SdkStatus&)>) override {}
+};
+
+TEST_F(SettingsPageTest, TheServerCheckBoxShowsWhenTheSwitchCameBeforeThePageWasBuilt) {
+    EXPECT_FALSE(window->panel->GetControl(SettingsPageSdk::kCheckBox)->IsVisible())
+        << "no server, no check box";
+    // The window hands its switch over at start; the page builds its controls when first shown.
+    StillSdkSwitch sdk;
+    SettingsPage late(*host, std::make_unique<ScriptedDialogs>(), &T);
+    late.SetSdkSwitch(&sdk);
+    PageWindow lateWindow;
+    lateWindow.page = &late;
+    lateWindow.Create(nullptr, L"Tessarin", WS_POPUP, 0, CRect(0, 0, 1280, 720));
+    Pump();
+    for (UINT id : {SettingsPageSdk::kCheckBox, SettingsPageSdk::kStatus}) {
+        MControl* control = lateWindow.panel->GetControl(id);
+        ASSERT_NE(control, nullptr) << id;
+        EXPECT_TRUE(control->IsVisible()) << id;
+    }
+    lateWindow.DestroyWindow();
+    native::ProcessPending();
 }
 
 TEST_F(SettingsPageTest, TheKeyboardPictureFitsBesideTheColumnWhenTheLayoutAsksForIt) {
