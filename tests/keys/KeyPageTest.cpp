@@ -293,11 +293,11 @@ TEST_F(KeyPageTest, ImportedActionsWaitForOneConfirmationListingEveryValue) {
     }
     page->LoadKeyPage();
     EXPECT_NE(Key(5).tip_text.find(L"T1117"), WideString::npos) << "the key page marks them";
-    for (int key : {4, 5, 6}) window->OnWindowMessage(KeyPage::kMsgKeyAction, 0, key);
+    for (int key : {4, 5, 6}) window->OnWindowMessage(kMsgKeyAction, 0, key);
     EXPECT_TRUE(actions->empty()) << "nothing runs";
     EXPECT_EQ(host->notices, std::vector<WideString>(3, L"T1114"));
     host->visible = false;  // in the tray: the desktop hears it
-    window->OnWindowMessage(KeyPage::kMsgKeyAction, 0, 4);
+    window->OnWindowMessage(kMsgKeyAction, 0, 4);
     EXPECT_EQ(*actions, std::vector<WideString>{L"notify T1114"});
     actions->clear();
     host->visible = true;
@@ -317,7 +317,7 @@ TEST_F(KeyPageTest, ImportedActionsWaitForOneConfirmationListingEveryValue) {
     page->LoadKeyPage();
     host->RunPosted();
     EXPECT_EQ(dialogs->questions.size(), 1u);
-    window->OnWindowMessage(KeyPage::kMsgKeyAction, 0, 4);
+    window->OnWindowMessage(kMsgKeyAction, 0, 4);
     EXPECT_TRUE(actions->empty());
 
     dialogs->confirm = true;
@@ -325,7 +325,7 @@ TEST_F(KeyPageTest, ImportedActionsWaitForOneConfirmationListingEveryValue) {
     host->RunPosted();
     EXPECT_EQ(dialogs->questions.size(), 2u);
     EXPECT_EQ(Key(5).tip_text.find(L"T1117"), WideString::npos);
-    for (int key : {4, 5, 6}) window->OnWindowMessage(KeyPage::kMsgKeyAction, 0, key);
+    for (int key : {4, 5, 6}) window->OnWindowMessage(kMsgKeyAction, 0, key);
     EXPECT_EQ(*actions, (std::vector<WideString>{L"open https://example.org/a",
                                                  L"paste line one\nline two\r\n",
                                                  L"program /home/u/Downloads/readme.desktop"}));
@@ -344,11 +344,11 @@ TEST_F(KeyPageTest, AKeyThatCannotOpenSaysWhat) {
                                 stored),
               0);
     *opens = false;
-    window->OnWindowMessage(KeyPage::kMsgKeyAction, 0, 4);
-    window->OnWindowMessage(KeyPage::kMsgKeyAction, 0, 6);
+    window->OnWindowMessage(kMsgKeyAction, 0, 4);
+    window->OnWindowMessage(kMsgKeyAction, 0, 6);
     EXPECT_EQ(host->notices, (std::vector<WideString>{L"T1116 https://a.org", L"T1115 /opt/gone"}));
     host->visible = false;
-    window->OnWindowMessage(KeyPage::kMsgKeyAction, 0, 6);
+    window->OnWindowMessage(kMsgKeyAction, 0, 6);
     EXPECT_EQ(actions->back(), L"notify T1115 /opt/gone");
 }
 
