@@ -10,6 +10,7 @@
 #include "vornui/PressTarget.h"
 #include "vornui/ThreadCheck.h"
 #include "vornui/WindowMessages.h"
+#include "vornui/access/AccessEvents.h"
 
 namespace VornUI {
 
@@ -391,6 +392,7 @@ void MControl::SetVisible(int visible, int request) {
     // Also when hidden, so that what lay under the control is drawn again.
     if (request && m_parent) m_parent->OnControlUpdate(m_rect, 1, this);
     if (m_manager && m_runTimer) m_manager->UpdateAnimation();
+    access::ChildShown(*this, visible != 0);
 }
 
 void MControl::SetEnabled(int enabled) {
@@ -399,6 +401,7 @@ void MControl::SetEnabled(int enabled) {
     if (enabled == m_enabled) return;
     SetControlEnabled(enabled);
     if (m_visible) UpdateControl(Look::Changed);
+    access::StateChanged(*this, access::kEnabled, enabled != 0);
 }
 
 void MControl::SetRect(CRect rect) {

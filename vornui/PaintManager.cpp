@@ -290,6 +290,7 @@ void PaintManager::OnPaint() {
     for (MControl* c : m_tree.PaintOrder()) c->Draw(cr, region);
     m_caret.Draw(cr);
     m_band.Draw(cr);
+    m_ring.Draw(cr);
     cairo_destroy(cr);
     cairo_surface_flush(m_canvas);
     m_hwnd->Present(cairo_image_surface_get_data(m_canvas),
