@@ -88,7 +88,8 @@ inline constexpr int kCheckServerError = 1103;  // the check failed: the server 
 inline constexpr int kManifestRefused = 1104;   // the manifest is not the publisher's or not valid
 inline constexpr int kArchiveMismatch = 1105;   // the archive differs from the signed manifest
 inline constexpr int kFirmwareIsNewest = 1106;
-inline constexpr int kTrustLast = 1106;
+inline constexpr int kExportIsLink = 1107;  // the chosen file is a symbolic link: not replaced
+inline constexpr int kTrustLast = 1107;
 
 // 1260 … 1289: the catalogue's keyboards — which one is configured, switching between them.
 inline constexpr int kKeyboardNotConnected = 1260;    // "%s": the keyboard clicked in the list

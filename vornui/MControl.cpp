@@ -117,6 +117,7 @@ void MControl::Draw(cairo_t* canvas, const CRect& clip) {
 }
 
 bool MControl::NeedsRender() const {
+    if (!KeepsImage()) return false;  // rendered on every paint anyway
     if (!m_valid || !m_image) return true;
     int slice = std::clamp(GetCurrentSlice(), 0, std::max(0, m_imageSlices - 1));
     return !(m_renderedSlices & (1u << (slice & 31)));
@@ -165,6 +166,18 @@ void MControl::RebuildImage(cairo_t* canvas) {
 void MControl::DrawControl(cairo_t* canvas, const CRect& clip) {
     CRect paint = GetPaintRect();
     int slice = std::clamp(GetCurrentSlice(), 0, std::clamp(GetSliceCount(), 1, 32) - 1);
+    if (!KeepsImage()) {
+        // What lies below was drawn into the window just before, as a cached image would hold it.
+        CRect area = CRect::Intersection(clip, paint);
+        if (area.IsRectEmpty()) return;
+        cairo_save(canvas);
+        cairo_rectangle(canvas, area.left, area.top, area.Width(), area.Height());
+        cairo_clip(canvas);
+        cairo_translate(canvas, paint.left, paint.top);
+        Render(canvas, slice);
+        cairo_restore(canvas);
+        return;
+    }
     if (NeedsRender()) RenderSlice(canvas, slice);
     CRect area = CRect::Intersection(clip, paint);
     if (area.IsRectEmpty()) return;
@@ -445,15 +458,23 @@ void MControl::UpdateAControl(int stale, int force) {
 }
 
 void MControl::SetTooltip(const wchar_t* text) {
-    m_tooltip = text ? text : L"";
+    SetTooltip(WideString(text ? text : L""), CRect());
 }
 
 void MControl::SetTooltip(WideString text, CRect) {
+    if (text == m_tooltip) return;
     m_tooltip = std::move(text);
+    // A control whose parts have tips of their own (the items of a tab strip) changes its text
+    // as the mouse moves between them: the window must not go on to show the old part's text.
+    if (!m_manager || m_manager->GetTooltipCtrlID() != int(GetControlID())) return;
+    if (m_tooltip.empty())
+        m_manager->ClearTooltip();
+    else
+        m_manager->SetTooltip(m_tooltip.c_str(), CRect());
 }
 
 void MControl::ClearTooltip() {
-    m_tooltip.clear();
+    SetTooltip(WideString(), CRect());
 }
 
 int MControl::SetCursorEx(const wchar_t* name) {

@@ -98,6 +98,11 @@ public:
     virtual CPoint GetScrollOffset() const { return {}; }
 
     // --- image cache for Render ---
+    /// Whether the control keeps its look in an image of its own (each state rendered once, then
+    /// copied on every paint). A control that draws about as quickly as such an image is copied
+    /// (a picture, a fill, an empty panel) answers false: it renders straight into the window on
+    /// every paint and keeps no image as large as itself.
+    virtual bool KeepsImage() const { return true; }
     /// Number of state images rendered side by side (four-state buttons 4, check boxes 8).
     virtual int GetSliceCount() const { return 1; }
     /// Which slice shows now.
@@ -164,6 +169,8 @@ public:
     UpdateControl(CRect rect, int force, int stale);
     /// UpdateControl that also marks the animation image (there is none apart: the same).
     void UpdateAControl(int stale, int force);
+    /// The tooltip's text; while the window shows this control's tooltip it follows the change
+    /// (empty text hides it).
     void SetTooltip(const wchar_t* text);
     void SetTooltip(WideString text, CRect rect);
     void ClearTooltip();

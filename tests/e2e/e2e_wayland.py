@@ -6,7 +6,8 @@ virtual keyboard is the witness.
 
 Screen: a native Wayland window filling the output in red makes every key of the live frames
 (255, 0, 0), then blue (0, 0, 255); the portal asked once, and a restarted program reads the
-screen without a second question (its restore token). Declining the question ("cancel") leaves
+screen without a second question (its restore token); when the portal's backend goes away and
+comes back, the program starts a new cast by itself, again without a question. Declining the question ("cancel") leaves
 the screen mode paused with a notice and an "Ask again" button, which asks again.
 Focus: two Wayland windows with different app ids, focused in turn with swaymsg, bring their
 bound profiles to the keyboard as SelectProfile within 100 ms.
@@ -30,6 +31,7 @@ from wayland_support import ColourWindow, WaylandSession
 
 SKIPPED = 77
 SCREEN_MODE = 26
+WAVE_MODE = 1
 LIGHT_TAB = (40, 360)  # in the main window
 PAGE_LEFT, PAGE_TOP = 80, 65  # the pages' panel in the main window
 
@@ -147,6 +149,18 @@ def scenario_screen(program, root, session, colour_window):
         check(session.questions() == 1, f"the portal asked once ({session.questions()})")
         check(p.screen_state() == "running", "status: the screen capture runs")
         check(bool(p.app.setting("screen_cast_token")), "the portal's restore token is kept in the settings")
+
+        print("screen: the portal's backend goes away (the bus starts it again when asked)")
+        check(session.stop_backend(), "the portal's wlroots backend ends")
+        check(wait_for(lambda: p.screen_state() == "retrying", timeout=10),
+              "the ended stream is noticed (status: retrying)")
+        back = time.monotonic()
+        check(wait_for(lambda: p.screen_state() == "running" or (red.paint("#ff0000") and False),
+                       timeout=15, step=0.3),
+              "the program starts a new screen cast on its retry timer")
+        red.paint("#ff0000")
+        check(frame_of(frames, positions, (255, 0, 0), back), "the keys follow the screen again")
+        check(session.questions() == 1, "without a question: the kept permission was used")
         p.stop()
 
         print("screen: a restart reads the screen without a second question")
@@ -181,6 +195,14 @@ def scenario_screen(program, root, session, colour_window):
         check(frame_of(frames, positions, (0, 0, 255), again), "once shared, the keys follow the screen")
         check(wait_for(lambda: p.screen_state() == "running", timeout=5), "status: running")
         p.shot("wayland-2-running")
+
+        print("screen: nothing is captured outside the screen mode")
+        casting = session.video_nodes()
+        check(casting, f"while the screen mode runs PipeWire carries the cast ({casting})")
+        check(p.ctl("light", "mode", str(WAVE_MODE))[0] == 0, "an ordinary mode is chosen")
+        check(wait_for(lambda: p.screen_state() == "off", timeout=5), "status: the screen capture is off")
+        left = wait_for(lambda: session.video_nodes() == [], timeout=5)
+        check(left, f"the screen cast ends: no video stream is left ({session.video_nodes()})")
     finally:
         if red:
             red.close()
