@@ -1,9 +1,7 @@
 // KeyboardCtrlAccess.cpp — the keyboard view from the keyboard and to assistive technologies: the
 // selected key moves with the arrows to its neighbour on the picture, and every key is a cell of
 // a table, named by its key name and described by the page that shows the view.
-#include <cstdlib>
-#include <limits>
-
+#include "vornui/GridNavigation.h"
 #include "vornui/Notifications.h"
 #include "vornui/PaintManager.h"
 #include "vornui/VirtualKeys.h"
@@ -24,36 +22,10 @@ void KeyboardCtrl::KeyDescriptionsChanged() {
 }
 
 int KeyboardCtrl::NeighbourKey(UINT key) const {
-    if (m_select < 0 || m_select >= GetKeyCount()) return GetKeyCount() > 0 ? 0 : -1;
-    const CRect from = m_keys[size_t(m_select)].rect;
-    const bool across = key == VK_LEFT || key == VK_RIGHT;
-    const int sign = key == VK_RIGHT || key == VK_DOWN ? 1 : -1;
-    const CPoint c((from.left + from.right) / 2, (from.top + from.bottom) / 2);
-    // Across: the nearest key of the same row (its band overlaps the key's middle). Up and down:
-    // the nearest row that way, then in it the key nearest in x.
-    int best = -1;
-    long bestScore = std::numeric_limits<long>::max();
-    for (int i = 0; i < GetKeyCount(); ++i) {
-        if (i == m_select) continue;
-        const CRect r = m_keys[size_t(i)].rect;
-        const CPoint k((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        long score = 0;
-        if (across) {
-            const int ahead = (k.x - c.x) * sign;
-            if (ahead <= 0 || c.y < r.top || c.y >= r.bottom) continue;
-            score = ahead;
-        } else {
-            const int ahead = (k.y - c.y) * sign;
-            if (ahead < from.Height() / 2) continue;
-            // A row is worth more than any distance along it.
-            score = long(ahead / std::max(1, from.Height() / 2)) * 100000 + std::abs(k.x - c.x);
-        }
-        if (score < bestScore) {
-            bestScore = score;
-            best = i;
-        }
-    }
-    return best;
+    std::vector<CRect> rects;
+    rects.reserve(m_keys.size());
+    for (size_t i = 0; i < m_keys.size(); ++i) rects.push_back(m_keys[i].rect);
+    return NeighbourInGrid(rects, m_select, key);
 }
 
 void KeyboardCtrl::SelectKey(int index) {

@@ -245,6 +245,107 @@ def scenario_tree_and_actions(program, root):
         app.stop()
 
 
+def slot(instance, index):
+    slots = keyboard_json(instance).get("slots", [])
+    return slots[index] if len(slots) > index else {}
+
+
+class Focus:
+    """The focus as a screen reader hears it: only watched, never moved (the keys do that)."""
+
+    def __init__(self):
+        self.seen = []
+        pyatspi.Registry.registerEventListener(self.on_event, "object:state-changed:focused")
+
+    def on_event(self, event):
+        if event.detail1 == 1:
+            self.seen.append((event.source.getRoleName(), event.source.name))
+
+    def last(self):
+        return self.seen[-1] if self.seen else (None, None)
+
+    def close(self):
+        pyatspi.Registry.deregisterEventListener(self.on_event, "object:state-changed:focused")
+
+
+def key(*names):
+    for name in names:
+        run("xdotool", "key", name)
+        pump(0.25)
+
+
+def tab_until(focus, wanted, limit=30):
+    """Presses Tab until the focus is on what `wanted(role, name)` accepts; True when it is."""
+    for _ in range(limit):
+        key("Tab")
+        if wanted(*focus.last()):
+            return True
+    return False
+
+
+def scenario_keyboard_only(program, root):
+    print("keyboard only: Caps Lock remapped to Escape, a light mode chosen")
+    app = Instance(program, root, "keyboard-only")
+    os.makedirs(app.keyboard)
+    app.start(f"--virtual-keyboard={app.keyboard}")
+    focus = None
+    try:
+        window = wait_for(app.main_window)
+        if not check(window, "the main window appears"):
+            return
+        wait_for(lambda: keyboard_json(app).get("plugged"), timeout=10)
+        if not check(wait_for(find_app, timeout=20, step=0.3) is not None, "the program is on the bus"):
+            return
+        time.sleep(1.0)
+        run("xdotool", "windowfocus", "--sync", str(window))
+        focus = Focus()
+
+        # The key page: Tab to the keyboard view, down three rows to Caps Lock, Enter chooses it;
+        # Tab to the key-function table, down from its first icon to Escape, Enter gives it.
+        check(tab_until(focus, lambda role, name: role == "table cell" and name == "Esc"),
+              f"Tab reaches the keyboard view at its first key ({focus.seen})")
+        key("Down", "Down", "Down")
+        check(focus.last() == ("table cell", "Caps"), f"three Downs lead to Caps Lock ({focus.last()})")
+        key("Return")
+        # The table itself has the focus until an arrow puts its mark on a cell.
+        check(tab_until(focus, lambda role, name: role == "table", limit=15),
+              f"Tab reaches the key-function table ({focus.last()})")
+        key("Down", "Down")
+        check(focus.last()[1] in ("Esc", "Escape"),
+              f"Down marks its first cell, Down again the Escape cell under it ({focus.last()})")
+        key("Return")
+        check(wait_for(lambda: slot(app, 1).get("0x39") == 0x29, timeout=8),
+              "Enter makes Caps Lock send Escape on the keyboard")
+        Screen.shot("access-keyboard-only-keys")
+
+        # The light page: Shift+Tab back to the page tabs, Down to Lighting, Tab into its mode
+        # list, Down to the next mode.
+        for _ in range(20):
+            if focus.last()[0] == "page tab":
+                break
+            key("shift+Tab")
+        check(focus.last()[0] == "page tab", "Shift+Tab goes back to the page tabs")
+        for _ in range(5):
+            if focus.last() == ("page tab", "Lighting"):
+                break
+            key("Down")
+            pump(0.5)
+        check(focus.last() == ("page tab", "Lighting"), "Down moves along the tabs to Lighting")
+        pump(1.0)
+        check(tab_until(focus, lambda role, name: role == "list item", limit=10),
+              f"Tab reaches the light mode list ({focus.last()})")
+        mode_before = keyboard_json(app).get("light", {}).get("mode")
+        key("Down")
+        check(wait_for(lambda: keyboard_json(app).get("light", {}).get("mode") not in (None, mode_before),
+                       timeout=8),
+              f"Down chooses the next light mode on the keyboard ({focus.last()})")
+        Screen.shot("access-keyboard-only-light")
+    finally:
+        if focus:
+            focus.close()
+        app.stop()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
@@ -256,6 +357,7 @@ def main():
     try:
         with tempfile.TemporaryDirectory(prefix="tessarin-access-") as root:
             scenario_tree_and_actions(args.program, root)
+            scenario_keyboard_only(args.program, root)
     finally:
         bus.kill()
         bus.wait()
