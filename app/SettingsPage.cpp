@@ -18,11 +18,11 @@
 #include "vornui/Notifications.h"
 #include "vornui/controls/CArea.h"
 #include "vornui/controls/CCheckButton.h"
-#include "widgets/KeyboardCtrl.h"
 #include "vornui/controls/MButton.h"
 #include "vornui/controls/MComboBox.h"
 #include "vornui/controls/MPanel.h"
 #include "vornui/controls/MText.h"
+#include "widgets/KeyboardCtrl.h"
 #include "widgets/UpgradeButton.h"
 
 using namespace VornUI;
@@ -430,6 +430,9 @@ void SettingsPage::OnUpgradeEvent(UpgradeKind kind, UpgradeEvent event) {
             break;
         case UpgradeEvent::NotStarted:
             message = text::kInstallerNotStarted;
+            break;
+        case UpgradeEvent::PackageManaged:
+            message = text::kUpdatesFromPackages;
             break;
         default:
             break;
