@@ -196,6 +196,15 @@ int MControl::DrawSubControls(cairo_t* canvas, const CRect& clip) {
     return 1;
 }
 
+void MControl::ReleaseImages() {
+    AssertUiThread();
+    if (m_image) cairo_surface_destroy(m_image);
+    m_image = nullptr;
+    m_valid = 0;
+    m_renderedSlices = 0;
+    for (MControl* child : m_children) child->ReleaseImages();
+}
+
 void MControl::SetUpdate(int valid, DWORD) {
     m_valid = valid;
     if (valid) return;

@@ -58,6 +58,10 @@ public:
     virtual int IsDraw(CPoint) { return 0; }
     /// Sets the image-valid flag of this control and of the children that overlap it.
     virtual void SetUpdate(int valid, DWORD colour = 0);
+    /// Frees the images this control and its children keep of themselves; each is rendered again
+    /// when next drawn. For what nobody will see for a while (a page another one replaced, a
+    /// window in the tray). UI thread.
+    virtual void ReleaseImages();
     virtual int SetControlFocus(int focus);
     virtual void InitUI(CRect) {}
     /// Turns a point of the parent's coordinates into the children's (panels add their scroll).

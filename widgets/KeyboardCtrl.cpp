@@ -234,6 +234,13 @@ void KeyboardCtrl::RepaintKeys() {
     m_keysOnly = false;
 }
 
+void KeyboardCtrl::ReleaseImages() {
+    MPanel::ReleaseImages();
+    if (m_base) cairo_surface_destroy(m_base);
+    m_base = nullptr;
+    m_baseStale = true;
+}
+
 void KeyboardCtrl::SetUpdate(int valid, DWORD colour) {
     // Anything else marking the view stale may have changed what lies under it.
     if (!valid && !m_keysOnly) m_baseStale = true;

@@ -144,6 +144,8 @@ public:
     void DrawControl(cairo_t* canvas, const CRect& clip) override;
     /// A stale mark that does not come from a key change also renews the cached picture layer.
     void SetUpdate(int valid, DWORD colour = 0) override;
+    /// Also the picture layer under the keys.
+    void ReleaseImages() override;
     int OnControlMouseMove(UINT flags, CPoint point) override;
     int OnControlLButtonDown(UINT flags, CPoint point) override;
     int OnControlLButtonUp(UINT flags, CPoint point) override;
