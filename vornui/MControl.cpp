@@ -10,6 +10,7 @@
 #include "vornui/PressTarget.h"
 #include "vornui/ThreadCheck.h"
 #include "vornui/WindowMessages.h"
+#include "vornui/access/AccessEvents.h"
 
 namespace VornUI {
 
@@ -409,6 +410,7 @@ void MControl::SetVisible(int visible, int request) {
     // Also when hidden, so that what lay under the control is drawn again.
     if (request && m_parent) m_parent->OnControlUpdate(m_rect, 1, this);
     if (m_manager && m_runTimer) m_manager->UpdateAnimation();
+    access::ChildShown(*this, visible != 0);
 }
 
 void MControl::SetEnabled(int enabled) {
@@ -417,6 +419,7 @@ void MControl::SetEnabled(int enabled) {
     if (enabled == m_enabled) return;
     SetControlEnabled(enabled);
     if (m_visible) UpdateControl(Look::Changed);
+    access::StateChanged(*this, access::kEnabled, enabled != 0);
 }
 
 void MControl::SetRect(CRect rect) {

@@ -20,6 +20,17 @@ public:
     LONG OnBaseMessage(UINT id, UINT code, UINT wParam, LPARAM lParam) override;
     LONG OnControlUpdate(CRect rect, int stale, MControl* control) override;
 
+    // --- accessible side (vornui/WindowAccess.h) ---
+    /// A frame, or a dialog when another window owns it.
+    access::Role AccessRole() const override;
+    /// The window title (SetAccessName overrides it).
+    WideString AccessName() const override;
+    access::StateSet AccessStates() const override;
+    std::vector<access::Accessible*> AccessChildren() const override;
+    CRect AccessBounds() const override;
+    HWND AccessWindow() const override { return m_hWnd; }
+    void SetAccessName(WideString name) { m_accessName = std::move(name); }
+
     // --- MWindow part ---
     /// Dispatch: UM_CLOSEWINDOW, the window's own hooks (creation, size, paint, close, activation,
     /// timers, key-downs), then the painting manager, then DefWindowProc. Mouse messages have one
@@ -112,6 +123,7 @@ protected:
     UINT m_shadowSharpness = 5;
     UINT m_shadowDarkness = 150;
     CPoint m_shadowOffset{5, 5};
+    WideString m_accessName;
 };
 
 }  // namespace VornUI
