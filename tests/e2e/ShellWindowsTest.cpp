@@ -283,8 +283,8 @@ TEST_F(ShellWindowsTest, AKeyboardLoadedStoresItsLightModesThoughNobodyOpenedThe
     ASSERT_EQ(database.GetActiveLightMode(1), 0) << "a fresh file";
     LayoutInfo layout;
     LayoutSections sections;
-    ASSERT_TRUE(ReadLayoutFile(FromUtf8(TESSARIN_SOURCE_DIR "/data/layouts/QL-300.xml"), layout,
-                               sections));
+    ASSERT_TRUE(
+        ReadLayoutFile(FromUtf8(TESSARIN_SOURCE_DIR "/data/layouts/QL-300.xml"), layout, sections));
     ASSERT_FALSE(layout.light_modes.empty());
 
     window.pages().KeyboardLoaded(layout);
