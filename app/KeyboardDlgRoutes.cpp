@@ -147,6 +147,9 @@ void KeyboardDlg::OnCloseButton(UINT, UINT, UINT) {
         dialog.AskCloseBehaviour(m_hWnd);
         mode = ReadSettingInt(L"exit_mode");
         SetCloseTooltip();
+        // Closed without a choice (Escape, its close button, or the program closing its popups
+        // as a keyboard connects): the user has not asked to quit.
+        if (mode == kExitModeAsk) return;
     }
     if (mode == kExitModeHide) {
         if (tray_.IsAdded()) {

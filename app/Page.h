@@ -58,6 +58,10 @@ public:
     virtual void OnKeyboardLoaded(const LayoutInfo&) {}
     /// Reads the page's state from the database again (after the worker's reload or a reset).
     virtual void Reload() {}
+    /// Stores what the page keeps for a newly loaded keyboard that others read before anybody
+    /// opened the page (the light page's modes, which scripts, the SDK server and the status
+    /// read). Asked of every page, built or not, once a keyboard loaded and after reloads.
+    virtual void PrepareStore(const LayoutInfo&) {}
     /// The page became the shown one (true) or stopped being shown, also when the window is
     /// hidden or shown again.
     virtual void OnShown(bool) {}

@@ -111,6 +111,12 @@ bool LightPage::RunsUnseen() {
            ControlsFor(row.config_func).live != LiveKind::None;
 }
 
+void LightPage::PrepareStore(const LayoutInfo& layout) {
+    // A fresh database holds no light modes until they are stored: without them the status, a
+    // script and an SDK client would see no mode selected until somebody opened this page.
+    settings_.Ensure(layout);
+}
+
 void LightPage::ClearKeyboardView() {
     if (controls_.view) controls_.view->ClearItem();
     codes_.clear();

@@ -45,6 +45,7 @@ public:
     /// True while the stored mode is a music or screen mode: its live frames must run from the
     /// start, although nobody opened the page.
     bool RunsUnseen() override;
+    void PrepareStore(const LayoutInfo& layout) override;
     Tessarin::LiveSource LiveColoursWanted() override;
     bool RenderLiveColours(Tessarin::LiveSource source,
                            std::vector<Tessarin::ViewKey>& keys) override;
