@@ -19,6 +19,7 @@
 #include "platform/Folders.h"
 #include "storage/DeviceDatabase.h"
 #include "tests/app/FakePageHost.h"
+#include "tests/support/FileText.h"
 #include "tests/support/TempFolder.h"
 #include "tests/vornui/HeadlessDialog.h"
 #include "vornui/Notifications.h"
@@ -236,11 +237,9 @@ TEST_F(SettingsPageTest, ChoosingALanguageStoresItAndAppliesEveryTextAtOnce) {
 TEST_F(SettingsPageTest, StartWithSessionWritesTheEntryAndTakesItAway) {
     ClickControl(SettingsPage::kStartWithSession);
     ASSERT_TRUE(std::filesystem::exists(AutostartEntry()));
-    std::ifstream in(AutostartEntry());
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_NE(text.str().find("Exec=" + QuoteExecArgument(GetProgramPath()) + "\n"),
-              std::string::npos)
+    EXPECT_NE(
+        ReadWholeFile(AutostartEntry()).find("Exec=" + QuoteExecArgument(GetProgramPath()) + "\n"),
+        std::string::npos)
         << "the running program, by its absolute path";
     EXPECT_EQ(page->StartWithSession()->GetCheck(), 1);
 
