@@ -9,6 +9,7 @@
 #include "app/SoftwareIdentity.h"
 #include "app/TextNumbers.h"
 #include "base/TextConvert.h"
+#include "lighting/LightColours.h"
 #include "platform/Folders.h"
 #include "storage/DeviceDatabase.h"
 #include "storage/ForbiddenWords.h"
@@ -119,6 +120,9 @@ void KeyboardDlg::InitUI(CRect client) {
     // The words screen readers say for the toolkit's actions, in the program's language.
     access::SetActionWords(
         [](access::Verb verb) { return LoadText(text::kActionWordFirst + int(verb)); });
+    access::SetColourWords([](DWORD colour) {
+        return LoadText(text::kColourWordFirst + int(light::NameColour(colour)));
+    });
     m_pm.SetBackColor(0x1D1712, 0x10A8FD);
     // The whole window is a picture with controls on it: a press on the picture, a label or an
     // empty part of a page moves the window.
