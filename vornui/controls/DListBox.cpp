@@ -155,10 +155,11 @@ CRect DListBox::EditorBox() const {
     return box;
 }
 
-void DListBox::ShowEdit() {
-    if (!m_enableEdit || !m_enabled || m_selected < 0 || m_selected >= GetItemCount()) return;
-    if (m_editItem >= 0 && m_editItem != m_selected) EndEdit(true);
-    m_editItem = m_selected;
+void DListBox::ShowEdit(int row) {
+    if (row < 0) row = m_selected;
+    if (!m_enableEdit || !m_enabled || row < 0 || row >= GetItemCount()) return;
+    if (m_editItem >= 0 && m_editItem != row) EndEdit(true);
+    m_editItem = row;
     TextStyle style = GetTextStyle();
     style.sizePx = m_fontSize;
     TextEditor& editor = m_rowEdit.Editor();

@@ -43,8 +43,9 @@ public:
     int SetImage(const wchar_t* file, int frames) override;
     int SetEditImage(const wchar_t* file, int frames);
     void EnableShowEdit(int on) { m_enableEdit = on; }
-    /// Starts renaming the selected row (editing enabled, list enabled, a row selected).
-    void ShowEdit();
+    /// Starts renaming row `row`, or the selected row for -1 (editing enabled, list enabled,
+    /// the row exists). The selection does not change.
+    void ShowEdit(int row = -1);
     /// Ends renaming; with `commit` a changed text is taken and VN_EDITEND sent.
     void EndEdit(bool commit) override;
 
