@@ -198,6 +198,7 @@ private:
     void DisableMainWindow() override;
     void EnableMainWindow() override;
     void CloseWaitDialog() override { pages_.CloseWaitDialog(); }
+    void ShowProgress(int done, int total) override { pages_.ShowProgress(done, total); }
     void ReloadPages(Tessarin::PageReload which) override;
     Tessarin::LiveSource LiveColoursWanted() override { return pages_.LiveColoursWanted(); }
     bool RenderLiveColours(Tessarin::LiveSource source,

@@ -62,14 +62,22 @@ inline constexpr int kUpdateNotSigned = 952;      // an archive without the publ
 inline constexpr int kInstallerNotStarted = 953;  // a genuine archive whose program did not start
 
 // Per-application profiles: the profile list's menu entry and its dialog.
-inline constexpr int kUseForApplication = 1000;   // "Use for application…"
-inline constexpr int kApplicationsTitle = 1001;   // "Use “%s” for these applications"
+inline constexpr int kUseForApplication = 1000;  // "Use for application…"
+inline constexpr int kApplicationsTitle = 1001;  // "Use “%s” for these applications"
 inline constexpr int kOpenWindows = 1002;
 inline constexpr int kUsedFor = 1003;
 inline constexpr int kAddApplication = 1004;
 inline constexpr int kRemoveApplication = 1005;
 inline constexpr int kOtherApplication = 1006;
 inline constexpr int kApplicationsHint = 1007;
+
+// What a new user meets: long writes, name limits, record actions, the close choice.
+inline constexpr int kWritingKeys = 1170;             // "Writing keys %d of %d"
+inline constexpr int kNameLimit = 1171;               // "A name has at most %d characters"
+inline constexpr int kImportedNamesShortened = 1172;  // "%d": the limit, "%s": the names
+inline constexpr int kRecordKeyDown = 1173;
+inline constexpr int kRecordKeyUp = 1174;
+inline constexpr int kCloseQuitsWithoutTray = 1175;
 
 // Key functions: menu entries, tooltip titles, the custom-key dialog.
 inline constexpr int kRestoreDefaultKey = 201;
@@ -230,7 +238,7 @@ inline constexpr auto kUsedTextNumbers = [] {
         365, 366, 367, 368, 369, 370, 540, 541, 542, 543, 621, 900, 901, 902, 903,
     };
     constexpr int fixedCount = sizeof fixed / sizeof fixed[0];
-    std::array<int, fixedCount + 10 + 7 + 15 + 18 + 18 + 17 + 31 + 9 + 20 + 4 + 8> all{};
+    std::array<int, fixedCount + 10 + 7 + 15 + 18 + 18 + 17 + 31 + 9 + 20 + 4 + 8 + 6> all{};
     int n = 0;
     for (int number : fixed) all[n++] = number;
     for (int i = 0; i < 10; ++i) all[n++] = kMouseFunctionFirst + i;
@@ -244,6 +252,7 @@ inline constexpr auto kUsedTextNumbers = [] {
     for (int i = kRecordAction; i <= kRecordsCaption; ++i) all[n++] = i;
     for (int i = kDownloading; i <= kInstallerNotStarted; ++i) all[n++] = i;
     for (int i = kUseForApplication; i <= kApplicationsHint; ++i) all[n++] = i;
+    for (int i = kWritingKeys; i <= kCloseQuitsWithoutTray; ++i) all[n++] = i;
     return all;
 }();
 

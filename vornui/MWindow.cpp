@@ -140,6 +140,10 @@ int MWindow::EnableWindow(int enable) {
     return wasDisabled ? 1 : 0;
 }
 
+void MWindow::KeepClicksWhileDisabled(int on) {
+    if (HasWindow()) m_hWnd->KeepClicksWhileDisabled(on != 0);
+}
+
 int MWindow::IsWindowEnabled() const {
     return HasWindow() && m_hWnd->IsEnabled() ? 1 : 0;
 }

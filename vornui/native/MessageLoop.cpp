@@ -249,7 +249,7 @@ void TranslateEvent(const SDL_Event& ev) {
         case SDL_MOUSEBUTTONUP: {
             int x = FromDevice(ev.button.x), y = FromDevice(ev.button.y);
             HWND hwnd = MouseTarget(ev.button.windowID, x, y);
-            if (!AcceptsInput(hwnd)) return;
+            if (!hwnd || !IsWindow(hwnd)) return;
             bool down = ev.type == SDL_MOUSEBUTTONDOWN;
             UINT msg = 0;
             switch (ev.button.button) {
@@ -270,6 +270,10 @@ void TranslateEvent(const SDL_Event& ev) {
             std::uint32_t buttons = SDL_GetMouseState(nullptr, nullptr);
             std::uint32_t mask = SDL_BUTTON(ev.button.button);
             buttons = down ? (buttons | mask) : (buttons & ~mask);
+            if (!AcceptsInput(hwnd)) {
+                hwnd->KeepClick(msg, MouseFlags(buttons), MakeLParam(x, y));
+                return;
+            }
             Post(hwnd, msg, MouseFlags(buttons), MakeLParam(x, y));
             return;
         }

@@ -276,6 +276,28 @@ void NativeWindow::Enable(bool on) {
         style_ |= WS_DISABLED;
     if (!on && GetCapture() == this) ReleaseCapture();
     if (target_) target_->HandleMessage(this, WM_ENABLE, on ? 1 : 0, 0);
+    if (on) {
+        // The pointer moved on since: each click is preceded by a move to where it was made, so
+        // it reaches the control that was under it.
+        for (const KeptClick& click : keptClicks_) {
+            PostMessage(this, WM_MOUSEMOVE, click.wParam, click.lParam);
+            PostMessage(this, click.msg, click.wParam, click.lParam);
+        }
+        keptClicks_.clear();
+    }
+}
+
+void NativeWindow::KeepClicksWhileDisabled(bool on) {
+    keepClicks_ = on;
+    if (!on) keptClicks_.clear();
+}
+
+void NativeWindow::KeepClick(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (!keepClicks_ || enabled_ || keptClicks_.size() >= kMaxKeptClicks) return;
+    // A release whose press was not kept (pressed before the window was disabled) is nobody's.
+    const bool release = msg == WM_LBUTTONUP || msg == WM_RBUTTONUP || msg == WM_MBUTTONUP;
+    if (release && keptClicks_.empty()) return;
+    keptClicks_.push_back({msg, wParam, lParam});
 }
 
 bool NativeWindow::SetOpacity(BYTE alpha) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "vornui/Types.h"
 #include "vornui/WindowMessages.h"
@@ -68,9 +69,18 @@ public:
     bool SetIcon(const std::uint8_t* pixels, int width, int height, int stride);
     void Raise();
     void Focus();
-    /// A disabled window drops mouse and key input.
+    /// A disabled window drops mouse and key input (clicks are kept while KeepClicksWhileDisabled
+    /// is on, and delivered when the window is enabled again).
     void Enable(bool on);
     bool IsEnabled() const { return enabled_; }
+    /// While on, the mouse presses and releases that reach the disabled window (the first
+    /// kMaxKeptClicks) are kept instead of dropped, and posted, each after a move to its point,
+    /// when the window is enabled: a click made while a short task holds the window acts after.
+    void KeepClicksWhileDisabled(bool on);
+    bool KeepsClicks() const { return keepClicks_; }
+    /// A mouse button message that arrived while the window was disabled.
+    void KeepClick(UINT msg, WPARAM wParam, LPARAM lParam);
+    static constexpr size_t kMaxKeptClicks = 8;
     bool SetOpacity(BYTE alpha);
     /// Cuts the outline to a rectangle with rounded corners (shaped windows only; false otherwise).
     bool SetRoundedShape(int radius);
@@ -130,6 +140,13 @@ private:
     DWORD style_ = 0;
     DWORD exStyle_ = 0;
     bool enabled_ = true;
+    bool keepClicks_ = false;
+    struct KeptClick {
+        UINT msg;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    std::vector<KeptClick> keptClicks_;
     bool shaped_ = false;
     CRect dirty_;
     std::chrono::steady_clock::time_point lastPaint_{};
