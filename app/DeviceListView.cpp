@@ -2,7 +2,7 @@
 #include "app/DeviceListView.h"
 
 #include "app/DialogLook.h"
-#include "vornui/controls/CDeviceCtrl.h"
+#include "widgets/CDeviceCtrl.h"
 #include "vornui/controls/MPanel.h"
 
 using namespace VornUI;

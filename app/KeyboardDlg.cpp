@@ -89,9 +89,7 @@ void KeyboardDlg::IdentityStep() {
     }
     tray_.Add(GetSoftwareName());
     catalogue_.LoadCatalogue();
-    const SoftwareInfo& software = catalogue_.software();
-    upgrades_.SetSources({software.version, software.upgrade_url, catalogue_.layout().firmware_url,
-                          software.signature_key});
+    SetUpgradeSources();
     pages_.SetBlockedWords(ForbiddenWords());
 }
 

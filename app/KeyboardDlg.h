@@ -18,10 +18,11 @@
 #include "app/PageDirectory.h"
 #include "app/PageTabStrip.h"
 #include "app/SerialRunner.h"
+#include "app/SettingsPage.h"
 #include "app/TrayIcon.h"
 #include "app/UiThread.h"
-#include "app/UpgradeService.h"
 #include "app/WindowScripting.h"
+#include "app/upgrade/UpgradeService.h"
 #include "device/WorkerHost.h"
 #include "vornui/MDialog.h"
 
@@ -192,9 +193,7 @@ private:
 
     // --- WorkerHost (worker thread) ---
     Tessarin::ScanOutcome ScanDevices() override;
-    void RunUpgradeTask(int code) override {
-        upgradeRunner_.Post([this, code] { upgrades_.Run(code); });
-    }
+    void RunUpgradeTask(int code) override;
     void DisableMainWindow() override;
     void EnableMainWindow() override;
     void CloseWaitDialog() override { pages_.CloseWaitDialog(); }
@@ -206,11 +205,10 @@ private:
         return pages_.RenderLiveColours(source, keys);
     }
 
-    // --- UpgradeHost (worker thread; window work is posted) ---
-    int KeyboardFirmwareRelease() override { return link_.FirmwareRelease(); }
+    // --- UpgradeHost (the upgrade thread; window work is posted) ---
+    int KeyboardFirmwareRelease() override;
     void UpgradeHappened(UpgradeKind kind, UpgradeEvent event) override;
     void DownloadProgress(int percent) override;
-    void QueueUpgradeTask(int code) override { link_.QueueTask(code); }
     bool StartDetachedProgram(const std::string& path, const std::string& folder) override;
     void EndProgram() override;
 
@@ -221,6 +219,12 @@ private:
     TrayIcon tray_;
     PageDirectory pages_;
     std::unique_ptr<WindowScripting> scripting_;  // the session-bus interface, per-app profiles
+    /// The upgrade's sources with the highest versions ever installed (remembered in the
+    /// settings: no update below them is taken). UI thread.
+    void SetUpgradeSources();
+    /// What the settings page's prompt names for `kind`. UI thread.
+    UpgradeOffer OfferOf(UpgradeKind kind);
+
     UpgradeService upgrades_;     // tasks 14 to 17, handed on by the worker …
     SerialRunner upgradeRunner_;  // … to a thread of their own, so the network never stalls it
 

@@ -20,6 +20,12 @@ int ReadSettingInt(const WideString& valueName) {
     return ParseDecimal(store.ReadString(valueName).value_or(WideString()));
 }
 
+WideString ReadSettingText(const WideString& valueName) {
+    const SettingsStore store = Store();
+    if (store.Open() != SettingsStore::OpenResult::Existing) return {};
+    return store.ReadString(valueName).value_or(WideString());
+}
+
 void WriteSettingString(const WideString& valueName, const WideString& text) {
     Store().WriteString(valueName, text);
 }

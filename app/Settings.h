@@ -9,6 +9,9 @@
 /// A missing settings file is created (empty) on the way.
 int ReadSettingInt(const WideString& valueName);
 
+/// The text held by `valueName`; empty when the file or the value is missing.
+WideString ReadSettingText(const WideString& valueName);
+
 /// Stores `text` as `valueName`. Nothing is written and nothing is reported when the settings
 /// file cannot be created or written.
 void WriteSettingString(const WideString& valueName, const WideString& text);

@@ -9,6 +9,7 @@
 #include "app/SoftwareIdentity.h"
 #include "app/TextNumbers.h"
 #include "app/UIMessageBox.h"
+#include "base/WideFormat.h"
 #include "platform/Autostart.h"
 #include "platform/Folders.h"
 #include "platform/UserLocale.h"
@@ -17,12 +18,12 @@
 #include "vornui/Notifications.h"
 #include "vornui/controls/CArea.h"
 #include "vornui/controls/CCheckButton.h"
-#include "vornui/controls/KeyboardCtrl.h"
+#include "widgets/KeyboardCtrl.h"
 #include "vornui/controls/MButton.h"
 #include "vornui/controls/MComboBox.h"
 #include "vornui/controls/MPanel.h"
 #include "vornui/controls/MText.h"
-#include "vornui/controls/UpgradeButton.h"
+#include "widgets/UpgradeButton.h"
 
 using namespace VornUI;
 
@@ -50,6 +51,10 @@ public:
     bool Confirm(const WideString& message, const WideString& caption) override {
         return ShowMessageBox(window_.GetSafeHwnd(), message, caption, kMessageBoxOkCancel) ==
                kMessageBoxConfirmed;
+    }
+    bool ConfirmInstall(const WideString& message, const WideString& caption) override {
+        return ShowMessageBox(window_.GetSafeHwnd(), message, caption, kMessageBoxOkCancel,
+                              kLastingQuestionWindow) == kMessageBoxConfirmed;
     }
 
 private:
@@ -322,21 +327,47 @@ void SettingsPage::OnRestoreDefaults() {
 }
 
 void SettingsPage::OnSoftwareUpgrade() {
+    askedFor_[Index(UpgradeKind::Software)] = true;
     if (software_ && software_->GetUpgradeStatus() != 0) {
-        askedFor_[Index(UpgradeKind::Software)] = true;
-        host_.QueueTask(Tessarin::kTaskSoftwareDownload);
+        OfferInstall(UpgradeKind::Software);
         return;
     }
-    dialogs_->ShowMessage(text_(text::kNoNewerSoftware), text_(text::kSoftwareUpgrade));
+    // Nothing newer known: ask the service again and tell what it said, also that it could not
+    // be asked.
+    host_.QueueTask(Tessarin::kTaskSoftwareCheck);
 }
 
 void SettingsPage::OnFirmwareUpgrade() {
-    const bool newer = firmware_ && firmware_->GetUpgradeStatus() != 0;
-    if (!dialogs_->Confirm(text_(newer ? text::kNewerFirmware : text::kNoNewerFirmware),
-                           text_(text::kFirmwareUpgrade)))
-        return;
     askedFor_[Index(UpgradeKind::Firmware)] = true;
-    host_.QueueTask(Tessarin::kTaskFirmwareDownload);
+    if (firmware_ && firmware_->GetUpgradeStatus() != 0) {
+        OfferInstall(UpgradeKind::Firmware);
+        return;
+    }
+    host_.QueueTask(Tessarin::kTaskFirmwareCheck);
+}
+
+void SettingsPage::OfferInstall(UpgradeKind kind) {
+    const UpgradeOffer offer = offers_ ? offers_(kind) : UpgradeOffer{};
+    const int index = Index(kind);
+    if (offer.offered.empty()) {
+        host_.QueueTask(kind == UpgradeKind::Software ? Tessarin::kTaskSoftwareCheck
+                                                      : Tessarin::kTaskFirmwareCheck);
+        return;
+    }
+    const int question =
+        kind == UpgradeKind::Software ? text::kOfferSoftware : text::kOfferFirmware;
+    const WideString installed = offer.installed.empty() ? L"?" : offer.installed;
+    const WideString message =
+        FormatWide(text_(question).c_str(), offer.offered.c_str(), installed.c_str());
+    if (!dialogs_->ConfirmInstall(message, text_(TitleOf(kind)))) {
+        declined_[index] = offer.offered;
+        askedFor_[index] = false;
+        return;
+    }
+    // What the download and the install come to is told in a message box.
+    askedFor_[index] = true;
+    host_.QueueTask(kind == UpgradeKind::Software ? Tessarin::kTaskSoftwareDownload
+                                                  : Tessarin::kTaskFirmwareDownload);
 }
 
 // --- upgrade messages ----------------------------------------------------------------------
@@ -358,19 +389,38 @@ UpgradeButton* SettingsPage::ButtonOf(UpgradeKind kind) const {
 }
 
 void SettingsPage::OnUpgradeEvent(UpgradeKind kind, UpgradeEvent event) {
+    const int index = Index(kind);
+    bool& asked = askedFor_[index];
     if (event == UpgradeEvent::NewerKnown) {
         if (UpgradeButton* button = ButtonOf(kind)) button->SetUpgradeStatus(1);
+        // Found at start or after a replug: asked once per version and run.
+        const WideString offered = offers_ ? offers_(kind).offered : WideString();
+        if (asked || offered.empty() || offered != declined_[index]) OfferInstall(kind);
         return;
     }
-    bool& asked = askedFor_[Index(kind)];
+    if (event == UpgradeEvent::UpToDate) {
+        if (UpgradeButton* button = ButtonOf(kind)) button->SetUpgradeStatus(0);
+    }
     int message = 0;
     switch (event) {
+        case UpgradeEvent::UpToDate:
+            message =
+                kind == UpgradeKind::Software ? text::kNoNewerSoftware : text::kFirmwareIsNewest;
+            break;
+        case UpgradeEvent::NoNetwork:
+            message = text::kCheckNoNetwork;
+            break;
+        case UpgradeEvent::ServerError:
+            message = text::kCheckServerError;
+            break;
         case UpgradeEvent::DownloadFailed:
-            // A check at start that finds no network stays quiet; a press is answered.
-            message = asked ? text::kDownloadFailed : 0;
+            message = text::kDownloadFailed;
             break;
         case UpgradeEvent::SignatureRefused:
-            message = text::kUpdateNotSigned;
+            message = text::kManifestRefused;
+            break;
+        case UpgradeEvent::ArchiveMismatch:
+            message = text::kArchiveMismatch;
             break;
         case UpgradeEvent::NotStarted:
             message = text::kInstallerNotStarted;
@@ -379,13 +429,16 @@ void SettingsPage::OnUpgradeEvent(UpgradeKind kind, UpgradeEvent event) {
             break;
     }
     ShowProgress(-1);
-    if (message && asked) {
+    // A check at start that finds nothing newer, or no network, stays quiet; whatever the user
+    // asked for is answered. A refused update is told even unasked: on the page, since a
+    // message box would be closed again by the first connection view.
+    const bool refused = event == UpgradeEvent::SignatureRefused ||
+                         event == UpgradeEvent::ArchiveMismatch ||
+                         event == UpgradeEvent::NotStarted;
+    if (message && asked)
         dialogs_->ShowMessage(text_(message), text_(TitleOf(kind)));
-    } else if (message) {
-        // Found by the check at start: a message box would be closed again by the first
-        // connection view, so the page keeps the notice where the upgrade buttons are.
+    else if (message && refused)
         ShowNotice(text_(message));
-    }
     asked = false;
 }
 

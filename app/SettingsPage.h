@@ -8,7 +8,14 @@
 #include <memory>
 
 #include "app/Page.h"
-#include "app/UpgradeService.h"
+#include "app/upgrade/UpgradeService.h"
+
+/// The main window's message that carries an UpgradeEvent to the settings page (wParam the
+/// UpgradeKind, lParam the event).
+inline constexpr unsigned kMsgUpgradeEvent = 1692;
+/// The main window's message that carries download progress (wParam 0, lParam percent); the
+/// tray's notifications share it.
+inline constexpr unsigned kMsgDownloadProgress = 1690;
 
 class PageHost;
 namespace VornUI {
@@ -32,6 +39,16 @@ public:
     virtual void ShowMessage(const WideString& message, const WideString& caption) = 0;
     /// A question with confirm and cancel; true when confirmed.
     virtual bool Confirm(const WideString& message, const WideString& caption) = 0;
+    /// The question before an installer runs: it stays open when the connection view changes.
+    virtual bool ConfirmInstall(const WideString& message, const WideString& caption) {
+        return Confirm(message, caption);
+    }
+};
+
+/// What an update offers and what it would replace, as the page shows them.
+struct UpgradeOffer {
+    WideString offered;    // the newer version the last check found (empty: none)
+    WideString installed;  // this program's version, or the keyboard's firmware
 };
 
 /// The program's message boxes over `window`.
@@ -79,6 +96,11 @@ public:
                            int height) override;
     void AddKeyToView(const LayoutKey& key) override;
 
+    /// Where the page learns the versions an update prompt names (the window's upgrade
+    /// service). UI thread.
+    using OfferLookup = std::function<UpgradeOffer(UpgradeKind)>;
+    void SetOfferLookup(OfferLookup lookup) { offers_ = std::move(lookup); }
+
     // For tests.
     VornUI::MComboBox* LanguageList() const { return languages_; }
     VornUI::CCheckButton* StartWithSession() const { return autostart_; }
@@ -100,6 +122,9 @@ private:
     void OnFirmwareUpgrade();
 
     void OnUpgradeEvent(UpgradeKind kind, UpgradeEvent event);
+    /// Asks whether the version the last check found should be installed; queues the install
+    /// when the user agrees.
+    void OfferInstall(UpgradeKind kind);
     /// The download's percentage under the buttons; −1 takes it away.
     void ShowProgress(int percent);
     /// A refused update found without the user asking, kept under the buttons.
@@ -128,6 +153,8 @@ private:
     bool viewWanted_ = false;            // the layout's page flags ask for the picture
     LayoutRect place_;                   // the picture's size as the layout gives it
     bool askedFor_[2] = {false, false};  // the user pressed the button of that upgrade
+    WideString declined_[2];             // the version the user said no to in this run
+    OfferLookup offers_;
 };
 
 /// Makes the settings page for the page table.

@@ -54,8 +54,6 @@ inline constexpr int kResetKeysCaption = 166;
 inline constexpr int kRestoreDefaultsMessage = 167;
 inline constexpr int kRestoreDefaultsCaption = 168;
 inline constexpr int kNoNewerSoftware = 175;
-inline constexpr int kNewerFirmware = 176;
-inline constexpr int kNoNewerFirmware = 177;
 inline constexpr int kDownloading = 950;          // "Downloading the update:" before the percentage
 inline constexpr int kDownloadFailed = 951;       // a download the user asked for failed
 inline constexpr int kUpdateNotSigned = 952;      // an archive without the publisher's signature
@@ -71,6 +69,17 @@ inline constexpr int kRemoveApplication = 1005;
 inline constexpr int kOtherApplication = 1006;
 inline constexpr int kApplicationsHint = 1007;
 
+// Trust: updates that ask first and say why a check failed, imported actions that wait for the
+// user's confirmation, actions that could not run.
+inline constexpr int kTrustFirst = 1100;
+inline constexpr int kOfferSoftware = 1100;  // "Version %s … (you have %s) … install it now?"
+inline constexpr int kOfferFirmware = 1101;  // "Firmware %s … (it has %s) … start the updater?"
+inline constexpr int kCheckNoNetwork = 1102;    // the check failed: no network, server unreachable
+inline constexpr int kCheckServerError = 1103;  // the check failed: the server answered an error
+inline constexpr int kManifestRefused = 1104;   // the manifest is not the publisher's or not valid
+inline constexpr int kArchiveMismatch = 1105;   // the archive differs from the signed manifest
+inline constexpr int kFirmwareIsNewest = 1106;
+inline constexpr int kTrustLast = 1106;
 // What a new user meets: long writes, name limits, record actions, the close choice.
 inline constexpr int kWritingKeys = 1170;             // "Writing keys %d of %d"
 inline constexpr int kNameLimit = 1171;               // "A name has at most %d characters"
@@ -233,12 +242,15 @@ inline constexpr auto kUsedTextNumbers = [] {
         2,   5,   10,  11,  20,  22,  23,  25,  32,  33,  50,  51,  52,  53,  56,  60,  61,
         65,  80,  81,  82,  83,  84,  85,  86,  87,  88,  89,  90,  92,  93,  94,  95,  101,
         102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 117, 118, 150,
-        151, 152, 153, 156, 157, 165, 166, 167, 168, 170, 171, 172, 175, 176, 177, 201, 202,
-        204, 205, 206, 207, 208, 209, 210, 211, 212, 290, 291, 293, 295, 330, 331, 363, 364,
-        365, 366, 367, 368, 369, 370, 540, 541, 542, 543, 621, 900, 901, 902, 903,
+        151, 152, 153, 156, 157, 165, 166, 167, 168, 170, 171, 172, 175, 201, 202, 204, 205,
+        206, 207, 208, 209, 210, 211, 212, 290, 291, 293, 295, 330, 331, 363, 364, 365, 366,
+        367, 368, 369, 370, 540, 541, 542, 543, 621, 900, 901, 902, 903,
     };
     constexpr int fixedCount = sizeof fixed / sizeof fixed[0];
-    std::array<int, fixedCount + 10 + 7 + 15 + 18 + 18 + 17 + 31 + 9 + 20 + 4 + 8 + 6> all{};
+    std::array<int, fixedCount + 10 + 7 + 15 + 18 + 18 + 17 + 31 + 9 + 20 + 4 + 8 +
+                        (kTrustLast - kTrustFirst + 1) +
+                        (kCloseQuitsWithoutTray - kWritingKeys + 1)>
+        all{};
     int n = 0;
     for (int number : fixed) all[n++] = number;
     for (int i = 0; i < 10; ++i) all[n++] = kMouseFunctionFirst + i;
@@ -252,6 +264,7 @@ inline constexpr auto kUsedTextNumbers = [] {
     for (int i = kRecordAction; i <= kRecordsCaption; ++i) all[n++] = i;
     for (int i = kDownloading; i <= kInstallerNotStarted; ++i) all[n++] = i;
     for (int i = kUseForApplication; i <= kApplicationsHint; ++i) all[n++] = i;
+    for (int i = kTrustFirst; i <= kTrustLast; ++i) all[n++] = i;
     for (int i = kWritingKeys; i <= kCloseQuitsWithoutTray; ++i) all[n++] = i;
     return all;
 }();

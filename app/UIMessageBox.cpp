@@ -33,8 +33,9 @@ void CUIMessageBox::InitUI(CRect client) {
         title->SetTextColor(0xFFFFFFFF);
         title->SetAlignment(DT_CENTER, DT_VCENTER);
     }
-    auto* message = static_cast<MText*>(CreateControl(
-        L"MText", kMessageText, CRect(20, h / 2 - 30, w - 20, h / 2 + 30), message_.c_str()));
+    // Between the title and the buttons: room for five lines of a longer message.
+    auto* message = static_cast<MText*>(
+        CreateControl(L"MText", kMessageText, CRect(20, 45, w - 20, h - 48), message_.c_str()));
     if (message) {
         message->SetFontWidth(16);
         message->SetTextColor(0xFFFFFFFF);
@@ -66,12 +67,13 @@ LONG CUIMessageBox::OnMessage(UINT id, UINT code, UINT, LPARAM) {
     return 0;
 }
 
-int ShowMessageBox(HWND parent, const WideString& message, const WideString& title, int kind) {
+int ShowMessageBox(HWND parent, const WideString& message, const WideString& title, int kind,
+                   const wchar_t* windowTitle) {
     auto box = std::make_unique<CUIMessageBox>(title, message, kind);
     box->LoadBKImage(L"bk_prompt.png");
     box->SetBackMode(1, 30);
-    if (!box->Create(parent, L"MessageBox",
-                     WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW,
+    if (!box->Create(parent, windowTitle, WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                     WS_EX_TOOLWINDOW,
                      CRect(0, 0, CUIMessageBox::kWidth, CUIMessageBox::kHeight))) {
         return kMessageBoxCancelled;
     }

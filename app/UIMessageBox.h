@@ -39,7 +39,13 @@ private:
     int kind_;
 };
 
-/// Shows a modal message box over `parent` titled "MessageBox" and returns 1 (confirm) or 2
-/// (cancel, or closed from outside). Any other result of the modal loop counts as cancel.
+/// The window title of the usual message box, which a new connection view closes.
+inline constexpr const wchar_t* kMessageBoxWindow = L"MessageBox";
+/// The window title of a question that outlives a new connection view (an update's prompt).
+inline constexpr const wchar_t* kLastingQuestionWindow = L"LastingQuestion";
+
+/// Shows a modal message box over `parent` with the window title `windowTitle` and returns 1
+/// (confirm) or 2 (cancel, or closed from outside). Any other result of the modal loop counts as
+/// cancel.
 int ShowMessageBox(VornUI::HWND parent, const WideString& message, const WideString& title,
-                   int kind);
+                   int kind, const wchar_t* windowTitle = kMessageBoxWindow);

@@ -10,6 +10,7 @@
 #include "vornui/controls/CArea.h"
 #include "vornui/controls/CGifPicture.h"
 #include "vornui/controls/MText.h"
+#include "vornui/native/MessageLoop.h"
 
 using namespace VornUI;
 
@@ -65,9 +66,9 @@ void WaitDlg::ShowProgress(int done, int total) {
     done_ = std::clamp(done, 0, total);
     total_ = total;
     if (first) BuildProgress();
-    if (auto* text = static_cast<MText*>(m_pm.FindControl(kProgressText)))
+    if (auto* text = static_cast<MText*>(GetControl(kProgressText)))
         text->SetTitle(FormatWide(LoadText(text::kWritingKeys).c_str(), done_, total_).c_str());
-    if (MControl* fill = m_pm.FindControl(kProgressFill)) {
+    if (MControl* fill = GetControl(kProgressFill)) {
         const int width = kTrackPlace.Width() * ProgressPermille() / 1000;
         fill->SetRect(
             CRect(kTrackPlace.left, kTrackPlace.top, kTrackPlace.left + width, kTrackPlace.bottom));

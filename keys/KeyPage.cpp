@@ -14,9 +14,9 @@
 #include "vornui/MDialog.h"
 #include "vornui/Notifications.h"
 #include "vornui/controls/CArea.h"
-#include "vornui/controls/CKeyboardTips.h"
-#include "vornui/controls/KeyFuncControl.h"
-#include "vornui/controls/KeyboardCtrl.h"
+#include "widgets/CKeyboardTips.h"
+#include "widgets/KeyFuncControl.h"
+#include "widgets/KeyboardCtrl.h"
 #include "vornui/controls/MPanel.h"
 #include "vornui/controls/MText.h"
 

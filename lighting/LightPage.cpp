@@ -13,7 +13,7 @@
 #include "vornui/controls/CCheckButton.h"
 #include "vornui/controls/CColorButton.h"
 #include "vornui/controls/DListBox.h"
-#include "vornui/controls/KeyboardCtrl.h"
+#include "widgets/KeyboardCtrl.h"
 #include "vornui/controls/MComboBox.h"
 #include "vornui/controls/MEdit.h"
 #include "vornui/controls/MSlider.h"

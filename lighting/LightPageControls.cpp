@@ -17,7 +17,7 @@
 #include "vornui/controls/CColorButton.h"
 #include "vornui/controls/CirclePalette.h"
 #include "vornui/controls/DListBox.h"
-#include "vornui/controls/KeyboardCtrl.h"
+#include "widgets/KeyboardCtrl.h"
 #include "vornui/controls/MButton.h"
 #include "vornui/controls/MComboBox.h"
 #include "vornui/controls/MEdit.h"

@@ -8,7 +8,7 @@
 #include "keys/KeyNames.h"
 #include "macros/MacroPage.h"
 #include "vornui/Notifications.h"
-#include "vornui/controls/CRecordList.h"
+#include "widgets/CRecordList.h"
 
 using namespace VornUI;
 

@@ -9,7 +9,7 @@
 #include "storage/DeviceDatabase.h"
 #include "vornui/Notifications.h"
 #include "vornui/controls/CKeyCapture.h"
-#include "vornui/controls/CRecordList.h"
+#include "widgets/CRecordList.h"
 #include "vornui/controls/MEdit.h"
 
 using namespace VornUI;

@@ -10,7 +10,7 @@
 #include "vornui/controls/CArea.h"
 #include "vornui/controls/CCheckButton.h"
 #include "vornui/controls/CKeyCapture.h"
-#include "vornui/controls/CRecordList.h"
+#include "widgets/CRecordList.h"
 #include "vornui/controls/DListBox.h"
 #include "vornui/controls/MButton.h"
 #include "vornui/controls/MEdit.h"

@@ -4,8 +4,8 @@
 set -euo pipefail
 
 PACKAGES=(
-  # build
-  cmake ninja-build g++ pkg-config
+  # build; clang++ compiles every source a second time without code (tools/clang_check.py)
+  cmake ninja-build g++ pkg-config clang
   # toolkit: windows, painting, text, images, fonts
   libsdl2-dev libcairo2-dev libpango1.0-dev libgdk-pixbuf-2.0-dev libfontconfig-dev
   # storage, device link, platform services
@@ -15,6 +15,8 @@ PACKAGES=(
   libxcb1-dev libxcb-shm0-dev
   # upgrade: downloads (libcurl), archives (libzip), update signatures (libsodium)
   libcurl4-openssl-dev libzip-dev libsodium-dev
+  # tests: the https server of the download tests (OpenSSL)
+  libssl-dev
   # fonts: the embedded face, a metric-compatible "Arial", a CJK face
   fonts-open-sans fonts-liberation2 fonts-wqy-microhei
   # following the focused window over XCB, the scripting interface's tests (a window manager)
@@ -29,10 +31,9 @@ PACKAGES=(
   # the desktop end-to-end run's Wayland session: a headless compositor with XWayland
   weston xwayland
 )
-# fuzzing (TESSARIN_FUZZ=1, as tools/fuzz.sh runs it): clang with libFuzzer and its sanitizer
-# runtimes, which newer Debian and Ubuntu releases ship in libclang-rt-dev
+# fuzzing (TESSARIN_FUZZ=1, as tools/fuzz.sh runs it): libFuzzer and clang's sanitizer runtimes,
+# which newer Debian and Ubuntu releases ship in libclang-rt-dev
 if [ "${TESSARIN_FUZZ:-}" = 1 ]; then
-  PACKAGES+=(clang)
   if apt-cache show libclang-rt-dev >/dev/null 2>&1; then PACKAGES+=(libclang-rt-dev); fi
 fi
 

@@ -17,7 +17,7 @@ cat > "$work/measure.sh" <<INNER
 set -euo pipefail
 home="$work/home"; mkdir -p "\$home/run" "\$home/.config" "\$home/.local/share"; chmod 700 "\$home/run"
 HOME="\$home" XDG_CONFIG_HOME="\$home/.config" XDG_DATA_HOME="\$home/.local/share" \
-XDG_RUNTIME_DIR="\$home/run" SDL_FRAMEBUFFER_ACCELERATION=0 LANG=en_US.UTF-8 \
+XDG_RUNTIME_DIR="\$home/run" LANG=en_US.UTF-8 \
   "$build/Tessarin" --virtual-keyboard="$work/keyboard" > "$work/program.log" 2>&1 &
 pid=\$!
 trap 'kill \$pid 2>/dev/null; wait \$pid 2>/dev/null || true' EXIT

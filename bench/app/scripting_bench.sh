@@ -12,7 +12,7 @@ build="$1"; rounds="$2"
 root="$(mktemp -d)"
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$root"' EXIT
 export HOME="$root/home" XDG_CONFIG_HOME="$root/home/.config" XDG_DATA_HOME="$root/home/.local/share"
-export XDG_RUNTIME_DIR="$root/run" SDL_FRAMEBUFFER_ACCELERATION=0 LANG=en_US.UTF-8
+export XDG_RUNTIME_DIR="$root/run" LANG=en_US.UTF-8
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 "$build/Tessarin" --virtual-keyboard="$root/keyboard" 2>"$root/stderr.log" &
 pid=$!

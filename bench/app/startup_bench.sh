@@ -17,7 +17,7 @@ set -e
 for i in \$(seq 1 $runs); do
   home="$work/home-\$i"; mkdir -p "\$home/run"; chmod 700 "\$home/run"
   HOME="\$home" XDG_CONFIG_HOME="\$home/.config" XDG_DATA_HOME="\$home/.local/share" \
-  XDG_RUNTIME_DIR="\$home/run" SDL_FRAMEBUFFER_ACCELERATION=0 \
+  XDG_RUNTIME_DIR="\$home/run" \
     "$work/probe" Tessarin "$build/Tessarin" --virtual-keyboard="\$home/vk"
 done
 INNER

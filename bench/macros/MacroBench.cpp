@@ -27,7 +27,7 @@
 #include "tests/macros/FakeMacroDialogs.h"
 #include "vornui/MDialog.h"
 #include "vornui/Notifications.h"
-#include "vornui/controls/CRecordList.h"
+#include "widgets/CRecordList.h"
 #include "vornui/controls/MPanel.h"
 #include "vornui/native/MessageLoop.h"
 

@@ -12,7 +12,7 @@
 #include <optional>
 #include <sstream>
 
-#include "app/ArchiveExtractor.h"
+#include "app/upgrade/ArchiveExtractor.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZipWriter.h"
 

@@ -22,21 +22,25 @@
 #include "tests/vornui/HeadlessDialog.h"
 #include "vornui/Notifications.h"
 #include "vornui/controls/CCheckButton.h"
-#include "vornui/controls/KeyboardCtrl.h"
+#include "widgets/KeyboardCtrl.h"
 #include "vornui/controls/MComboBox.h"
 #include "vornui/controls/MPanel.h"
 #include "vornui/controls/MText.h"
-#include "vornui/controls/UpgradeButton.h"
+#include "widgets/UpgradeButton.h"
 
 namespace {
 
 using namespace VornUI;
+using Tessarin::kTaskFirmwareCheck;
 using Tessarin::kTaskFirmwareDownload;
 using Tessarin::kTaskResetKeyboard;
+using Tessarin::kTaskSoftwareCheck;
 using Tessarin::kTaskSoftwareDownload;
 using Tessarin::kTaskWriteAllKeys;
 
 WideString T(int number) {
+    // The update prompts name the offered and the installed version.
+    if (number == 1100 || number == 1101) return L"T" + std::to_wstring(number) + L" %s over %s";
     return L"T" + std::to_wstring(number);
 }
 
@@ -50,6 +54,7 @@ struct ScriptedDialogs : SettingsDialogs {
     };
     std::deque<bool> answers;  // for questions, in order; none left: cancel
     std::vector<Shown> shown;
+    int installQuestions = 0;  // of the questions, those asked before an installer runs
 
     void ShowMessage(const WideString& message, const WideString& caption) override {
         shown.push_back({message, caption, false});
@@ -60,6 +65,10 @@ struct ScriptedDialogs : SettingsDialogs {
         const bool answer = answers.front();
         answers.pop_front();
         return answer;
+    }
+    bool ConfirmInstall(const WideString& message, const WideString& caption) override {
+        ++installQuestions;
+        return Confirm(message, caption);
     }
 };
 
@@ -109,6 +118,7 @@ protected:
         auto scripted = std::make_unique<ScriptedDialogs>();
         dialogs = scripted.get();
         page = std::make_unique<SettingsPage>(*host, std::move(scripted), &T);
+        page->SetOfferLookup([this](UpgradeKind kind) { return offers[int(kind)]; });
         window->page = page.get();
         window->Create(nullptr, L"Tessarin", WS_POPUP, 0, CRect(0, 0, 1280, 720));
         window->ShowWindow(SW_SHOW);
@@ -153,6 +163,7 @@ protected:
     std::unique_ptr<FakePageHost> host;
     std::unique_ptr<SettingsPage> page;
     ScriptedDialogs* dialogs = nullptr;
+    UpgradeOffer offers[2] = {{L"", L"1.0.3"}, {L"", L"105"}};
 };
 
 TEST_F(SettingsPageTest, TheColumnHoldsTheOptionsWithTheStoredStates) {
@@ -309,69 +320,89 @@ TEST_F(SettingsPageTest, RestoreDefaultsResetsSettingsLanguageAutostartAndTheKey
     EXPECT_EQ(ReadSettingInt(L"exit_mode"), 1);
 }
 
-TEST_F(SettingsPageTest, UpgradeButtonsFollowTheirBadges) {
+TEST_F(SettingsPageTest, AnUpdateIsInstalledOnlyAfterTheUserSaidYesToItsVersion) {
     using Shown = ScriptedDialogs::Shown;
-    ClickControl(SettingsPage::kSoftwareUpgrade);
-    EXPECT_EQ(dialogs->shown, (std::vector<Shown>{{T(175), T(156), false}}));
-    EXPECT_TRUE(host->tasks.empty()) << "nothing newer is known";
-
+    // Found by the check at start: asked at once, with both versions.
+    offers[0].offered = L"1.0.4";
     Upgrade(UpgradeKind::Software, UpgradeEvent::NewerKnown);
     EXPECT_EQ(page->SoftwareButton()->GetUpgradeStatus(), 1);
+    EXPECT_EQ(dialogs->shown, (std::vector<Shown>{{L"T1100 1.0.4 over 1.0.3", T(156), true}}));
+    EXPECT_EQ(dialogs->installQuestions, 1);
+    EXPECT_TRUE(host->tasks.empty()) << "no: nothing is downloaded";
+
+    // The same version found again in this run is not asked again; the badge stays.
     dialogs->shown.clear();
-    ClickControl(SettingsPage::kSoftwareUpgrade);
+    Upgrade(UpgradeKind::Software, UpgradeEvent::NewerKnown);
     EXPECT_TRUE(dialogs->shown.empty());
+    // The button asks again, and a yes queues the install.
+    dialogs->answers = {true};
+    ClickControl(SettingsPage::kSoftwareUpgrade);
+    EXPECT_EQ(dialogs->shown, (std::vector<Shown>{{L"T1100 1.0.4 over 1.0.3", T(156), true}}));
     EXPECT_EQ(host->TaskCodes(), std::vector<int>{kTaskSoftwareDownload});
 
+    // A newer version found later is asked for.
+    dialogs->shown.clear();
+    offers[0].offered = L"1.0.5";
+    Upgrade(UpgradeKind::Software, UpgradeEvent::NewerKnown);
+    EXPECT_EQ(dialogs->shown.size(), 1u);
+
+    // Firmware: the same, with the keyboard's release.
     LayoutInfo layout;
     layout.firmware_version = L"1.0.5";
     layout.firmware_file = L"updater";
     page->OnKeyboardLoaded(layout);
     Pump();
     host->tasks.clear();
-    dialogs->answers = {false, true};
-    ClickControl(SettingsPage::kFirmwareUpgrade);
-    ClickControl(SettingsPage::kFirmwareUpgrade);
-    EXPECT_EQ(dialogs->shown, (std::vector<Shown>{{T(177), T(157), true}, {T(177), T(157), true}}));
-    EXPECT_EQ(host->TaskCodes(), std::vector<int>{kTaskFirmwareDownload})
-        << "confirmed even without a newer version: the updater is fetched";
-
-    Upgrade(UpgradeKind::Firmware, UpgradeEvent::NewerKnown);
     dialogs->shown.clear();
-    ClickControl(SettingsPage::kFirmwareUpgrade);
-    EXPECT_EQ(dialogs->shown, (std::vector<Shown>{{T(176), T(157), true}}));
+    offers[1].offered = L"106";
+    dialogs->answers = {true};
+    Upgrade(UpgradeKind::Firmware, UpgradeEvent::NewerKnown);
+    EXPECT_EQ(dialogs->shown, (std::vector<Shown>{{L"T1101 106 over 105", T(157), true}}));
+    EXPECT_EQ(host->TaskCodes(), std::vector<int>{kTaskFirmwareDownload});
 }
 
-TEST_F(SettingsPageTest, ProgressAndFailuresOfTheDownloadsReachTheUser) {
+TEST_F(SettingsPageTest, APressWithNothingNewerKnownChecksAgainAndSaysWhatCameOfIt) {
     using Shown = ScriptedDialogs::Shown;
-    MText* progress = page->Progress();
-    EXPECT_FALSE(progress->IsVisible());
-    window->SendMessageW(kMsgDownloadProgress, 0, 45);
-    EXPECT_TRUE(progress->IsVisible());
-    EXPECT_EQ(progress->GetTitle(), T(950) + L" 45%");
-    window->SendMessageW(kMsgDownloadProgress, 0, 0x201);  // the tray's click shares the message
-    EXPECT_EQ(progress->GetTitle(), T(950) + L" 45%");
+    struct Case {
+        UpgradeKind kind;
+        UpgradeEvent event;
+        int message;
+    };
+    // Offline is never "already the latest version": the check could not be made, and why.
+    const Case cases[] = {
+        {UpgradeKind::Software, UpgradeEvent::UpToDate, 175},
+        {UpgradeKind::Software, UpgradeEvent::NoNetwork, 1102},
+        {UpgradeKind::Software, UpgradeEvent::ServerError, 1103},
+        {UpgradeKind::Software, UpgradeEvent::SignatureRefused, 1104},
+        {UpgradeKind::Firmware, UpgradeEvent::UpToDate, 1106},
+        {UpgradeKind::Firmware, UpgradeEvent::NoNetwork, 1102},
+    };
+    LayoutInfo layout;
+    layout.firmware_version = L"1.0.5";
+    layout.firmware_file = L"updater";
+    page->OnKeyboardLoaded(layout);
+    Pump();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const bool software = c.kind == UpgradeKind::Software;
+        host->tasks.clear();
+        dialogs->shown.clear();
+        ClickControl(software ? SettingsPage::kSoftwareUpgrade : SettingsPage::kFirmwareUpgrade);
+        EXPECT_TRUE(dialogs->shown.empty()) << "nothing is said before the service answered";
+        EXPECT_EQ(host->TaskCodes(),
+                  std::vector<int>{software ? kTaskSoftwareCheck : kTaskFirmwareCheck});
+        Upgrade(c.kind, c.event);
+        EXPECT_EQ(dialogs->shown,
+                  (std::vector<Shown>{{T(c.message), T(software ? 156 : 157), false}}));
+    }
 
-    // A check at start that finds nothing to download stays quiet; a press is answered.
-    Upgrade(UpgradeKind::Software, UpgradeEvent::DownloadFailed);
-    EXPECT_TRUE(dialogs->shown.empty());
-    EXPECT_FALSE(progress->IsVisible());
-    Upgrade(UpgradeKind::Software, UpgradeEvent::NewerKnown);
-    ClickControl(SettingsPage::kSoftwareUpgrade);
-    Upgrade(UpgradeKind::Software, UpgradeEvent::DownloadFailed);
-    EXPECT_EQ(dialogs->shown, (std::vector<Shown>{{T(951), T(156), false}}));
-
-    // Refused or unstartable archives are always reported: in a message box after a press, on
-    // the page when the check at start found them.
+    // The same answers to the check at start stay quiet.
     dialogs->shown.clear();
-    ClickControl(SettingsPage::kSoftwareUpgrade);
-    Upgrade(UpgradeKind::Software, UpgradeEvent::NotStarted);
-    EXPECT_EQ(dialogs->shown, (std::vector<Shown>{{T(953), T(156), false}}));
-    dialogs->shown.clear();
-    Upgrade(UpgradeKind::Firmware, UpgradeEvent::SignatureRefused);
+    for (UpgradeEvent event :
+         {UpgradeEvent::UpToDate, UpgradeEvent::NoNetwork, UpgradeEvent::ServerError})
+        Upgrade(UpgradeKind::Software, event);
     EXPECT_TRUE(dialogs->shown.empty());
-    EXPECT_TRUE(progress->IsVisible());
-    EXPECT_EQ(progress->GetTitle(), T(952));
-    EXPECT_EQ(page->SoftwareButton()->GetUpgradeStatus(), 1) << "the badge stays: try again";
+    EXPECT_FALSE(page->Progress()->IsVisible());
 }
 
 TEST_F(SettingsPageTest, TheKeyboardPictureFitsBesideTheColumnWhenTheLayoutAsksForIt) {

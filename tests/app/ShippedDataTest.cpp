@@ -12,7 +12,7 @@
 #include "app/Language.h"
 #include "app/SoftwareIdentity.h"
 #include "app/TextNumbers.h"
-#include "app/UpdateSignature.h"
+#include "app/upgrade/UpdateSignature.h"
 #include "base/NumberText.h"
 #include "base/TextConvert.h"
 

@@ -1,6 +1,7 @@
 // UpgradeTest.cpp — the software and firmware upgrade against a local HTTP server: the version
-// rules, signatures, and the worker tasks from the version check to the started program, with a
-// publisher's key pair made by the test. Nothing runs unless the publisher signed it.
+// rules, signatures, manifests, and the checks and installs from the manifest to the started
+// program, with a publisher's key pair made by the test. Nothing runs unless it is the archive
+// the publisher's manifest describes, and nothing below what is installed is offered.
 #include <gtest/gtest.h>
 
 #include <sodium.h>
@@ -13,11 +14,12 @@
 #include <mutex>
 #include <sstream>
 
-#include "app/UpdateSignature.h"
-#include "app/UpgradeService.h"
-#include "app/UpgradeVersions.h"
+#include "app/upgrade/PartialFiles.h"
+#include "app/upgrade/UpdateManifest.h"
+#include "app/upgrade/UpdateSignature.h"
+#include "app/upgrade/UpgradeService.h"
+#include "app/upgrade/UpgradeVersions.h"
 #include "base/TextConvert.h"
-#include "device/TaskCodes.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZipWriter.h"
@@ -25,59 +27,63 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Tessarin::kTaskFirmwareCheck;
-using Tessarin::kTaskFirmwareDownload;
-using Tessarin::kTaskSoftwareCheck;
-using Tessarin::kTaskSoftwareDownload;
 
 // --- version rules -------------------------------------------------------------------------
 
-TEST(UpgradeVersions, CompareVersionsPartByPart) {
+TEST(UpgradeVersions, MissingPartsReadAsZeroAndOnlyGreaterVersionsAreUpgrades) {
     struct Case {
-        const wchar_t* current;
+        const wchar_t* installed;
         const wchar_t* offered;
-        int expected;
+        int compared;  // CompareVersions(installed, offered)
     };
     const Case cases[] = {
+        {L"1.0.0", L"0.9", -1},
+        {L"1.0.0", L"1", 0},
+        {L"1.0.0", L"0.0.0.1", -1},
+        {L"1.0.0", L"1.0.0.0", 0},
+        {L"1.0.0", L"1.0.0.1", 1},
+        {L"1.0.3", L"1.1", 1},
+        {L"1.1", L"1.0.3", -1},
         {L"1.0.3", L"1.0.4", 1},
         {L"1.0.3", L"1.0.3", 0},
         {L"1.0.3", L"1.0.2", -1},
-        {L"1.0.3", L"1.1", 2},
         {L"1.0.3", L"1.0.10", 1},
-        {L"1.0.3", L"1.0.x", -1},
-        {L"1.0.0", L"1.0.a", 0},
-        {L"1.0.3", L"1.0.4\n", 1},
-        {L"1.0.3", L" 1.0.4", 1},
         {L"2.0.0", L"10.0.0", 1},
+        {L"1.0.3", L"1.0.x", -1},
         {L"", L"", 0},
         {L"1", L"", -1},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(CompareVersions(c.current, c.offered), c.expected)
-            << ToUtf8(c.current) << " against " << ToUtf8(c.offered);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.installed) + " against " + ToUtf8(c.offered));
+        EXPECT_EQ(CompareVersions(c.installed, c.offered), c.compared);
+        EXPECT_EQ(IsUpgrade(c.offered, c.installed, L""), c.compared == 1);
+    }
+
+    // The highest version ever installed is a floor: nothing below it, even when newer than
+    // what runs now (the user went back by hand; an old signed release must not follow).
+    EXPECT_FALSE(IsUpgrade(L"1.1", L"1.0", L"1.2"));
+    EXPECT_TRUE(IsUpgrade(L"1.2", L"1.0", L"1.2"));
+    EXPECT_TRUE(IsUpgrade(L"1.3", L"1.0", L"1.2"));
+    EXPECT_EQ(HigherVersion(L"1.0.3", L"1.1"), L"1.1");
+    EXPECT_EQ(HigherVersion(L"1.0.3", L""), L"1.0.3");
+    EXPECT_EQ(HigherVersion(L"1.0", L"1.0.0"), L"1.0");
 }
 
 TEST(UpgradeVersions, TheFirmwareReleaseReadsAsDecimalDigits) {
-    struct Case {
-        int release;
-        const wchar_t* offered;
-        bool older;
-    };
-    const Case cases[] = {
-        {0x0105, L"106", true}, {0x0105, L"105", false}, {0x0105, L"104", false},
-        {0x0100, L"", false},   {0x0099, L"100", true},  {0x0110, L"1.2", false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(FirmwareIsOlder(c.release, c.offered), c.older)
-            << std::hex << c.release << " against " << ToUtf8(c.offered);
+    EXPECT_EQ(FirmwareReleaseVersion(0x0105), L"105");
+    EXPECT_EQ(FirmwareReleaseVersion(0x0099), L"99");
+    EXPECT_EQ(FirmwareReleaseVersion(-1), L"");
+    EXPECT_TRUE(IsUpgrade(L"106", FirmwareReleaseVersion(0x0105), L""));
+    EXPECT_FALSE(IsUpgrade(L"105", FirmwareReleaseVersion(0x0105), L""));
 }
 
-TEST(UpgradeVersions, OnlyShortAnswersAreTakenAndOnlyPlainOnesNameFiles) {
-    EXPECT_FALSE(IsAcceptedVersionText(L""));
-    EXPECT_TRUE(IsAcceptedVersionText(L"1"));
-    EXPECT_TRUE(IsAcceptedVersionText(L"1234567890"));
-    EXPECT_FALSE(IsAcceptedVersionText(L"12345678901"));
-    EXPECT_TRUE(IsAcceptedVersionText(L"1.0.4\n")) << "used as given, without trimming";
+TEST(UpgradeVersions, ManifestsCarryPlainVersionsAndOnlyPlainOnesNameFiles) {
+    const std::pair<const wchar_t*, bool> plain[] = {
+        {L"1.0.4", true},  {L"106", true},      {L"123456789", true},     {L"1234567890", false},
+        {L"", false},      {L"1..4", false},    {L".1", false},           {L"1.", false},
+        {L"1.0 b", false}, {L"1.0.4\n", false}, {L"1234567890.1", false},
+    };
+    for (const auto& [text, ok] : plain) EXPECT_EQ(IsPlainVersion(text), ok) << ToUtf8(text);
 
     const std::pair<const wchar_t*, bool> names[] = {
         {L"1.0.4", true},   {L"1.0 beta", true}, {L"", false},     {L"1.0/4", false},
@@ -149,14 +155,83 @@ TEST(UpdateSignature, OnlyThePublishersSignatureOfTheWholeFileIsGood) {
     EXPECT_FALSE(DecodePublicKey(L"AAAA", key)) << "three bytes are no key";
 }
 
-// --- the tasks -----------------------------------------------------------------------------
+// --- manifests -----------------------------------------------------------------------------
+
+/// The manifest text of `archive` for `kind` and `version`, signed by `key`.
+std::string SignedManifest(const KeyPair& key, UpgradeKind kind, const std::string& version,
+                           const std::string& archive) {
+    UpdateManifest manifest;
+    manifest.kind = kind;
+    manifest.version = FromUtf8(version);
+    manifest.size = std::int64_t(archive.size());
+    crypto_hash_sha256(manifest.sha256.data(),
+                       reinterpret_cast<const unsigned char*>(archive.data()), archive.size());
+    const std::string body = ManifestBody(manifest);
+    const std::string signature = key.Sign(body);
+    char text[sodium_base64_ENCODED_LEN(crypto_sign_BYTES, sodium_base64_VARIANT_ORIGINAL)];
+    sodium_bin2base64(text, sizeof text, reinterpret_cast<const unsigned char*>(signature.data()),
+                      signature.size(), sodium_base64_VARIANT_ORIGINAL);
+    return body + "signature " + text + "\n";
+}
+
+/// `text` with the first `from` replaced by `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+TEST(UpdateManifest, OnlyTheWholeSignedTextOfThePublisherIsRead) {
+    const KeyPair publisher, stranger;
+    const std::string archive = "the archive's bytes";
+    const std::string good = SignedManifest(publisher, UpgradeKind::Software, "1.0.4", archive);
+    const auto read = ReadManifest(good, publisher.PublicText());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->kind, UpgradeKind::Software);
+    EXPECT_EQ(read->version, L"1.0.4");
+    EXPECT_EQ(read->size, std::int64_t(archive.size()));
+
+    const auto firmware = ReadManifest(
+        SignedManifest(publisher, UpgradeKind::Firmware, "106", archive), publisher.PublicText());
+    ASSERT_TRUE(firmware);
+    EXPECT_EQ(firmware->kind, UpgradeKind::Firmware);
+
+    struct Case {
+        const char* what;
+        std::string text;
+        WideString key;
+    };
+    const Case refused[] = {
+        {"a stranger's signature",
+         SignedManifest(stranger, UpgradeKind::Software, "1.0.4", archive), publisher.PublicText()},
+        {"another key shipped", good, stranger.PublicText()},
+        {"no key shipped", good, L""},
+        {"a changed version", Replaced(good, "version 1.0.4", "version 1.0.5"),
+         publisher.PublicText()},
+        {"a changed size", Replaced(good, "size 19", "size 20"), publisher.PublicText()},
+        {"a changed kind", Replaced(good, "kind software", "kind firmware"),
+         publisher.PublicText()},
+        {"a line added", Replaced(good, "kind", "note x\nkind"), publisher.PublicText()},
+        {"a Windows line end", Replaced(good, "\nkind", "\r\nkind"), publisher.PublicText()},
+        {"no final line end", good.substr(0, good.size() - 1), publisher.PublicText()},
+        {"half a signature", good.substr(0, good.size() - 40) + "\n", publisher.PublicText()},
+        {"a plain version text", "1.0.4", publisher.PublicText()},
+        {"too long", good + std::string(2000, '#'), publisher.PublicText()},
+    };
+    for (const Case& c : refused) {
+        std::string why;
+        EXPECT_FALSE(ReadManifest(c.text, c.key, &why)) << c.what;
+        EXPECT_FALSE(why.empty()) << c.what;
+    }
+}
+
+// --- checks and installs -------------------------------------------------------------------
 
 struct FakeUpgradeHost : UpgradeHost {
     int release = -1;
     bool startSucceeds = true;
     std::vector<std::pair<UpgradeKind, UpgradeEvent>> events;
     std::vector<int> progress;
-    std::vector<int> queued;
     std::vector<std::string> started;
     int ended = 0;
 
@@ -165,7 +240,6 @@ struct FakeUpgradeHost : UpgradeHost {
         events.push_back({kind, event});
     }
     void DownloadProgress(int percent) override { progress.push_back(percent); }
-    void QueueUpgradeTask(int code) override { queued.push_back(code); }
     bool StartDetachedProgram(const std::string& path, const std::string&) override {
         started.push_back(path);
         return startSucceeds;
@@ -173,50 +247,52 @@ struct FakeUpgradeHost : UpgradeHost {
     void EndProgram() override { ++ended; }
 };
 
-/// A version service in memory: path → body; what is missing answers 404.
+/// An update service in memory: path → response; what is missing answers 404.
 class UpgradeServer {
 public:
     UpgradeServer()
         : server_([this](const HttpRequest& request) {
               std::lock_guard guard(lock_);
-              HttpResponse response;
-              // Servers treat "//" like "/"; so does this one.
-              std::string path = request.target;
-              for (size_t at; (at = path.find("//")) != std::string::npos;) path.erase(at, 1);
-              auto found = files_.find(path);
-              if (found == files_.end())
-                  response.status = 404;
-              else
-                  response.body = found->second;
-              return response;
+              auto found = files_.find(request.target);
+              if (found != files_.end()) return found->second;
+              HttpResponse missing;
+              missing.status = 404;
+              return missing;
           }) {}
     void Put(const std::string& path, const std::string& body) {
+        HttpResponse response;
+        response.body = body;
+        Put(path, response);
+    }
+    void Put(const std::string& path, const HttpResponse& response) {
         std::lock_guard guard(lock_);
-        files_[path] = body;
+        files_[path] = response;
     }
     void Remove(const std::string& path) {
         std::lock_guard guard(lock_);
         files_.erase(path);
     }
     WideString Base(const std::string& folder) const { return FromUtf8(server_.Url(folder)); }
+    std::vector<std::string> Targets() const {
+        std::vector<std::string> targets;
+        for (const HttpRequest& request : server_.Requests()) targets.push_back(request.target);
+        return targets;
+    }
     bool WasAsked(const std::string& needle) const {
-        for (const HttpRequest& request : server_.Requests())
-            if (request.target.find(needle) != std::string::npos) return true;
+        for (const std::string& target : Targets())
+            if (target.find(needle) != std::string::npos) return true;
         return false;
     }
 
 private:
     std::mutex lock_;
-    std::map<std::string, std::string> files_;
+    std::map<std::string, HttpResponse> files_;
     LocalHttpServer server_;
 };
 
 using Event = std::pair<UpgradeKind, UpgradeEvent>;
-constexpr Event kSoftwareNewer{UpgradeKind::Software, UpgradeEvent::NewerKnown};
-constexpr Event kSoftwareFailed{UpgradeKind::Software, UpgradeEvent::DownloadFailed};
-constexpr Event kSoftwareRefused{UpgradeKind::Software, UpgradeEvent::SignatureRefused};
-constexpr Event kSoftwareNotStarted{UpgradeKind::Software, UpgradeEvent::NotStarted};
-constexpr Event kFirmwareNewer{UpgradeKind::Firmware, UpgradeEvent::NewerKnown};
+constexpr UpgradeKind kSoftware = UpgradeKind::Software;
+constexpr UpgradeKind kFirmware = UpgradeKind::Firmware;
 
 class UpgradeServiceTest : public ::testing::Test {
 protected:
@@ -226,6 +302,9 @@ protected:
         sources_.firmwareUrl = server_.Base("/firm/");
         sources_.publicKey = publisher_.PublicText();
         service_.SetSources(sources_);
+        WebOptions options;
+        options.stallTimeout = std::chrono::seconds(1);
+        service_.SetWebOptions(options);
     }
 
     /// An archive holding the program of `name` ("Keyboard-Software-1.0.4"), as bytes.
@@ -236,12 +315,14 @@ protected:
         EXPECT_TRUE(WriteZip(path, entries));
         return ReadFile(path);
     }
-    /// Serves `version` under `folder` with a signed archive of its program.
-    void Offer(const std::string& folder, const std::string& prefix, const std::string& version) {
+    /// Serves `version` of `kind` with its signed manifest and archive; returns the archive.
+    std::string Offer(UpgradeKind kind, const std::string& version) {
+        const std::string folder = kind == kSoftware ? "/soft/" : "/firm/";
+        const std::string prefix = kind == kSoftware ? "Keyboard-Software-" : "FirmwareUpdateTool-";
         const std::string archive = Archive(prefix + version);
-        server_.Put(folder + "version", version);
+        server_.Put(folder + "manifest", SignedManifest(publisher_, kind, version, archive));
         server_.Put(folder + prefix + version + ".zip", archive);
-        server_.Put(folder + prefix + version + ".zip.sig", publisher_.Sign(archive));
+        return archive;
     }
     fs::path Work() const { return fs::path(folder_.path()) / "temp"; }
     std::vector<std::string> WorkFiles() const {
@@ -252,6 +333,7 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
+    std::string Program(const std::string& name) const { return (Work() / name).string(); }
 
     TempFolder folder_;
     KeyPair publisher_;
@@ -261,167 +343,254 @@ protected:
     UpgradeService service_;
 };
 
-TEST_F(UpgradeServiceTest, TheSoftwareCheckDownloadsWhatIsNewerOrDifferentlyNumbered) {
+TEST_F(UpgradeServiceTest, TheCheckOffersOnlyStrictlyNewerVersionsAndNeverInstalls) {
     struct Case {
         const char* offered;
-        bool starts;                // the new installer starts and the program ends
-        std::vector<Event> events;  // otherwise what the page hears
+        const wchar_t* highestInstalled;
+        UpgradeEvent event;
     };
-    const std::vector<Case> cases = {
-        {"1.0.4", true, {}},
-        {"1.0.3", false, {}},
-        {"1.0.2", false, {}},
-        {"1.1", true, {}},
-        {"12345678901", false, {}},  // too long to be a version: ignored
-        // Newer as compared, but never a file name.
-        {"1.0.4\n", false, {kSoftwareFailed, kSoftwareNewer}},
-        {"1.0.9/x", false, {kSoftwareFailed, kSoftwareNewer}},
+    const Case cases[] = {
+        {"1.0.4", L"", UpgradeEvent::NewerKnown},  {"1.1", L"", UpgradeEvent::NewerKnown},
+        {"1.0.3", L"", UpgradeEvent::UpToDate},    {"1.0.3.0", L"", UpgradeEvent::UpToDate},
+        {"1.0.2", L"", UpgradeEvent::UpToDate},    {"0.9", L"", UpgradeEvent::UpToDate},
+        {"0.0.0.1", L"", UpgradeEvent::UpToDate},  {"1", L"", UpgradeEvent::UpToDate},
+        {"1.0.4", L"1.1", UpgradeEvent::UpToDate},  // below the highest ever installed
+        {"1.1", L"1.1", UpgradeEvent::NewerKnown},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.offered);
+        SCOPED_TRACE(std::string(c.offered) + " over " + ToUtf8(c.highestInstalled));
         host_ = FakeUpgradeHost();
-        fs::remove_all(Work());
-        Offer("/soft/", "Keyboard-Software-", c.offered);
-        service_.Run(kTaskSoftwareCheck);
-        const std::string program =
-            (Work() / ("Keyboard-Software-" + std::string(c.offered) + ".run")).string();
-        if (c.starts) {
-            EXPECT_EQ(host_.started, std::vector<std::string>{program});
-            EXPECT_EQ(host_.ended, 1);
-            EXPECT_TRUE(host_.events.empty());
-            struct stat info {};
-            ASSERT_EQ(::stat(program.c_str(), &info), 0);
-            EXPECT_EQ(info.st_mode & 0777, 0755u) << "made executable";
-            EXPECT_EQ(WorkFiles(),
-                      (std::vector<std::string>{
-                          "Keyboard-Software-" + std::string(c.offered) + ".run", "readme.txt"}))
-                << "the archive is deleted once unpacked";
-            EXPECT_EQ(host_.progress.back(), 100);
-        } else {
-            EXPECT_TRUE(host_.started.empty());
-            EXPECT_EQ(host_.ended, 0);
-            EXPECT_EQ(host_.events, c.events);
-            EXPECT_TRUE(WorkFiles().empty());
-        }
+        UpgradeSources sources = sources_;
+        sources.highestSoftware = c.highestInstalled;
+        service_.SetSources(sources);
+        Offer(kSoftware, c.offered);
+        EXPECT_EQ(service_.Check(kSoftware), c.event);
+        EXPECT_EQ(host_.events, (std::vector<Event>{{kSoftware, c.event}}));
+        EXPECT_EQ(service_.OfferedVersion(kSoftware),
+                  c.event == UpgradeEvent::NewerKnown ? FromUtf8(c.offered) : L"");
+        EXPECT_TRUE(host_.started.empty()) << "a check never starts anything";
+        EXPECT_FALSE(server_.WasAsked(".zip")) << "a check fetches the manifest alone";
     }
-    EXPECT_FALSE(server_.WasAsked("\n")) << "a refused version text is never requested";
 }
 
-TEST_F(UpgradeServiceTest, AnArchiveWithoutThePublishersSignatureIsDeletedAndNothingRuns) {
-    const std::string version = "1.0.4";
-    const std::string name = "/soft/Keyboard-Software-1.0.4.zip";
-    const std::string archive = Archive("Keyboard-Software-1.0.4");
+TEST_F(UpgradeServiceTest, AFailedCheckSaysWhy) {
+    // The manifest address is the base with one slash, whether or not the base ends in one.
+    Offer(kSoftware, "1.0.4");
+    UpgradeSources slashless = sources_;
+    slashless.softwareUrl = server_.Base("/soft");
+    service_.SetSources(slashless);
+    EXPECT_EQ(service_.Check(kSoftware), UpgradeEvent::NewerKnown);
+    EXPECT_EQ(server_.Targets().back(), "/soft/manifest");
+
     const KeyPair stranger;
     struct Case {
         const char* what;
         std::function<void()> serve;
+        UpgradeEvent event;
     };
     const std::vector<Case> cases = {
-        {"no signature", [&] { server_.Remove(name + ".sig"); }},
-        {"a stranger's signature", [&] { server_.Put(name + ".sig", stranger.Sign(archive)); }},
-        {"a tampered archive",
+        {"no manifest (404)", [&] { server_.Remove("/soft/manifest"); }, UpgradeEvent::ServerError},
+        {"a stranger's manifest",
          [&] {
-             server_.Put(name, archive + "tampered");
-             server_.Put(name + ".sig", publisher_.Sign(archive));
-         }},
-        {"half a signature",
-         [&] { server_.Put(name + ".sig", publisher_.Sign(archive).substr(0, 32)); }},
-        {"no key shipped",
+             server_.Put("/soft/manifest",
+                         SignedManifest(stranger, kSoftware, "1.0.4", Archive("x")));
+         },
+         UpgradeEvent::SignatureRefused},
+        {"a firmware manifest on the software service",
          [&] {
-             UpgradeSources keyless = sources_;
-             keyless.publicKey.clear();
-             service_.SetSources(keyless);
-         }},
+             server_.Put("/soft/manifest",
+                         SignedManifest(publisher_, kFirmware, "1.0.4", Archive("x")));
+         },
+         UpgradeEvent::SignatureRefused},
+        {"an old plain version text", [&] { server_.Put("/soft/manifest", "1.0.4"); },
+         UpgradeEvent::SignatureRefused},
+        {"nobody listening",
+         [&] {
+             UpgradeSources offline = sources_;
+             offline.softwareUrl = L"http://127.0.0.1:1/soft/";
+             service_.SetSources(offline);
+         },
+         UpgradeEvent::NoNetwork},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        host_ = FakeUpgradeHost();
         service_.SetSources(sources_);
-        Offer("/soft/", "Keyboard-Software-", version);
+        Offer(kSoftware, "1.0.4");
         c.serve();
-        service_.Run(kTaskSoftwareCheck);
+        host_ = FakeUpgradeHost();
+        EXPECT_EQ(service_.Check(kSoftware), c.event);
+        EXPECT_EQ(host_.events, (std::vector<Event>{{kSoftware, c.event}}));
+        EXPECT_EQ(service_.OfferedVersion(kSoftware), L"");
+    }
+}
+
+TEST_F(UpgradeServiceTest, AnInstallTakesOnlyTheArchiveTheManifestDescribes) {
+    const std::string genuine = Offer(kSoftware, "1.0.4");
+    const std::string name = "/soft/Keyboard-Software-1.0.4.zip";
+    struct Case {
+        const char* what;
+        std::function<void()> serve;
+        UpgradeEvent event;
+    };
+    const std::vector<Case> cases = {
+        {"another archive of the same size",
+         [&] {
+             std::string other = genuine;
+             other[other.size() / 2] ^= 1;
+             server_.Put(name, other);
+         },
+         UpgradeEvent::ArchiveMismatch},
+        {"a shorter archive", [&] { server_.Put(name, genuine.substr(0, genuine.size() - 1)); },
+         UpgradeEvent::ArchiveMismatch},
+        // The manifest's size caps the download: a longer body is cut off and never kept.
+        {"a longer archive", [&] { server_.Put(name, genuine + std::string(1 << 20, 'x')); },
+         UpgradeEvent::ArchiveMismatch},
+        {"no archive", [&] { server_.Remove(name); }, UpgradeEvent::DownloadFailed},
+        {"a trickling server",
+         [&] {
+             HttpResponse slow;
+             slow.body = genuine;
+             slow.trickle = std::chrono::milliseconds(100);
+             server_.Put(name, slow);
+         },
+         UpgradeEvent::DownloadFailed},
+        {"a server that dies half way",
+         [&] {
+             HttpResponse cut;
+             cut.body = genuine;
+             cut.closeAfter = genuine.size() / 2;
+             server_.Put(name, cut);
+         },
+         UpgradeEvent::DownloadFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Offer(kSoftware, "1.0.4");
+        ASSERT_EQ(service_.Check(kSoftware), UpgradeEvent::NewerKnown);
+        c.serve();
+        host_ = FakeUpgradeHost();
+        EXPECT_FALSE(service_.Install(kSoftware));
+        EXPECT_EQ(host_.events, (std::vector<Event>{{kSoftware, c.event}}));
         EXPECT_TRUE(host_.started.empty());
         EXPECT_EQ(host_.ended, 0);
-        EXPECT_EQ(host_.events, (std::vector<Event>{kSoftwareRefused, kSoftwareNewer}))
-            << "the button keeps its badge: the user can try again";
-        EXPECT_TRUE(WorkFiles().empty()) << "the archive is gone, nothing was unpacked";
+        EXPECT_TRUE(WorkFiles().empty()) << "nothing downloaded stays, not even in part";
     }
 
-    // Pressing the button downloads again: once the archive is genuine, it runs.
-    service_.SetSources(sources_);
-    Offer("/soft/", "Keyboard-Software-", version);
+    // The genuine archive: fetched from one address with one slash, unpacked, started.
+    Offer(kSoftware, "1.0.4");
+    ASSERT_EQ(service_.Check(kSoftware), UpgradeEvent::NewerKnown);
     host_ = FakeUpgradeHost();
-    service_.Run(kTaskSoftwareDownload);
+    EXPECT_TRUE(service_.Install(kSoftware));
+    EXPECT_EQ(server_.Targets().back(), name);
+    EXPECT_EQ(host_.started, std::vector<std::string>{Program("Keyboard-Software-1.0.4.run")});
     EXPECT_EQ(host_.ended, 1);
+    struct stat info {};
+    ASSERT_EQ(::stat(Program("Keyboard-Software-1.0.4.run").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u) << "made executable, for the user alone";
+    ASSERT_EQ(::stat(Work().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(WorkFiles(), (std::vector<std::string>{"Keyboard-Software-1.0.4.run", "readme.txt"}))
+        << "the archive is deleted once unpacked";
+    EXPECT_EQ(host_.progress.back(), 100);
 }
 
 TEST_F(UpgradeServiceTest, AGenuineArchiveWhoseProgramCannotRunLeavesTheProgramRunning) {
     const std::string archive = Archive("Keyboard-Software-1.0.4", false);
-    server_.Put("/soft/version", "1.0.4");
+    server_.Put("/soft/manifest", SignedManifest(publisher_, kSoftware, "1.0.4", archive));
     server_.Put("/soft/Keyboard-Software-1.0.4.zip", archive);
-    server_.Put("/soft/Keyboard-Software-1.0.4.zip.sig", publisher_.Sign(archive));
-    service_.Run(kTaskSoftwareCheck);
+    EXPECT_FALSE(service_.Install(kSoftware));
+    EXPECT_EQ(host_.events, (std::vector<Event>{{kSoftware, UpgradeEvent::NewerKnown}}))
+        << "nothing was agreed to yet: the version found is to be asked about first";
+    EXPECT_FALSE(service_.Install(kSoftware));
     EXPECT_TRUE(host_.started.empty());
-    EXPECT_EQ(host_.events, (std::vector<Event>{kSoftwareNotStarted, kSoftwareNewer}));
-    EXPECT_EQ(host_.ended, 0);
+    EXPECT_EQ(host_.events.back(), (Event{kSoftware, UpgradeEvent::NotStarted}));
 
-    Offer("/soft/", "Keyboard-Software-", "1.0.5");
+    Offer(kSoftware, "1.0.5");
     host_ = FakeUpgradeHost();
     host_.startSucceeds = false;
-    service_.Run(kTaskSoftwareCheck);
+    service_.Check(kSoftware);
+    EXPECT_FALSE(service_.Install(kSoftware));
     EXPECT_EQ(host_.started.size(), 1u);
-    EXPECT_EQ(host_.events, (std::vector<Event>{kSoftwareNotStarted, kSoftwareNewer}));
+    EXPECT_EQ(host_.events.back(), (Event{kSoftware, UpgradeEvent::NotStarted}));
     EXPECT_EQ(host_.ended, 0) << "the program stays when nothing took over";
 }
 
-TEST_F(UpgradeServiceTest, TheFirmwareCheckReadsTheReleaseAsDecimalAndQueuesTheUpdater) {
+TEST_F(UpgradeServiceTest, TheFirmwareCheckComparesTheReleaseAsDecimalAboveTheHighestSeen) {
     struct Case {
         int release;
         const char* offered;
-        bool newer;
+        const wchar_t* highest;
+        std::vector<Event> events;
     };
     const Case cases[] = {
-        {0x0105, "106", true}, {0x0105, "105", false}, {-1, "999", false},  // no keyboard answered
+        {0x0105, "106", L"", {{kFirmware, UpgradeEvent::NewerKnown}}},
+        {0x0105, "105", L"", {{kFirmware, UpgradeEvent::UpToDate}}},
+        {0x0105, "106", L"107", {{kFirmware, UpgradeEvent::UpToDate}}},
+        {-1, "999", L"", {}},  // no keyboard told its release
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.offered);
         host_ = FakeUpgradeHost();
         host_.release = c.release;
-        Offer("/firm/", "FirmwareUpdateTool-", c.offered);
-        service_.Run(kTaskFirmwareCheck);
-        EXPECT_EQ(service_.NewestFirmwareVersion(), FromUtf8(c.offered));
-        EXPECT_EQ(host_.events,
-                  c.newer ? std::vector<Event>{kFirmwareNewer} : std::vector<Event>{});
-        EXPECT_EQ(host_.queued,
-                  c.newer ? std::vector<int>{kTaskFirmwareDownload} : std::vector<int>{});
+        service_.SetFirmwareUrl(sources_.firmwareUrl, c.highest);
+        Offer(kFirmware, c.offered);
+        service_.Check(kFirmware);
+        EXPECT_EQ(host_.events, c.events);
+        EXPECT_TRUE(host_.started.empty()) << "the updater waits for the user's yes";
     }
 
-    // The queued task fetches the updater from the firmware service and starts it.
+    // The software manifest on the firmware service is refused.
+    server_.Put("/firm/manifest", SignedManifest(publisher_, kSoftware, "106", Archive("x")));
     host_ = FakeUpgradeHost();
     host_.release = 0x0105;
-    Offer("/firm/", "FirmwareUpdateTool-", "106");
-    service_.Run(kTaskFirmwareCheck);
-    service_.Run(kTaskFirmwareDownload);
-    EXPECT_EQ(host_.started,
-              std::vector<std::string>{(Work() / "FirmwareUpdateTool-106.run").string()});
-    EXPECT_EQ(host_.ended, 1);
+    EXPECT_EQ(service_.Check(kFirmware), UpgradeEvent::SignatureRefused);
 
-    // Without an answer from the service the version is cleared, so a confirmed press fails.
-    server_.Remove("/firm/version");
+    Offer(kFirmware, "106");
+    service_.SetFirmwareUrl(sources_.firmwareUrl, L"");
+    ASSERT_EQ(service_.Check(kFirmware), UpgradeEvent::NewerKnown);
+    EXPECT_TRUE(service_.Install(kFirmware));
+    EXPECT_EQ(host_.started, std::vector<std::string>{Program("FirmwareUpdateTool-106.run")});
+    EXPECT_EQ(host_.ended, 1);
+}
+
+TEST_F(UpgradeServiceTest, AnInstallReadsTheManifestAgainAndKeepsToTheAgreedVersion) {
+    Offer(kSoftware, "1.0.4");
+    ASSERT_EQ(service_.Check(kSoftware), UpgradeEvent::NewerKnown);
+    // Meanwhile the service offers another version: nothing is installed, it is asked about.
+    Offer(kSoftware, "1.0.5");
     host_ = FakeUpgradeHost();
-    host_.release = 0x0105;
-    service_.Run(kTaskFirmwareCheck);
-    EXPECT_EQ(service_.NewestFirmwareVersion(), L"");
-    service_.Run(kTaskFirmwareDownload);
-    EXPECT_EQ(host_.events,
-              (std::vector<Event>{{UpgradeKind::Firmware, UpgradeEvent::DownloadFailed}}));
+    EXPECT_FALSE(service_.Install(kSoftware));
+    EXPECT_EQ(host_.events, (std::vector<Event>{{kSoftware, UpgradeEvent::NewerKnown}}));
+    EXPECT_EQ(service_.OfferedVersion(kSoftware), L"1.0.5");
+    EXPECT_FALSE(server_.WasAsked(".zip"));
+    // The same version re-published with another archive: the fresh manifest decides.
+    Offer(kSoftware, "1.0.5");
+    EXPECT_TRUE(service_.Install(kSoftware));
+    // Withdrawn before the install: told, nothing fetched.
+    Offer(kSoftware, "1.0.6");
+    service_.Check(kSoftware);
+    Offer(kSoftware, "1.0.2");
+    host_ = FakeUpgradeHost();
+    EXPECT_FALSE(service_.Install(kSoftware));
+    EXPECT_EQ(host_.events, (std::vector<Event>{{kSoftware, UpgradeEvent::UpToDate}}));
+}
+
+TEST_F(UpgradeServiceTest, PartialFilesOfAKilledRunAreSweptAtStart) {
+    fs::create_directories(Work() / "sub");
+    std::ofstream(Work() / ".Keyboard-Software-1.0.4.zip.partial-a1b2c3") << "half";
+    std::ofstream(Work() / "sub" / ".x.run.partial-12-0") << "half";
+    std::ofstream(Work() / "Keyboard-Software-1.0.4.run") << "finished";
+    UpgradeService restarted(host_, Work().string());
+    EXPECT_EQ(WorkFiles(), (std::vector<std::string>{"Keyboard-Software-1.0.4.run", "sub"}));
+    EXPECT_TRUE(fs::is_empty(Work() / "sub"));
 }
 
 TEST_F(UpgradeServiceTest, AStoppedServiceDoesNothingMore) {
-    Offer("/soft/", "Keyboard-Software-", "1.0.4");
+    Offer(kSoftware, "1.0.4");
     service_.Stop();
-    service_.Run(kTaskSoftwareCheck);
-    EXPECT_FALSE(server_.WasAsked("version"));
+    service_.Check(kSoftware);
+    EXPECT_FALSE(service_.Install(kSoftware));
+    EXPECT_FALSE(server_.WasAsked("manifest"));
     EXPECT_EQ(host_.ended, 0);
 }
 

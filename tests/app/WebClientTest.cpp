@@ -1,19 +1,26 @@
 // WebClientTest.cpp — the upgrade's downloads against a local HTTP server: the request's fixed
-// headers, redirects only to http and https, error statuses and oversized bodies as failures,
-// the file written whole or not at all with its progress, a stalled transfer aborted, and the
-// proxy variables honoured.
+// headers, redirects only to http and https and never from https down to http, error statuses
+// and oversized bodies as failures with their reasons, the file written whole or not at all with
+// its progress, stalled, trickling and cut-off transfers aborted without a trace, a partial file
+// of a killed download swept, and the proxy variables honoured.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
+#include <tuple>
 
-#include "app/WebClient.h"
+#include "app/upgrade/PartialFiles.h"
+#include "app/upgrade/WebClient.h"
 #include "base/TextConvert.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/LocalTlsIdentity.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -66,6 +73,12 @@ HttpResponse Route(const HttpRequest& request) {
     } else if (t == "/stall") {
         response.body = Body(50 * 1024);
         response.stallAfter = 0;  // the headers, then nothing
+    } else if (t == "/trickle") {
+        response.body = Body(64 * 1024);
+        response.trickle = std::chrono::milliseconds(50);  // 20 bytes a second, for ever
+    } else if (t == "/cut") {
+        response.body = Body(100 * 1024);
+        response.closeAfter = 30 * 1024;  // the server dies half way
     } else {
         response.status = 404;
     }
@@ -150,6 +163,142 @@ TEST(WebClient, AStalledTransferIsAbortedAndLeavesNothing) {
     EXPECT_EQ(FetchFile(W(server.Url("/archive")), folder / "a.zip", nullptr, options),
               kFetchFailed);
     EXPECT_TRUE(Listing(folder.path()).empty());
+}
+
+TEST(WebClient, TricklingAndCutOffTransfersFailWithTheirReasonAndLeaveNothing) {
+    LocalHttpServer server(&Route);
+    TempFolder folder;
+    WebOptions options;
+    options.stallTimeout = std::chrono::seconds(1);
+    struct Case {
+        const char* path;
+        FetchFailure failure;
+    };
+    // A byte now and then is no transfer: under 1 KiB/s for the stall time ends it.
+    const Case cases[] = {
+        {"/trickle", FetchFailure::TooSlow},
+        {"/cut", FetchFailure::ServerError},
+        {"/missing", FetchFailure::ServerError},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        FetchFailure failure = FetchFailure::None;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(FetchFile(W(server.Url(c.path)), folder / "a.zip", nullptr, options, &failure),
+                  kFetchFailed);
+        EXPECT_EQ(failure, c.failure);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        EXPECT_TRUE(Listing(folder.path()).empty()) << "no partial file stays";
+    }
+
+    // The cap is kept whatever the server announces.
+    options.maxFileBytes = 1000;
+    FetchFailure failure = FetchFailure::None;
+    EXPECT_EQ(FetchFile(W(server.Url("/archive")), folder / "a.zip", nullptr, options, &failure),
+              kFetchFailed);
+    EXPECT_EQ(failure, FetchFailure::TooLarge);
+    EXPECT_TRUE(Listing(folder.path()).empty());
+
+    // Nobody listening: the network's fault, not the server's.
+    const int closed = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(closed, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(closed, reinterpret_cast<sockaddr*>(&address), &length);
+    const std::string nowhere = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    ::close(closed);
+    WideString text;
+    EXPECT_EQ(FetchText(W(nowhere + "/version"), text, {}, &failure), kFetchFailed);
+    EXPECT_EQ(failure, FetchFailure::NoNetwork);
+}
+
+TEST(WebClient, APartialFileOfAKilledDownloadIsSweptAtTheNextStart) {
+    LocalHttpServer server(&Route);
+    TempFolder folder;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        FetchFile(W(server.Url("/trickle")), folder / "Keyboard-Software-1.0.4.zip", nullptr);
+        ::_exit(0);
+    }
+    // The partial file is there while the body trickles in; then the program is killed.
+    std::vector<std::string> names;
+    for (int i = 0; i < 200 && names.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        names = Listing(folder.path());
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_TRUE(IsPartialName(names[0])) << names[0];
+    EXPECT_TRUE(names[0].starts_with(".Keyboard-Software-1.0.4.zip.partial-")) << names[0];
+
+    fs::create_directory(folder / "sub");
+    std::ofstream(folder / "sub/.entry.run.partial-77-1") << "half an unpacked file";
+    std::ofstream(folder / "Keyboard-Software-1.0.4.run") << "a finished file stays";
+    fs::create_symlink("/etc", folder / "link");
+    EXPECT_EQ(SweepPartialFiles(folder.path()), 2);
+    EXPECT_EQ(Listing(folder.path()).size(), 3u);
+    EXPECT_TRUE(fs::exists(folder / "Keyboard-Software-1.0.4.run"));
+}
+
+TEST(WebClient, RedirectsNeverLeadFromHttpsDownToHttp) {
+    TempFolder folder;
+    LocalTlsIdentity identity(folder / "cert.pem");
+    LocalHttpServer plain(&Route);
+    const std::string plainVersion = plain.Url("/version");
+    LocalHttpServer secure(
+        [&](const HttpRequest& request) {
+            HttpResponse response;
+            if (request.target == "/to-http") {
+                response.status = 302;
+                response.headers.push_back({"Location", plainVersion});
+            } else if (request.target == "/to-https") {
+                response.status = 301;
+                response.headers.push_back({"Location", "/version"});
+            } else {
+                response = Route(request);
+            }
+            return response;
+        },
+        identity.context());
+    WebOptions options;
+    options.caFile = identity.pemPath();
+    FetchFailure failure = FetchFailure::None;
+    WideString text;
+
+    ASSERT_EQ(FetchText(W(secure.Url("/version")), text, options, &failure), kFetchOk)
+        << int(failure);
+    EXPECT_EQ(text, L"1.0.4");
+    EXPECT_EQ(FetchText(W(secure.Url("/to-https")), text, options), kFetchOk);
+    EXPECT_EQ(FetchText(W(secure.Url("/to-http")), text, options, &failure), kFetchFailed);
+    EXPECT_EQ(failure, FetchFailure::Refused);
+    EXPECT_EQ(text, L"");
+    const size_t asked = plain.Requests().size();
+    EXPECT_EQ(asked, 0u) << "the http address was never asked";
+
+    // Up from http to https is fine; a certificate nobody vouches for is not.
+    LocalHttpServer up([&](const HttpRequest&) {
+        HttpResponse response;
+        response.status = 302;
+        response.headers.push_back({"Location", secure.Url("/version")});
+        return response;
+    });
+    EXPECT_EQ(FetchText(W(up.Url("/x")), text, options), kFetchOk);
+    EXPECT_EQ(text, L"1.0.4");
+    EXPECT_EQ(FetchText(W(secure.Url("/version")), text, {}, &failure), kFetchFailed);
+    EXPECT_EQ(failure, FetchFailure::ServerError);
+}
+
+TEST(WebClient, AddressesAreJoinedWithOneSlash) {
+    const std::tuple<const wchar_t*, const wchar_t*, const wchar_t*> cases[] = {
+        {L"http://h/soft/", L"a.zip", L"http://h/soft/a.zip"},
+        {L"http://h/soft", L"a.zip", L"http://h/soft/a.zip"},
+        {L"", L"a.zip", L"/a.zip"},
+    };
+    for (const auto& [base, name, joined] : cases) EXPECT_EQ(JoinUrl(base, name), joined);
 }
 
 TEST(WebClient, TheProxyVariablesAreHonoured) {

@@ -24,8 +24,8 @@ import sys
 import tempfile
 import time
 
-from e2e_support import (HEIGHT, SHOTS, SOFTWARE, WIDTH, Instance, Screen, check, require_tools, run,
-                         summary, wait_for, window_origin)
+from e2e_support import (HEIGHT, SHOTS, SOFTWARE, WIDTH, Instance, Screen, check, opengl_libraries,
+                         require_tools, run, summary, wait_for, window_origin)
 
 CLOSE_BUTTON = (WIDTH - 35, 35)  # client coordinates; it has a tooltip
 BACKGROUND = (480, 25)           # the title band: no control takes a press there
@@ -425,6 +425,9 @@ def scenario_wayland(program, root):
                 time.sleep(0.5)
                 check(app.process.poll() is None, f"{name}: the program keeps its connection")
                 shot_of(display, main, "desktop-weston-1-main-window")
+                found = opengl_libraries(app.process.pid)
+                check(not found, f"{name}: it draws through XWayland without OpenGL "
+                      f"({', '.join(found) or 'no GL library loaded'})")
                 if tip:
                     shot_of(display, tip[0], "desktop-weston-2-tooltip")
                 xwayland = xwayland_of(weston)

@@ -118,11 +118,13 @@ def scenario_settings_page(program, root):
         click(origin, START_WITH_SESSION)
         check(wait_for(lambda: not os.path.exists(entry), timeout=5), "unchecking it takes the entry away")
 
-        print("the upgrade buttons without a newer version")
+        print("the upgrade buttons without a newer version and without an update server")
         click(origin, SOFTWARE_UPGRADE)
-        check(answer_box("settings-4-no-newer-software", BOX_OK), "software upgrade says the version is the latest")
+        check(answer_box("settings-4-software-check-failed", BOX_OK),
+              "software upgrade checks again and says the check could not be made")
         click(origin, FIRMWARE_UPGRADE)
-        check(answer_box("settings-5-firmware-prompt", BOX_CANCEL), "firmware upgrade asks first; cancel does nothing")
+        check(answer_box("settings-5-firmware-check-failed", BOX_OK),
+              "firmware upgrade checks again and says the check could not be made")
         check(app.process.poll() is None, "the program keeps running")
 
         print("reset keys")

@@ -132,11 +132,12 @@ class Instance:
             "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
             "XDG_DATA_HOME": os.path.join(self.home, ".local", "share"),
             "XDG_RUNTIME_DIR": self.runtime,
-            "SDL_FRAMEBUFFER_ACCELERATION": "0",
             "LANG": "en_US.UTF-8",
         })
         self.env.pop("LC_ALL", None)
         self.env.pop("LC_MESSAGES", None)
+        # The program chooses its own drawing path; a developer's choice would hide its cost.
+        self.env.pop("SDL_FRAMEBUFFER_ACCELERATION", None)
         self.keyboard = os.path.join(self.root, "virtual-keyboard")
         self.process = None
 
@@ -293,6 +294,15 @@ def query(instance, sql, *args):
             return db.execute(sql, args).fetchall()
     except sqlite3.Error:
         return []
+
+
+OPENGL_LIBRARY = re.compile(r"/lib(GL|GLX|GLX_\w+|EGL|EGL_\w+|GLdispatch|LLVM)[-.]\S*\.so")
+
+
+def opengl_libraries(pid):
+    """The OpenGL libraries (libGL, libGLX, libEGL, Mesa's libLLVM) mapped into process `pid`."""
+    with open(f"/proc/{pid}/maps") as f:
+        return sorted({line.split()[-1] for line in f if OPENGL_LIBRARY.search(line)})
 
 
 def keyboard_json(instance):

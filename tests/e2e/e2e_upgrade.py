@@ -1,19 +1,22 @@
 #!/usr/bin/env python3
 """End-to-end run of the software and firmware upgrade against a local HTTP server
-(python3 -m http.server on 127.0.0.1) serving "version", archives made with Python's zipfile and
-their signatures made with tessarin-sign and a key pair of the test's own. Each instance runs from
-a program folder of its own (program_copy) whose config.xml names the local server and the
-test's public key, and whose layouts name the local firmware service.
+(python3 -m http.server on 127.0.0.1) serving signed manifests made with tessarin-sign and a key
+pair of the test's own, and archives made with Python's zipfile. Each instance runs from a program
+folder of its own (program_copy) whose config.xml names the local server and the test's public
+key, and whose layouts name the local firmware service.
 
-- A signed update: the program downloads it at start, checks it, starts the .run (a script that
-  writes a marker, in a session of its own) and exits with code 0.
-- A tampered update: refused with a message, the program keeps running; then, one after another
-  through the settings page's software button, hostile archives (zip-slip, absolute name, a link
-  to /etc, a 1 GiB bomb, a truncated archive) signed by the publisher, and archives with a
-  stranger's signature or none: each is refused, nothing is written outside the work folder, the
-  program keeps running.
-- A newer firmware: the keyboard's release 0x0100 reads as 100, the service offers 106, the
-  updater is fetched, checked and started, and the program exits with code 0.
+- A newer version found at start is asked about, with its version, before anything is fetched:
+  answered no, nothing is downloaded and the program runs on (the settings button asks again);
+  answered yes, the archive is fetched, checked against the manifest, its .run (a script that
+  writes a marker, in a session of its own) started, and the program exits with code 0.
+- An older version than the one running (a rollback) is never offered.
+- A tampered archive (not the one the manifest describes) is refused with a message after the
+  yes, the program keeps running; then, one after another through the settings page's software
+  button, hostile archives (zip-slip, absolute name, a link to /etc, a 1 GiB bomb, a truncated
+  archive) with genuine manifests, and a stranger's manifest: each is refused, nothing is written
+  outside the work folder, the program keeps running.
+- A newer firmware: the keyboard's release 0x0100 reads as 100, the service offers 106; after the
+  yes the updater is fetched, checked and started, and the program exits with code 0.
 
 Prints 'N passed, N failed'; exits non-zero on any failure.
 """
@@ -38,6 +41,8 @@ from e2e_support import (SHOTS, Instance, Screen, bright_pixels, check, program_
 SETTINGS_TAB = (40, 649)
 SOFTWARE_BUTTON = (200, 434)
 MESSAGE_BOX_OK = (190, 175)  # the one button of a 380 × 200 message box
+PROMPT_YES, PROMPT_NO = (120, 175), (260, 175)  # the two buttons of a question
+PROMPT = "LastingQuestion"  # the window title of an update's question
 NOTICE = (100, 522, 300, 612)  # the settings page's line under the upgrade buttons
 COLUMN = (100, 110, 300, 510)  # the settings page's option column
 ABOVE_PICTURE = (340, 90, 1260, 220)  # empty on the settings page
@@ -77,7 +82,7 @@ class UpgradeServer:
 
 
 class Publisher:
-    """A key pair and the signatures made with it (tessarin-sign)."""
+    """A key pair and the manifests made with it (tessarin-sign)."""
 
     def __init__(self, tool, folder, name):
         self.tool = tool
@@ -85,9 +90,12 @@ class Publisher:
         self.public = subprocess.run([tool, "keygen", self.secret], capture_output=True, text=True,
                                      check=True).stdout.strip()
 
-    def sign(self, path):
-        subprocess.run([self.tool, "sign", self.secret, path], check=True)
-        with open(path + ".sig", "rb") as f:
+    def manifest(self, kind, version, archive):
+        out = archive + ".manifest"
+        subprocess.run([self.tool, "manifest", self.secret, kind, version, archive, out], check=True)
+        subprocess.run([self.tool, "check-manifest", self.public, out, archive], check=True,
+                       stdout=subprocess.DEVNULL)
+        with open(out, "rb") as f:
             return f.read()
 
 
@@ -160,27 +168,47 @@ def make_instance(program, root, name, server, publisher):
 
 
 def offer_software(server, publisher, root, version, marker, tamper=False):
-    """Serves `version` with its signed archive; `tamper` serves another archive (whose program
-    writes the marker too) under the genuine one's signature, as a hostile network would."""
+    """Serves `version` with its signed manifest and archive; `tamper` serves another archive
+    (whose program writes the marker too) under the genuine one's manifest, as a hostile network
+    would."""
     archive = os.path.join(root, f"Keyboard-Software-{version}.zip")
     make_zip(archive, [(f"Keyboard-Software-{version}.run", marker_script(marker), 0o100755),
                        ("readme.txt", "release notes", 0o100644)])
-    signature = publisher.sign(archive)
+    manifest = publisher.manifest("software", version, archive)
     if tamper:
         make_zip(archive, [(f"Keyboard-Software-{version}.run", marker_script(marker) + "# theirs\n", 0o100755),
                            ("readme.txt", "release notes", 0o100644)])
-    server.put("soft/version", version)
+    server.put("soft/manifest", manifest)
     server.put(f"soft/Keyboard-Software-{version}.zip", open(archive, "rb").read())
-    server.put(f"soft/Keyboard-Software-{version}.zip.sig", signature)
+
+
+def prompt():
+    found = Screen.windows(PROMPT)
+    return found[0] if found else None
+
+
+def answer_prompt(answer, shot=None):
+    """Waits for an update's question, keeps a screenshot, presses yes or no."""
+    box = wait_for(prompt, timeout=40)
+    if not box:
+        return False
+    time.sleep(0.3)
+    if shot:
+        Screen.shot(shot)
+    x, y, _, _ = Screen.geometry(box)
+    button = PROMPT_YES if answer else PROMPT_NO
+    Screen.click(x + button[0], y + button[1])
+    return bool(wait_for(lambda: prompt() is None, timeout=5))
 
 
 def scenario_signed_update_runs(program, root, server, publisher):
-    print("a signed software update is downloaded at start, started detached, and the program exits 0")
+    print("a newer version found at start is asked about; yes installs it and the program exits 0")
     marker = os.path.join(root, "software-marker")
     offer_software(server, publisher, root, "1.0.4", marker)
     app = make_instance(program, root, "signed", server, publisher)
     app.start(f"--virtual-keyboard={app.keyboard}")
     try:
+        check(answer_prompt(True, "upgrade-0-prompt"), "the user is asked before anything is installed")
         check(app.wait_exit(timeout=40) == 0, "the program ends with code 0 once the installer runs")
         started = wait_for(lambda: read_marker(marker), timeout=10)
         check(started, "the installer (Keyboard-Software-1.0.4.run) ran")
@@ -275,28 +303,73 @@ def dismiss_message_box(box):
     return wait_for(lambda: message_box() is None, timeout=5)
 
 
-def scenario_refused_updates(program, root, server, publisher, stranger):
-    print("a tampered update is refused at start; hostile and unsigned archives from the button too")
-    marker = os.path.join(root, "refused-marker")
-    offer_software(server, publisher, root, "1.0.4", marker, tamper=True)
-    app = make_instance(program, root, "refused", server, publisher)
+def scenario_declined_and_rollback(program, root, server, publisher):
+    print("an older version is never offered; no to the question downloads nothing")
+    marker = os.path.join(root, "declined-marker")
+    # The program runs 1.0.0 (config.xml): a signed 0.9 is a rollback, not an upgrade.
+    offer_software(server, publisher, root, "0.9", marker)
+    app = make_instance(program, root, "declined", server, publisher)
     app.start(f"--virtual-keyboard={app.keyboard}")
     try:
         window = wait_for(app.main_window)
         if not check(window, "the main window appears"):
             return
         origin = window_origin(window)
-        # Found at start: the settings page keeps the notice under its buttons (a message box would
-        # be closed again by the first connection view).
+        check(open_settings(origin), "the settings page opens")
+        check(not wait_for(prompt, timeout=3), "0.9 is not offered at start")
+        check(app.process.poll() is None and read_marker(marker) is None, "no rollback ran")
+
+        x, y = origin[0] + SOFTWARE_BUTTON[0], origin[1] + SOFTWARE_BUTTON[1]
+        run("xdotool", "mousemove", str(x + 3), str(y + 3))
+        offer_software(server, publisher, root, "1.0.4", marker)
+        Screen.click(x, y)
+        check(answer_prompt(False, "upgrade-1-asked"), "the button checks again and asks about 1.0.4; no")
+        Screen.click(x, y)
+        check(answer_prompt(False), "the button asks again; no")
+        time.sleep(0.5)
+        check(app.process.poll() is None, "the program runs on")
+        check(read_marker(marker) is None, "nothing was installed")
         work = os.path.join(app.data_folder, "temp")
-        check(open_settings(origin), "the settings page opens once the keyboard is connected")
-        notice = wait_for(lambda: bright_pixels(Screen.shot(None), origin, NOTICE) > 200, timeout=30)
-        check(notice, "the refusal is told on the settings page")
+        check(not (os.path.isdir(work) and os.listdir(work)), "nothing was downloaded")
+
+        # Withdrawn for 0.0.0.1 before the yes: the install reads the manifest again and stops.
+        offer_software(server, publisher, root, "0.0.0.1", marker)
+        Screen.click(x, y)
+        check(answer_prompt(True), "asked about 1.0.4 once more; yes")
+        box = wait_for(message_box, timeout=20)
+        check(box, "0.0.0.1 found at the install: told there is nothing newer")
+        if box:
+            time.sleep(0.3)
+            Screen.shot("upgrade-1-nothing-newer")
+            dismiss_message_box(box)
+        check(read_marker(marker) is None and app.process.poll() is None, "no rollback ran")
+    finally:
+        app.stop()
+
+
+def scenario_refused_updates(program, root, server, publisher, stranger):
+    print("a tampered archive is refused after the yes; hostile archives and a stranger's manifest too")
+    marker = os.path.join(root, "refused-marker")
+    offer_software(server, publisher, root, "1.0.4", marker, tamper=True)
+    app = make_instance(program, root, "refused", server, publisher)
+    app.start(f"--virtual-keyboard={app.keyboard}")
+    try:
+        check(answer_prompt(True), "asked at start; answered yes")
+        window = wait_for(app.main_window)
+        if not check(window, "the main window appears"):
+            return
+        origin = window_origin(window)
+        work = os.path.join(app.data_folder, "temp")
+        box = wait_for(message_box, timeout=30)
+        check(box, "the tampered archive is refused with a message")
         time.sleep(0.3)
-        Screen.shot("upgrade-1-tampered-refused")
+        Screen.shot("upgrade-2-tampered-refused")
+        if box:
+            dismiss_message_box(box)
         check(app.process.poll() is None, "the program keeps running")
         check(read_marker(marker) is None, "nothing of the tampered archive ran")
         check(not os.listdir(work) if os.path.isdir(work) else True, "the tampered archive is deleted")
+        check(open_settings(origin), "the settings page opens once the keyboard is connected")
 
         share = os.path.dirname(app.data_folder)  # "../../x" from the work folder lands here
         absolute = os.path.join(root, "absolute-entry.txt")
@@ -314,17 +387,13 @@ def scenario_refused_updates(program, root, server, publisher, stranger):
         for what, make in cases:
             make()
             server.put(f"soft/{name}", open(archive, "rb").read())
-            server.put(f"soft/{name}.sig", publisher.sign(archive))
+            server.put("soft/manifest", publisher.manifest("software", version, archive))
             press_and_check(app, origin, what, work)
-        unsigned = [
-            ("a stranger's signature", lambda: server.put(f"soft/{name}.sig", stranger.sign(archive))),
-            ("no signature", lambda: server.remove(f"soft/{name}.sig")),
-        ]
-        for what, serve in unsigned:
-            make_zip(archive, [(f"Keyboard-Software-{version}.run", marker_script(marker), 0o100755)])
-            server.put(f"soft/{name}", open(archive, "rb").read())
-            serve()
-            press_and_check(app, origin, what, work)
+        # A stranger's manifest: nothing is asked, nothing fetched.
+        make_zip(archive, [(f"Keyboard-Software-{version}.run", marker_script(marker), 0o100755)])
+        server.put(f"soft/{name}", open(archive, "rb").read())
+        server.put("soft/manifest", stranger.manifest("software", version, archive))
+        press_and_check(app, origin, "a stranger's manifest", work)
         check(read_marker(marker) is None, "no refused archive ever ran")
 
         check(not os.path.exists(os.path.join(share, "x")) and not os.path.exists(os.path.join(app.data_folder, "escaped")),
@@ -334,6 +403,8 @@ def scenario_refused_updates(program, root, server, publisher, stranger):
         check(not os.path.islink(os.path.join(work, "etc-link")), "the link was not made")
         outside = sorted(os.listdir(app.data_folder))
         check(set(outside) <= {"db", "temp", "virtual-keyboard"}, f"the data folder holds only its own ({outside})")
+        left = [name for name in os.listdir(work) if ".partial-" in name] if os.path.isdir(work) else []
+        check(not left, f"no partial file stays in the work folder ({left})")
     finally:
         app.stop()
 
@@ -353,9 +424,11 @@ def press_and_check(app, origin, what, work):
     x, y = origin[0] + SOFTWARE_BUTTON[0], origin[1] + SOFTWARE_BUTTON[1]
     run("xdotool", "mousemove", str(x + 3), str(y + 3))  # --sync waits for a move
     Screen.click(x, y)
+    stranger = "stranger" in what
+    check(answer_prompt(True), f"{what}: asked first; answered yes")
     box = wait_for(message_box, timeout=30)
     check(box, f"{what}: refused with a message")
-    kind = "unsigned" if "signature" in what else "hostile"
+    kind = "unsigned" if stranger else "hostile"
     if box and kind not in shots_taken:
         shots_taken.add(kind)
         time.sleep(0.3)
@@ -363,8 +436,8 @@ def press_and_check(app, origin, what, work):
     check(app.process.poll() is None, f"{what}: the program keeps running")
     left = os.listdir(work) if os.path.isdir(work) else []
     check(not any(name.endswith(".run") for name in left), f"{what}: no program was unpacked")
-    if "signature" in what:
-        check(not any(name.endswith(".zip") for name in left), f"{what}: the archive is deleted")
+    if stranger:
+        check(not any(name.endswith(".zip") for name in left), f"{what}: nothing was downloaded")
     if box:
         dismiss_message_box(box)
 
@@ -372,15 +445,17 @@ def press_and_check(app, origin, what, work):
 def scenario_firmware_update(program, root, server, publisher):
     print("a newer firmware updater is fetched, checked and started once the keyboard is found")
     marker = os.path.join(root, "firmware-marker")
-    server.put("soft/version", "1.0.0")  # the software is current
+    current = os.path.join(root, "Keyboard-Software-1.0.0.zip")
+    make_zip(current, [("Keyboard-Software-1.0.0.run", "#!/bin/sh\n", 0o100755)])
+    server.put("soft/manifest", publisher.manifest("software", "1.0.0", current))  # current
     archive = os.path.join(root, "FirmwareUpdateTool-106.zip")
     make_zip(archive, [("FirmwareUpdateTool-106.run", marker_script(marker), 0o100755)])
-    server.put("firm/version", "106")
+    server.put("firm/manifest", publisher.manifest("firmware", "106", archive))
     server.put("firm/FirmwareUpdateTool-106.zip", open(archive, "rb").read())
-    server.put("firm/FirmwareUpdateTool-106.zip.sig", publisher.sign(archive))
     app = make_instance(program, root, "firmware", server, publisher)
     app.start(f"--virtual-keyboard={app.keyboard}")
     try:
+        check(answer_prompt(True, "upgrade-4-firmware-prompt"), "the firmware update is asked about first")
         check(app.wait_exit(timeout=40) == 0, "the program ends with code 0 once the updater runs")
         check(wait_for(lambda: read_marker(marker), timeout=10), "the firmware updater (FirmwareUpdateTool-106.run) ran")
     finally:
@@ -401,6 +476,7 @@ def main():
         publisher = Publisher(options.sign_tool, root, "publisher")
         stranger = Publisher(options.sign_tool, root, "stranger")
         scenario_signed_update_runs(options.program, root, server, publisher)
+        scenario_declined_and_rollback(options.program, root, server, publisher)
         scenario_refused_updates(options.program, root, server, publisher, stranger)
         scenario_firmware_update(options.program, root, server, publisher)
         scenario_silent_service_holds_nothing_up(options.program, root)

@@ -8,7 +8,7 @@
 #include <set>
 
 #include "FuzzSupport.h"
-#include "app/ArchiveExtractor.h"
+#include "app/upgrade/ArchiveExtractor.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "tests/support/TempFolder.h"
 #include "tests/vornui/HeadlessDialog.h"
 #include "vornui/controls/DListBox.h"
-#include "vornui/controls/KeyboardCtrl.h"
+#include "widgets/KeyboardCtrl.h"
 #include "vornui/controls/MPanel.h"
 
 namespace keys_test {

@@ -2,8 +2,8 @@
 #include "KeyPageFixture.h"
 #include "device/TaskCodes.h"
 #include "vornui/Notifications.h"
-#include "vornui/controls/CKeyboardTips.h"
-#include "vornui/controls/KeyFuncControl.h"
+#include "widgets/CKeyboardTips.h"
+#include "widgets/KeyFuncControl.h"
 
 namespace keys_test {
 namespace {

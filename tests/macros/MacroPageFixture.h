@@ -18,7 +18,7 @@
 #include "tests/support/TempFolder.h"
 #include "tests/vornui/HeadlessDialog.h"
 #include "vornui/Notifications.h"
-#include "vornui/controls/CRecordList.h"
+#include "widgets/CRecordList.h"
 #include "vornui/controls/DListBox.h"
 #include "vornui/controls/MEdit.h"
 #include "vornui/controls/MPanel.h"

@@ -9,7 +9,7 @@
 #include "InputSections.h"
 #include "vornui/FileDialog.h"
 #include "vornui/MenuWnd.h"
-#include "vornui/controls/CRecordList.h"
+#include "widgets/CRecordList.h"
 #include "vornui/controls/DListBox.h"
 #include "vornui/controls/MButton.h"
 #include "vornui/controls/MComboBox.h"

@@ -21,6 +21,7 @@
 #include "base/TextConvert.h"
 #include "vornui/VirtualKeys.h"
 #include "vornui/native/DisplayConnection.h"
+#include "vornui/native/DrawingPath.h"
 #include "vornui/native/KeyMap.h"
 #include "vornui/native/NativeWindow.h"
 #include "vornui/native/PixelScale.h"
@@ -411,6 +412,7 @@ bool Initialize() {
     }
     s.wakeEvent = SDL_RegisterEvents(1);
     s.wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    ChooseDrawingPath();
     const char* driver = SDL_GetCurrentVideoDriver();
     s.sdlCanWait =
         !(driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0));

@@ -177,7 +177,7 @@ bool NativeWindow::IsMaximized() const {
 
 bool NativeWindow::Move(int x, int y, int width, int height) {
     if (IsPopup()) {
-        CSize size = width > 0 && height > 0 ? CSize(width, height) : ClientSize();
+        CSize size = width > 0 && height > 0 ? CSize{width, height} : ClientSize();
         CRect placed = KeepInside(CRect(x, y, x + size.cx, y + size.cy), WorkAreaAt({x, y}));
         x = placed.left;
         y = placed.top;

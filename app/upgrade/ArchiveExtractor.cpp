@@ -1,7 +1,7 @@
 // ArchiveExtractor.cpp — safe unpacking of ZIP archives through libzip. Every folder level is
 // opened relative to the one above with O_NOFOLLOW, so neither an entry nor anything already in
 // the folder can lead a write elsewhere through a symbolic link.
-#include "app/ArchiveExtractor.h"
+#include "app/upgrade/ArchiveExtractor.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+
+#include "app/upgrade/PartialFiles.h"
 
 namespace {
 
@@ -163,7 +165,7 @@ Fd OpenFolders(int root, const std::vector<std::string>& segments, size_t count)
     Fd current(::dup(root));
     for (size_t i = 0; i < count && current.get() >= 0; ++i) {
         const char* segment = segments[i].c_str();
-        if (::mkdirat(current.get(), segment, 0755) != 0 && errno != EEXIST) return Fd();
+        if (::mkdirat(current.get(), segment, 0700) != 0 && errno != EEXIST) return Fd();
         current =
             Fd(::openat(current.get(), segment, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     }
@@ -174,10 +176,9 @@ Fd OpenFolders(int root, const std::vector<std::string>& segments, size_t count)
 Fd CreateTemporary(int folder, const std::string& leaf, std::string& tempName) {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempName = "." + leaf.substr(0, 200) + ".part" + std::to_string(::getpid()) + "-" +
-                   std::to_string(counter++);
+        tempName = PartialName(leaf, std::to_string(::getpid()) + "-" + std::to_string(counter++));
         const int fd = ::openat(folder, tempName.c_str(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) return Fd(fd);
         if (errno != EEXIST) break;
     }

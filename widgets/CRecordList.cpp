@@ -1,5 +1,5 @@
 // CRecordList.cpp — macro records with delay editing.
-#include "vornui/controls/CRecordList.h"
+#include "widgets/CRecordList.h"
 
 #include "vornui/ControlFactory.h"
 #include "vornui/Manager.h"

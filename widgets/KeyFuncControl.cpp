@@ -1,5 +1,5 @@
 // KeyFuncControl.cpp — the key function list and its cell table.
-#include "vornui/controls/KeyFuncControl.h"
+#include "widgets/KeyFuncControl.h"
 
 #include "vornui/ControlFactory.h"
 #include "vornui/MRender.h"

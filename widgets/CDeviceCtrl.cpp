@@ -1,5 +1,5 @@
 // CDeviceCtrl.cpp — the keyboard list of the home page.
-#include "vornui/controls/CDeviceCtrl.h"
+#include "widgets/CDeviceCtrl.h"
 
 #include <algorithm>
 

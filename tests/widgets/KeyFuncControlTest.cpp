@@ -3,9 +3,9 @@
 #include <map>
 #include <set>
 
-#include "HeadlessDialog.h"
+#include "tests/vornui/HeadlessDialog.h"
 #include "vornui/Notifications.h"
-#include "vornui/controls/KeyFuncControl.h"
+#include "widgets/KeyFuncControl.h"
 #include "vornui/controls/MPanel.h"
 
 namespace VornUI::testing {

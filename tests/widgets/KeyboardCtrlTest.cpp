@@ -3,11 +3,11 @@
 // balloon, and key colours written from another thread while the UI thread paints.
 #include <thread>
 
-#include "HeadlessDialog.h"
+#include "tests/vornui/HeadlessDialog.h"
 #include "vornui/Notifications.h"
 #include "vornui/controls/CArea.h"
-#include "vornui/controls/CKeyboardTips.h"
-#include "vornui/controls/KeyboardCtrl.h"
+#include "widgets/CKeyboardTips.h"
+#include "widgets/KeyboardCtrl.h"
 
 namespace VornUI::testing {
 namespace {

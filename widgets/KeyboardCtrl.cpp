@@ -1,5 +1,5 @@
 // KeyboardCtrl.cpp — the keyboard view.
-#include "vornui/controls/KeyboardCtrl.h"
+#include "widgets/KeyboardCtrl.h"
 
 #include <time.h>
 
@@ -12,7 +12,7 @@
 #include "vornui/Manager.h"
 #include "vornui/Notifications.h"
 #include "vornui/PaintManager.h"
-#include "vornui/controls/CKeyboardTips.h"
+#include "widgets/CKeyboardTips.h"
 #include "vornui/native/MessageLoop.h"
 
 namespace VornUI {

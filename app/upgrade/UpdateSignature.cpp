@@ -1,6 +1,6 @@
 // UpdateSignature.cpp — Ed25519 signature checks with libsodium. The file is mapped rather than
 // read, so an archive is never copied whole into memory.
-#include "app/UpdateSignature.h"
+#include "app/upgrade/UpdateSignature.h"
 
 #include <fcntl.h>
 #include <sodium.h>

@@ -19,7 +19,7 @@
 
 #include "vornui/MDialog.h"
 #include "vornui/Manager.h"
-#include "vornui/controls/KeyboardCtrl.h"
+#include "widgets/KeyboardCtrl.h"
 #include "vornui/native/MessageLoop.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // CKeyboardTips.cpp — the key tip balloon.
-#include "vornui/controls/CKeyboardTips.h"
+#include "widgets/CKeyboardTips.h"
 
 #include "vornui/MRender.h"
 #include "vornui/Manager.h"

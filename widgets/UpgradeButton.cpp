@@ -1,5 +1,5 @@
 // UpgradeButton.cpp — the push button with the new-version badge.
-#include "vornui/controls/UpgradeButton.h"
+#include "widgets/UpgradeButton.h"
 
 #include "vornui/ControlFactory.h"
 #include "vornui/MRender.h"

@@ -1,9 +1,9 @@
 // CRecordListTest.cpp — the macro record list: rows, selection, and editing a row's delay in
 // place (five digits, an emptied box counts as 10, Escape keeps the old delay).
-#include "HeadlessDialog.h"
+#include "tests/vornui/HeadlessDialog.h"
 
 #include "vornui/Notifications.h"
-#include "vornui/controls/CRecordList.h"
+#include "widgets/CRecordList.h"
 
 namespace VornUI::testing {
 namespace {
