@@ -18,6 +18,7 @@
 #include "app/PageDirectory.h"
 #include "app/PageTabStrip.h"
 #include "app/SerialRunner.h"
+#include "app/Settings.h"
 #include "app/SettingsPage.h"
 #include "app/TrayIcon.h"
 #include "app/UiThread.h"
@@ -43,9 +44,6 @@ enum MainWindowMessage : VornUI::UINT {
 };
 /// lParam of kMsgExitRequest that asks the program to end.
 inline constexpr VornUI::LPARAM kExitRequestCode = 610;
-
-/// What closing the window does ("exit_mode").
-enum ExitMode : int { kExitModeAsk = 0, kExitModeHide = 1, kExitModeExit = 2 };
 
 class KeyboardDlg : public VornUI::MDialog,
                     private CatalogueView,
@@ -162,6 +160,9 @@ private:
     void MakeDecorationsPassive();
     void BringBack();
     void CloseChoice();
+    /// Brings the dialog open over the window (and the window) to the front; false when none is
+    /// open.
+    bool RaiseOpenDialog();
     void SelectTab(int position);
     void ShowPages(bool visible);
     void SetWindowShown(bool shown);

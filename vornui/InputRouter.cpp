@@ -244,16 +244,17 @@ void InputRouter::Wheel(WPARAM wParam, CPoint screenPoint) {
 
 // --- keys and activation -----------------------------------------------------------------------
 
-void InputRouter::OnKeyMessage(UINT msg, WPARAM wParam) {
+bool InputRouter::OnKeyMessage(UINT msg, WPARAM wParam) {
     UINT key = UINT(wParam);
     UINT mask = ModifierMask();
     bool down = msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN;
-    if (down && m_hover && m_hover->OnKeyDown(key, 1, mask)) return;
-    if (!down && m_hover && m_hover->OnKeyUp(key, 1, mask)) return;
+    if (down && m_hover && m_hover->OnKeyDown(key, 1, mask)) return true;
+    if (!down && m_hover && m_hover->OnKeyUp(key, 1, mask)) return true;
     for (MControl* c : m_tree.Controls()) {
         if (c == m_hover) continue;
-        if (down ? c->OnKeyDown(key, 1, mask) : c->OnKeyUp(key, 1, mask)) return;
+        if (down ? c->OnKeyDown(key, 1, mask) : c->OnKeyUp(key, 1, mask)) return true;
     }
+    return false;
 }
 
 void InputRouter::OnChar(UINT unit) {
