@@ -10,12 +10,12 @@
 #include "vornui/controls/CArea.h"
 #include "vornui/controls/CCheckButton.h"
 #include "vornui/controls/CKeyCapture.h"
-#include "widgets/CRecordList.h"
 #include "vornui/controls/DListBox.h"
 #include "vornui/controls/MButton.h"
 #include "vornui/controls/MEdit.h"
 #include "vornui/controls/MPanel.h"
 #include "vornui/controls/MText.h"
+#include "widgets/CRecordList.h"
 
 using namespace VornUI;
 
@@ -255,6 +255,9 @@ void MacroPage::SetTexts() {
         else
             static_cast<MControlFont*>(control)->SetTitle(Text(row.textNumber).c_str());
     }
+    if (macroList_)
+        macroList_->SetLimitHint(
+            FormatWide(Text(text::kNameLimit).c_str(), DListBox::kRenameLimit));
 }
 
 void MacroPage::UpdateEnabled() {

@@ -78,6 +78,8 @@ protected:
     virtual CRect EditorBox() const { return GetEditRect(); }
     /// Enter in the editor.
     virtual void OnEditEnter() { EndEdit(true); }
+    /// Typed or pasted text did not fit the editor's limit.
+    virtual void OnEditLimit() {}
     /// The wheel moved the rows.
     virtual void OnRowsScrolled();
 

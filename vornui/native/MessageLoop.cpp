@@ -503,14 +503,13 @@ bool DispatchToDrag(const MSG& msg) {
     if (!IsWindow(msg.hwnd) || !msg.hwnd->IsDragging()) return false;
     switch (msg.message) {
         case WM_MOUSEMOVE:
-            msg.hwnd->DragTo(PointerOnScreen());
+            msg.hwnd->DragMoved(PointerOnScreen());
             return true;
         case WM_LBUTTONUP:
             // SDL drops a move to the same client point as the last one, which is where the
             // pointer stays while the window follows it: the release places the window where the
             // pointer let go.
-            msg.hwnd->DragTo(PointerOnScreen());
-            msg.hwnd->EndDrag();
+            msg.hwnd->DragReleased(PointerOnScreen());
             ReleaseCapture();
             return true;
         case WM_LBUTTONDOWN:

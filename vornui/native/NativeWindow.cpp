@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -28,13 +29,19 @@ int Down(int v) {
 }
 
 /// SDL asks this on the UI thread while it reads a left press; a draggable answer makes SDL hand
-/// the move to the window manager (_NET_WM_MOVERESIZE) and keep the press from the window.
+/// the move to the compositor and keep the press from the window. Only SDL's own Wayland driver
+/// is answered so: on X the press reaches the window, which hands the move to the window manager
+/// once the pointer moves with the button held (SDL would hand it over at the press, and a
+/// release that came with the press would leave the window stuck to the pointer).
 SDL_HitTestResult HitTest(SDL_Window*, const SDL_Point* point, void* data) {
     auto* self = static_cast<NativeWindow*>(data);
-    return self->PressMovesThroughWindowManager({Down(point->x), Down(point->y)})
+    return RunsOnWayland() && self->PressMovesThroughWindowManager({Down(point->x), Down(point->y)})
                ? SDL_HITTEST_DRAGGABLE
                : SDL_HITTEST_NORMAL;
 }
+
+// How far the pointer moves with the button held before a press on the background is a move.
+constexpr int kMoveThreshold = 3;
 
 }  // namespace
 
@@ -371,7 +378,28 @@ void NativeWindow::BeginDrag(CPoint clientPoint) {
     dragging_ = true;
     dragWindowOrigin_ = {r.left, r.top};
     dragPressScreen_ = {r.left + clientPoint.x, r.top + clientPoint.y};
+    dragByWindowManager_ = x11::WindowManagerRunning(window_);
     SetCapture(this);
+}
+
+void NativeWindow::DragMoved(CPoint screenPoint) {
+    if (!dragByWindowManager_) {
+        DragTo(screenPoint);
+        return;
+    }
+    if (std::abs(screenPoint.x - dragPressScreen_.x) < kMoveThreshold &&
+        std::abs(screenPoint.y - dragPressScreen_.y) < kMoveThreshold)
+        return;
+    // The window manager moves it from here, if the button is still down; either way this
+    // press is done.
+    dragging_ = false;
+    ReleaseCapture();
+    x11::StartWindowManagerMove(window_, Up(dragPressScreen_.x), Up(dragPressScreen_.y));
+}
+
+void NativeWindow::DragReleased(CPoint screenPoint) {
+    if (!dragByWindowManager_) DragTo(screenPoint);
+    dragging_ = false;
 }
 
 void NativeWindow::DragTo(CPoint screenPoint) {

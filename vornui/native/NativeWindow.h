@@ -96,14 +96,19 @@ public:
     void StartTextInput(const CRect& rect);
     void StopTextInput();
 
-    /// Moves the window with the mouse from the press at `clientPoint` until the button goes up;
-    /// used where no window manager runs (with one, SDL's hit test hands the move to it).
+    /// Moves the window with the mouse from the press at `clientPoint` until the button goes up.
+    /// Under a window manager the move is handed to it once the pointer has moved a few pixels
+    /// with the button held; without one the window follows the pointer itself.
     void BeginDrag(CPoint clientPoint);
     bool IsDragging() const { return dragging_; }
-    /// Follows the pointer to `screenPoint`, where the last mouse event put it (the mouse
-    /// messages queued behind the press carry client points of where the window was then).
+    /// The pointer moved to `screenPoint` (where the last mouse event put it; the mouse messages
+    /// queued behind the press carry client points of where the window was then).
+    void DragMoved(CPoint screenPoint);
+    /// The button went up at `screenPoint`: the drag ends (a press and release without a move
+    /// in between never moved anything).
+    void DragReleased(CPoint screenPoint);
+    /// Places the window as the pointer at `screenPoint` says (a move without window manager).
     void DragTo(CPoint screenPoint);
-    void EndDrag() { dragging_ = false; }
 
     /// Adds `rect` (client coordinates) to the region to paint; the loop sends WM_PAINT at most
     /// once per display frame.
@@ -151,6 +156,7 @@ private:
     CRect dirty_;
     std::chrono::steady_clock::time_point lastPaint_{};
     bool dragging_ = false;
+    bool dragByWindowManager_ = false;  // the drag is handed to the window manager once it moves
     CPoint dragWindowOrigin_;
     CPoint dragPressScreen_;
     std::map<UINT, unsigned> timers_;  // window timer id → timer service id
