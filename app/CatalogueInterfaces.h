@@ -4,6 +4,8 @@
 // The main window and the device subsystem implement them; tests use fakes.
 #pragma once
 
+#include <vector>
+
 #include "app/KeyboardEntry.h"
 #include "app/LayoutInfo.h"
 #include "base/WideString.h"
@@ -46,8 +48,8 @@ public:
 
     /// Registers one interface-list entry to be matched.
     virtual void AddMatch(const KeyboardEntry& entry) = 0;
-    /// Starts arrival and removal notifications.
-    virtual void RegisterHotPlug() = 0;
+    /// Starts arrival and removal notifications; `keyboards` is the catalogue's keyboard list.
+    virtual void RegisterHotPlug(const std::vector<KeyboardEntry>& keyboards) = 0;
     /// Closes and reopens every matching interface.
     virtual void Refresh() = 0;
     /// Sets the current device type (0: all) and forgets the cached channel.
@@ -68,6 +70,8 @@ public:
                                       const WideString& keyboardName) = 0;
     /// The most events one macro recording may hold.
     virtual void SetMacroRecordLimit(int events) = 0;
+    /// A keyboard was selected and its database opened (its layout follows).
+    virtual void KeyboardSelected(const WideString& /*name*/, int /*deviceType*/) {}
     /// The selected keyboard's layout was read and shown in the keyboard views.
     virtual void LayoutLoaded(const LayoutInfo&) {}
 };

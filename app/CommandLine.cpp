@@ -42,12 +42,16 @@ const Option kOptions[] = {
     {"--virtual-keyboard", nullptr, Takes::OptionalValue,
      [](CommandLine& line, const std::string& folder) {
          line.virtualKeyboard = CommandLine::VirtualKeyboard::On;
-         line.virtualKeyboardFolder = folder;
+         line.virtualKeyboardFolders.push_back(folder);
      }},
     {"--virtual-keyboard-if-absent", nullptr, Takes::OptionalValue,
      [](CommandLine& line, const std::string& folder) {
          line.virtualKeyboard = CommandLine::VirtualKeyboard::IfNoKeyboard;
-         line.virtualKeyboardFolder = folder;
+         line.virtualKeyboardFolders.push_back(folder);
+     }},
+    {"--virtual-keyboard-model", nullptr, Takes::Value,
+     [](CommandLine& line, const std::string& model) {
+         line.virtualKeyboardModels.push_back(model);
      }},
     {"--key-action", nullptr, Takes::Value, &KeyAction},
     {"--ctl", nullptr, Takes::Rest,
@@ -95,6 +99,10 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
             break;
         }
     }
+    if (line.virtualKeyboardModels.size() > line.virtualKeyboardFolders.size() &&
+        line.error.empty()) {
+        line.error = "each '--virtual-keyboard-model' needs a '--virtual-keyboard' of its own";
+    }
     return line;
 }
 
@@ -103,9 +111,15 @@ const char* CommandLine::Usage() {
            "       Tessarin --ctl COMMAND [ARGUMENT]... [--json]\n"
            "Configure the keys, macros, lighting and profiles of a Tessarin keyboard.\n\n"
            "  --virtual-keyboard[=FOLDER]   attach the virtual keyboard; FOLDER receives its\n"
-           "                                state file and decoded report log\n"
+           "                                state file and decoded report log; given twice,\n"
+           "                                two keyboards are plugged in (two folders)\n"
            "  --virtual-keyboard-if-absent[=FOLDER]\n"
            "                                the same, only when no supported keyboard is present\n"
+           "  --virtual-keyboard-model=MODEL\n"
+           "                                the model of the virtual keyboard given in the same\n"
+           "                                place (first, second), by name, layout name or type\n"
+           "                                (e.g. QL-65); without it the catalogue's first\n"
+           "                                keyboard not yet attached\n"
            "  --key-action=CODE             have the running Tessarin carry out what the key with\n"
            "                                key code CODE does on this computer in the current\n"
            "                                profile (start a program, open a web page, paste a\n"
@@ -113,5 +127,5 @@ const char* CommandLine::Usage() {
            "  --ctl COMMAND ...             ask the running program to do COMMAND\n"
            "                                ('Tessarin --ctl help' lists the commands)\n"
            "  --version                     print the version and exit\n"
-           "  --help                        print this help and exit\n";
+           "  -h, --help                    print this help and exit\n";
 }

@@ -1,5 +1,5 @@
 // CommandLine.h — the program's command-line options. The program is configured through its
-// windows; the command line asks for help or the version, attaches the virtual keyboard, hands a
+// windows; the command line asks for help or the version, attaches virtual keyboards, hands a
 // key's computer-side action to the running instance (--key-action), or, with --ctl, hands a
 // command to the running program (ScriptClient.h). The options are one table in CommandLine.cpp.
 #pragma once
@@ -14,8 +14,13 @@ struct CommandLine {
     bool help = false;
     bool version = false;
     VirtualKeyboard virtualKeyboard = VirtualKeyboard::Off;
-    std::string virtualKeyboardFolder;  // empty: the data folder's "virtual-keyboard" folder
-    int keyAction = 0;                  // a key code whose action the running instance carries out
+    /// One folder per virtual keyboard, in order; an empty one: the data folder's
+    /// "virtual-keyboard" folder (with a number after the first).
+    std::vector<std::string> virtualKeyboardFolders;
+    /// The models of the virtual keyboards, in the same order (--virtual-keyboard-model); a
+    /// keyboard without one is the catalogue's first keyboard not taken by another.
+    std::vector<std::string> virtualKeyboardModels;
+    int keyAction = 0;  // a key code whose action the running instance carries out
     /// --ctl: the arguments after it are a command for the running program (in `rest`).
     bool control = false;
     /// The arguments after an option that takes the rest of the line.

@@ -1,6 +1,9 @@
 // DeviceCatalogue.cpp — loading the catalogue, selecting a keyboard, scanning for devices.
 #include "app/DeviceCatalogue.h"
 
+#include <algorithm>
+
+#include "app/KeyboardChoice.h"
 #include "base/WideFormat.h"
 #include "device/DeviceTypes.h"
 
@@ -24,7 +27,7 @@ DeviceCatalogue::DeviceCatalogue(CatalogueView& view, CatalogueDevices& devices,
       programFolder_(std::move(programFolder)),
       dataFolder_(std::move(dataFolder)) {}
 
-void DeviceCatalogue::LoadCatalogue() {
+void DeviceCatalogue::LoadCatalogue(int rememberedType) {
     keyboards_.clear();
     {
         std::lock_guard lock(interfacesMutex_);
@@ -44,8 +47,8 @@ void DeviceCatalogue::LoadCatalogue() {
         view_.ShowVersion(FormatWide(L"Ver: %s", software_.version));
         view_.ShowRightsNotice(software_.copyright);
     }
-    SelectKeyboard(kStartDeviceType);
-    devices_.RegisterHotPlug();
+    SelectKeyboard(StartKeyboard(keyboards_, rememberedType));
+    devices_.RegisterHotPlug(keyboards_);
 }
 
 void DeviceCatalogue::SelectKeyboard(int deviceType) {
@@ -62,11 +65,11 @@ void DeviceCatalogue::SelectKeyboard(int deviceType) {
     currentDeviceType_ = deviceType;
     host_.OpenKeyboardDatabase(dataFolder_, keyboardName);
     currentKeyboardName_ = keyboardName;
+    host_.KeyboardSelected(keyboardName, deviceType);
     // Set on every selection: a limit left from the previous keyboard would cut or overrun
     // the next one's recordings.
-    host_.SetMacroRecordLimit(Tessarin::IsConfiguredKeyboard(deviceType)
-                                  ? kKeyboardMacroRecordLimit
-                                  : kOtherMacroRecordLimit);
+    host_.SetMacroRecordLimit(Tessarin::IsConfiguredKeyboard(deviceType) ? kKeyboardMacroRecordLimit
+                                                                         : kOtherMacroRecordLimit);
 
     LayoutSections sections;
     if (!ReadLayoutFile(FormatWide(L"%s\\layouts\\%s.xml", programFolder_, layoutName), layout_,
@@ -133,4 +136,31 @@ void DeviceCatalogue::ScanDevices() {
 std::vector<KeyboardEntry> DeviceCatalogue::interfaces() const {
     std::lock_guard lock(interfacesMutex_);
     return interfaces_;
+}
+
+std::vector<int> DeviceCatalogue::ConnectedKeyboards() const {
+    std::vector<int> types;
+    for (const KeyboardEntry& keyboard : keyboards_) {
+        if (Tessarin::IsConfiguredKeyboard(keyboard.device_type) &&
+            IsConnected(keyboard.device_type) &&
+            std::find(types.begin(), types.end(), keyboard.device_type) == types.end()) {
+            types.push_back(keyboard.device_type);
+        }
+    }
+    return types;
+}
+
+bool DeviceCatalogue::IsConnected(int deviceType) const {
+    std::lock_guard lock(interfacesMutex_);
+    for (const KeyboardEntry& entry : interfaces_) {
+        if (entry.device_type == deviceType && entry.connected) return true;
+    }
+    return false;
+}
+
+WideString DeviceCatalogue::KeyboardName(int deviceType) const {
+    for (const KeyboardEntry& keyboard : keyboards_) {
+        if (keyboard.device_type == deviceType) return keyboard.name;
+    }
+    return {};
 }

@@ -14,17 +14,15 @@
 
 class DeviceCatalogue {
 public:
-    /// The keyboard selected at start.
-    static constexpr int kStartDeviceType = 301;
-
     DeviceCatalogue(CatalogueView& view, CatalogueDevices& devices, CatalogueHost& host,
                     WideString programFolder, WideString dataFolder);
 
     /// Reads config.xml into the keyboard and interface lists and the software information,
-    /// shows them, registers every interface with the device manager, selects the keyboard of
-    /// type 301 and starts hot-plug notifications. A missing or malformed file leaves both lists
-    /// empty. Once, while the main window starts. UI thread.
-    void LoadCatalogue();
+    /// shows them, registers every interface with the device manager, selects the start keyboard
+    /// (`rememberedType` when the catalogue has it, else type 301; see KeyboardChoice.h) and
+    /// starts hot-plug notifications. A missing or malformed file leaves both lists empty. Once,
+    /// while the main window starts. UI thread.
+    void LoadCatalogue(int rememberedType = 0);
 
     /// Makes the first keyboard of `deviceType` current: opens its database and loads its layout
     /// file into the layout and the page controls. A layout that does not load leaves layout and
@@ -39,6 +37,7 @@ public:
     const std::vector<KeyboardEntry>& keyboards() const { return keyboards_; }
     const SoftwareInfo& software() const { return software_; }
     const LayoutInfo& layout() const { return layout_; }
+    /// The configured keyboard (the last one selected). Any thread.
     int currentDeviceType() const { return currentDeviceType_; }
     const WideString& currentKeyboardName() const { return currentKeyboardName_; }
     /// The per-user data folder the keyboards' databases live in.
@@ -46,6 +45,13 @@ public:
 
     /// A copy of the interface list with the connected marks of the last scan. Any thread.
     std::vector<KeyboardEntry> interfaces() const;
+    /// The device types of the keyboards the program configures that the last scan found
+    /// connected, in catalogue order. Any thread.
+    std::vector<int> ConnectedKeyboards() const;
+    /// True when the last scan found an interface of the keyboard of `deviceType`. Any thread.
+    bool IsConnected(int deviceType) const;
+    /// The catalogue's name of the keyboard of `deviceType`; empty when it has none. Any thread.
+    WideString KeyboardName(int deviceType) const;
     /// Flags of the last scan: some interface was opened / a catalogued one was found. Any thread.
     bool present() const { return present_; }
     bool matched() const { return matched_; }
@@ -64,7 +70,7 @@ private:
     std::vector<KeyboardEntry> interfaces_;
     SoftwareInfo software_;
     LayoutInfo layout_;
-    int currentDeviceType_ = 0;
+    std::atomic<int> currentDeviceType_{0};
     WideString currentKeyboardName_;
     std::atomic<bool> present_{false};
     std::atomic<bool> matched_{false};

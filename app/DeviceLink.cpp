@@ -1,18 +1,20 @@
 // DeviceLink.cpp — device manager, hot-plug and worker wiring.
 #include "app/DeviceLink.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "app/DatabaseDeviceData.h"
+#include "app/KeyboardNames.h"
 #include "base/TextConvert.h"
 #include "device/DeviceCommands.h"
 #include "device/DeviceManager.h"
+#include "device/DeviceTypes.h"
 #include "device/DeviceWorker.h"
 #include "device/HotplugHandler.h"
 #include "device/virtual/VirtualKeyboard.h"
-#include "device/virtual/VirtualKeyboardInstall.h"
 #include "platform/Folders.h"
 #include "platform/HidHotplugMonitor.h"
 #include "storage/DeviceDatabase.h"
@@ -38,34 +40,92 @@ void DeviceLink::AddMatch(const KeyboardEntry& entry) {
     DeviceManager::Instance().AddMatch(match);
 }
 
-void DeviceLink::RegisterHotPlug() {
+void DeviceLink::RegisterHotPlug(const std::vector<KeyboardEntry>& keyboards) {
     if (hotplug_) return;
+    keyboards_ = keyboards;
     hotplug_ = std::make_unique<HotplugHandler>(matches_, [this](int code) { QueueTask(code); });
     const bool attach = request_.when == VirtualKeyboardRequest::When::Always ||
                         (request_.when == VirtualKeyboardRequest::When::WhenNoKeyboard &&
                          !RealKeyboardPresent(matches_));
-    if (attach) {
-        if (!request_.folder.empty()) CreateFolderPath(FromUtf8(request_.folder));
-        virtualKeyboard_ = InstallVirtualKeyboard(matches_, request_.folder);
-        if (virtualKeyboard_) {
-            virtualKeyboard_->SetHotplugSink(hotplug_.get());
-            // A keyboard pulled out before the start stays out for the first scan (its watcher
-            // would only notice the marker file a moment later).
-            std::error_code error;
-            if (!request_.folder.empty() &&
-                std::filesystem::exists(std::filesystem::path(request_.folder) / "unplugged",
-                                        error)) {
-                virtualKeyboard_->Unplug();
-            }
-        } else {
-            std::fprintf(
-                stderr,
-                "Tessarin: the catalogue has no keyboard the virtual keyboard can stand in for.\n");
-        }
-    }
-    if (!virtualKeyboard_) {
+    if (attach) AttachVirtualKeyboards(keyboards);
+    if (virtualKeyboards_.empty()) {
         monitor_ = std::make_unique<HidHotplugMonitor>(*hotplug_);
         monitor_->Start();
+    }
+}
+
+std::vector<VirtualKeyboardModel> DeviceLink::VirtualModels(
+    const std::vector<KeyboardEntry>& keyboards) const {
+    // Models named on the command line first; the others take the catalogue's keyboards in
+    // order, the family's first keyboard (301) before the rest.
+    std::vector<const KeyboardEntry*> named;
+    for (const VirtualKeyboardRequest::Keyboard& asked : request_.keyboards) {
+        const KeyboardEntry* keyboard = nullptr;
+        if (!asked.model.empty()) {
+            keyboard = FindKeyboard(keyboards, FromUtf8(asked.model));
+            if (!keyboard) {
+                std::fprintf(stderr, "Tessarin: the catalogue has no keyboard '%s'.\n",
+                             asked.model.c_str());
+                return {};
+            }
+        }
+        named.push_back(keyboard);
+    }
+    std::vector<const KeyboardEntry*> free;
+    for (const KeyboardEntry& keyboard : keyboards) {
+        const bool taken = std::find_if(named.begin(), named.end(), [&](const KeyboardEntry* k) {
+                               return k && k->device_type == keyboard.device_type;
+                           }) != named.end();
+        if (taken) continue;
+        if (keyboard.device_type == kPreferredDeviceType)
+            free.insert(free.begin(), &keyboard);
+        else
+            free.push_back(&keyboard);
+    }
+    std::vector<VirtualKeyboardModel> models;
+    for (size_t i = 0; i < named.size(); ++i) {
+        const KeyboardEntry* keyboard = named[i];
+        if (!keyboard) {
+            if (free.empty()) {
+                std::fprintf(stderr,
+                             "Tessarin: the catalogue has no keyboard left for the "
+                             "virtual keyboard in '%s'.\n",
+                             request_.keyboards[i].folder.c_str());
+                return {};
+            }
+            keyboard = free.front();
+            free.erase(free.begin());
+        }
+        models.push_back(
+            {keyboard->device_type, ToUtf8(keyboard->name), request_.keyboards[i].folder});
+    }
+    return models;
+}
+
+void DeviceLink::AttachVirtualKeyboards(const std::vector<KeyboardEntry>& keyboards) {
+    const std::vector<VirtualKeyboardModel> models = VirtualModels(keyboards);
+    if (models.empty()) return;
+    for (const VirtualKeyboardModel& model : models) {
+        if (!model.folder.empty()) CreateFolderPath(FromUtf8(model.folder));
+    }
+    std::string error;
+    virtualKeyboards_ = InstallVirtualKeyboards(matches_, models, error);
+    if (virtualKeyboards_.empty()) {
+        std::fprintf(stderr, "Tessarin: no virtual keyboard: %s.\n", error.c_str());
+        return;
+    }
+    for (size_t i = 0; i < models.size(); ++i) {
+        VirtualKeyboard& keyboard = *virtualKeyboards_[i];
+        virtualTypes_.push_back(models[i].device_type);
+        keyboard.SetHotplugSink(hotplug_.get());
+        // A keyboard pulled out before the start stays out for the first scan (its watcher
+        // would only notice the marker file a moment later).
+        std::error_code exists;
+        if (!models[i].folder.empty() &&
+            std::filesystem::exists(std::filesystem::path(models[i].folder) / "unplugged",
+                                    exists)) {
+            keyboard.Unplug();
+        }
     }
 }
 
@@ -86,9 +146,9 @@ int DeviceLink::FindEntry(int vid, int pid, const WideString& productName, int m
     return DeviceManager::Instance().FindEntry(vid, pid, productName, mode);
 }
 
-int DeviceLink::BindCommandsAndReadMode() {
+int DeviceLink::BindCommandsAndReadMode(int deviceType) {
     DeviceManager& manager = DeviceManager::Instance();
-    manager.SetCurrentType(kCommandDeviceType);
+    manager.SetCurrentType(deviceType);
     return manager.ConnectionMode();
 }
 
@@ -97,16 +157,26 @@ int DeviceLink::FirmwareRelease() {
     return DeviceManager::Instance().FirmwareVersion(release) ? release : -1;
 }
 
-bool DeviceLink::PlugVirtualKeyboard(bool plugged) {
-    if (!virtualKeyboard_) return false;
-    if (request_.folder.empty()) {
+bool DeviceLink::PlugVirtualKeyboard(bool plugged, const std::string& model) {
+    size_t index = 0;
+    if (!model.empty()) {
+        const KeyboardEntry* named = FindKeyboard(keyboards_, FromUtf8(model));
+        const auto found =
+            std::find(virtualTypes_.begin(), virtualTypes_.end(), named ? named->device_type : -1);
+        if (found == virtualTypes_.end()) return false;
+        index = size_t(found - virtualTypes_.begin());
+    }
+    if (index >= virtualKeyboards_.size()) return false;
+    VirtualKeyboard& keyboard = *virtualKeyboards_[index];
+    const std::string folder = keyboard.Folder();
+    if (folder.empty()) {
         if (plugged)
-            virtualKeyboard_->Plug();
+            keyboard.Plug();
         else
-            virtualKeyboard_->Unplug();
+            keyboard.Unplug();
         return true;
     }
-    const std::filesystem::path marker = std::filesystem::path(request_.folder) / "unplugged";
+    const std::filesystem::path marker = std::filesystem::path(folder) / "unplugged";
     std::error_code error;
     if (plugged) {
         std::filesystem::remove(marker, error);

@@ -1,6 +1,6 @@
 // DeviceLink.h — the main window's side of the device subsystem: the catalogue's interfaces
-// registered with the device manager, hot-plug notifications (udev, or the virtual keyboard
-// when one is attached), and the worker thread with its commands. The main window owns one.
+// registered with the device manager, hot-plug notifications (udev, or the virtual keyboards
+// when they are attached), and the worker thread with its commands. The main window owns one.
 #pragma once
 
 #include <memory>
@@ -11,6 +11,7 @@
 #include "device/DeviceMatch.h"
 #include "device/KeyboardSession.h"
 #include "device/TaskCodes.h"
+#include "device/virtual/VirtualKeyboardInstall.h"
 
 namespace Tessarin {
 class DeviceCommands;
@@ -23,11 +24,15 @@ class WorkerHost;
 }  // namespace Tessarin
 class DatabaseDeviceData;
 
-/// Whether the program attaches the virtual keyboard, and where it keeps its files.
+/// Whether the program attaches virtual keyboards, which models, and where they keep their files.
 struct VirtualKeyboardRequest {
     enum class When { Never, Always, WhenNoKeyboard };
+    struct Keyboard {
+        std::string folder;  // state file and decoded log
+        std::string model;   // name, layout name or type; empty: the first one not yet taken
+    };
     When when = When::Never;
-    std::string folder;  // state file and decoded log
+    std::vector<Keyboard> keyboards;
 };
 
 class DeviceLink final : public CatalogueDevices {
@@ -37,17 +42,17 @@ public:
 
     // --- CatalogueDevices ---
     void AddMatch(const KeyboardEntry& entry) override;
-    /// Attaches the virtual keyboard when asked (and, for WhenNoKeyboard, when no catalogued
+    /// Attaches the virtual keyboards when asked (and, for WhenNoKeyboard, when no catalogued
     /// keyboard is plugged in), then starts hot-plug notifications. UI thread, once.
-    void RegisterHotPlug() override;
+    void RegisterHotPlug(const std::vector<KeyboardEntry>& keyboards) override;
     void Refresh() override;
     void SetCurrentType(int deviceType) override;
     bool HasOpenInterfaces() override;
     int FindEntry(int vid, int pid, const WideString& productName, int mode) override;
 
-    /// Binds commands to the keyboard type 301 and returns the connection mode (-1 none). Worker
-    /// thread.
-    int BindCommandsAndReadMode();
+    /// Binds commands to the keyboard of `deviceType` and returns its connection mode (-1 when
+    /// it is not connected). Worker thread.
+    int BindCommandsAndReadMode(int deviceType);
     /// The firmware release the connected keyboard reports (e.g. 0x0105), or −1 when none is
     /// open. Any thread.
     int FirmwareRelease();
@@ -76,19 +81,30 @@ public:
     /// thread.
     void EndLiveFrames();
 
-    /// Plugs the virtual keyboard in or pulls it out, through the same hot-plug path as a real
-    /// keyboard. With a folder the "unplugged" marker file is set or removed (the keyboard watches
-    /// it), so the socket and the file always agree. False when no virtual keyboard is attached.
-    /// Any thread.
-    bool PlugVirtualKeyboard(bool plugged);
+    /// Plugs a virtual keyboard in or pulls it out, through the same hot-plug path as a real
+    /// keyboard: the one `model` names (as --virtual-keyboard-model does), the first when it is
+    /// empty. With a folder the "unplugged" marker file is set or removed (the keyboard watches
+    /// it), so the socket and the file always agree. False when no such virtual keyboard is
+    /// attached. Any thread.
+    bool PlugVirtualKeyboard(bool plugged, const std::string& model = std::string());
 
-    /// The attached virtual keyboard, or null.
-    Tessarin::VirtualKeyboard* virtualKeyboard() const { return virtualKeyboard_.get(); }
+    /// The attached virtual keyboards, in the order they were asked for.
+    const std::vector<std::shared_ptr<Tessarin::VirtualKeyboard>>& virtualKeyboards() const {
+        return virtualKeyboards_;
+    }
 
 private:
+    /// The virtual keyboards the request names, with their catalogue keyboards; empty (with a
+    /// line on stderr) when a model is not in the catalogue.
+    std::vector<Tessarin::VirtualKeyboardModel> VirtualModels(
+        const std::vector<KeyboardEntry>& keyboards) const;
+    void AttachVirtualKeyboards(const std::vector<KeyboardEntry>& keyboards);
+
     VirtualKeyboardRequest request_;
     std::vector<Tessarin::DeviceMatch> matches_;
-    std::shared_ptr<Tessarin::VirtualKeyboard> virtualKeyboard_;
+    std::vector<KeyboardEntry> keyboards_;  // the catalogue's keyboard list
+    std::vector<std::shared_ptr<Tessarin::VirtualKeyboard>> virtualKeyboards_;
+    std::vector<int> virtualTypes_;  // the device type of each virtual keyboard
     std::unique_ptr<Tessarin::HotplugHandler> hotplug_;
     std::unique_ptr<Tessarin::HidHotplugMonitor> monitor_;
     std::unique_ptr<DatabaseDeviceData> data_;

@@ -2,8 +2,10 @@
 #include "app/KeyboardDlg.h"
 
 #include "app/DialogLook.h"
+#include "app/KeyboardChoice.h"
 #include "app/Language.h"
 #include "app/Settings.h"
+#include "app/SettingsPage.h"
 #include "app/SoftwareIdentity.h"
 #include "app/TextNumbers.h"
 #include "base/TextConvert.h"
@@ -23,7 +25,8 @@ namespace {
 
 constexpr Color kAccent = dialog_look::kAccent;
 constexpr Color kGreyText = 0xFF969696;
-constexpr int kTabTransparency = 0;  // the tab strip's background is opaque
+constexpr Color kNoticeColour = 0xFFFFC04D;  // amber: something changed that the user did not do
+constexpr int kTabTransparency = 0;          // the tab strip's background is opaque
 
 }  // namespace
 
@@ -35,10 +38,12 @@ KeyboardDlg::KeyboardDlg(VirtualKeyboardRequest virtualKeyboard, ExitHandler exi
           gate_, [this] { BringBack(); }, [this](int command) { OnCommand(WPARAM(command), 0); }),
       pages_(*this, link_, catalogue_, gate_),
       scripting_(std::make_unique<WindowScripting>(pages_, catalogue_, link_)),
+      sdk_(std::make_unique<WindowSdk>(pages_, *scripting_, link_)),
       upgrades_(*this, ToUtf8(GetDataFolder(GetSoftwareName()) + L"temp/")) {}
 
 KeyboardDlg::~KeyboardDlg() {
     scripting_->Stop();
+    sdk_->Stop();
     upgrades_.Stop();  // a running download ends at once, so its thread stops in time
     upgradeRunner_.Stop();
     gate_.Close();
@@ -73,6 +78,9 @@ void KeyboardDlg::FinishStart() {
     }
     IdentityStep();
     scripting_->Start();
+    scripting_->SetSdkSwitch(sdk_.get());
+    if (auto* settings = pages_.Find<SettingsPage>()) settings->SetSdkSwitch(sdk_.get());
+    sdk_->Start();
     SetMTimer(10);
     link_.StartWorker(*this, pages_);
     link_.QueueTask(Tessarin::kTaskSoftwareCheck);
@@ -92,7 +100,8 @@ void KeyboardDlg::IdentityStep() {
         page->SetCloseChoiceHooks(
             {[this] { return tray_.IsAdded(); }, [this] { SetCloseTooltip(); }});
     }
-    catalogue_.LoadCatalogue();
+    rememberedKeyboard_ = ReadSettingInt(kRememberedKeyboardSetting);
+    catalogue_.LoadCatalogue(rememberedKeyboard_);
     SetUpgradeSources();
     pages_.SetBlockedWords(ForbiddenWords());
 }
@@ -129,12 +138,18 @@ void KeyboardDlg::CreateFrame(CRect) {
     if (auto* logo = static_cast<MPicture*>(CreateControl(L"MPicture", kLogo, CRect()))) {
         logo->SetImage(L"logo\\logo.png", 1);
     }
-    modelName_ =
-        static_cast<MText*>(CreateControl(L"MText", kModelName, CRect(), L"Quenla QL-300"));
+    // The name of the keyboard being configured, once the catalogue is read.
+    modelName_ = static_cast<MText*>(CreateControl(L"MText", kModelName, CRect()));
     if (modelName_) {
         modelName_->SetFont(nullptr, 20, FontStyleBold);
         modelName_->SetTextColor(kAccent);
         modelName_->SetAlignment(DT_CENTER, DT_VCENTER);
+    }
+    noticeLine_ = static_cast<MText*>(CreateControl(L"MText", kNoticeLine, CRect(), L"", 0));
+    if (noticeLine_) {
+        noticeLine_->SetFontWidth(12);
+        noticeLine_->SetTextColor(kNoticeColour);
+        noticeLine_->SetAlignment(DT_CENTER, DT_VCENTER);
     }
     pageTitle_ = static_cast<MText*>(CreateControl(L"MText", kPageTitle, CRect()));
     if (pageTitle_) pageTitle_->SetFontWidth(22);
@@ -176,8 +191,7 @@ void KeyboardDlg::CreateHomePage() {
         connectionLine_->SetFont(nullptr, 20, FontStyleBold);
         connectionLine_->SetTextColor(kAccent);
         connectionLine_->SetAlignment(DT_CENTER, DT_VCENTER);
-        connectionTextNumber_ = text::kNoKeyboard;
-        connectionLine_->SetTitle(LoadText(connectionTextNumber_).c_str());
+        connectionLine_->SetTitle(ConnectionText().c_str());
     }
     deviceList_.Create(*home, kDeviceList);
     versionText_ = static_cast<MText*>(home->CreateControl(L"MText", kVersionText, CRect()));
@@ -192,9 +206,9 @@ void KeyboardDlg::CreateHomePage() {
 void KeyboardDlg::MakeDecorationsPassive() {
     // Pictures, texts and fills only decorate: they must not become the control under the
     // mouse, or a picture covering the window would take every press meant for a button.
-    for (UINT id :
-         {kBackground, kBorderLeft, kBorderRight, kBorderTop, kBorderBottom, kSpareArea, kCaption,
-          kLogo, kModelName, kPageTitle, kPageLogo, kBattery, kConnectionPicture, kTabBackground}) {
+    for (UINT id : {kBackground, kBorderLeft, kBorderRight, kBorderTop, kBorderBottom, kSpareArea,
+                    kCaption, kLogo, kModelName, kPageTitle, kPageLogo, kBattery,
+                    kConnectionPicture, kTabBackground, kNoticeLine}) {
         if (MControl* control = GetControl(id)) control->SetMouseResponse(0);
     }
     for (MControl* control :
@@ -216,6 +230,7 @@ void KeyboardDlg::UISize(CRect client) {
     place(kBorderBottom, CRect(0, h - 1, w, h));
     place(kCaption, CRect(1, 1, w - 1, 50));
     place(kModelName, CRect(w / 2 - 150, 10, w / 2 + 150, 40));
+    place(kNoticeLine, CRect(w / 2 - 420, 50, w / 2 + 420, 66));  // under the strip's edge
     place(kCloseButton, CRect(w - 50, 20, w - 20, 50));
     place(kMinimiseButton, CRect(w - 100, 20, w - 70, 50));
     place(kTabBackground, CRect(1, 65, 76, h - 1));
@@ -241,8 +256,7 @@ void KeyboardDlg::SetCloseTooltip() {
 void KeyboardDlg::ApplyLanguage() {
     tabs_.ApplyTexts();
     SetCloseTooltip();
-    if (connectionLine_ && connectionTextNumber_)
-        connectionLine_->SetTitle(LoadText(connectionTextNumber_).c_str());
+    if (connectionLine_) connectionLine_->SetTitle(ConnectionText().c_str());
     const int position = pages_.ShownPosition();
     if (tabs_.ItemId(position) > 0) SetPageTitle(PageTable()[position].textNumber);
     pages_.ApplyLanguage();

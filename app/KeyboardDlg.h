@@ -23,6 +23,7 @@
 #include "app/TrayIcon.h"
 #include "app/UiThread.h"
 #include "app/WindowScripting.h"
+#include "app/WindowSdk.h"
 #include "app/upgrade/UpgradeService.h"
 #include "device/WorkerHost.h"
 #include "vornui/MDialog.h"
@@ -80,6 +81,7 @@ public:
         kDeviceList = 56,
         kRightsNotice = 57,
         kVersionText = 58,
+        kNoticeLine = 59,  // under the title strip: a keyboard switch or a keyboard not there
     };
 
     /// How the program ends when the window asks for it (the exit sequence). The default ends the
@@ -107,7 +109,8 @@ public:
                                     VornUI::LPARAM lParam) override;
     VornUI::LONG OnMessage(VornUI::UINT id, VornUI::UINT code, VornUI::UINT wParam,
                            VornUI::LPARAM lParam) override;
-    void OnTimer(VornUI::UINT) override {}
+    /// The window's own timer: only the notice line's, which clears it.
+    void OnTimer(VornUI::UINT id) override;
 
     /// Sets every text of the window again from the current language. UI thread.
     void ApplyLanguage();
@@ -171,6 +174,19 @@ private:
     /// The connection view after a scan (UI thread).
     void ShowConnection(bool present, int connectionMode, bool matched);
     void SetUpPagesForDeviceType(int deviceType);
+    /// The state line's text: no keyboard, or the keyboard being configured.
+    WideString ConnectionText() const;
+
+    // The configured keyboard (KeyboardDlgKeyboards.cpp).
+    /// Binds commands to the configured keyboard, shows the connection view and, when it shows
+    /// the pages, queues the firmware check and the page reload. Worker thread.
+    Tessarin::ScanOutcome BindAndShowConnection();
+    /// Makes the keyboard of `deviceType` the configured one (its database, layout and pages)
+    /// on the UI thread and waits. `goneType`: the configured keyboard that was unplugged, for
+    /// the notice; 0 when the user chose or the program starts. Worker thread.
+    void SwitchKeyboard(int deviceType, int goneType);
+    /// Shows `text` in the notice line for a while. UI thread.
+    void ShowNotice(const WideString& text);
 
     // --- CatalogueView (UI thread; device states may come from the worker and are posted) ---
     void AddDevice(const WideString& name, int deviceType) override;
@@ -189,11 +205,13 @@ private:
     // --- CatalogueHost (UI thread) ---
     void OpenKeyboardDatabase(const WideString& dataFolder,
                               const WideString& keyboardName) override;
+    void KeyboardSelected(const WideString& name, int deviceType) override;
     void SetMacroRecordLimit(int events) override { pages_.SetMacroRecordLimit(events); }
     void LayoutLoaded(const LayoutInfo& layout) override;
 
     // --- WorkerHost (worker thread) ---
     Tessarin::ScanOutcome ScanDevices() override;
+    Tessarin::ScanOutcome SelectKeyboard(int deviceType) override;
     void RunUpgradeTask(int code) override;
     void DisableMainWindow() override;
     void EnableMainWindow() override;
@@ -226,6 +244,7 @@ private:
     /// What the settings page's prompt names for `kind`. UI thread.
     UpgradeOffer OfferOf(UpgradeKind kind);
 
+    std::unique_ptr<WindowSdk> sdk_;  // the OpenRGB SDK server (off unless switched on)
     UpgradeService upgrades_;     // tasks 14 to 17, handed on by the worker …
     SerialRunner upgradeRunner_;  // … to a thread of their own, so the network never stalls it
 
@@ -240,6 +259,12 @@ private:
     VornUI::MText* connectionLine_ = nullptr;
     VornUI::MText* versionText_ = nullptr;
     VornUI::MText* rightsNotice_ = nullptr;
-    int connectionTextNumber_ = 0;  // 60 or 61, for ApplyLanguage
+    VornUI::MText* noticeLine_ = nullptr;
+    bool connectionShown_ = false;  // the state line names the configured keyboard
     std::atomic<int> deviceType_{0};
+    // The keyboard the user chose last ("device_type"), read at start.
+    std::atomic<int> rememberedKeyboard_{0};
+    // Whether the configured keyboard was connected at the last scan (worker thread): when it
+    // leaves while another one stays, the notice says so.
+    bool configuredWasConnected_ = false;
 };

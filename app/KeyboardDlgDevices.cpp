@@ -3,9 +3,11 @@
 // window's enabled state. Worker-thread calls hand their window work to the UI thread.
 #include "app/KeyboardDlg.h"
 
+#include "app/KeyboardChoice.h"
 #include "app/Language.h"
 #include "app/PopupWindows.h"
 #include "app/TextNumbers.h"
+#include "base/WideFormat.h"
 #include "device/DeviceTypes.h"
 #include "vornui/controls/MText.h"
 
@@ -67,18 +69,14 @@ Tessarin::ScanOutcome KeyboardDlg::ScanDevices() {
         connected.push_back(entry.connected != 0);
     link_.SetPresentLines(connected);
 
-    Tessarin::ScanOutcome outcome{catalogue_.present(), catalogue_.matched()};
-    const int mode = outcome.present ? link_.BindCommandsAndReadMode() : -1;
-    bool showsPages = false;
-    gate_.Run([this, outcome, mode, &showsPages] {
-        ShowConnection(outcome.present, mode, outcome.matched);
-        showsPages = tabs_.IsVisible();
-    });
-    if (showsPages) {
-        link_.QueueTask(Tessarin::kTaskFirmwareCheck);
-        link_.QueueTask(Tessarin::kTaskReloadPages);
-    }
-    return outcome;
+    // The configured keyboard stays while it is connected; otherwise another connected one
+    // takes its place, with a notice when the configured one has just been unplugged.
+    const int configured = catalogue_.currentDeviceType();
+    const int chosen =
+        KeyboardAfterScan(catalogue_.ConnectedKeyboards(), configured, rememberedKeyboard_);
+    if (chosen != configured) SwitchKeyboard(chosen, configuredWasConnected_ ? configured : 0);
+    configuredWasConnected_ = catalogue_.IsConnected(catalogue_.currentDeviceType());
+    return BindAndShowConnection();
 }
 
 void KeyboardDlg::ShowConnection(bool present, int connectionMode, bool matched) {
@@ -86,8 +84,9 @@ void KeyboardDlg::ShowConnection(bool present, int connectionMode, bool matched)
     const bool wireless = connectionMode == 1 || connectionMode == 2;
     const bool usable = present && (!wireless || matched);
     scripting_->OnConnection(usable);
-    connectionTextNumber_ = usable ? text::kKeyboardConnected : text::kNoKeyboard;
-    if (connectionLine_) connectionLine_->SetTitle(LoadText(connectionTextNumber_).c_str());
+    sdk_->OnConnection(usable);
+    connectionShown_ = usable;
+    if (connectionLine_) connectionLine_->SetTitle(ConnectionText().c_str());
     if (!usable) {
         tabs_.Select(kHomePosition);
         ShowPages(false);
@@ -98,6 +97,13 @@ void KeyboardDlg::ShowConnection(bool present, int connectionMode, bool matched)
     SetUpPagesForDeviceType(deviceType_);
     ShowPages(true);
     SelectTab(kKeysPosition);
+}
+
+WideString KeyboardDlg::ConnectionText() const {
+    if (!connectionShown_) return LoadText(text::kNoKeyboard);
+    const WideString& name = catalogue_.currentKeyboardName();
+    if (name.empty()) return LoadText(text::kKeyboardConnected);
+    return FormatWide(LoadText(text::kKeyboardConnectedNamed), name);
 }
 
 void KeyboardDlg::SetUpPagesForDeviceType(int deviceType) {

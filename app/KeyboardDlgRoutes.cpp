@@ -149,8 +149,8 @@ void KeyboardDlg::CloseChoice() {
 
 void KeyboardDlg::RunExitSequence() {
     tray_.Remove();
-    // The virtual keyboard's state file is the last word of its witness.
-    if (Tessarin::VirtualKeyboard* keyboard = link_.virtualKeyboard()) keyboard->WriteStateFile();
+    // The virtual keyboards' state files are the last word of their witness.
+    for (const auto& keyboard : link_.virtualKeyboards()) keyboard->WriteStateFile();
     exit_();
 }
 
@@ -217,15 +217,4 @@ void KeyboardDlg::ShowPages(bool visible) {
     tabs_.SetVisible(visible);
     if (tabBackground_) tabBackground_->SetVisible(visible ? 1 : 0);
     if (!visible) pages_.Show(kHomePosition);
-}
-
-void KeyboardDlg::OnDeviceListPressed(UINT, UINT, UINT) {
-    const int type = deviceList_.PressedDeviceType();
-    if (type < 400) {
-        ShowPages(true);
-        SelectTab(kKeysPosition);
-    }
-    if (type == 0 || type == deviceType_) return;
-    // Switching to another keyboard type is not carried out by the worker yet.
-    link_.QueueTask(Tessarin::kTaskDeviceSelected);
 }

@@ -38,7 +38,7 @@ void KeyboardDlg::SetUpgradeSources() {
     sources.publicKey = software.signature_key;
     // This version runs, so it is installed: nothing older is taken from now on.
     sources.highestSoftware = Remember(kHighestSoftware, software.version);
-    sources.highestFirmware = ReadSettingText(HighestFirmwareName(deviceType_));
+    sources.highestFirmware = ReadSettingText(HighestFirmwareName(catalogue_.currentDeviceType()));
     upgrades_.SetSources(sources);
     if (auto* page = pages_.Find<SettingsPage>())
         page->SetOfferLookup([this](UpgradeKind kind) { return OfferOf(kind); });

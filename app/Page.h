@@ -27,6 +27,8 @@ enum class PageEvent {
     KeysChanged,      // key assignments of the current profile changed
     LightChanged,     // the light mode or its settings changed
     LanguageChanged,  // the language changed (each page also gets ApplyLanguage)
+    KeyboardChanged,  // another keyboard (or its renewed database) is configured: outside
+                      // listeners only, pages hear OnKeyboardLoaded
 };
 
 class Page {
@@ -71,7 +73,8 @@ public:
     /// Whether this page wants live frames now and from where. Worker thread: answer from state
     /// that is safe to read there (atomics).
     virtual Tessarin::LiveSource LiveColoursWanted() { return Tessarin::LiveSource::None; }
-    /// Fills `keys` with the next live frame's colours and shows them. Worker thread.
+    /// Fills `keys` with the next live frame's colours and publishes them for the page's keyboard
+    /// view, which takes them on the UI thread (the worker touches no control). Worker thread.
     virtual bool RenderLiveColours(Tessarin::LiveSource, std::vector<Tessarin::ViewKey>&) {
         return false;
     }

@@ -9,6 +9,7 @@
 #include "storage/DeviceDatabase.h"
 #include "storage/ProfileList.h"
 #include "vornui/MDialog.h"
+#include "vornui/ThreadCheck.h"
 #include "vornui/controls/MPanel.h"
 
 using namespace VornUI;
@@ -62,6 +63,7 @@ PageDirectory::PageDirectory(MDialog& window, DeviceLink& link, DeviceCatalogue&
 PageDirectory::~PageDirectory() = default;
 
 void PageDirectory::Build() {
+    AssertUiThread();
     for (size_t position = 0; position < entries_.size(); ++position) {
         Entry& entry = entries_[position];
         const int visible = position == size_t(kHomePosition) ? 1 : 0;
@@ -75,6 +77,7 @@ void PageDirectory::Build() {
 }
 
 void PageDirectory::Layout(const CRect& panel) {
+    AssertUiThread();
     for (Entry& entry : entries_) {
         if (entry.panel) entry.panel->SetRect(panel);
         if (entry.page) entry.page->Layout(panel);
@@ -91,6 +94,7 @@ Page* PageDirectory::PageAt(int position) const {
 }
 
 bool PageDirectory::Notify(UINT id, UINT code, UINT wParam, LPARAM lParam) {
+    AssertUiThread();
     for (Entry& entry : entries_) {
         if (!entry.page) continue;
         for (const IdRange& range : entry.row->controls) {
@@ -103,6 +107,7 @@ bool PageDirectory::Notify(UINT id, UINT code, UINT wParam, LPARAM lParam) {
 }
 
 bool PageDirectory::Message(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    AssertUiThread();
     bool taken = false;
     for (Entry& entry : entries_) {
         if (!entry.page) continue;
@@ -116,6 +121,7 @@ bool PageDirectory::Message(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& res
 }
 
 void PageDirectory::Show(int position) {
+    AssertUiThread();
     const int before = shown_;
     shown_ = position;
     for (int p = 0; p < int(entries_.size()); ++p) {
@@ -127,11 +133,13 @@ void PageDirectory::Show(int position) {
 }
 
 void PageDirectory::SetWindowVisible(bool visible) {
+    AssertUiThread();
     if (windowVisible_.exchange(visible) == visible) return;
     if (Page* page = PageAt(shown_)) page->OnShown(visible);
 }
 
 void PageDirectory::ApplyLanguage() {
+    AssertUiThread();
     profiles_->Relocalise();
     for (Entry& entry : entries_) {
         if (entry.page) entry.page->ApplyLanguage();
@@ -139,17 +147,21 @@ void PageDirectory::ApplyLanguage() {
 }
 
 void PageDirectory::DatabaseOpened() {
+    AssertUiThread();
     profiles_->Load();
     currentProfile_ = profiles_->CurrentProfile();
 }
 
 void PageDirectory::KeyboardLoaded(const LayoutInfo& layout) {
+    AssertUiThread();
     for (Entry& entry : entries_) {
         if (entry.page) entry.page->OnKeyboardLoaded(layout);
     }
+    for (const EventListener& listener : listeners_) listener(PageEvent::KeyboardChanged);
 }
 
 void PageDirectory::ReloadPages(Tessarin::PageReload which) {
+    AssertUiThread();
     const int flags = ReloadFlags(which, catalogue_.layout().page_flags);
     for (Entry& entry : entries_) {
         if (entry.page && (entry.row->pageFlag & flags) != 0) entry.page->Reload();
@@ -184,6 +196,7 @@ bool PageDirectory::RenderLiveColours(Tessarin::LiveSource source,
 }
 
 void PageDirectory::ShowWaitDialog() {
+    AssertUiThread();
     // A task dropped for want of a keyboard would never close the dialog.
     if (!KeyboardReady() || waitQuiet_) return;
     // The previous dialog object is freed only now: its window may still be closing.
@@ -214,22 +227,27 @@ void PageDirectory::PostToUi(std::function<void()> task) {
 }
 
 const LayoutInfo& PageDirectory::Layout() {
+    AssertUiThread();
     return catalogue_.layout();
 }
 
 int PageDirectory::DeviceType() {
+    AssertUiThread();
     return catalogue_.currentDeviceType();
 }
 
 const SoftwareInfo& PageDirectory::Software() {
+    AssertUiThread();
     return catalogue_.software();
 }
 
 std::vector<KeyboardEntry> PageDirectory::Interfaces() {
+    AssertUiThread();
     return catalogue_.interfaces();
 }
 
 void PageDirectory::RenewKeyboardDatabase(int deviceType) {
+    AssertUiThread();
     DeviceDatabase& database = DeviceDatabase::Instance();
     database.CloseForDevice();
     database.DeleteDatabaseFile(catalogue_.dataFolder(), catalogue_.currentKeyboardName());
@@ -238,6 +256,7 @@ void PageDirectory::RenewKeyboardDatabase(int deviceType) {
 }
 
 ProfileList& PageDirectory::Profiles() {
+    AssertUiThread();
     return *profiles_;
 }
 
@@ -254,6 +273,7 @@ bool PageDirectory::KeyboardReady() {
 }
 
 void PageDirectory::ApplyLight() {
+    AssertUiThread();
     link_.ApplyLight();
 }
 
@@ -266,6 +286,7 @@ void PageDirectory::LiveColoursChanged() {
 }
 
 void PageDirectory::NotifyPages(const Page* from, PageEvent event) {
+    AssertUiThread();
     if (event == PageEvent::ProfileChanged || event == PageEvent::ProfilesChanged)
         currentProfile_ = profiles_->CurrentProfile();
     for (Entry& entry : entries_) {

@@ -71,7 +71,8 @@ public:
     /// The database of a keyboard was opened: the profile list is loaded from it (a new database
     /// gets its default profiles) and its active profile becomes current.
     void DatabaseOpened();
-    /// A keyboard's layout was loaded: every page hears it.
+    /// A keyboard's layout was loaded: every page hears it, then the listeners hear
+    /// PageEvent::KeyboardChanged.
     void KeyboardLoaded(const LayoutInfo& layout);
     /// Reloads the pages the reason names (the worker's reload, after a reset).
     void ReloadPages(Tessarin::PageReload which);
@@ -94,12 +95,15 @@ public:
     /// While set, ShowWaitDialog shows nothing: changes a script makes store and send as usual,
     /// but nobody waits at the window for them. UI thread.
     void SetWaitDialogQuiet(bool quiet) { waitQuiet_ = quiet; }
+    /// How the window follows the focused application, once chosen. UI thread.
+    void SetFocusSource(Tessarin::FocusSource source) { focusSource_ = source; }
 
     // --- PageHost ---
     VornUI::MDialog& Window() override { return window_; }
     bool WindowVisible() override { return windowVisible_; }
     void ShowWaitDialog() override;
     void PostToUi(std::function<void()> task) override;
+    Tessarin::FocusSource FocusSourceInUse() override { return focusSource_; }
     const LayoutInfo& Layout() override;
     int DeviceType() override;
     const SoftwareInfo& Software() override;
@@ -144,4 +148,5 @@ private:
     std::atomic<bool> windowVisible_{true};
     int waitShowing_ = 0;  // wait dialogs in their modal loops
     bool waitQuiet_ = false;
+    Tessarin::FocusSource focusSource_ = Tessarin::FocusSource::External;
 };

@@ -11,6 +11,7 @@
 #include "app/LayoutInfo.h"
 #include "app/Page.h"
 #include "base/WideString.h"
+#include "platform/DesktopSession.h"
 
 namespace VornUI {
 class MDialog;
@@ -31,6 +32,9 @@ public:
     virtual void ShowWaitDialog() = 0;
     /// Runs `task` on the UI thread soon (for a page's own threads). Any thread.
     virtual void PostToUi(std::function<void()> task) = 0;
+    /// How the window follows the focused application (for the light page's sources line).
+    /// UI thread.
+    virtual Tessarin::FocusSource FocusSourceInUse() { return Tessarin::FocusSource::External; }
 
     // --- the loaded keyboard (UI thread) -----------------------------------------------------
     /// The loaded keyboard's layout (empty before one is selected).

@@ -21,6 +21,11 @@ void ProfileFollower::ApplicationsChanged() {
     Apply();
 }
 
+void ProfileFollower::KeyboardChanged() {
+    handChosen_ = hooks_.currentProfile();
+    waiting_ = true;
+}
+
 void ProfileFollower::Retry() {
     if (waiting_) Apply();
 }

@@ -35,6 +35,9 @@ public:
     void ApplicationsChanged();
     /// Tries again what could not be done before.
     void Retry();
+    /// Another keyboard is configured: its current profile is the one chosen by hand, and the
+    /// focused application's profile of that keyboard is due at the next Retry.
+    void KeyboardChanged();
 
     /// The profile the user chose last (0 before the first report).
     int HandChosen() const { return handChosen_; }

@@ -37,9 +37,17 @@ VirtualKeyboardRequest VirtualKeyboardFrom(const CommandLine& line) {
             request.when = VirtualKeyboardRequest::When::WhenNoKeyboard;
             break;
     }
-    request.folder = line.virtualKeyboardFolder.empty()
-                         ? ToUtf8(GetDataFolder(GetSoftwareName()) + L"virtual-keyboard")
-                         : line.virtualKeyboardFolder;
+    // Keyboards given without a folder keep theirs in the data folder, numbered from the second.
+    const std::string defaultFolder =
+        ToUtf8(GetDataFolder(GetSoftwareName()) + L"virtual-keyboard");
+    for (size_t i = 0; i < line.virtualKeyboardFolders.size(); ++i) {
+        VirtualKeyboardRequest::Keyboard keyboard;
+        keyboard.folder = line.virtualKeyboardFolders[i];
+        if (keyboard.folder.empty())
+            keyboard.folder = i == 0 ? defaultFolder : defaultFolder + "-" + std::to_string(i + 1);
+        if (i < line.virtualKeyboardModels.size()) keyboard.model = line.virtualKeyboardModels[i];
+        request.keyboards.push_back(keyboard);
+    }
     return request;
 }
 
@@ -61,11 +69,12 @@ void ServeRequests(SingleInstance& guard, KeyboardDlg& window, bool virtualKeybo
     });
     if (virtualKeyboard) {
         // Both go through the same hot-plug path as a real keyboard's arrival and removal.
-        guard.RegisterVerb("virtual plug", [&window](const std::string&) {
-            window.deviceLink().PlugVirtualKeyboard(true);
+        // "virtual unplug QL-65" names one of two; without a name the first one.
+        guard.RegisterVerb("virtual plug", [&window](const std::string& model) {
+            window.deviceLink().PlugVirtualKeyboard(true, model);
         });
-        guard.RegisterVerb("virtual unplug", [&window](const std::string&) {
-            window.deviceLink().PlugVirtualKeyboard(false);
+        guard.RegisterVerb("virtual unplug", [&window](const std::string& model) {
+            window.deviceLink().PlugVirtualKeyboard(false, model);
         });
     }
     guard.StartListening();

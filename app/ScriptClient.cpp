@@ -8,6 +8,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "base/JsonText.h"
 #include "platform/BusClient.h"
 
 namespace {
@@ -15,32 +16,20 @@ namespace {
 // --- output helpers ----------------------------------------------------------------------------
 
 std::string Json(const std::string& text) {
-    std::string quoted = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-            case '"':
-                quoted += "\\\"";
-                break;
-            case '\\':
-                quoted += "\\\\";
-                break;
-            case '\n':
-                quoted += "\\n";
-                break;
-            case '\t':
-                quoted += "\\t";
-                break;
-            default:
-                if (c < 0x20) {
-                    char escaped[8];
-                    std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-                    quoted += escaped;
-                } else {
-                    quoted += char(c);
-                }
-        }
+    return Tessarin::JsonString(text);
+}
+
+/// ListKeyboards' rows as JSON objects.
+std::string KeyboardsJson(const BusValue& rows) {
+    std::string list = "[";
+    for (const BusValue& row : rows.Items()) {
+        list += std::string(list.size() > 1 ? ", " : "") +
+                "{\"name\": " + Json(row.Items()[0].Text()) +
+                ", \"type\": " + std::to_string(row.Items()[1].Integer()) +
+                ", \"connected\": " + (row.Items()[2].Truth() ? "true" : "false") +
+                ", \"configured\": " + (row.Items()[3].Truth() ? "true" : "false") + "}";
     }
-    return quoted + "\"";
+    return list + "]";
 }
 
 /// Any value as JSON: dictionaries with text keys become objects, other containers arrays.
@@ -212,11 +201,43 @@ std::string FullPath(const std::string& path) {
 
 using Words = std::vector<std::string>;
 
+/// "Screen:" and "Focus:" lines: how the screen is read and the focus followed.
+void PrintSources(Context& c, const BusValue& sources) {
+    auto text = [&](const char* key) {
+        const BusValue* value = sources.Find(key);
+        return value ? value->Text() : std::string();
+    };
+    static const std::pair<const char*, const char*> kScreen[] = {
+        {"portal", "desktop portal (PipeWire)"},
+        {"x11-root", "X root window"},
+        {"none", "none (no display)"},
+    };
+    static const std::pair<const char*, const char*> kFocus[] = {
+        {"x11-active-window", "X11 active window"},
+        {"wlr-foreign-toplevel", "compositor's toplevel list (wlr-foreign-toplevel)"},
+        {"external", "reported by the desktop (FocusChanged)"},
+    };
+    auto named = [](const auto& table, const std::string& key) {
+        for (const auto& [word, name] : table)
+            if (key == word) return std::string(name);
+        return key;
+    };
+    c.out << "Screen:    " << named(kScreen, text("screen"));
+    const std::string state = text("screen_state");
+    if (state != "off") {
+        c.out << ", " << state;
+        if (!text("screen_reason").empty()) c.out << " (" << text("screen_reason") << ")";
+    }
+    c.out << "\nFocus:     " << named(kFocus, text("focus")) << "\n";
+}
+
 int Status(Context& c, const Words&) {
     const BusClient::Result keyboard = c.Call("GetKeyboard");
     if (!keyboard.ok) return c.Failed(keyboard);
     const BusClient::Result profile = c.Call("GetActiveProfile");
     const BusClient::Result light = c.Call("GetLight");
+    const BusClient::Result keyboards = c.Call("ListKeyboards");
+    const BusClient::Result sources = c.Call("GetSources");
     const BusValue& k = keyboard.values[0];
     const bool connected = k.Find("connected") && k.Find("connected")->Truth();
     if (c.json) {
@@ -225,13 +246,23 @@ int Status(Context& c, const Words&) {
             c.out << ", \"profile\": {\"id\": " << profile.values[0].Integer()
                   << ", \"name\": " << Json(profile.values[1].Text()) << "}";
         if (light.ok) c.out << ", \"light\": " << Json(light.values[0]);
+        if (keyboards.ok) c.out << ", \"keyboards\": " << KeyboardsJson(keyboards.values[0]);
+        if (sources.ok) c.out << ", \"sources\": " << Json(sources.values[0]);
         c.out << "}\n";
         return kExitDone;
     }
     c.out << "Keyboard:  " << k.Find("name")->Text() << " (type " << k.Find("type")->Integer()
-          << "), " << (connected ? "connected" : "not connected");
+          << "), configured, " << (connected ? "connected" : "not connected");
     if (!k.Find("firmware")->Text().empty()) c.out << ", firmware " << k.Find("firmware")->Text();
     c.out << "\n";
+    if (keyboards.ok) {
+        // The other keyboards plugged in, which 'keyboard select' can switch to.
+        for (const BusValue& row : keyboards.values[0].Items()) {
+            if (row.Items()[2].Truth() && !row.Items()[3].Truth())
+                c.out << "Also:      " << row.Items()[0].Text() << " (type "
+                      << row.Items()[1].Integer() << "), connected\n";
+        }
+    }
     if (profile.ok)
         c.out << "Profile:   " << profile.values[0].Integer() << " " << profile.values[1].Text()
               << "\n";
@@ -245,6 +276,33 @@ int Status(Context& c, const Words&) {
               << ColourText(unsigned(l.Find("colour")->Integer()))
               << (l.Find("multicolour")->Truth() ? " (multicolour)" : "") << "\n";
     }
+    if (sources.ok) PrintSources(c, sources.values[0]);
+    return kExitDone;
+}
+
+int KeyboardList(Context& c, const Words&) {
+    const BusClient::Result result = c.Call("ListKeyboards");
+    if (!result.ok) return c.Failed(result);
+    if (c.json) {
+        c.out << KeyboardsJson(result.values[0]) << "\n";
+        return kExitDone;
+    }
+    for (const BusValue& row : result.values[0].Items()) {
+        char type[16];
+        std::snprintf(type, sizeof type, "%4d  ", int(row.Items()[1].Integer()));
+        c.out << (row.Items()[3].Truth() ? "* " : "  ") << type << row.Items()[0].Text()
+              << (row.Items()[2].Truth() ? "  connected" : "  not connected") << "\n";
+    }
+    return kExitDone;
+}
+
+int KeyboardSelect(Context& c, const Words& words) {
+    const BusClient::Result result = c.Call("SelectKeyboard", {BusValue::String(words[0])});
+    if (!result.ok) return c.Failed(result);
+    if (c.json)
+        c.out << "{\"keyboard\": " << Json(result.values[0].Text()) << "}\n";
+    else
+        c.out << "configuring " << result.values[0].Text() << "\n";
     return kExitDone;
 }
 
@@ -470,6 +528,115 @@ int Watch(Context& c, const Words&) {
     return kExitDone;
 }
 
+/// One name a line, as the other commands take them: for shell completion and scripts.
+int Names(Context& c, const Words& words) {
+    const std::string what = Lower(words[0]);
+    if (what == "profiles" || what == "modes") {
+        const BusClient::Result result =
+            c.Call(what == "profiles" ? "ListProfiles" : "ListLightModes");
+        if (!result.ok) return c.Failed(result);
+        for (const BusValue& row : result.values[0].Items()) c.out << row.Items()[1].Text() << "\n";
+        return kExitDone;
+    }
+    if (what != "keys")
+        return c.Usage("'names' lists profiles, modes or keys, not '" + words[0] + "'");
+    const BusClient::Result result = c.Call("ListKeys");
+    if (!result.ok) return c.Failed(result);
+    // A name that several keys share does not name a key: those keys are given by their codes.
+    std::vector<std::string> folded;
+    for (const BusValue& row : result.values[0].Items())
+        folded.push_back(Lower(row.Items()[1].Text()));
+    for (const BusValue& row : result.values[0].Items()) {
+        const std::string& name = row.Items()[1].Text();
+        if (!name.empty() && std::count(folded.begin(), folded.end(), Lower(name)) == 1) {
+            c.out << name << "\n";
+        } else {
+            char code[8];
+            std::snprintf(code, sizeof code, "0x%02X", unsigned(row.Items()[0].Integer()));
+            c.out << code << "\n";
+        }
+    }
+    return kExitDone;
+}
+
+/// Prints the SDK server's state; exit code 1 when it is switched on but does not listen.
+int SdkPrint(Context& c, const BusValue& state) {
+    auto field = [&](const char* name) {
+        const BusValue* value = state.Find(name);
+        return value ? *value : BusValue();
+    };
+    const bool enabled = field("enabled").Truth(), listening = field("listening").Truth();
+    const std::string where = field("address").Text().find(':') != std::string::npos
+                                  ? "[" + field("address").Text() + "]"
+                                  : field("address").Text();
+    const std::string endpoint = where + ":" + std::to_string(field("port").Integer());
+    if (c.json) {
+        c.out << Json(state) << "\n";
+    } else if (!enabled) {
+        c.out << "SDK server: off (would listen on " << endpoint << ")\n";
+    } else if (!listening) {
+        c.out << "SDK server: on, not listening: " << field("error").Text() << "\n";
+    } else {
+        c.out << "SDK server: on, listening on " << endpoint << "\n";
+        const std::string clients = Joined(field("clients"), ", ");
+        c.out << "clients: " << (field("clients").Items().empty() ? "none" : clients) << "\n";
+        if (!field("driver").Text().empty())
+            c.out << "driving the lights: " << field("driver").Text() << "\n";
+    }
+    return enabled && !listening ? kExitRefused : kExitDone;
+}
+
+int SdkShow(Context& c, const Words&) {
+    const BusClient::Result result = c.Call("GetSdkServer");
+    if (!result.ok) return c.Failed(result);
+    return SdkPrint(c, result.values[0]);
+}
+
+/// "PORT", "ADDRESS", "ADDRESS:PORT" or "[IPv6]:PORT" read into an address and a port (empty
+/// and 0 keep the remembered ones). False when the port is no number.
+bool ReadEndpoint(const std::string& text, std::string& address, int& port) {
+    std::string portText;
+    if (IsNumber(text)) {
+        portText = text;
+    } else if (!text.empty() && text[0] == '[') {
+        const size_t close = text.find(']');
+        if (close == std::string::npos) return false;
+        address = text.substr(1, close - 1);
+        if (close + 1 < text.size()) {
+            if (text[close + 1] != ':') return false;
+            portText = text.substr(close + 2);
+        }
+    } else if (std::count(text.begin(), text.end(), ':') == 1) {
+        address = text.substr(0, text.find(':'));
+        portText = text.substr(text.find(':') + 1);
+    } else {
+        address = text;
+    }
+    if (portText.empty()) return true;
+    if (!IsNumber(portText) || std::stol(portText) < 1 || std::stol(portText) > 65535) return false;
+    port = int(std::stol(portText));
+    return true;
+}
+
+int SdkSwitchTo(Context& c, bool on, const Words& words) {
+    std::string address;
+    int port = 0;
+    if (!words.empty() && !ReadEndpoint(words[0], address, port))
+        return c.Usage("'" + words[0] + "' is no [ADDRESS:]PORT (a port is 1 to 65535)");
+    const BusClient::Result result = c.Call(
+        "SetSdkServer", {BusValue::Bool(on), BusValue::String(address), BusValue::Int(port)});
+    if (!result.ok) return c.Failed(result);
+    return SdkPrint(c, result.values[0]);
+}
+
+int SdkOn(Context& c, const Words& words) {
+    return SdkSwitchTo(c, true, words);
+}
+
+int SdkOff(Context& c, const Words& words) {
+    return SdkSwitchTo(c, false, words);
+}
+
 int Help(Context& c, const Words&) {
     c.out << ScriptUsage();
     return kExitDone;
@@ -485,6 +652,8 @@ constexpr size_t kAny = size_t(-1);
 
 const CommandRow kCommands[] = {
     {"status", 0, 0, &Status},
+    {"keyboard list", 0, 0, &KeyboardList},
+    {"keyboard select", 1, 1, &KeyboardSelect},
     {"profile list", 0, 0, &ProfileList},
     {"profile set", 1, 1, &ProfileSet},
     {"profile apps", 1, kAny, &ProfileApps},
@@ -505,6 +674,10 @@ const CommandRow kCommands[] = {
     {"import", 1, 1, &Import},
     {"focus", 0, 1, &Focus},
     {"watch", 0, 0, &Watch},
+    {"names", 1, 1, &Names},
+    {"sdk", 0, 0, &SdkShow},
+    {"sdk on", 0, 1, &SdkOn},
+    {"sdk off", 0, 0, &SdkOff},
     {"help", 0, 0, &Help},
 };
 
@@ -563,7 +736,11 @@ const char* ScriptUsage() {
            "Ask the running program to do COMMAND. Colours are #RRGGBB or a name (red, off …);\n"
            "keys are names as 'keys' lists them (Esc, F1, A), or codes (0x04); all=COLOUR is\n"
            "every key.\n\n"
-           "  status                         keyboard, active profile and light\n"
+           "  status                         keyboard, active profile, light, and how the screen\n"
+           "                                 is read and the focus followed\n"
+           "  keyboard list                  the keyboards; * marks the configured one\n"
+           "  keyboard select NAME           configure another connected keyboard (by name,\n"
+           "                                 layout name or type: QL-65, 302)\n"
            "  profile list                   profiles; * marks the active one\n"
            "  profile set ID|NAME            make a profile active (written to the keyboard)\n"
            "  profile apps ID|NAME [APP]...  the applications that bring the profile (none: no\n"
@@ -584,7 +761,15 @@ const char* ScriptUsage() {
            "  import FILE                    load FILE into the active profile\n"
            "  focus [APP]                    report the focused application (for desktops the\n"
            "                                 program cannot watch itself)\n"
-           "  watch                          print the program's signals as they come\n\n"
+           "  watch                          print the program's signals as they come\n"
+           "  sdk                            the OpenRGB SDK server: on or off, where it listens,\n"
+           "                                 its clients\n"
+           "  sdk on [ADDRESS:][PORT]        switch it on (remembered); 127.0.0.1:6742 unless\n"
+           "                                 named ([::1]:PORT for IPv6)\n"
+           "  sdk off                        switch it off: nothing listens\n"
+           "  names profiles|modes|keys      the names the commands take, one a line (for shell\n"
+           "                                 completion)\n"
+           "  help                           this summary\n\n"
            "Exit codes: 0 done, 1 refused by the program, 2 command not understood,\n"
            "3 the program is not running, 4 no keyboard connected.\n";
 }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "base/WideString.h"
 #include "device/KeyboardSession.h"
 #include "device/TaskCodes.h"
+#include "platform/DesktopSession.h"
+#include "platform/ScreenGrabber.h"
 
 class ProfileList;
 
@@ -28,6 +31,24 @@ struct KeyboardStatus {
     WideString name;  // the catalogue's keyboard name
     int deviceType = 0;
     WideString firmware;  // as the keyboard reports it, empty when unknown
+};
+
+/// One keyboard of the catalogue as scripts see it.
+struct KeyboardListing {
+    WideString name;
+    int deviceType = 0;
+    WideString layout;        // the layout's name ("QL-65")
+    bool connected = false;   // the last scan found it
+    bool configured = false;  // the pages and commands are its
+};
+
+/// How the screen is read and the focus followed, as scripts see it.
+struct SourcesStatus {
+    Tessarin::ScreenSource screen = Tessarin::ScreenSource::None;
+    bool screenActive = false;  // a screen mode runs
+    Tessarin::GrabberState screenState = Tessarin::GrabberState::Starting;
+    std::string screenReason;
+    Tessarin::FocusSource focus = Tessarin::FocusSource::External;
 };
 
 /// The key page's profile actions.
@@ -62,6 +83,8 @@ public:
     virtual void SetDirection(int direction) = 0;
     /// A colour as 0x00BBGGRR, as the colour wheel gives it.
     virtual void SetColour(uint32_t bgr) = 0;
+    /// Checks or unchecks the multicolour box, as a click on it does.
+    virtual void SetMulticolour(bool on) = 0;
     /// Gives keys (key code, 0x00BBGGRR) their per-key colours in the per-key mode, choosing
     /// that mode first when another one is selected, and stores and sends them.
     virtual void SetKeyColours(const std::vector<std::pair<int, uint32_t>>& colours) = 0;
@@ -76,6 +99,13 @@ public:
     /// The loaded keyboard's layout (empty before one is loaded).
     virtual const LayoutInfo& Layout() = 0;
     virtual KeyboardStatus Keyboard() = 0;
+    /// Every keyboard of the catalogue the program configures, in catalogue order.
+    virtual std::vector<KeyboardListing> Keyboards() = 0;
+    /// Makes the connected keyboard of `deviceType` the configured one, as a click on it in the
+    /// device list does (the worker switches when the tasks before it are done). `done` runs on
+    /// the UI thread afterwards: true when that keyboard is configured then, false when it could
+    /// not be (unplugged meanwhile).
+    virtual void SelectKeyboard(int deviceType, std::function<void(bool selected)> done) = 0;
     /// The pages' actions, or null when the page is not there.
     virtual ProfileActions* ProfilePage() = 0;
     virtual LightActions* LightPage() = 0;
@@ -84,6 +114,8 @@ public:
     /// dialog does not count.
     virtual bool DialogOpen() = 0;
 
+    /// How the screen is read and the focus followed now. UI thread.
+    virtual SourcesStatus Sources() { return {}; }
     /// Where the light page takes live frames from now (music, screen). Any thread.
     virtual Tessarin::LiveSource PageLiveSource() = 0;
     /// Hands a script's live frame to the worker, which sends the newest one at most

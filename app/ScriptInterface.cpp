@@ -3,11 +3,22 @@
 
 namespace {
 
-// Colours are 0xRRGGBB. Keys are named by the layout's key names ("Esc", "F1", "A"), their
+// Keyboards are named by their name, layout name or device type ("Quenla QL-65", "QL-65",
+// "302"). Colours are 0xRRGGBB. Keys are named by the layout's key names ("Esc", "F1", "A"), their
 // descriptions, or their codes ("0x04"). A profile id of 0 means the active profile.
 constexpr const char* kMembers = R"XML(
     <method name="GetKeyboard">
       <arg name="keyboard" type="a{sv}" direction="out"/>
+    </method>
+    <method name="ListKeyboards">
+      <arg name="keyboards" type="a(sibb)" direction="out"/>
+    </method>
+    <method name="SelectKeyboard">
+      <arg name="keyboard" type="s" direction="in"/>
+      <arg name="name" type="s" direction="out"/>
+    </method>
+    <method name="GetSources">
+      <arg name="sources" type="a{sv}" direction="out"/>
     </method>
     <method name="ListProfiles">
       <arg name="profiles" type="a(isbas)" direction="out"/>
@@ -69,6 +80,15 @@ constexpr const char* kMembers = R"XML(
       <arg name="colours" type="a{su}" direction="in"/>
     </method>
     <method name="EndFrames"/>
+    <method name="GetSdkServer">
+      <arg name="server" type="a{sv}" direction="out"/>
+    </method>
+    <method name="SetSdkServer">
+      <arg name="enabled" type="b" direction="in"/>
+      <arg name="address" type="s" direction="in"/>
+      <arg name="port" type="i" direction="in"/>
+      <arg name="server" type="a{sv}" direction="out"/>
+    </method>
     <signal name="ProfileChanged">
       <arg name="id" type="i"/>
       <arg name="name" type="s"/>
@@ -80,6 +100,10 @@ constexpr const char* kMembers = R"XML(
     <signal name="ConnectionChanged">
       <arg name="connected" type="b"/>
       <arg name="keyboard" type="s"/>
+    </signal>
+    <signal name="KeyboardChanged">
+      <arg name="name" type="s"/>
+      <arg name="type" type="i"/>
     </signal>
 )XML";
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "app/KeyboardNames.h"
 #include "app/Language.h"
 #include "app/ProfileFollower.h"
 #include "app/ScriptInterface.h"
@@ -61,6 +62,24 @@ const LayoutLightMode* FindMode(const LayoutInfo& layout, int mode) {
     return nullptr;
 }
 
+/// Where the screen capture stands, as a word: "off" while no screen mode runs, "starting"
+/// (the desktop is asked, or the first picture is on its way), "running", "paused" (the user
+/// declined to share the screen) or "retrying" (the stream ended; a new one follows).
+const char* ScreenStateName(const SourcesStatus& sources) {
+    if (!sources.screenActive) return "off";
+    switch (sources.screenState) {
+        case Tessarin::GrabberState::Ready:
+            return "running";
+        case Tessarin::GrabberState::Refused:
+            return "paused";
+        case Tessarin::GrabberState::Lost:
+            return "retrying";
+        case Tessarin::GrabberState::Starting:
+            break;
+    }
+    return "starting";
+}
+
 /// A key → colour map of the bus as pairs.
 std::vector<std::pair<std::string, uint32_t>> MapEntries(const BusValue& map) {
     std::vector<std::pair<std::string, uint32_t>> entries;
@@ -76,6 +95,9 @@ std::vector<std::pair<std::string, uint32_t>> MapEntries(const BusValue& map) {
 const std::vector<ScriptService::Route>& ScriptService::Routes() {
     static const std::vector<Route> routes = {
         {"GetKeyboard", &ScriptService::GetKeyboard, false},
+        {"ListKeyboards", &ScriptService::ListKeyboards, false},
+        {"SelectKeyboard", &ScriptService::SelectKeyboard, true},
+        {"GetSources", &ScriptService::GetSources, false},
         {"ListProfiles", &ScriptService::ListProfiles, false},
         {"GetActiveProfile", &ScriptService::GetActiveProfile, false},
         {"SetActiveProfile", &ScriptService::SetActiveProfile, true},
@@ -95,6 +117,8 @@ const std::vector<ScriptService::Route>& ScriptService::Routes() {
         {"SetKeyColours", &ScriptService::SetKeyColours, true},
         {"PushFrame", &ScriptService::PushFrame, false},
         {"EndFrames", &ScriptService::EndFrames, true},
+        {"GetSdkServer", &ScriptService::GetSdkServer, false},
+        {"SetSdkServer", &ScriptService::SetSdkServer, false},
     };
     return routes;
 }
@@ -134,7 +158,10 @@ void ScriptService::HandleCall(const std::string& method, Arguments arguments, R
                  "the window waits for an answer in a dialog; close it and try again");
             return;
         }
+        // A handler whose answer comes later keeps the reply it finds here.
+        current_ = reply;
         (this->*route->handler)(arguments, *reply);
+        current_.reset();
     });
 }
 
@@ -156,6 +183,65 @@ void ScriptService::GetKeyboard(const Arguments&, BusReply& reply) {
                                   {"name", BusValue::String(ToUtf8(keyboard.name))},
                                   {"type", BusValue::Int(keyboard.deviceType)},
                                   {"firmware", BusValue::String(ToUtf8(keyboard.firmware))}})});
+}
+
+void ScriptService::ListKeyboards(const Arguments&, BusReply& reply) {
+    std::vector<BusValue> rows;
+    for (const KeyboardListing& keyboard : host_.Keyboards()) {
+        rows.push_back(BusValue::Struct(
+            {BusValue::String(ToUtf8(keyboard.name)), BusValue::Int(keyboard.deviceType),
+             BusValue::Bool(keyboard.connected), BusValue::Bool(keyboard.configured)}));
+    }
+    reply.Return({BusValue::Array("(sibb)", std::move(rows))});
+}
+
+void ScriptService::SelectKeyboard(const Arguments& arguments, BusReply& reply) {
+    const std::string& text = arguments[0].Text();
+    // Names, layout names and type numbers are short; a long text names nothing.
+    constexpr size_t kLongestName = 256;
+    const std::vector<KeyboardListing> listing = host_.Keyboards();
+    std::vector<KeyboardEntry> keyboards;
+    for (const KeyboardListing& keyboard : listing) {
+        KeyboardEntry entry;
+        entry.name = keyboard.name;
+        entry.device_type = keyboard.deviceType;
+        entry.device_info = keyboard.layout;
+        keyboards.push_back(entry);
+    }
+    const KeyboardEntry* named =
+        text.size() <= kLongestName ? FindKeyboard(keyboards, FromUtf8(text)) : nullptr;
+    if (!named) {
+        Fail(reply, "NotFound",
+             "there is no keyboard " + Quoted(text) + " ('Tessarin --ctl keyboard list')");
+        return;
+    }
+    const std::string name = ToUtf8(named->name);
+    const KeyboardListing& chosen = listing[size_t(named - keyboards.data())];
+    if (!chosen.connected) {
+        Fail(reply, "NoKeyboard", name + " is not connected");
+        return;
+    }
+    if (chosen.configured) {
+        reply.Return({BusValue::String(name)});
+        return;
+    }
+    // The worker switches once the tasks before it are done; the answer waits for it.
+    Reply later = current_;
+    host_.SelectKeyboard(named->device_type, [this, later, name](bool selected) {
+        if (selected)
+            later->Return({BusValue::String(name)});
+        else
+            Fail(*later, "NoKeyboard", name + " was unplugged before it could be configured");
+    });
+}
+
+void ScriptService::GetSources(const Arguments&, BusReply& reply) {
+    const SourcesStatus sources = host_.Sources();
+    reply.Return(
+        {BusValue::Dict({{"screen", BusValue::String(Tessarin::ScreenSourceName(sources.screen))},
+                         {"screen_state", BusValue::String(ScreenStateName(sources))},
+                         {"screen_reason", BusValue::String(sources.screenReason)},
+                         {"focus", BusValue::String(Tessarin::FocusSourceName(sources.focus))}})});
 }
 
 void ScriptService::ListProfiles(const Arguments&, BusReply& reply) {
@@ -523,6 +609,50 @@ void ScriptService::EndFrames(const Arguments&, BusReply& reply) {
     reply.Return();
 }
 
+// --- the SDK server ------------------------------------------------------------------------------
+
+BusValue ScriptService::SdkState() {
+    const SdkStatus status = sdk_->Status();
+    return BusValue::Dict({
+        {"enabled", BusValue::Bool(status.enabled)},
+        {"listening", BusValue::Bool(status.listening)},
+        {"address", BusValue::String(status.address)},
+        {"port", BusValue::Int(status.port)},
+        {"error", BusValue::String(status.error)},
+        {"clients", BusValue::Strings(status.clients)},
+        {"driver", BusValue::String(status.driver)},
+    });
+}
+
+void ScriptService::GetSdkServer(const Arguments&, BusReply& reply) {
+    if (!sdk_) {
+        Fail(reply, "NotSupported", "this program has no SDK server");
+        return;
+    }
+    reply.Return({SdkState()});
+}
+
+void ScriptService::SetSdkServer(const Arguments& arguments, BusReply& reply) {
+    if (!sdk_) {
+        Fail(reply, "NotSupported", "this program has no SDK server");
+        return;
+    }
+    const std::string& address = arguments[1].Text();
+    const int64_t port = arguments[2].Integer();
+    if (address.size() > 64) {
+        Fail(reply, "InvalidArgument", Quoted(address) + " is not a numeric IPv4 or IPv6 address");
+        return;
+    }
+    std::string error;
+    if (port < 0 || port > 0xFFFF ||
+        !sdk_->SetEnabled(arguments[0].Truth(), address, int(port), error)) {
+        Fail(reply, "InvalidArgument",
+             error.empty() ? "a port is a number from 1 to 65535" : error);
+        return;
+    }
+    reply.Return({SdkState()});
+}
+
 // --- signals -----------------------------------------------------------------------------------
 
 void ScriptService::OnPageEvent(PageEvent event) {
@@ -545,6 +675,15 @@ void ScriptService::OnPageEvent(PageEvent event) {
         case PageEvent::LightChanged:
             bus_.Emit("LightChanged", {LightState()});
             break;
+        case PageEvent::KeyboardChanged: {
+            // Another keyboard's database: other profiles and another light.
+            const KeyboardStatus keyboard = host_.Keyboard();
+            bus_.Emit("KeyboardChanged", {BusValue::String(ToUtf8(keyboard.name)),
+                                          BusValue::Int(keyboard.deviceType)});
+            bus_.Emit("ProfilesChanged", {});
+            bus_.Emit("LightChanged", {LightState()});
+            break;
+        }
         default:
             break;
     }

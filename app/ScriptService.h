@@ -2,7 +2,7 @@
 // ScriptNames.h, methods and signals: ScriptInterface.cpp). Each call is checked first — a bad
 // argument gets a clear D-Bus error and changes nothing — and then runs on the UI thread through
 // the pages' own actions (ScriptHost.h). Signals tell listeners when the profile, the light
-// setting or the connection changed, whoever changed them.
+// setting, the configured keyboard or the connection changed, whoever changed them.
 //
 // UI thread, except that calls arrive on the bus thread (and are posted on at once).
 #pragma once
@@ -14,6 +14,7 @@
 #include "app/Page.h"
 #include "app/ScriptHost.h"
 #include "app/ScriptNames.h"
+#include "app/SdkSwitch.h"
 #include "platform/BusService.h"
 
 class ProfileFollower;
@@ -35,6 +36,8 @@ public:
     void OnPageEvent(PageEvent event);
     /// The keyboard was connected or went away.
     void OnConnection(bool connected);
+    /// The SDK server that `GetSdkServer` and `SetSdkServer` reach; null: none. UI thread.
+    void SetSdkSwitch(SdkSwitch* sdk) { sdk_ = sdk; }
 
     using Arguments = std::vector<BusValue>;
     using Reply = std::shared_ptr<BusReply>;
@@ -58,6 +61,9 @@ private:
 
     // Handlers, one per method (UI thread).
     void GetKeyboard(const Arguments&, BusReply& reply);
+    void ListKeyboards(const Arguments&, BusReply& reply);
+    void SelectKeyboard(const Arguments& arguments, BusReply& reply);
+    void GetSources(const Arguments&, BusReply& reply);
     void ListProfiles(const Arguments&, BusReply& reply);
     void GetActiveProfile(const Arguments&, BusReply& reply);
     void SetActiveProfile(const Arguments& arguments, BusReply& reply);
@@ -77,6 +83,8 @@ private:
     void SetKeyColours(const Arguments& arguments, BusReply& reply);
     void PushFrame(const Arguments& arguments, BusReply& reply);
     void EndFrames(const Arguments&, BusReply& reply);
+    void GetSdkServer(const Arguments&, BusReply& reply);
+    void SetSdkServer(const Arguments& arguments, BusReply& reply);
 
     /// The profile with `id` (0: the active one); 0 and the reply failed when there is none.
     int FindProfile(int id, BusReply& reply);
@@ -91,12 +99,16 @@ private:
                  BusReply& reply);
     /// The light setting as a dictionary.
     BusValue LightState();
+    /// The SDK server's state as a dictionary.
+    BusValue SdkState();
     /// A script's key → colour map read into codes and stored colours.
     bool KeyColours(const BusValue& map, std::vector<std::pair<int, uint32_t>>& colours,
                     BusReply& reply);
 
     script::ScriptHost& host_;
     ProfileFollower& follower_;
+    Reply current_;  // the reply of the call being handled, for answers that come later
     ScriptNames names_;
+    SdkSwitch* sdk_ = nullptr;
     BusService bus_;
 };

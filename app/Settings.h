@@ -1,6 +1,7 @@
-// Settings.h — the user's settings of the program ("LCID", "exit_mode"), kept in the settings
-// file of the software name. Values are decimal texts; a missing or non-numeric value reads as 0.
-// UI thread (the settings page and start-up); every call opens and closes the file.
+// Settings.h — the user's settings of the program ("LCID", "exit_mode", the screen-sharing
+// permission "screen_cast_token"), kept in the settings file of the software name. Numbers are
+// decimal texts; a missing or non-numeric value reads as 0. UI thread (the settings page, the
+// light page and start-up); every call opens and closes the file.
 #pragma once
 
 #include "base/WideString.h"

@@ -96,6 +96,7 @@ const std::vector<std::pair<UINT, SettingsPage::Handler>>& SettingsPage::Handler
         {kSoftwareUpgrade, &SettingsPage::OnSoftwareUpgrade},
         {kFirmwareUpgrade, &SettingsPage::OnFirmwareUpgrade},
         {kCloseChoice, &SettingsPage::OnCloseChoice},
+        {SettingsPageSdk::kCheckBox, &SettingsPage::OnSdkServer},
     };
     return handlers;
 }
@@ -177,6 +178,8 @@ void SettingsPage::Build(MPanel& panel) {
         view_->SetMouseResponse(0);  // a picture here: it takes no clicks
     }
 
+    sdk_.Build(panel);
+
     ShowAutostartState();
     ApplyLanguage();
 }
@@ -203,7 +206,9 @@ void SettingsPage::Layout(const CRect& panel) {
     place(restore_, y + 402);
     place(software_, y + 452);
     place(firmware_, y + 502);
-    place(progress_, y + 552, 90);
+    place(progress_, y + 552, 66);
+    // The SDK server at the foot of the column, under the download's progress.
+    sdk_.Place(x, y + 624, kControlWidth);
     PlaceView();
 }
 
@@ -243,6 +248,7 @@ void SettingsPage::ApplyLanguage() {
         closeChoice_->AddItem(text_(text::kExitProgram).c_str(), LONG(kExitModeExit));
     }
     ShowCloseChoice();
+    sdk_.ApplyLanguage();
     // The list shows the language now in use (also after another part of the program changed
     // it).
     if (languages_) languages_->SelectData(LONG(CurrentLanguage()));

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/Page.h"
+#include "app/SettingsPageSdk.h"
 #include "app/upgrade/UpgradeService.h"
 
 /// The main window's message that carries an UpgradeEvent to the settings page (wParam the
@@ -99,6 +100,8 @@ public:
                            int height) override;
     void AddKeyToView(const LayoutKey& key) override;
 
+    /// The OpenRGB SDK server the page's check box switches (the row shows only with one).
+    void SetSdkSwitch(SdkSwitch* sdk) { sdk_.SetSwitch(sdk); }
     /// Where the page learns the versions an update prompt names (the window's upgrade
     /// service). UI thread.
     using OfferLookup = std::function<UpgradeOffer(UpgradeKind)>;
@@ -117,6 +120,7 @@ public:
 
     // For tests.
     VornUI::MComboBox* LanguageList() const { return languages_; }
+    const SettingsPageSdk& Sdk() const { return sdk_; }
     VornUI::CCheckButton* StartWithSession() const { return autostart_; }
     VornUI::UpgradeButton* SoftwareButton() const { return software_; }
     VornUI::UpgradeButton* FirmwareButton() const { return firmware_; }
@@ -137,6 +141,7 @@ private:
     void OnSoftwareUpgrade();
     void OnFirmwareUpgrade();
     void OnCloseChoice();
+    void OnSdkServer() { sdk_.OnClicked(); }
 
     void OnUpgradeEvent(UpgradeKind kind, UpgradeEvent event);
     /// Asks whether the version the last check found should be installed; queues the install
@@ -171,6 +176,7 @@ private:
     VornUI::MComboBox* closeChoice_ = nullptr;
     VornUI::MText* closeNote_ = nullptr;
     CloseChoiceHooks closeHooks_;
+    SettingsPageSdk sdk_;
     bool viewWanted_ = false;            // the layout's page flags ask for the picture
     LayoutRect place_;                   // the picture's size as the layout gives it
     bool askedFor_[2] = {false, false};  // the user pressed the button of that upgrade

@@ -69,6 +69,15 @@ inline constexpr int kRemoveApplication = 1005;
 inline constexpr int kOtherApplication = 1006;
 inline constexpr int kApplicationsHint = 1007;
 
+// The OpenRGB SDK server: the light page's notice and the settings page's switch and status.
+inline constexpr int kSdkDriving = 1420;       // "The lights follow the OpenRGB client “%s”"
+inline constexpr int kSdkServer = 1421;        // the settings page's check box
+inline constexpr int kSdkOffHint = 1422;       // what switching it on does
+inline constexpr int kSdkListening = 1423;     // "Listening on %s"
+inline constexpr int kSdkNoClient = 1424;      // "no client connected"
+inline constexpr int kSdkClients = 1425;       // "Clients: %s"
+inline constexpr int kSdkNotListening = 1426;  // "Cannot listen on %s: %s"
+
 // Trust: updates that ask first and say why a check failed, imported actions that wait for the
 // user's confirmation, actions that could not run.
 inline constexpr int kTrustFirst = 1100;
@@ -87,6 +96,11 @@ inline constexpr int kImportedNamesShortened = 1172;  // "%d": the limit, "%s": 
 inline constexpr int kRecordKeyDown = 1173;
 inline constexpr int kRecordKeyUp = 1174;
 inline constexpr int kCloseQuitsWithoutTray = 1175;
+
+// 1260 … 1289: the catalogue's keyboards — which one is configured, switching between them.
+inline constexpr int kKeyboardNotConnected = 1260;    // "%s": the keyboard clicked in the list
+inline constexpr int kKeyboardSwitched = 1261;        // "%s" unplugged, "%s" configured now
+inline constexpr int kKeyboardConnectedNamed = 1262;  // "%s": the keyboard being configured
 
 // Key functions: menu entries, tooltip titles, the custom-key dialog.
 inline constexpr int kRestoreDefaultKey = 201;
@@ -236,6 +250,18 @@ inline constexpr int kPaintHint = 901;
 inline constexpr int kMusicHint = 902;
 inline constexpr int kScreenHint = 903;
 
+// Screen sync: how the screen is read and the focus followed, and the capture's state.
+inline constexpr int kScreenFromPortal = 1230;
+inline constexpr int kScreenFromX11 = 1231;
+inline constexpr int kScreenNoDisplay = 1232;
+inline constexpr int kFocusFromX11 = 1233;
+inline constexpr int kFocusFromToplevels = 1234;
+inline constexpr int kFocusFromDesktop = 1235;
+inline constexpr int kScreenAsking = 1236;  // the desktop asks the user, or the stream starts
+inline constexpr int kScreenPaused = 1237;  // the user did not share the screen
+inline constexpr int kAskAgain = 1238;
+inline constexpr int kScreenRetrying = 1239;  // the stream ended; a new one is on its way
+
 /// Every text number the program looks up.
 inline constexpr auto kUsedTextNumbers = [] {
     constexpr int fixed[] = {
@@ -248,7 +274,8 @@ inline constexpr auto kUsedTextNumbers = [] {
     };
     constexpr int fixedCount = sizeof fixed / sizeof fixed[0];
     std::array<int, fixedCount + 10 + 7 + 15 + 18 + 18 + 17 + 31 + 9 + 20 + 4 + 8 +
-                        (kTrustLast - kTrustFirst + 1) +
+                        (kTrustLast - kTrustFirst + 1) + (kSdkNotListening - kSdkDriving + 1) +
+                        (kScreenRetrying - kScreenFromPortal + 1) + 3 +
                         (kCloseQuitsWithoutTray - kWritingKeys + 1)>
         all{};
     int n = 0;
@@ -264,7 +291,11 @@ inline constexpr auto kUsedTextNumbers = [] {
     for (int i = kRecordAction; i <= kRecordsCaption; ++i) all[n++] = i;
     for (int i = kDownloading; i <= kInstallerNotStarted; ++i) all[n++] = i;
     for (int i = kUseForApplication; i <= kApplicationsHint; ++i) all[n++] = i;
+    for (int i = kSdkDriving; i <= kSdkNotListening; ++i) all[n++] = i;
+
     for (int i = kTrustFirst; i <= kTrustLast; ++i) all[n++] = i;
+    for (int i = kScreenFromPortal; i <= kScreenRetrying; ++i) all[n++] = i;
+    for (int i = kKeyboardNotConnected; i <= kKeyboardConnectedNamed; ++i) all[n++] = i;
     for (int i = kWritingKeys; i <= kCloseQuitsWithoutTray; ++i) all[n++] = i;
     return all;
 }();

@@ -109,3 +109,7 @@ bool TrayIcon::IsAdded() const {
 void TrayIcon::ApplyTexts() {
     if (item_) item_->SetMenu(MenuRows());
 }
+
+void TrayIcon::SetTooltip(const WideString& tooltip) {
+    if (item_) item_->SetTooltip(tooltip.substr(0, kTooltipLimit));
+}

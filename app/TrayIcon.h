@@ -1,6 +1,7 @@
-// TrayIcon.h — the main window's tray item: the program icon with the software name as tip, a
-// left click that brings the window back, and the menu with the close-behaviour choice (command
-// 200) and exit (command 100). Clicks arrive on the bus thread and are posted to the UI thread.
+// TrayIcon.h — the main window's tray item: the program icon with a tip naming the software and
+// the keyboard being configured, a left click that brings the window back, and the menu with the
+// close-behaviour choice (command 200) and exit (command 100). Clicks arrive on the bus thread
+// and are posted to the UI thread.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +44,8 @@ public:
     bool IsAdded() const;
     /// Sets the menu texts again from the language file. UI thread.
     void ApplyTexts();
+    /// Replaces the tooltip (e.g. with the keyboard being configured). UI thread.
+    void SetTooltip(const WideString& tooltip);
 
 private:
     UiThreadGate& gate_;

@@ -1,39 +1,72 @@
-// UiThread.cpp — posting to the toolkit's queue and waiting with a way out.
+// UiThread.cpp — posting to the toolkit's queue, and waiting for it with a way out.
 #include "app/UiThread.h"
 
-#include <chrono>
-#include <future>
-#include <memory>
+#include <condition_variable>
+#include <mutex>
 
 #include "vornui/native/MessageLoop.h"
 
+struct UiThreadGate::State {
+    std::mutex lock;                  // guards closed and the outcome of every waiting Run
+    std::condition_variable changed;  // a waited-for task finished, or the gate closed
+    bool closed = false;
+
+    bool Closed() {
+        std::lock_guard guard(lock);
+        return closed;
+    }
+};
+
+namespace {
+
+/// How one Run ended, shared between the waiting caller and its task. Guarded by the gate's lock.
+struct Outcome {
+    bool finished = false;
+    bool ran = false;
+};
+
+}  // namespace
+
+UiThreadGate::UiThreadGate() : state_(std::make_shared<State>()) {}
+
+UiThreadGate::~UiThreadGate() {
+    Close();
+}
+
 bool UiThreadGate::Run(std::function<void()> task) {
-    if (closed_) return false;
+    if (IsClosed()) return false;
     if (VornUI::native::IsUiThread()) {
         task();
         return true;
     }
-    auto done = std::make_shared<std::promise<void>>();
-    std::future<void> finished = done->get_future();
-    VornUI::native::PostTask([this, task = std::move(task), done] {
+    auto outcome = std::make_shared<Outcome>();
+    VornUI::native::PostTask([state = state_, task = std::move(task), outcome] {
         // Close runs on this thread too, so a task that starts here finishes before any Close.
-        if (!closed_) task();
-        done->set_value();
+        const bool run = !state->Closed();
+        if (run) task();
+        std::lock_guard guard(state->lock);
+        outcome->finished = true;
+        outcome->ran = run;
+        state->changed.notify_all();
     });
-    // Wake now and then to notice a closed gate; the task itself is not cancelled.
-    while (finished.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
-        if (closed_) return false;
-    }
-    return true;
+    std::unique_lock guard(state_->lock);
+    state_->changed.wait(guard, [&] { return outcome->finished || state_->closed; });
+    return outcome->ran;
 }
 
 void UiThreadGate::Post(std::function<void()> task) {
-    if (closed_) return;
-    VornUI::native::PostTask([this, task = std::move(task)] {
-        if (!closed_) task();
+    if (IsClosed()) return;
+    VornUI::native::PostTask([state = state_, task = std::move(task)] {
+        if (!state->Closed()) task();
     });
 }
 
 void UiThreadGate::Close() {
-    closed_ = true;
+    std::lock_guard guard(state_->lock);
+    state_->closed = true;
+    state_->changed.notify_all();
+}
+
+bool UiThreadGate::IsClosed() const {
+    return state_->Closed();
 }

@@ -3,21 +3,30 @@
 // so the worker can never wait on a UI thread that is waiting for the worker to stop.
 #pragma once
 
-#include <atomic>
 #include <functional>
+#include <memory>
 
 class UiThreadGate {
 public:
+    UiThreadGate();
+    ~UiThreadGate();
+    UiThreadGate(const UiThreadGate&) = delete;
+    UiThreadGate& operator=(const UiThreadGate&) = delete;
+
     /// Runs `task` on the UI thread and returns when it ran: true; or false when the gate was
-    /// closed first (the task may then never run). On the UI thread it runs at once. Any thread.
+    /// closed first (the task may then never run). On the UI thread it runs at once. The caller
+    /// sleeps until one of the two happens. Any thread.
     bool Run(std::function<void()> task);
     /// Queues `task` for the UI thread and returns at once; dropped once the gate is closed. Any
     /// thread.
     void Post(std::function<void()> task);
     /// Releases every waiting Run and refuses new work; tasks not yet started never run. UI thread.
     void Close();
-    bool IsClosed() const { return closed_; }
+    /// Any thread.
+    bool IsClosed() const;
 
 private:
-    std::atomic<bool> closed_{false};
+    struct State;
+    // Shared with the tasks in the UI thread's queue, which may outlive the gate.
+    std::shared_ptr<State> state_;
 };

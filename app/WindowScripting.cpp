@@ -11,14 +11,25 @@
 #include "app/PageDirectory.h"
 #include "app/SoftwareIdentity.h"
 #include "base/TextConvert.h"
+#include "device/DeviceTypes.h"
 #include "keys/KeyPage.h"
 #include "lighting/LightPage.h"
+#include "platform/Folders.h"
+#include "platform/X11FocusFollower.h"
 #include "storage/DeviceDatabase.h"
 #include "storage/ProfileExchange.h"
 #include "storage/ProfileList.h"
 #include "vornui/ModalLoops.h"
 
 namespace {
+
+/// The class (X11) or app id (XWayland) of the program's own windows: the program's file name,
+/// which the toolkit gives its windows.
+std::string OwnApplicationId() {
+    const std::string path = GetProgramPath();
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
 /// Scripts' changes show no wait dialog: nobody waits at the window for them.
 class QuietWaitDialogs {
@@ -93,6 +104,10 @@ public:
         QuietWaitDialogs quiet(pages_);
         Page()->SetLightColor(light::Colour(bgr));
     }
+    void SetMulticolour(bool on) override {
+        QuietWaitDialogs quiet(pages_);
+        Page()->SetMulticolour(on);
+    }
     void SetKeyColours(const std::vector<std::pair<int, uint32_t>>& colours) override {
         QuietWaitDialogs quiet(pages_);
         std::vector<std::pair<int, light::Colour>> painted(colours.begin(), colours.end());
@@ -117,7 +132,11 @@ WindowScripting::WindowScripting(PageDirectory& pages, const DeviceCatalogue& ca
                                 [this](int profile) { return Follow(profile); }}) {
     service_ =
         std::make_unique<ScriptService>(*this, follower_, ScriptNames::For(GetSoftwareName()));
-    pages_.AddListener([this](PageEvent event) { service_->OnPageEvent(event); });
+    pages_.AddListener([this](PageEvent event) {
+        // Another keyboard's profiles: the hand-chosen one is its current profile.
+        if (event == PageEvent::KeyboardChanged) follower_.KeyboardChanged();
+        service_->OnPageEvent(event);
+    });
 }
 
 WindowScripting::~WindowScripting() {
@@ -130,18 +149,24 @@ void WindowScripting::Start() {
         std::fprintf(stderr, "Tessarin: no scripting interface on the session bus: %s\n",
                      error.c_str());
     // The follower's reports come from its thread; the UI thread acts on them.
-    if (!focus_.Start(
-            [this](const FocusedWindow& window) {
-                // Window managers clear the active window for a moment between two windows.
-                if (window.window == 0) return;
-                std::vector<WideString> ids;
-                for (const std::string& id : window.Ids()) ids.push_back(FromUtf8(id));
-                const bool own = window.pid == getpid();
-                Post([this, ids = std::move(ids), own] { follower_.FocusChanged(ids, own); });
-            },
-            error)) {
-        std::fprintf(stderr, "Tessarin: the focused application is not followed: %s\n",
-                     error.c_str());
+    error.clear();
+    focus_ = StartFocusFollower(
+        [this, own = OwnApplicationId()](const FocusedWindow& window) {
+            // Window managers clear the active window for a moment between two windows.
+            if (window.window == 0) return;
+            std::vector<WideString> ids;
+            for (const std::string& id : window.Ids()) ids.push_back(FromUtf8(id));
+            // A compositor names no process: our own (XWayland) window has our class as app id.
+            const bool ours = window.pid ? window.pid == getpid() : window.className == own;
+            Post([this, ids = std::move(ids), ours] { follower_.FocusChanged(ids, ours); });
+        },
+        focusSource_, error);
+    pages_.SetFocusSource(focusSource_);
+    if (!focus_) {
+        std::fprintf(stderr,
+                     "Tessarin: the focused application is followed only as the desktop reports "
+                     "it (FocusChanged)%s%s\n",
+                     error.empty() ? "" : ": ", error.c_str());
     }
     retryThread_ = std::thread([this] {
         std::unique_lock lock(retryLock_);
@@ -158,7 +183,7 @@ void WindowScripting::Start() {
 }
 
 void WindowScripting::Stop() {
-    focus_.Stop();
+    if (focus_) focus_->Stop();
     if (service_) service_->Stop();
     {
         std::lock_guard guard(retryLock_);
@@ -172,6 +197,16 @@ void WindowScripting::OnConnection(bool connected) {
     service_->OnConnection(connected);
     // The keyboard came back: the focused application's profile may be due.
     if (connected) follower_.Retry();
+}
+
+void WindowScripting::KeyboardSelectionDone(int deviceType) {
+    for (auto it = pendingSelections_.begin(); it != pendingSelections_.end(); ++it) {
+        if (it->first != deviceType) continue;
+        const std::function<void(bool)> done = std::move(it->second);
+        pendingSelections_.erase(it);
+        done(catalogue_.currentDeviceType() == deviceType);
+        return;
+    }
 }
 
 std::vector<WideString> WindowScripting::OpenApplications() {
@@ -225,6 +260,26 @@ script::KeyboardStatus WindowScripting::Keyboard() {
     return status;
 }
 
+std::vector<script::KeyboardListing> WindowScripting::Keyboards() {
+    std::vector<script::KeyboardListing> listing;
+    for (const KeyboardEntry& keyboard : catalogue_.keyboards()) {
+        if (!Tessarin::IsConfiguredKeyboard(keyboard.device_type)) continue;
+        script::KeyboardListing row;
+        row.name = keyboard.name;
+        row.deviceType = keyboard.device_type;
+        row.layout = keyboard.device_info;
+        row.connected = catalogue_.IsConnected(keyboard.device_type);
+        row.configured = keyboard.device_type == catalogue_.currentDeviceType();
+        listing.push_back(row);
+    }
+    return listing;
+}
+
+void WindowScripting::SelectKeyboard(int deviceType, std::function<void(bool)> done) {
+    pendingSelections_.emplace_back(deviceType, std::move(done));
+    link_.QueueTask(Tessarin::kTaskDeviceSelected, deviceType);
+}
+
 script::ProfileActions* WindowScripting::ProfilePage() {
     return keyActions_->Page() ? keyActions_.get() : nullptr;
 }
@@ -241,6 +296,20 @@ bool WindowScripting::DialogOpen() {
 
 Tessarin::LiveSource WindowScripting::PageLiveSource() {
     return pages_.LiveColoursWanted();
+}
+
+script::SourcesStatus WindowScripting::Sources() {
+    script::SourcesStatus sources;
+    sources.focus = focusSource_;
+    if (::LightPage* page = lightActions_->Page()) {
+        LiveLighting& live = page->Live();
+        sources.screen = live.ScreenSourceInUse();
+        const ScreenLight::Status status = live.Screen().CurrentStatus();
+        sources.screenActive = status.active;
+        sources.screenState = status.state;
+        sources.screenReason = status.reason;
+    }
+    return sources;
 }
 
 void WindowScripting::OfferLiveFrame(std::vector<Tessarin::ViewKey> keys) {

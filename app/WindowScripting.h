@@ -1,8 +1,8 @@
 // WindowScripting.h — the main window's scripting: the session-bus interface (ScriptService.h)
-// served over the window's pages, the per-application profiles (ProfileFollower.h) and the X11
-// focus follower that feeds them. Scripts' changes run through the key page's profile column
-// and the light page's own actions, without the wait dialog (nobody waits at the window for
-// them). The main window owns one.
+// served over the window's pages, the per-application profiles (ProfileFollower.h) and the focus
+// follower the session allows (FocusFollower.h) that feeds them. Scripts' changes run through the
+// key page's profile column and the light page's own actions, without the wait dialog (nobody waits
+// at the window for them). The main window owns one.
 //
 // UI thread, except the calls ScriptHost marks otherwise.
 #pragma once
@@ -11,11 +11,13 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "app/ProfileFollower.h"
 #include "app/ScriptHost.h"
 #include "app/ScriptService.h"
-#include "platform/X11FocusFollower.h"
+#include "platform/FocusFollower.h"
 #include "storage/ProfileApplications.h"
 
 class DeviceCatalogue;
@@ -29,13 +31,22 @@ public:
     WindowScripting(const WindowScripting&) = delete;
     WindowScripting& operator=(const WindowScripting&) = delete;
 
-    /// Puts the interface on the session bus and starts following the focus. Problems (no bus,
-    /// no X display) are written to stderr; the window works without them. Once.
+    /// Puts the interface on the session bus and starts following the focus the way the session
+    /// allows. Problems (no bus, no display) are written to stderr; the window works without
+    /// them. Once.
     void Start();
     /// Takes the interface off the bus and stops the focus follower.
     void Stop();
     /// The keyboard was connected or went away.
     void OnConnection(bool connected);
+    /// The worker has carried out the choice of the keyboard of `deviceType` (or dropped it):
+    /// the script that asked for it gets its answer.
+    void KeyboardSelectionDone(int deviceType);
+    /// The SDK server the bus interface switches (`SetSdkServer`); null: none.
+    void SetSdkSwitch(SdkSwitch* sdk) { service_->SetSdkSwitch(sdk); }
+
+    /// How the focused application is followed (chosen by Start).
+    Tessarin::FocusSource FocusSourceInUse() const { return focusSource_; }
 
     /// The applications with open windows, for "Use for application…".
     static std::vector<WideString> OpenApplications();
@@ -44,10 +55,13 @@ public:
     ProfileList& Profiles() override;
     const LayoutInfo& Layout() override;
     script::KeyboardStatus Keyboard() override;
+    std::vector<script::KeyboardListing> Keyboards() override;
+    void SelectKeyboard(int deviceType, std::function<void(bool)> done) override;
     script::ProfileActions* ProfilePage() override;
     script::LightActions* LightPage() override;
     bool DialogOpen() override;
     Tessarin::LiveSource PageLiveSource() override;
+    script::SourcesStatus Sources() override;
     void OfferLiveFrame(std::vector<Tessarin::ViewKey> keys) override;
     void EndLiveFrames() override;
     void Post(std::function<void()> task) override;
@@ -69,7 +83,10 @@ private:
     ProfileApplications applications_;
     ProfileFollower follower_;
     std::unique_ptr<ScriptService> service_;
-    X11FocusFollower focus_;
+    std::unique_ptr<FocusFollower> focus_;
+    Tessarin::FocusSource focusSource_ = Tessarin::FocusSource::External;
+    // Scripts waiting for their keyboard choice, in the order the worker will take them.
+    std::vector<std::pair<int, std::function<void(bool)>>> pendingSelections_;
 
     std::mutex retryLock_;  // guards retryWanted_ and stopping_
     std::condition_variable retryChanged_;

@@ -18,9 +18,8 @@ function(tessarin_add_test)
   if(ARG_LABELS)
     list(APPEND properties LABELS "${ARG_LABELS}")
   endif()
-  if(ARG_ENVIRONMENT)
-    list(APPEND properties ENVIRONMENT "${ARG_ENVIRONMENT}")
-  endif()
+  # Every test runs with the toolkit's UI-thread checks on (vornui/ThreadCheck.h).
+  list(APPEND properties ENVIRONMENT "VORNUI_THREAD_CHECKS=1;${ARG_ENVIRONMENT}")
   gtest_discover_tests(${ARG_NAME} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60
                        PROPERTIES ${properties})
 endfunction()

@@ -23,9 +23,6 @@ using Packet = std::array<uint8_t, 64>;
 /// A 65-byte output report: byte 0 is the report id.
 using Report = std::array<uint8_t, 65>;
 
-/// The device type commands are bound to once a keyboard was found.
-inline constexpr int kCommandDeviceType = 301;
-
 /// What callers may know of one opened configuration interface.
 struct DeviceEntryInfo {
     int index = 0;

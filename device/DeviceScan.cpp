@@ -3,7 +3,8 @@
 
 namespace Tessarin {
 
-CatalogueScan ScanCatalogue(DeviceManager& manager, const std::vector<DeviceMatch>& lines) {
+CatalogueScan ScanCatalogue(DeviceManager& manager, const std::vector<DeviceMatch>& lines,
+                            int configuredType) {
     CatalogueScan scan;
     manager.Refresh();
     std::vector<DeviceEntryInfo> entries;
@@ -15,7 +16,7 @@ CatalogueScan ScanCatalogue(DeviceManager& manager, const std::vector<DeviceMatc
         if (found) scan.outcome.matched = true;
     }
     if (scan.outcome.present) {
-        manager.SetCurrentType(kCommandDeviceType);
+        manager.SetCurrentType(configuredType);
         scan.connection_mode = manager.ConnectionMode();
     }
     return scan;

@@ -1,5 +1,5 @@
 // DeviceScan.h — the device part of a scan: refresh the manager, find which catalogue lines are
-// present, and bind commands to the keyboard when one was found.
+// present, and bind commands to the configured keyboard when anything was found.
 #pragma once
 
 #include <vector>
@@ -15,8 +15,9 @@ struct CatalogueScan {
     int connection_mode = -1;     // ConnectionMode() after binding, -1 when nothing is present
 };
 
-/// Refresh, FindEntry for each line, then (when anything is present) commands go to type 301.
-/// Worker thread.
-CatalogueScan ScanCatalogue(DeviceManager& manager, const std::vector<DeviceMatch>& lines);
+/// Refresh, FindEntry for each line, then (when anything is present) commands go to the keyboard
+/// of `configuredType`. Worker thread.
+CatalogueScan ScanCatalogue(DeviceManager& manager, const std::vector<DeviceMatch>& lines,
+                            int configuredType);
 
 }  // namespace Tessarin

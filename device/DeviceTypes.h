@@ -11,4 +11,8 @@ constexpr bool IsConfiguredKeyboard(int deviceType) {
     return deviceType >= 300 && deviceType <= 399;
 }
 
+/// The keyboard configured at start when it is connected and the user has not chosen another
+/// one before: the family's first keyboard. Commands go to whichever keyboard is configured.
+inline constexpr int kPreferredDeviceType = 301;
+
 }  // namespace Tessarin

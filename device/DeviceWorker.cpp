@@ -183,6 +183,9 @@ void DeviceWorker::WorkerStep() {
         case kTaskSoftwareCheck:
             host_.RunUpgradeTask(code);
             break;
+        case kTaskDeviceSelected:
+            SelectKeyboard(task.value);
+            break;
         default:
             // Without a keyboard the task is dropped: what it would send stays stored and goes out
             // with the next task of its kind.
@@ -230,11 +233,6 @@ void DeviceWorker::RunSequence(const Task& task) {
         case kTaskSwitchProfile:
             SwitchProfile();
             break;
-        case kTaskDeviceSelected:
-            // Another keyboard's slots are not the ones the ledger knows.
-            commands_.Ledger().ForgetAll();
-            commands_.ForgetSelectedSlot();
-            break;
         case kTaskResetKeyboard:
             commands_.ResetKeyboard();
             clock_.Wait(kAfterResetSequence);
@@ -246,8 +244,24 @@ void DeviceWorker::RunSequence(const Task& task) {
             host_.RunUpgradeTask(task.code);
             break;
         default:
-            break;  // 4 (device selector) and unused codes send nothing
+            break;  // unused codes send nothing
     }
+}
+
+void DeviceWorker::SelectKeyboard(int deviceType) {
+    // Without a keyboard the host only drops the choice (whoever made it hears so).
+    const bool keyboard = present_ && matched_;
+    if (keyboard) {
+        // Nothing is sent: the new keyboard's pages load and its connection view follows. A
+        // wait dialog shown for the old keyboard has nothing left to wait for.
+        host_.CloseWaitDialog();
+        // Another keyboard's slots are not the ones the ledger knows.
+        commands_.Ledger().ForgetAll();
+        commands_.ForgetSelectedSlot();
+        host_.DisableMainWindow();
+    }
+    ApplyScan(host_.SelectKeyboard(deviceType));
+    if (keyboard) host_.EnableMainWindow();
 }
 
 void DeviceWorker::WriteKeyAssignments(int singleKey) {

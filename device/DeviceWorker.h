@@ -63,6 +63,8 @@ public:
 
 private:
     void RunSequence(const Task& task);
+    /// kTaskDeviceSelected: the host makes the keyboard of `deviceType` the configured one.
+    void SelectKeyboard(int deviceType);
     void WriteKeyAssignments(int singleKey);
     /// kTaskWriteAllKeys: every key of the layout to the current profile's slot.
     void WriteAllKeysOfLayer();

@@ -8,7 +8,7 @@ enum TaskCode : int {
     kTaskFirstConnection = 1,
     kTaskKeyboardArrived = 2,
     kTaskKeyboardRemoved = 3,
-    kTaskDeviceSelected = 4,  // another device type was picked: nothing is sent
+    kTaskDeviceSelected = 4,  // another keyboard was chosen: it becomes the configured one
     kTaskReloadPages = 5,
     kTaskWriteKeys = 6,
     kTaskClearMacroKeys = 7,
@@ -27,7 +27,8 @@ enum TaskCode : int {
 /// after the other never read each other's page state:
 /// - kTaskWriteKeys: the key code of the one key to write, or 0 for every stored row;
 /// - kTaskClearMacroKeys: the id of the deleted macro;
-/// - kTaskSetLight: the light mode to send.
+/// - kTaskSetLight: the light mode to send;
+/// - kTaskDeviceSelected: the device type of the keyboard to configure.
 /// kTaskSwitchProfile writes the current profile like kTaskWriteAllKeys, but only the keys whose
 /// function the keyboard's slot does not already hold (none: SelectProfile alone).
 struct Task {

@@ -28,8 +28,15 @@ enum class PageReload {
 class WorkerHost {
 public:
     virtual ~WorkerHost() = default;
-    /// Refreshes the device manager, marks the present keyboards and updates the connection view.
+    /// Refreshes the device manager, marks the present keyboards, configures another connected
+    /// one when the configured keyboard is not connected, binds commands to the configured
+    /// keyboard and updates the connection view.
     virtual ScanOutcome ScanDevices() = 0;
+    /// Makes the connected keyboard of `deviceType` the configured one: its database and layout
+    /// load, every page reloads for it, commands are bound to it and its connection view follows. A
+    /// keyboard that is not connected (any more) leaves everything as it is. Returns what the last
+    /// scan found.
+    virtual ScanOutcome SelectKeyboard(int deviceType) = 0;
     /// Runs upgrade task 14, 15, 16 or 17.
     virtual void RunUpgradeTask(int code) = 0;
 

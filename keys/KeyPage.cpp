@@ -253,7 +253,6 @@ void KeyPage::LoadKeyPage() {
     }
     // The selected key stays selected (ResetAllItemCheck clears the view's selection).
     if (selectedKey_ > 0) {
-        std::lock_guard<std::recursive_mutex> lock(view_->KeyLock());
         const std::vector<KEY_INFO*> keys = view_->GetKeyItems();
         for (size_t i = 0; i < keys.size(); ++i) {
             if (int(keys[i]->code) == selectedKey_) view_->SetSelectItem(int(i));

@@ -5,7 +5,9 @@
 
 #include "app/Language.h"
 #include "app/PageHost.h"
+#include "app/Settings.h"
 #include "app/TextNumbers.h"
+#include "base/TextConvert.h"
 #include "device/TaskCodes.h"
 #include "lighting/MusicLayer.h"
 #include "storage/DeviceDatabase.h"
@@ -13,10 +15,10 @@
 #include "vornui/controls/CCheckButton.h"
 #include "vornui/controls/CColorButton.h"
 #include "vornui/controls/DListBox.h"
-#include "widgets/KeyboardCtrl.h"
 #include "vornui/controls/MComboBox.h"
 #include "vornui/controls/MEdit.h"
 #include "vornui/controls/MSlider.h"
+#include "widgets/KeyboardCtrl.h"
 
 using namespace VornUI;
 using namespace light;
@@ -33,8 +35,17 @@ WideString ModeName(const WideString& name) {
 
 }  // namespace
 
+namespace {
+
+// The desktop portal's permission to read the screen (its restore token), kept between runs.
+constexpr const wchar_t* kScreenPermissionSetting = L"screen_cast_token";
+
+}  // namespace
+
 LightPage::LightPage(PageHost& host)
-    : host_(host), settings_(DeviceDatabase::Instance()), painting_(DeviceDatabase::Instance()) {}
+    : host_(host), settings_(DeviceDatabase::Instance()), painting_(DeviceDatabase::Instance()) {
+    ListenToScreen();
+}
 
 LightPage::~LightPage() {
     live_.SetSource(Tessarin::LiveSource::None);
@@ -48,15 +59,18 @@ std::unique_ptr<Page> MakeLightPage(PageHost& host) {
 
 void LightPage::Build(MPanel& panel) {
     controls_.Build(panel);
+    screenLine_.Build(panel);
 }
 
 void LightPage::Layout(const CRect& panel) {
     panel_ = panel;
     controls_.Layout(panel, viewPlace_);
+    screenLine_.Place(controls_.LiveNoticeArea());
 }
 
 void LightPage::ApplyLanguage() {
     controls_.ApplyLanguage();
+    screenLine_.ApplyLanguage();
     if (DListBox* list = controls_.modeList) {
         for (int row = 0; row < list->GetItemCount(); ++row) {
             LightData light;
@@ -108,7 +122,10 @@ void LightPage::PlaceKeyboardView(const LayoutRect& place, const WideString& ima
         view->SetWidthAndHeight(width, height);
     }
     // The view takes the picture's size: place it again.
-    if (!panel_.IsRectEmpty()) controls_.Layout(panel_, viewPlace_);
+    if (!panel_.IsRectEmpty()) {
+        controls_.Layout(panel_, viewPlace_);
+        screenLine_.Place(controls_.LiveNoticeArea());
+    }
 }
 
 void LightPage::AddKeyToView(const LayoutKey& key) {
@@ -211,9 +228,40 @@ void LightPage::UpdateLiveSource() {
     if (selected_ && kind == LiveKind::Music) wanted = Tessarin::LiveSource::Music;
     if (selected_ && kind == LiveKind::Screen) wanted = Tessarin::LiveSource::Screen;
     live_.SetSource(wanted);
+    if (controls_.view)
+        controls_.view->FollowLiveColours(wanted != Tessarin::LiveSource::None ? liveColours_
+                                                                               : nullptr);
     musicActive_ = wanted == Tessarin::LiveSource::Music;
     screenActive_ = wanted == Tessarin::LiveSource::Screen;
     host_.LiveColoursChanged();
+    screenLine_.Show(kind == LiveKind::Screen);
+    ShowScreenSources();
+}
+
+void LightPage::ShowScreenSources() {
+    screenLine_.Update(live_.ScreenSourceInUse(), live_.Screen().CurrentStatus(),
+                       host_.FocusSourceInUse());
+}
+
+void LightPage::ListenToScreen() {
+    live_.Screen().SetRestoreToken(ToUtf8(ReadSettingText(kScreenPermissionSetting)));
+    std::weak_ptr<bool> alive = alive_;
+    ScreenLight::Listener listener;
+    listener.tokenChanged = [this, alive](const std::string& token) {
+        host_.PostToUi([alive, token] {
+            if (alive.lock()) WriteSettingString(kScreenPermissionSetting, FromUtf8(token));
+        });
+    };
+    listener.statusChanged = [this, alive] {
+        host_.PostToUi([this, alive] {
+            if (alive.lock()) ShowScreenSources();
+        });
+    };
+    live_.Screen().SetListener(std::move(listener));
+}
+
+void LightPage::AskAgainForScreen() {
+    live_.Screen().AskAgain();
 }
 
 bool LightPage::SelectedRow(LightData& row) {
@@ -370,11 +418,7 @@ void LightPage::ShowKeyColours() {
     keyColours_ = painting_.Load(painting_.SelectedSet(), codes_);
     KeyboardCtrl* view = controls_.view;
     if (!view) return;
-    {
-        std::lock_guard lock(view->KeyLock());
-        for (size_t i = 0; i < codes_.size(); ++i)
-            view->SetKeyColor(DWORD(codes_[i]), keyColours_[i]);
-    }
+    for (size_t i = 0; i < codes_.size(); ++i) view->SetKeyColor(DWORD(codes_[i]), keyColours_[i]);
     view->RepaintKeys();
 }
 
@@ -415,18 +459,11 @@ bool LightPage::RenderLiveColours(Tessarin::LiveSource source,
                                   std::vector<Tessarin::ViewKey>& keys) {
     if (source == Tessarin::LiveSource::None || source != live_.Source()) return false;
     if (!live_.SampleKeyColours(keys)) return false;
-    KeyboardCtrl* view = controls_.view;
-    if (!view || !shown_) return true;
-    // Only keys whose colour changed are written; the view redraws just the keys that differ
-    // from what it shows, when any. It is asked every frame, not only on a change: a repaint it
-    // put off (it spaces them) still comes once the colours hold still.
-    {
-        std::lock_guard lock(view->KeyLock());
-        for (const Tessarin::ViewKey& key : keys)
-            if (view->GetKeyColor(DWORD(key.key_code)) != key.colour)
-                view->SetKeyColor(DWORD(key.key_code), key.colour);
-    }
-    view->RepaintKeyColours();
+    // The keyboard view takes the newest of these on the UI thread while it shows.
+    std::vector<VornUI::KeyColour>& frame = liveColours_->NextFrame();
+    frame.resize(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) frame[i] = {DWORD(keys[i].key_code), keys[i].colour};
+    liveColours_->Publish();
     return true;
 }
 
@@ -452,6 +489,7 @@ const std::vector<LightPage::Route>& LightPage::Routes() {
         {kBackground, kBackground, &LightPage::OnMusicList},
         {kAmplitude, kAmplitude, &LightPage::OnMusicSlider},
         {kBackgroundBrightness, kBackgroundBrightness, &LightPage::OnMusicSlider},
+        {kAskAgain, kAskAgain, &LightPage::OnAskAgain},
     };
     return routes;
 }
@@ -579,4 +617,8 @@ void LightPage::OnMusicSlider(UINT id, UINT code, UINT wParam, LPARAM) {
         live_.SetMusicSettings(ToMusicSettings(music_));  // heard at once, stored when let go
     else if (code == VN_CLICKED)
         StoreMusicLayer();
+}
+
+void LightPage::OnAskAgain(UINT, UINT code, UINT, LPARAM) {
+    if (code == VN_CLICKED) AskAgainForScreen();
 }

@@ -4,7 +4,8 @@
 // live lighting computes and the worker sends. Every change is stored at once and sent through
 // the worker's tasks.
 //
-// UI thread, except LiveColoursWanted and RenderLiveColours (worker thread).
+// UI thread, except LiveColoursWanted and RenderLiveColours (worker thread), which touch no
+// control: the colours go through a feed the keyboard view takes from on the UI thread.
 #pragma once
 
 #include <atomic>
@@ -18,6 +19,8 @@
 #include "lighting/LightPreview.h"
 #include "lighting/LightSettings.h"
 #include "lighting/LiveLighting.h"
+#include "lighting/ScreenSourceLine.h"
+#include "widgets/KeyColourFeed.h"
 
 class PageHost;
 
@@ -71,6 +74,11 @@ public:
     /// Scripts use it.
     void PaintKeyColours(const std::vector<std::pair<int, light::Colour>>& colours);
     void ApplyLight();
+    /// After the user declined to share the screen: asks the desktop once more.
+    void AskAgainForScreen();
+    /// Says on the page that `client`, outside the program, drives the lights live; an empty
+    /// name: nobody does.
+    void ShowDriver(const WideString& client) { controls_.ShowDriver(client); }
 
     // --- State, for the window and tests ---
     int SelectedMode() const { return mode_; }
@@ -112,6 +120,7 @@ private:
     void OnPreset(VornUI::UINT, VornUI::UINT, VornUI::UINT, VornUI::LPARAM);
     void OnMusicList(VornUI::UINT, VornUI::UINT, VornUI::UINT, VornUI::LPARAM);
     void OnMusicSlider(VornUI::UINT, VornUI::UINT, VornUI::UINT, VornUI::LPARAM);
+    void OnAskAgain(VornUI::UINT, VornUI::UINT, VornUI::UINT, VornUI::LPARAM);
 
     /// The selected mode's row; false (and nothing should happen) when it is missing.
     bool SelectedRow(LightData& row);
@@ -128,14 +137,21 @@ private:
     /// Starts or stops the live source as the selected mode and visibility decide.
     void UpdateLiveSource();
     void FillModeList();
+    /// Says how the screen is read and the focus followed, and where the capture stands.
+    void ShowScreenSources();
+    /// Lets the screen capture tell us of new permissions and states (from its thread).
+    void ListenToScreen();
     void LoadMusicLayer();
     void StoreMusicLayer();
 
     PageHost& host_;
     LightPageControls controls_;
+    ScreenSourceLine screenLine_;
     light::LightSettings settings_;
     light::KeyPainting painting_;
     LiveLighting live_;
+    // The live colours the worker publishes and the keyboard view takes while it shows.
+    std::shared_ptr<VornUI::KeyColourFeed> liveColours_ = std::make_shared<VornUI::KeyColourFeed>();
 
     VornUI::CRect panel_;  // the page in window coordinates
     LayoutRect viewPlace_;
@@ -147,12 +163,14 @@ private:
     int mode_ = 0;                     // the selected mode
     int features_ = 0;                 // its feature bits
     bool directColourMarked_ = false;  // a live mode is the one picked last
-    std::atomic<bool> shown_{false};
+    bool shown_ = false;
     // The page is the chosen tab, even while the window sits in the tray: live colours keep
     // going to the keyboard then, only the view stops painting.
     bool selected_ = false;
     std::atomic<bool> musicActive_{false};
     std::atomic<bool> screenActive_{false};
+    // Held while the page lives; what the screen capture posts to the UI thread checks it.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 /// Makes the light page for the page table.

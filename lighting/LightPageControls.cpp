@@ -12,6 +12,7 @@
 
 #include "app/Language.h"
 #include "app/TextNumbers.h"
+#include "base/WideFormat.h"
 #include "lighting/MusicLayer.h"
 #include "vornui/controls/CCheckButton.h"
 #include "vornui/controls/CColorButton.h"
@@ -195,6 +196,14 @@ void LightPageControls::Build(MPanel& panel) {
     if (colourSet) {
         for (int set = 1; set <= 3; ++set) colourSet->AddItem(L"", set - 1);
     }
+    driverNotice = Make<MText>(panel, L"MText", kDriverNotice);
+    if (driverNotice) {
+        driverNotice->SetTextColor(kHintColour);
+        driverNotice->SetFontWidth(13);
+        driverNotice->SetAlignment(DT_CENTER, DT_VCENTER);
+        driverNotice->EnableMultiLine(1);
+        driverNotice->SetMouseResponse(0);
+    }
     ApplyLanguage();
 }
 
@@ -236,7 +245,19 @@ void LightPageControls::Layout(const CRect& panel, const LayoutRect& place) {
         Place(presets[i], panel, kWheelX + int(i) * kPresetStep, band + 142, kPresetSwatch,
               kPresetSwatch);
     Place(apply, panel, kWheelX + kWheelWidth - 110, band + kBandHeight - 44, 110, 40);
+    // The notice of an outside driver: between the presets and apply.
+    Place(driverNotice, panel, kWheelX, band + 176, kWheelWidth, 64);
     ShowFor(light::ControlsFor(features_), features_);
+}
+
+void LightPageControls::ShowDriver(const WideString& client) {
+    driver_ = client;
+    if (!driverNotice) return;
+    const WideString notice =
+        client.empty() ? WideString() : FormatWide(LoadText(text::kSdkDriving), client);
+    driverNotice->SetTitle(notice.c_str());
+    driverNotice->SetVisible(client.empty() ? 0 : 1);
+    driverNotice->UpdateControl(Look::Changed);
 }
 
 void LightPageControls::ApplyLanguage() {
@@ -257,6 +278,7 @@ void LightPageControls::ApplyLanguage() {
     SetText(panel_->GetControl(kAmplitudeCaption), text::kAmplitude);
     SetText(panel_->GetControl(kBackgroundCaption), text::kBackgroundEffect);
     SetText(panel_->GetControl(kBackgroundBrightnessCaption), text::kBackgroundBrightness);
+    ShowDriver(driver_);
     if (colourSet) {
         const WideString word = LoadText(text::kColourSet);
         for (int set = 0; set < colourSet->GetCount(); ++set)
@@ -369,6 +391,13 @@ void LightPageControls::ShowFor(const light::ModeControls& shown, int features) 
     Place(hint, page_, kLevelsX, live ? band : y + 4, kLevelsWidth, live ? 80 : 60);
     Show(hint, shown.colourSet || live);
     ShowModeTexts();
+}
+
+CRect LightPageControls::LiveNoticeArea() const {
+    const int band = page_.Height() - kBandHeight - 8;
+    const int top = page_.top + band + 60;  // under the hint, which heads the band
+    return CRect(page_.left + kLevelsX, top, page_.left + kColoursX + kColoursWidth,
+                 page_.top + band + kBandHeight);
 }
 
 void LightPageControls::SetLevelMaxima(int brightnessMax, int speedMax) {

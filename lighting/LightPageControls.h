@@ -63,6 +63,7 @@ inline constexpr VornUI::UINT kColourSetCaption = 1205;
 inline constexpr VornUI::UINT kRedCaption = 1206;  // 1206 … 1208
 inline constexpr VornUI::UINT kHint = 1209;
 inline constexpr VornUI::UINT kMusicCaption = 1210;
+inline constexpr VornUI::UINT kDriverNotice = 1240;  // who drives the lights from outside
 }  // namespace light_ids
 
 class LightPageControls {
@@ -96,6 +97,13 @@ public:
     /// The music settings: the two effect lists, the amplitude and background brightness.
     void ShowMusic(const MusicLayerData& layer);
 
+    /// Where a live mode's notices go: under its hint, across the levels and colours columns
+    /// (window coordinates; valid after Layout).
+    VornUI::CRect LiveNoticeArea() const;
+    /// Says under the keyboard that `client` drives the lights from outside the program; an
+    /// empty name takes the notice away.
+    void ShowDriver(const WideString& client);
+
     /// The red, green and blue sliders' positions as a colour.
     light::Colour SliderColour() const;
     /// Shows one part on its number edit (for slider moves).
@@ -120,6 +128,7 @@ public:
     VornUI::MSlider* amplitude = nullptr;
     VornUI::MComboBox* background = nullptr;
     VornUI::MSlider* backgroundBrightness = nullptr;
+    VornUI::MText* driverNotice = nullptr;
 
 private:
     VornUI::MText* Caption(VornUI::UINT id);
@@ -129,4 +138,5 @@ private:
     VornUI::MPanel* panel_ = nullptr;
     VornUI::CRect page_;
     int features_ = 0;
+    WideString driver_;  // the client named by the notice
 };

@@ -8,14 +8,19 @@
 LiveBackends LiveBackends::System() {
     LiveBackends backends;
     backends.audio = Tessarin::MakeServerAudioCapture();
-    backends.screen = [] { return Tessarin::MakeDisplayScreenGrabber(); };
+    backends.screenSource = Tessarin::ChooseScreenSource(Tessarin::ReadSessionFacts());
+    backends.screen = [source = backends.screenSource](Tessarin::GrabberOptions options) {
+        return Tessarin::MakeScreenGrabber(source, std::move(options));
+    };
     return backends;
 }
 
 LiveLighting::LiveLighting() : LiveLighting(LiveBackends::System()) {}
 
 LiveLighting::LiveLighting(LiveBackends backends)
-    : visualizer_(std::move(backends.audio)), screen_(std::move(backends.screen)) {}
+    : visualizer_(std::move(backends.audio)),
+      screen_(std::move(backends.screen)),
+      screenSource_(backends.screenSource) {}
 
 LiveLighting::~LiveLighting() {
     SetSource(Tessarin::LiveSource::None);

@@ -22,8 +22,11 @@
 struct LiveBackends {
     std::unique_ptr<Tessarin::AudioCapture> audio;
     ScreenLight::GrabberFactory screen;  // called on the sampler thread
+    /// The way `screen` reads the screen, for the light page and `--ctl status`.
+    Tessarin::ScreenSource screenSource = Tessarin::ScreenSource::None;
 
-    /// The sound server's monitor of the default output and the X display's root window.
+    /// The sound server's monitor of the default output, and the screen as the session allows:
+    /// the X root window on X11, the desktop portal's stream in a Wayland session.
     static LiveBackends System();
 };
 
@@ -51,6 +54,9 @@ public:
     /// sample yet. Never waits for the render or sampler thread. Worker thread.
     bool SampleKeyColours(std::vector<Tessarin::ViewKey>& keys);
 
+    /// How the screen is read (chosen at start from the session).
+    Tessarin::ScreenSource ScreenSourceInUse() const { return screenSource_; }
+
     /// The parts, for tests and benchmarks.
     Visualizer& Music() { return visualizer_; }
     ScreenLight& Screen() { return screen_; }
@@ -58,6 +64,7 @@ public:
 private:
     Visualizer visualizer_;
     ScreenLight screen_;
+    Tessarin::ScreenSource screenSource_;
     std::mutex cellsLock_;  // guards cells_: set by the UI thread, read by the worker
     std::vector<KeyCell> cells_;
     std::atomic<Tessarin::LiveSource> source_{Tessarin::LiveSource::None};

@@ -1,5 +1,7 @@
 // ScreenGrid.cpp — one pass over the lattice rows; each lattice row adds its pixels to the sums
-// of the areas it crosses. The usual pixel layout has a loop of its own with constant shifts.
+// of the areas it crosses. The usual pixel layout has a loop of its own with constant shifts. A
+// buffer that lies turned (a Wayland output's transform) is averaged as it lies, on the grid
+// turned the same way, and the cells are then put upright.
 #include "lighting/ScreenGrid.h"
 
 #include <algorithm>
@@ -10,7 +12,10 @@ struct Sum {
     uint64_t red = 0, green = 0, blue = 0, count = 0;
 };
 
-using Sums = std::array<Sum, ScreenGrid::kMaxRows * ScreenGrid::kMaxColumns>;
+// A turned buffer's grid has the rows and columns swapped: room for either way round.
+constexpr int kSide = std::max(ScreenGrid::kMaxRows, ScreenGrid::kMaxColumns);
+using Sums = std::array<Sum, kSide * kSide>;
+using RawColours = std::array<uint32_t, kSide * kSide>;
 
 /// Adds every lattice point to the sum of its area. The shifts are constants for the usual pixel
 /// layout (the compiler then folds them); -1 reads them from the image.
@@ -36,7 +41,7 @@ void AddLattice(const Tessarin::ScreenImage& image, int rows, int columns, int s
                     blue += (pixel >> bs) & 0xFF;
                     ++count;
                 }
-                Sum& sum = sums[size_t(row * ScreenGrid::kMaxColumns + column)];
+                Sum& sum = sums[size_t(row * kSide + column)];
                 sum.red += red;
                 sum.green += green;
                 sum.blue += blue;
@@ -44,6 +49,58 @@ void AddLattice(const Tessarin::ScreenImage& image, int rows, int columns, int s
             }
         }
     }
+}
+
+/// Averages the buffer as it lies into `rows` × `columns` cells, row × kSide + column.
+void AverageBuffer(const Tessarin::ScreenImage& image, int rows, int columns, int step,
+                   RawColours& colours) {
+    Sums sums{};
+    const bool usual = image.redShift == 16 && image.greenShift == 8 && image.blueShift == 0;
+    if (usual)
+        AddLattice<16, 8, 0>(image, rows, columns, step, sums);
+    else
+        AddLattice<-1, -1, -1>(image, rows, columns, step, sums);
+    const int rs = image.redShift, gs = image.greenShift, bs = image.blueShift;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            Sum sum = sums[size_t(row * kSide + column)];
+            if (sum.count == 0) {
+                // An area narrower than the step: its nearest pixel stands for it.
+                const int x =
+                    std::min(image.width - 1, (2 * column + 1) * image.width / columns / 2);
+                const int y = std::min(image.height - 1, (2 * row + 1) * image.height / rows / 2);
+                const uint32_t pixel = image.pixels[size_t(y) * size_t(image.stride) + size_t(x)];
+                sum = {(pixel >> rs) & 0xFF, (pixel >> gs) & 0xFF, (pixel >> bs) & 0xFF, 1};
+            }
+            const uint64_t half = sum.count / 2;
+            const uint32_t red = uint32_t((sum.red + half) / sum.count);
+            const uint32_t green = uint32_t((sum.green + half) / sum.count);
+            const uint32_t blue = uint32_t((sum.blue + half) / sum.count);
+            colours[size_t(row * kSide + column)] = red | green << 8 | blue << 16;
+        }
+    }
+}
+
+/// The cell of the buffer as it lies that shows upright cell (row, column) of a `rows` ×
+/// `columns` grid, for each transform (see ScreenImage::transform). Returns row × kSide + column.
+size_t LyingCell(int transform, int row, int column, int rows, int columns) {
+    // Rows and columns counted from the far side, and swapped where the buffer lies turned.
+    const int flippedRow = rows - 1 - row, flippedColumn = columns - 1 - column;
+    struct Cell {
+        int r, c;
+    };
+    const Cell cells[8] = {
+        {row, column},                // upright already
+        {column, flippedRow},         // 90°
+        {flippedRow, flippedColumn},  // 180°
+        {flippedColumn, row},         // 270°
+        {row, flippedColumn},         // mirrored
+        {column, row},                // mirrored, then 90°
+        {flippedRow, column},         // mirrored, then 180°
+        {flippedColumn, flippedRow},  // mirrored, then 270°
+    };
+    const Cell cell = cells[transform & 7];
+    return size_t(cell.r * kSide + cell.c);
 }
 
 }  // namespace
@@ -62,30 +119,12 @@ void AverageGrid(const Tessarin::ScreenImage& image, int rows, int columns, int 
     grid.colours.fill(0);
     if (!image.pixels || image.width <= 0 || image.height <= 0) return;
 
-    Sums sums{};
-    const bool usual = image.redShift == 16 && image.greenShift == 8 && image.blueShift == 0;
-    if (usual)
-        AddLattice<16, 8, 0>(image, rows, columns, step, sums);
-    else
-        AddLattice<-1, -1, -1>(image, rows, columns, step, sums);
-    const int rs = image.redShift, gs = image.greenShift, bs = image.blueShift;
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < columns; ++column) {
-            Sum sum = sums[size_t(row * ScreenGrid::kMaxColumns + column)];
-            if (sum.count == 0) {
-                // An area narrower than the step: its nearest pixel stands for it.
-                const int x =
-                    std::min(image.width - 1, (2 * column + 1) * image.width / columns / 2);
-                const int y = std::min(image.height - 1, (2 * row + 1) * image.height / rows / 2);
-                const uint32_t pixel = image.pixels[size_t(y) * size_t(image.stride) + size_t(x)];
-                sum = {(pixel >> rs) & 0xFF, (pixel >> gs) & 0xFF, (pixel >> bs) & 0xFF, 1};
-            }
-            const uint64_t half = sum.count / 2;
-            const uint32_t red = uint32_t((sum.red + half) / sum.count);
-            const uint32_t green = uint32_t((sum.green + half) / sum.count);
-            const uint32_t blue = uint32_t((sum.blue + half) / sum.count);
+    // A buffer turned by 90° or 270° holds the screen's rows as its columns.
+    const bool turned = image.transform & 1;
+    RawColours lying;
+    AverageBuffer(image, turned ? columns : rows, turned ? rows : columns, step, lying);
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column)
             grid.colours[size_t(row * ScreenGrid::kMaxColumns + column)] =
-                red | green << 8 | blue << 16;
-        }
-    }
+                lying[LyingCell(image.transform, row, column, rows, columns)];
 }

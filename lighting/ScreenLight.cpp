@@ -1,10 +1,12 @@
 // ScreenLight.cpp — the sampler thread: a grabber made on it, one sample per period while the
-// worker keeps taking them, a new grabber after the display went away.
+// worker keeps taking them, a new grabber after the display or the stream went away, none after
+// the user declined until asked again.
 #include "lighting/ScreenLight.h"
 
 #include <pthread.h>
 
 #include <chrono>
+#include <cstdio>
 
 namespace {
 
@@ -29,7 +31,16 @@ void ScreenLight::SetActive(bool active) {
     if (active == active_) return;
     if (active) {
         ++activation_;
-        stop_ = false;
+        {
+            std::lock_guard guard(threadLock_);
+            stop_ = false;
+            askAgain_ = false;
+            refused_ = false;
+        }
+        {
+            std::lock_guard guard(statusLock_);
+            status_ = Status{true, Tessarin::GrabberState::Starting, {}};
+        }
         thread_ = std::thread(&ScreenLight::Run, this);
         active_ = true;
         return;
@@ -41,6 +52,33 @@ void ScreenLight::SetActive(bool active) {
     }
     wake_.notify_all();
     thread_.join();
+    std::lock_guard guard(statusLock_);
+    status_ = Status{};
+    status_.active = false;
+}
+
+void ScreenLight::AskAgain() {
+    {
+        std::lock_guard guard(threadLock_);
+        if (!refused_) return;
+        askAgain_ = true;
+    }
+    wake_.notify_all();
+}
+
+void ScreenLight::SetRestoreToken(std::string token) {
+    std::lock_guard guard(statusLock_);
+    token_ = std::move(token);
+}
+
+void ScreenLight::SetListener(Listener listener) {
+    std::lock_guard guard(statusLock_);
+    listener_ = std::move(listener);
+}
+
+ScreenLight::Status ScreenLight::CurrentStatus() const {
+    std::lock_guard guard(statusLock_);
+    return status_;
 }
 
 const ScreenLight::Sample* ScreenLight::FinishedSample() {
@@ -64,23 +102,76 @@ bool ScreenLight::SampleOnce(Tessarin::ScreenGrabber& grabber) {
     return true;
 }
 
+Tessarin::GrabberOptions ScreenLight::Options() {
+    Tessarin::GrabberOptions options;
+    std::lock_guard guard(statusLock_);
+    options.restoreToken = token_;
+    options.tokenChanged = [this](const std::string& token) {
+        std::function<void(const std::string&)> tell;
+        {
+            std::lock_guard guard(statusLock_);
+            token_ = token;
+            tell = listener_.tokenChanged;
+        }
+        if (tell) tell(token);
+    };
+    return options;
+}
+
+void ScreenLight::Report(Tessarin::GrabberState state, const std::string& reason) {
+    std::function<void()> tell;
+    {
+        std::lock_guard guard(statusLock_);
+        const Status now{true, state, reason};
+        if (now == status_) return;
+        status_ = now;
+        tell = listener_.statusChanged;
+    }
+    if (!reason.empty()) std::fprintf(stderr, "screen lighting: %s\n", reason.c_str());
+    if (tell) tell();
+}
+
 void ScreenLight::Run() {
     // Named for top, the debugger and the benchmark's per-thread figures.
     pthread_setname_np(pthread_self(), "live screen");
     using Clock = std::chrono::steady_clock;
+    using Tessarin::GrabberState;
     std::unique_ptr<Tessarin::ScreenGrabber> grabber;
     int failures = 0;
     auto next = Clock::now();
     std::unique_lock lock(threadLock_);
     while (!stop_) {
+        if (askAgain_) {
+            askAgain_ = false;
+            refused_ = false;
+        }
+        const bool refused = refused_;
         lock.unlock();
         auto period = std::chrono::milliseconds(kSamplePeriodMs);
-        if (!grabber) grabber = factory_();
+        if (!grabber && !refused) {
+            grabber = factory_(Options());
+            if (!grabber) Report(GrabberState::Lost, "the screen cannot be read here");
+        }
         if (!grabber) {
             period = std::chrono::milliseconds(kRetryPeriodMs);
-        } else if (!samples_.Unread() || publishedActivation_ != activation_) {
+        } else {
             // A sample nobody has taken yet is not followed by another: the worker paces us.
-            if (SampleOnce(*grabber)) {
+            const bool wanted = !samples_.Unread() || publishedActivation_ != activation_;
+            const bool sampled = wanted && SampleOnce(*grabber);
+            if (!wanted) grabber->KeepUp();
+            const GrabberState state = grabber->State();
+            Report(state, grabber->Reason());
+            if (state == GrabberState::Refused) {
+                // Nothing is asked again until the user wants it.
+                grabber.reset();
+                lock.lock();
+                refused_ = !askAgain_;
+                continue;
+            }
+            if (state == GrabberState::Lost) {
+                grabber.reset();
+                period = std::chrono::milliseconds(kRetryPeriodMs);
+            } else if (sampled || !wanted || state == GrabberState::Starting) {
                 failures = 0;
             } else if (++failures >= kFailuresBeforeReconnect) {
                 grabber.reset();
@@ -89,7 +180,10 @@ void ScreenLight::Run() {
         }
         lock.lock();
         next = std::max(next + period, Clock::now());
-        wake_.wait_until(lock, next, [this] { return stop_; });
+        if (refused_)
+            wake_.wait(lock, [this] { return stop_ || askAgain_; });
+        else
+            wake_.wait_until(lock, next, [this] { return stop_ || askAgain_; });
     }
     lock.unlock();
     grabber.reset();  // the display connection ends on the thread that used it

@@ -15,7 +15,7 @@
 
 #include "lighting/MusicPicture.h"
 #include "lighting/MusicSpectrum.h"
-#include "lighting/TripleBuffer.h"
+#include "base/TripleBuffer.h"
 #include "platform/AudioCapture.h"
 
 /// The music layer's settings, as the light page's music controls set them.

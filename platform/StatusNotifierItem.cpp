@@ -71,6 +71,8 @@ constexpr const char* kIntrospection = R"XML(
 
 struct StatusNotifierItem::Bus {
     std::string id;
+    std::string title;
+    mutable std::mutex tooltipLock;  // guards tooltip (read on the bus thread)
     std::string tooltip;
     Icon icon;
     Callbacks callbacks;
@@ -108,7 +110,7 @@ struct StatusNotifierItem::Bus {
         const std::string n = name;
         if (n == "Category") return g_variant_new_string("ApplicationStatus");
         if (n == "Id") return g_variant_new_string(id.c_str());
-        if (n == "Title") return g_variant_new_string(tooltip.c_str());
+        if (n == "Title") return g_variant_new_string(title.c_str());
         if (n == "Status") return g_variant_new_string("Active");
         if (n == "WindowId") return g_variant_new_int32(0);
         if (n == "IconName") return g_variant_new_string("");
@@ -118,6 +120,7 @@ struct StatusNotifierItem::Bus {
         if (n == "ToolTip") {
             GVariantBuilder empty;
             g_variant_builder_init(&empty, G_VARIANT_TYPE("a(iiay)"));
+            std::lock_guard guard(tooltipLock);
             return g_variant_new("(sa(iiay)ss)", "", &empty, tooltip.c_str(), "");
         }
         return nullptr;
@@ -273,6 +276,13 @@ struct StatusNotifierItem::Bus {
                                       "LayoutUpdated", g_variant_new("(ui)", current, 0), nullptr);
     }
 
+    void EmitNewToolTip() {
+        GDBusConnection* connection = bus.Connection();
+        if (!connection || !added) return;
+        g_dbus_connection_emit_signal(connection, nullptr, kItemPath, "org.kde.StatusNotifierItem",
+                                      "NewToolTip", nullptr, nullptr);
+    }
+
     void Teardown() {
         bus.Close();
         if (node) {
@@ -288,6 +298,7 @@ StatusNotifierItem::StatusNotifierItem(WideString id, WideString tooltip, Icon i
     : bus_(std::make_unique<Bus>()) {
     bus_->id = ToUtf8(id);
     bus_->tooltip = ToUtf8(tooltip);
+    bus_->title = bus_->tooltip;
     bus_->icon = std::move(icon);
     bus_->menu = std::move(menu);
     bus_->callbacks = std::move(callbacks);
@@ -345,4 +356,12 @@ void StatusNotifierItem::SetMenu(std::vector<MenuRow> menu) {
         ++bus_->revision;
     }
     bus_->EmitLayoutUpdated();
+}
+
+void StatusNotifierItem::SetTooltip(const WideString& tooltip) {
+    {
+        std::lock_guard guard(bus_->tooltipLock);
+        bus_->tooltip = ToUtf8(tooltip);
+    }
+    bus_->EmitNewToolTip();
 }

@@ -48,6 +48,8 @@ public:
 
     /// Replaces the menu rows' labels (after a language change). Any thread.
     void SetMenu(std::vector<MenuRow> menu);
+    /// Replaces the tooltip (the title stays the one given at construction). Any thread.
+    void SetTooltip(const WideString& tooltip);
 
     struct Bus;
 

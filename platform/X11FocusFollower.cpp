@@ -107,13 +107,6 @@ struct Connection {
 
 }  // namespace
 
-std::vector<std::string> FocusedWindow::Ids() const {
-    std::vector<std::string> ids;
-    if (!className.empty()) ids.push_back(className);
-    if (!instance.empty() && instance != className) ids.push_back(instance);
-    return ids;
-}
-
 struct X11FocusFollower::Thread {
     Connection display;
     Callback callback;

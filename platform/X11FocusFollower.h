@@ -6,38 +6,25 @@
 // process-wide error handler). Also lists the applications that have windows open.
 #pragma once
 
-#include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-/// The focused window as the follower reports it.
-struct FocusedWindow {
-    uint32_t window = 0;    // 0: no window has the focus
-    std::string className;  // WM_CLASS class ("Firefox", "steam_app_570", "game.exe")
-    std::string instance;   // WM_CLASS instance ("Navigator", "game.exe")
-    int pid = 0;            // _NET_WM_PID, 0 when the window does not say
+#include "platform/FocusFollower.h"
 
-    /// The ids an application binding may name: the class, then the instance when it differs.
-    std::vector<std::string> Ids() const;
-};
-
-class X11FocusFollower {
+class X11FocusFollower final : public FocusFollower {
 public:
-    using Callback = std::function<void(const FocusedWindow&)>;
-
     X11FocusFollower();
-    ~X11FocusFollower();
+    ~X11FocusFollower() override;
     X11FocusFollower(const X11FocusFollower&) = delete;
     X11FocusFollower& operator=(const X11FocusFollower&) = delete;
 
     /// Connects to the display of DISPLAY, reports the window active now and then every change,
     /// on the follower's thread. False (with the reason in `error`) when there is no X display.
     /// Nothing is reported while no window manager announces the active window. Any thread, once.
-    bool Start(Callback callback, std::string& error);
+    bool Start(Callback callback, std::string& error) override;
     /// Stops the thread and closes its connection. Any thread but the callback's.
-    void Stop();
+    void Stop() override;
     bool IsRunning() const;
 
     /// The class names of the windows the window manager lists (_NET_CLIENT_LIST), each once,

@@ -29,15 +29,11 @@ void AnimationTimer::Stop(UINT id) {
 }
 
 void AnimationTimer::Add(MControl* control) {
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_lock);
-        m_controls.push_back(control);
-    }
+    m_controls.push_back(control);
     Update();
 }
 
 int AnimationTimer::Remove(MControl* control) {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
     auto it = std::find(m_controls.begin(), m_controls.end(), control);
     if (it == m_controls.end()) return 0;
     m_controls.erase(it);
@@ -46,7 +42,6 @@ int AnimationTimer::Remove(MControl* control) {
 }
 
 void AnimationTimer::Forget(const std::function<bool(MControl*)>& gone) {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
     std::erase_if(m_controls, gone);
 }
 
@@ -54,7 +49,6 @@ void AnimationTimer::Clear() {
     m_owner.KillTimer(m_timer);
     m_timer = 0;
     m_animating = false;
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
     m_controls.clear();
 }
 
@@ -68,7 +62,6 @@ void AnimationTimer::Update() {
     if (!m_timer) return;
     bool wanted = false;
     if (m_windowShown) {
-        std::lock_guard<std::recursive_mutex> lock(m_lock);
         wanted = std::any_of(m_controls.begin(), m_controls.end(), Runs);
     }
     if (wanted == m_animating) return;
@@ -78,13 +71,8 @@ void AnimationTimer::Update() {
 
 void AnimationTimer::OnTick(UINT id) {
     if (id != m_timer) return;
-    std::vector<MControl*> controls;
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_lock);
-        controls = m_controls;
-    }
+    std::vector<MControl*> controls = m_controls;
     for (MControl* c : controls) {
-        std::lock_guard<std::recursive_mutex> lock(m_lock);
         // A control removed by an earlier tick handler is skipped.
         if (std::find(m_controls.begin(), m_controls.end(), c) == m_controls.end()) continue;
         if (Runs(c)) c->OnTimer();

@@ -1,11 +1,10 @@
 // AnimationTimer.h — the animation timer of one window and the controls it drives: the timer is
 // held whenever no listed control runs (run-timer flag set, shown with all its parents) or the
-// window itself is hidden or minimised, so an idle or hidden window costs nothing. Ticks arrive on
-// the UI thread; the list has its own lock.
+// window itself is hidden or minimised, so an idle or hidden window costs nothing. UI thread only;
+// the ticks are posted to it.
 #pragma once
 
 #include <functional>
-#include <mutex>
 #include <vector>
 
 #include "vornui/Types.h"
@@ -48,7 +47,6 @@ private:
     UINT m_timer = 0;
     bool m_animating = false;  // the timer is not held
     bool m_windowShown = false;
-    std::recursive_mutex m_lock;  // guards m_controls
     std::vector<MControl*> m_controls;
 };
 

@@ -2,7 +2,6 @@
 #include "vornui/ControlFactory.h"
 
 #include <map>
-#include <mutex>
 #include <string>
 
 #include "vornui/MControl.h"
@@ -15,13 +14,8 @@ struct Entry {
     unsigned tables;
 };
 
-std::mutex& RegistryLock() {
-    static std::mutex lock;
-    return lock;
-}
-
 std::map<std::wstring, Entry>& Registry() {
-    static std::map<std::wstring, Entry> registry;  // guarded by RegistryLock()
+    static std::map<std::wstring, Entry> registry;
     return registry;
 }
 
@@ -29,7 +23,6 @@ std::map<std::wstring, Entry>& Registry() {
 
 bool RegisterControlClass(const wchar_t* className, ControlCreator creator, unsigned tables) {
     if (!className || !*className || !creator) return false;
-    std::lock_guard<std::mutex> lock(RegistryLock());
     Registry()[className] = Entry{creator, tables};
     return true;
 }
@@ -37,14 +30,9 @@ bool RegisterControlClass(const wchar_t* className, ControlCreator creator, unsi
 MControl* ConstructControl(const wchar_t* className, FactoryTable table, MObject* parent, UINT id,
                            CRect rect, const wchar_t* title, int visible, int enabled) {
     if (!className || !*className) return nullptr;
-    ControlCreator creator = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(RegistryLock());
-        auto it = Registry().find(className);
-        if (it == Registry().end() || !(it->second.tables & table)) return nullptr;
-        creator = it->second.creator;
-    }
-    return creator(parent, id, rect, title, visible, enabled);
+    auto it = Registry().find(className);
+    if (it == Registry().end() || !(it->second.tables & table)) return nullptr;
+    return it->second.creator(parent, id, rect, title, visible, enabled);
 }
 
 }  // namespace VornUI

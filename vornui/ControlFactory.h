@@ -1,6 +1,7 @@
 // ControlFactory.h — creating controls by class name. Each control class registers itself with
 // the tables it may be created from (a window's CreateControl, a panel's CreateControl), so a new
-// control needs no change here. Registration runs at library load; lookups on the UI thread.
+// control needs no change here. Registration runs at load time, from static initialisers on the
+// main thread before main(); lookups on the UI thread. No lock: nothing else runs then.
 #pragma once
 
 #include "vornui/Types.h"

@@ -13,14 +13,11 @@ namespace VornUI {
 int ControlTimers::Set(MControl* control, UINT key, UINT ms) {
     HWND hwnd = m_window.GetPaintWnd();
     if (!control || !native::IsWindow(hwnd)) return 0;
-    std::unique_lock<std::mutex> lock(m_lock);
     for (Record& t : m_records) {
         if (t.control != control || t.key != key) continue;
         if (!t.stopped) return 0;
         t.stopped = false;
-        UINT id = t.windowTimer;
-        lock.unlock();
-        return hwnd->SetTimer(id, ms) ? 1 : 0;
+        return hwnd->SetTimer(t.windowTimer, ms) ? 1 : 0;
     }
     // Window timer ids cycle through 1…239, skipping the window's reserved ones.
     UINT id = 0;
@@ -35,7 +32,6 @@ int ControlTimers::Set(MControl* control, UINT key, UINT ms) {
 
 int ControlTimers::Kill(MControl* control, UINT key) {
     HWND hwnd = m_window.GetPaintWnd();
-    std::lock_guard<std::mutex> lock(m_lock);
     for (Record& t : m_records) {
         if (t.control != control || t.key != key || t.stopped) continue;
         if (native::IsWindow(hwnd)) hwnd->KillTimer(t.windowTimer);
@@ -51,15 +47,10 @@ void ControlTimers::KillAll(MControl* control) {
 
 void ControlTimers::Forget(const std::function<bool(MControl*)>& gone) {
     HWND hwnd = m_window.GetPaintWnd();
-    std::vector<UINT> stopped;
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        for (const Record& t : m_records)
-            if (!t.stopped && gone(t.control)) stopped.push_back(t.windowTimer);
-        std::erase_if(m_records, [&](const Record& t) { return gone(t.control); });
-    }
-    if (native::IsWindow(hwnd))
-        for (UINT id : stopped) hwnd->KillTimer(id);
+    const bool window = native::IsWindow(hwnd);
+    for (const Record& t : m_records)
+        if (window && !t.stopped && gone(t.control)) hwnd->KillTimer(t.windowTimer);
+    std::erase_if(m_records, [&](const Record& t) { return gone(t.control); });
 }
 
 void ControlTimers::Clear() {
@@ -68,18 +59,13 @@ void ControlTimers::Clear() {
 
 bool ControlTimers::OnTimer(UINT id) {
     std::vector<Record> due;
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        for (const Record& t : m_records)
-            if (t.windowTimer == id && !t.stopped) due.push_back(t);
-    }
+    for (const Record& t : m_records)
+        if (t.windowTimer == id && !t.stopped) due.push_back(t);
     for (const Record& t : due) {
         // A tick handler may stop or delete the others that share the id.
-        std::unique_lock<std::mutex> lock(m_lock);
         bool alive = std::any_of(m_records.begin(), m_records.end(), [&](const Record& r) {
             return r.control == t.control && r.key == t.key && !r.stopped;
         });
-        lock.unlock();
         if (alive) t.control->OnControlWindowTimer(t.key);
     }
     return !due.empty();

@@ -1,11 +1,10 @@
 // ControlTimers.h — the per-control timers of one window: a control asks for a tick every so many
 // milliseconds under a key of its own, and gets OnControlWindowTimer(key) on the UI thread. Each
-// runs on a window timer whose id cycles through 1…239, past the window's reserved ones. The
-// records have their own lock; ticks and changes happen on the UI thread.
+// runs on a window timer whose id cycles through 1…239, past the window's reserved ones. UI thread
+// only.
 #pragma once
 
 #include <functional>
-#include <mutex>
 #include <vector>
 
 #include "vornui/Types.h"
@@ -42,7 +41,6 @@ private:
     };
 
     PaintManager& m_window;
-    std::mutex m_lock;  // guards m_records
     std::vector<Record> m_records;
     UINT m_counter = 4096;
 };

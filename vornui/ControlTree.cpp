@@ -8,21 +8,15 @@
 namespace VornUI {
 
 void ControlTree::AddControl(MControl* control) {
-    std::lock_guard<std::recursive_mutex> lock(m_controlLock);
     m_controls.push_back(control);
 }
 
 void ControlTree::AddArea(MControl* control) {
-    std::lock_guard<std::recursive_mutex> lock(m_areaLock);
     m_areas.push_back(control);
 }
 
 MControl* ControlTree::Find(UINT id) {
-    std::vector<MControl*> areas;
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_areaLock);
-        areas = m_areas;
-    }
+    std::vector<MControl*> areas = m_areas;
     for (const auto& list : {Controls(), areas}) {
         for (MControl* c : list) {
             if (c->GetControlID() == id) return c;
@@ -34,8 +28,6 @@ MControl* ControlTree::Find(UINT id) {
 
 bool ControlTree::Unlink(MControl* control) {
     for (auto* list : {&m_controls, &m_areas}) {
-        std::lock_guard<std::recursive_mutex> lock(list == &m_controls ? m_controlLock
-                                                                       : m_areaLock);
         auto it = std::find(list->begin(), list->end(), control);
         if (it != list->end()) {
             list->erase(it);
@@ -47,30 +39,22 @@ bool ControlTree::Unlink(MControl* control) {
 
 std::vector<MControl*> ControlTree::TakeControls() {
     std::vector<MControl*> taken;
-    std::lock_guard<std::recursive_mutex> lock(m_controlLock);
     taken.swap(m_controls);
     return taken;
 }
 
 std::vector<MControl*> ControlTree::TakeAreas() {
     std::vector<MControl*> taken;
-    std::lock_guard<std::recursive_mutex> lock(m_areaLock);
     taken.swap(m_areas);
     return taken;
 }
 
 std::vector<MControl*> ControlTree::Controls() {
-    std::lock_guard<std::recursive_mutex> lock(m_controlLock);
     return m_controls;
 }
 
 std::vector<MControl*> ControlTree::PaintOrder() {
-    std::vector<MControl*> order;
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_areaLock);
-        order = m_areas;
-    }
-    std::lock_guard<std::recursive_mutex> lock(m_controlLock);
+    std::vector<MControl*> order = m_areas;
     order.insert(order.end(), m_controls.begin(), m_controls.end());
     return order;
 }

@@ -1,10 +1,8 @@
 // ControlTree.h — the top-level controls of one window: the area list (painted first) and the
-// control list, each under its own lock, with lookup by id through every descendant. Callers walk
-// copies, so that no list lock is held while a control takes its children's lock. Any thread may
-// read a copy; the lists change on the UI thread.
+// control list, with lookup by id through every descendant. Walks that call into controls go over
+// copies, so that a handler may add or delete controls on the way. UI thread only.
 #pragma once
 
-#include <mutex>
 #include <vector>
 
 #include "vornui/Types.h"
@@ -32,16 +30,12 @@ public:
     /// Marks every top-level control (and the children that overlap it) for re-rendering.
     void MarkAllStale();
 
-    /// The lists themselves, for callers that hold the matching lock.
+    /// The lists themselves.
     std::vector<MControl*>& ControlList() { return m_controls; }
     std::vector<MControl*>& AreaList() { return m_areas; }
-    std::recursive_mutex& ControlLock() { return m_controlLock; }
-    std::recursive_mutex& AreaLock() { return m_areaLock; }
 
 private:
-    std::recursive_mutex m_areaLock;  // guards m_areas
     std::vector<MControl*> m_areas;
-    std::recursive_mutex m_controlLock;  // guards m_controls
     std::vector<MControl*> m_controls;
 };
 

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <mutex>
 
 #include "vornui/ControlTree.h"
 #include "vornui/MControl.h"
@@ -44,7 +43,6 @@ void InputRouter::SetFocusControl(MControl* control) {
 }
 
 MControl* InputRouter::NextFocusable() {
-    std::lock_guard<std::recursive_mutex> lock(m_tree.ControlLock());
     const std::vector<MControl*>& controls = m_tree.ControlList();
     size_t n = controls.size();
     if (n == 0) return nullptr;
@@ -58,7 +56,6 @@ MControl* InputRouter::NextFocusable() {
 }
 
 MControl* InputRouter::PrevFocusable() {
-    std::lock_guard<std::recursive_mutex> lock(m_tree.ControlLock());
     const std::vector<MControl*>& controls = m_tree.ControlList();
     size_t n = controls.size();
     if (n == 0) return nullptr;

@@ -8,6 +8,7 @@
 #include "vornui/Notifications.h"
 #include "vornui/PaintManager.h"
 #include "vornui/PressTarget.h"
+#include "vornui/ThreadCheck.h"
 #include "vornui/WindowMessages.h"
 
 namespace VornUI {
@@ -40,6 +41,7 @@ HWND MControl::GetWindow() const {
 }
 
 void MControl::SetManager(PaintManager* manager) {
+    AssertUiThread();
     m_manager = manager;
     InitControl(manager);
 }
@@ -59,16 +61,13 @@ LONG MControl::OnWindowMessage(UINT, WPARAM, LPARAM) {
 LONG MControl::OnControlUpdate(CRect rect, int stale, MControl* control) {
     if (stale && control) control->SetUpdate(0);
     CRect dirty = rect;
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_childLock);
-        auto it = std::find(m_children.begin(), m_children.end(), control);
-        if (it != m_children.end()) {
-            for (++it; it != m_children.end(); ++it) {
-                MControl* later = *it;
-                if (later->IsVisible() && later->GetRect().Intersects(rect)) {
-                    later->SetUpdate(0);
-                    dirty = CRect::Union(dirty, later->GetRect());
-                }
+    auto it = std::find(m_children.begin(), m_children.end(), control);
+    if (it != m_children.end()) {
+        for (++it; it != m_children.end(); ++it) {
+            MControl* later = *it;
+            if (later->IsVisible() && later->GetRect().Intersects(rect)) {
+                later->SetUpdate(0);
+                dirty = CRect::Union(dirty, later->GetRect());
             }
         }
     }
@@ -107,6 +106,7 @@ CPoint MControl::ChildPoint(const MControl* child, CPoint outer, CPoint inner) c
 }
 
 void MControl::Draw(cairo_t* canvas, const CRect& clip) {
+    AssertUiThread();
     if (!m_visible) return;
     CRect paint = GetPaintRect();
     CRect inside = CRect::Intersection(clip, paint);
@@ -177,7 +177,6 @@ void MControl::DrawControl(cairo_t* canvas, const CRect& clip) {
 }
 
 int MControl::DrawSubControls(cairo_t* canvas, const CRect& clip) {
-    std::lock_guard<std::recursive_mutex> lock(m_childLock);
     for (MControl* child : m_children)
         if (child->IsVisible()) child->Draw(canvas, clip);
     return 1;
@@ -186,7 +185,6 @@ int MControl::DrawSubControls(cairo_t* canvas, const CRect& clip) {
 void MControl::SetUpdate(int valid, DWORD) {
     m_valid = valid;
     if (valid) return;
-    std::lock_guard<std::recursive_mutex> lock(m_childLock);
     for (MControl* child : m_children)
         if (child->GetPaintRect().Intersects(GetPaintRect())) child->SetUpdate(0);
 }
@@ -194,7 +192,6 @@ void MControl::SetUpdate(int valid, DWORD) {
 int MControl::SetControlFocus(int focus) {
     m_focused = focus;
     if (!focus) {
-        std::lock_guard<std::recursive_mutex> lock(m_childLock);
         for (MControl* child : m_children)
             if (child->IsFocused()) child->SetControlFocus(0);
     }
@@ -212,6 +209,7 @@ int MControl::OnControlKeyDown(UINT key, UINT, UINT modifiers) {
 }
 
 void MControl::InvalidateRect(const CRect* rect, int stale) {
+    AssertUiThread();
     if (m_parent) m_parent->OnControlUpdate(rect ? *rect : m_rect, stale, this);
 }
 
@@ -225,10 +223,10 @@ CPoint MControl::PointInHover(CPoint point) {
 }
 
 int MControl::OnMouseMove(UINT flags, CPoint point) {
+    AssertUiThread();
     if (!m_visible || !m_response) return 0;
     CPoint inner = point;
     OnMousePointChange(inner);
-    std::lock_guard<std::recursive_mutex> lock(m_childLock);
     if (m_hover) {
         CPoint cp = ChildPoint(m_hover, point, inner);
         bool stillIn = m_hover->PtInRect(cp) && m_hover->GetMouseResponse();
@@ -254,23 +252,22 @@ int MControl::OnMouseMove(UINT flags, CPoint point) {
 }
 
 int MControl::OnLButtonDown(UINT flags, CPoint point) {
+    AssertUiThread();
     if (!m_visible || !m_response) return 0;
     m_pressedInside = PtInRect(point);
     CPoint inner = point;
     OnMousePointChange(inner);
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_childLock);
-        MControl* target = press::ChildTaking(*this, m_children, point, inner);
-        if (target) {
-            m_hover = target;
-            return target->OnLButtonDown(flags, ChildPoint(target, point, inner));
-        }
+    MControl* target = press::ChildTaking(*this, m_children, point, inner);
+    if (target) {
+        m_hover = target;
+        return target->OnLButtonDown(flags, ChildPoint(target, point, inner));
     }
     if (m_manager) m_manager->SetFocusControl(this);
     return OnControlLButtonDown(flags, point);
 }
 
 int MControl::OnLButtonUp(UINT flags, CPoint point) {
+    AssertUiThread();
     if (!m_visible || !m_response) return 0;
     m_pressedInside = 0;
     if (m_hover) {
@@ -280,6 +277,7 @@ int MControl::OnLButtonUp(UINT flags, CPoint point) {
 }
 
 int MControl::OnLButtonDblClk(UINT flags, CPoint point) {
+    AssertUiThread();
     if (!m_visible || !m_response) return 0;
     if (m_hover) {
         if (m_hover->OnLButtonDblClk(flags, PointInHover(point))) return 1;
@@ -294,21 +292,20 @@ int MControl::OnLButtonDblClk(UINT flags, CPoint point) {
 }
 
 int MControl::OnRButtonDown(UINT flags, CPoint point) {
+    AssertUiThread();
     if (!m_visible || !m_response) return 0;
     CPoint inner = point;
     OnMousePointChange(inner);
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_childLock);
-        MControl* target = press::ChildTaking(*this, m_children, point, inner);
-        if (target) {
-            m_hover = target;
-            return target->OnRButtonDown(flags, ChildPoint(target, point, inner));
-        }
+    MControl* target = press::ChildTaking(*this, m_children, point, inner);
+    if (target) {
+        m_hover = target;
+        return target->OnRButtonDown(flags, ChildPoint(target, point, inner));
     }
     return OnControlRButtonDown(flags, point);
 }
 
 int MControl::OnRButtonUp(UINT flags, CPoint point) {
+    AssertUiThread();
     if (!m_visible || !m_response) return 0;
     if (m_hover) {
         return m_hover->OnRButtonUp(flags, PointInHover(point));
@@ -317,6 +314,7 @@ int MControl::OnRButtonUp(UINT flags, CPoint point) {
 }
 
 int MControl::OnRButtonDblClk(UINT flags, CPoint point) {
+    AssertUiThread();
     if (!m_visible || !m_response) return 0;
     if (m_hover) {
         return m_hover->OnRButtonDblClk(flags, PointInHover(point));
@@ -325,25 +323,23 @@ int MControl::OnRButtonDblClk(UINT flags, CPoint point) {
 }
 
 int MControl::OnScroll(int bar, UINT direction, CPoint point) {
+    AssertUiThread();
     if (!m_visible || !m_response) return 0;
     CPoint inner = point;
     OnMousePointChange(inner);
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_childLock);
-        // The innermost control under the mouse scrolls first (a list inside a page).
-        for (auto it = m_children.rbegin(); it != m_children.rend(); ++it) {
-            MControl* child = *it;
-            CPoint cp = ChildPoint(child, point, inner);
-            if (child->IsVisible() && child->PtInRect(cp) && child->OnScroll(bar, direction, cp))
-                return 1;
-        }
+    // The innermost control under the mouse scrolls first (a list inside a page).
+    for (auto it = m_children.rbegin(); it != m_children.rend(); ++it) {
+        MControl* child = *it;
+        CPoint cp = ChildPoint(child, point, inner);
+        if (child->IsVisible() && child->PtInRect(cp) && child->OnScroll(bar, direction, cp))
+            return 1;
     }
     return OnControlScroll(bar, direction, point);
 }
 
 int MControl::OnKeyDown(UINT key, UINT repeat, UINT modifiers) {
+    AssertUiThread();
     if (!m_visible || !m_response) return 0;
-    std::lock_guard<std::recursive_mutex> lock(m_childLock);
     MControl* focused = nullptr;
     for (MControl* child : m_children)
         if (child->IsFocused()) focused = child;
@@ -356,24 +352,24 @@ int MControl::OnKeyDown(UINT key, UINT repeat, UINT modifiers) {
 }
 
 int MControl::OnKeyUp(UINT key, UINT repeat, UINT modifiers) {
+    AssertUiThread();
     if (!m_visible || !m_response) return 0;
-    std::lock_guard<std::recursive_mutex> lock(m_childLock);
     for (MControl* child : m_children)
         if (child->IsFocused() && child->OnKeyUp(key, repeat, modifiers)) return 1;
     return OnControlKeyUp(key, repeat, modifiers);
 }
 
 int MControl::OnChar(UINT ch) {
+    AssertUiThread();
     if (!m_visible || !m_enabled) return 0;
-    std::lock_guard<std::recursive_mutex> lock(m_childLock);
     for (MControl* child : m_children)
         if (child->IsFocused() && child->OnChar(ch)) return 1;
     return OnControlChar(ch);
 }
 
 int MControl::OnTimer() {
+    AssertUiThread();
     int result = OnControlTimer();
-    std::lock_guard<std::recursive_mutex> lock(m_childLock);
     for (MControl* child : m_children)
         if (child->IsVisible() && child->IsRunTimer()) child->OnTimer();
     return result;
@@ -386,6 +382,7 @@ void MControl::SetVisible(int visible) {
 }
 
 void MControl::SetVisible(int visible, int request) {
+    AssertUiThread();
     visible = visible ? 1 : 0;
     if (visible == m_visible) return;
     if (!visible && m_manager) m_manager->OnControlHidden(this);
@@ -397,6 +394,7 @@ void MControl::SetVisible(int visible, int request) {
 }
 
 void MControl::SetEnabled(int enabled) {
+    AssertUiThread();
     enabled = enabled ? 1 : 0;
     if (enabled == m_enabled) return;
     SetControlEnabled(enabled);
@@ -404,6 +402,7 @@ void MControl::SetEnabled(int enabled) {
 }
 
 void MControl::SetRect(CRect rect) {
+    AssertUiThread();
     CRect old = m_rect;
     if (old == rect) return;
     SetControlRect(rect);
@@ -422,6 +421,7 @@ void MControl::UpdateControl(Look look, IfHidden ifHidden) {
 }
 
 void MControl::UpdateControl(CRect rect, Look look, IfHidden ifHidden) {
+    AssertUiThread();
     if ((m_visible || ifHidden == IfHidden::Repaint) && m_parent)
         m_parent->OnControlUpdate(rect, look == Look::Changed ? 1 : 0, this);
 }
@@ -473,10 +473,12 @@ int MControl::SetCursorEx(const wchar_t* name) {
 }
 
 void MControl::AddMTimer() {
+    AssertUiThread();
     if (m_manager) m_manager->AddMTimer(this);
 }
 
 void MControl::SetRunTimer(int run) {
+    AssertUiThread();
     run = run ? 1 : 0;
     if (run == m_runTimer) return;
     m_runTimer = run;
@@ -484,7 +486,7 @@ void MControl::SetRunTimer(int run) {
 }
 
 MControl* MControl::GetControl(UINT id) {
-    std::lock_guard<std::recursive_mutex> lock(m_childLock);
+    AssertUiThread();
     for (MControl* child : m_children) {
         if (child->GetControlID() == id) return child;
         if (MControl* found = child->GetControl(id)) return found;
@@ -493,8 +495,8 @@ MControl* MControl::GetControl(UINT id) {
 }
 
 void MControl::AddChild(MControl* child) {
+    AssertUiThread();
     if (!child) return;
-    std::lock_guard<std::recursive_mutex> lock(m_childLock);
     m_children.push_back(child);
 }
 
@@ -503,7 +505,7 @@ void MControl::ForgetChild(MControl* child) {
 }
 
 int MControl::RemoveControl(MControl* child) {
-    std::lock_guard<std::recursive_mutex> lock(m_childLock);
+    AssertUiThread();
     auto it = std::find(m_children.begin(), m_children.end(), child);
     if (it == m_children.end()) return 0;
     m_children.erase(it);
@@ -515,11 +517,8 @@ int MControl::RemoveControl(MControl* child) {
 
 void MControl::RemoveAllControl() {
     std::vector<MControl*> children;
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_childLock);
-        children.swap(m_children);
-        m_hover = nullptr;
-    }
+    children.swap(m_children);
+    m_hover = nullptr;
     for (MControl* child : children) {
         if (m_manager) m_manager->ForgetControl(child);
         delete child;
@@ -527,6 +526,7 @@ void MControl::RemoveAllControl() {
 }
 
 LONG MControl::SendMessageW(UINT code, UINT wParam, LPARAM lParam) {
+    AssertUiThread();
     return m_parent ? m_parent->OnBaseMessage(m_id, code, wParam, lParam) : 0;
 }
 

@@ -1,11 +1,11 @@
 // MControl.h — the base of every control: identity, geometry, visibility, enabling, tooltip,
 // child controls, the input dispatch every control inherits, the cached rendered image, and
-// repaint requests to the parent. UI thread only (animation ticks are posted to it too).
+// repaint requests to the parent. UI thread only: every public entry that changes or dispatches
+// checks it (AssertUiThread); animation and timer ticks are posted to it.
 #pragma once
 
 #include <cairo.h>
 
-#include <mutex>
 #include <vector>
 
 #include "base/WideString.h"
@@ -200,7 +200,6 @@ public:
     /// First descendant with this identifier, depth first in child order.
     MControl* GetControl(UINT id);
     std::vector<MControl*>& GetControls() { return m_children; }
-    std::recursive_mutex& ChildLock() { return m_childLock; }
     MControl* GetHoverChild() const { return m_hover; }
     /// Adopts `child` (created with this control as parent) as the last child.
     void AddChild(MControl* child);
@@ -244,7 +243,6 @@ protected:
     UINT m_accelModifiers = 0;
     int m_valid = 0;
     int m_runTimer = 0;
-    std::recursive_mutex m_childLock;  // guards m_children
     std::vector<MControl*> m_children;
     MControl* m_hover = nullptr;
     cairo_surface_t* m_image = nullptr;

@@ -17,7 +17,6 @@ int MImageList::AddImage(const wchar_t* path, int id, int frames) {
 
 int MImageList::InsertImage(int index, const wchar_t* path, int id, int frames) {
     if (!path) return -1;
-    std::lock_guard<std::mutex> lock(m_lock);
     if (index < -1 || index >= int(m_entries.size())) return -1;
     cairo_surface_t* image = MRender::LoadImageFromFile(WideString(path));
     if (!image) return -1;
@@ -37,7 +36,6 @@ int MImageList::InsertImage(int index, const wchar_t* path, int id, int frames) 
 }
 
 void MImageList::DrawItemIcon(cairo_t* cr, CRect rect, int index, int frame) {
-    std::lock_guard<std::mutex> lock(m_lock);
     if (index < 0 || index >= int(m_entries.size())) return;
     const Entry& e = m_entries[size_t(index)];
     frame = std::clamp(frame, 0, e.frames - 1);
@@ -48,18 +46,15 @@ void MImageList::DrawItemIcon(cairo_t* cr, CRect rect, int index, int frame) {
 }
 
 CSize MImageList::GetIconSize() const {
-    std::lock_guard<std::mutex> lock(m_lock);
     if (m_drawSize.cx > 0) return m_drawSize;
     return m_entries.empty() ? CSize{} : CSize{m_entries[0].frameWidth, m_entries[0].frameHeight};
 }
 
 const MImageList::Entry* MImageList::GetItemImageData(int index) const {
-    std::lock_guard<std::mutex> lock(m_lock);
     return index >= 0 && index < int(m_entries.size()) ? &m_entries[size_t(index)] : nullptr;
 }
 
 const MImageList::Entry* MImageList::GetImageDataByID(int id) const {
-    std::lock_guard<std::mutex> lock(m_lock);
     for (const Entry& e : m_entries)
         if (e.id == id) return &e;
     return nullptr;
@@ -76,12 +71,10 @@ WideString MImageList::GetImagePathByID(int id) const {
 }
 
 int MImageList::GetImageCount() const {
-    std::lock_guard<std::mutex> lock(m_lock);
     return int(m_entries.size());
 }
 
 void MImageList::DelAllImages() {
-    std::lock_guard<std::mutex> lock(m_lock);
     for (Entry& e : m_entries) cairo_surface_destroy(e.image);
     m_entries.clear();
 }

@@ -1,11 +1,10 @@
 // MImageList.h — a list of images (full paths, not skin-relative) cut in frames, drawn into item
-// rectangles by index. Its list is locked: list controls draw from the animation tick too.
-// UI thread.
+// rectangles by index. UI thread, like the list controls that draw with it (animation ticks
+// included: they are posted to the UI thread).
 #pragma once
 
 #include <cairo.h>
 
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -47,7 +46,6 @@ public:
     void DelAllImages();
 
 private:
-    mutable std::mutex m_lock;  // guards m_entries
     std::vector<Entry> m_entries;
     CSize m_drawSize;
 };

@@ -2,8 +2,6 @@
 #include "vornui/MenuWnd.h"
 
 #include <algorithm>
-#include <atomic>
-#include <mutex>
 #include <set>
 
 #include "vornui/ControlFactory.h"
@@ -105,7 +103,7 @@ void MenuItem::SetControlEnabled(int enabled) {
 // --- menu ------------------------------------------------------------------------------------
 
 namespace {
-std::atomic<int> g_liveMenus{0};
+int g_liveMenus = 0;  // UI thread
 
 /// Menus whose window is gone and that wait for their deletion task. A menu deleted by its
 /// owner before the task runs leaves the set, so the task never touches a dead object.
@@ -116,7 +114,7 @@ std::set<MenuWnd*>& DoomedMenus() {
 }  // namespace
 
 int MenuWnd::LiveCount() {
-    return g_liveMenus.load();
+    return g_liveMenus;
 }
 
 MenuWnd::MenuWnd(MObject* parent)
@@ -196,11 +194,7 @@ int MenuWnd::AddSeparator(UINT id, WideString image) {
 
 void MenuWnd::SetMenuPoint() {
     int y = m_topMargin ? m_topMargin : 2;
-    std::vector<MControl*> controls;
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_pm.ControlLock());
-        controls = m_pm.GetControls();
-    }
+    std::vector<MControl*> controls = m_pm.GetControls();
     for (MControl* control : controls) {
         auto* row = dynamic_cast<MenuItem*>(control);
         if (!row) continue;

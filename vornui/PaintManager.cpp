@@ -9,6 +9,7 @@
 #include "vornui/MRender.h"
 #include "vornui/MWindow.h"
 #include "vornui/Manager.h"
+#include "vornui/ThreadCheck.h"
 #include "vornui/native/MessageLoop.h"
 #include "vornui/native/NativeWindow.h"
 
@@ -19,7 +20,6 @@ namespace {
 template <typename Visit>
 void VisitTree(MControl* control, Visit&& visit) {
     visit(control);
-    std::lock_guard<std::recursive_mutex> lock(control->ChildLock());
     for (MControl* child : control->GetControls()) VisitTree(child, visit);
 }
 
@@ -38,6 +38,7 @@ PaintManager::~PaintManager() {
 }
 
 void PaintManager::Init(HWND hwnd, MWindow* owner, MObject* root) {
+    AssertUiThread();
     if (!native::IsWindow(hwnd)) return;
     m_hwnd = hwnd;
     m_owner = owner;
@@ -66,6 +67,7 @@ MControl* PaintManager::Construct(MObject* parent, const wchar_t* className, UIN
 
 MControl* PaintManager::CreateControl(MObject* parent, const wchar_t* className, UINT id,
                                       CRect rect, const wchar_t* title, int visible, int enabled) {
+    AssertUiThread();
     MControl* control = Construct(parent, className, id, rect, title, visible, enabled);
     if (!control) return nullptr;
     m_tree.AddControl(control);
@@ -75,6 +77,7 @@ MControl* PaintManager::CreateControl(MObject* parent, const wchar_t* className,
 
 MControl* PaintManager::CreateArea(MObject* parent, const wchar_t* className, UINT id, CRect rect,
                                    const wchar_t* title, int visible, int enabled) {
+    AssertUiThread();
     MControl* control = Construct(parent, className, id, rect, title, visible, enabled);
     if (!control) return nullptr;
     m_tree.AddArea(control);
@@ -83,10 +86,12 @@ MControl* PaintManager::CreateArea(MObject* parent, const wchar_t* className, UI
 }
 
 MControl* PaintManager::GetControl(UINT id) {
+    AssertUiThread();
     return m_tree.Find(id);
 }
 
 int PaintManager::RemoveControl(MControl* control) {
+    AssertUiThread();
     if (!control) return 0;
     CRect r = control->GetPaintRect();
     if (m_tree.Unlink(control)) {
@@ -100,6 +105,7 @@ int PaintManager::RemoveControl(MControl* control) {
 }
 
 void PaintManager::ForgetControl(MControl* control) {
+    AssertUiThread();
     // The control and its children are going: no pointer to any of them may stay.
     auto gone = [control](MControl* c) { return c && IsDescendant(c, control); };
     m_input.Forget(control);
@@ -109,6 +115,7 @@ void PaintManager::ForgetControl(MControl* control) {
 }
 
 void PaintManager::OnControlHidden(MControl* control) {
+    AssertUiThread();
     m_input.OnHidden(control);
     if (MControl* parent = control->GetParentControl()) parent->ForgetChild(control);
 }
@@ -119,6 +126,7 @@ void PaintManager::ClearAllControls() {
 }
 
 void PaintManager::ClearAreaControls() {
+    AssertUiThread();
     for (MControl* c : m_tree.TakeAreas()) {
         ForgetControl(c);
         delete c;
@@ -127,6 +135,7 @@ void PaintManager::ClearAreaControls() {
 }
 
 void PaintManager::ClearControls() {
+    AssertUiThread();
     for (MControl* c : m_tree.TakeControls()) {
         ForgetControl(c);
         delete c;
@@ -146,6 +155,7 @@ std::string PaintManager::FindTempFont(const wchar_t*) {
 }
 
 int PaintManager::LoadBKImage(WideString file) {
+    AssertUiThread();
     cairo_surface_t* image = MRender::LoadImageFromFile(Manager::SkinPath(file));
     if (!image) return 0;
     if (m_backImage) cairo_surface_destroy(m_backImage);
@@ -156,6 +166,7 @@ int PaintManager::LoadBKImage(WideString file) {
 }
 
 void PaintManager::SetBackMode(int mode, int corner) {
+    AssertUiThread();
     m_backMode = mode;
     m_frameCorner = corner;
     m_tree.MarkAllStale();
@@ -163,6 +174,7 @@ void PaintManager::SetBackMode(int mode, int corner) {
 }
 
 void PaintManager::SetBackColor(DWORD back, DWORD frame) {
+    AssertUiThread();
     m_backColor = back;
     m_frameColor = frame;
     m_tree.MarkAllStale();
@@ -170,6 +182,7 @@ void PaintManager::SetBackColor(DWORD back, DWORD frame) {
 }
 
 void PaintManager::SetLayeredWindow(int on) {
+    AssertUiThread();
     m_layered = on;
     Invalidate();
 }
@@ -195,10 +208,12 @@ void PaintManager::DrawBackground(cairo_t* cr) {
 // --- painting --------------------------------------------------------------------------------
 
 void PaintManager::Invalidate() {
+    AssertUiThread();
     if (native::IsWindow(m_hwnd)) m_hwnd->InvalidateAll();
 }
 
 void PaintManager::InvalidateRect(CRect rect, int) {
+    AssertUiThread();
     if (!native::IsWindow(m_hwnd)) return;
     if (m_layered)
         m_hwnd->InvalidateAll();
@@ -207,6 +222,7 @@ void PaintManager::InvalidateRect(CRect rect, int) {
 }
 
 LONG PaintManager::OnControlUpdate(CRect rect, int stale, MControl* control) {
+    AssertUiThread();
     if (stale && control) control->SetUpdate(0);
     if (!m_initialized) return 0;
     CRect dirty = rect;
@@ -245,6 +261,7 @@ bool PaintManager::ExpandForStale(CRect& region) {
 }
 
 void PaintManager::OnPaint() {
+    AssertUiThread();
     if (!m_initialized || !native::IsWindow(m_hwnd)) return;
     CRect region = m_hwnd->TakeDirty();
     if (m_hwnd->IsMinimized()) return;
@@ -283,11 +300,13 @@ void PaintManager::OnPaint() {
 // --- messages --------------------------------------------------------------------------------
 
 int PaintManager::PreTranslateMessage(MSG* msg) {
+    AssertUiThread();
     if (!msg || msg->hwnd != m_hwnd || !m_initialized) return 0;
     return m_input.PreTranslateKey(*msg) ? 1 : 0;
 }
 
 LRESULT PaintManager::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    AssertUiThread();
     if (!m_initialized) return 0;
     for (MControl* c : m_tree.Controls())
         if (c->OnWindowMessage(msg, wParam, lParam)) return 0;
@@ -346,6 +365,7 @@ void PaintManager::OnTimerMessage(UINT id) {
 }
 
 void PaintManager::OnMTimer(UINT id) {
+    AssertUiThread();
     m_animation.OnTick(id);
 }
 

@@ -1,13 +1,12 @@
 // PaintManager.h — the painting manager of one window: it composes the window's control tree,
 // input routing, tooltip, per-control and animation timers, skin image cache, message band and
 // caret (each a class of its own), keeps the background, and paints dirty regions into the window
-// image. Everything runs on the UI thread; the list locks keep the lists whole while a control
-// changes them from inside a walk.
+// image. UI thread only: its entries that change or dispatch check it (AssertUiThread), and other
+// threads reach a window only through PostMessageW or native::PostTask.
 #pragma once
 
 #include <cairo.h>
 
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -77,8 +76,6 @@ public:
     MControl* GetControl(UINT id);
     std::vector<MControl*>& GetControls() { return m_tree.ControlList(); }
     std::vector<MControl*>& GetAreas() { return m_tree.AreaList(); }
-    std::recursive_mutex& ControlLock() { return m_tree.ControlLock(); }
-    std::recursive_mutex& AreaLock() { return m_tree.AreaLock(); }
     /// Deletes `control` wherever it is (top level or inside a panel). 1 when found.
     int RemoveControl(MControl* control);
     void ClearAllControls();

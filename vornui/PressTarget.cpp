@@ -2,7 +2,6 @@
 #include "vornui/PressTarget.h"
 
 #include <cwchar>
-#include <mutex>
 
 #include "vornui/MControl.h"
 
@@ -39,7 +38,6 @@ MControl* DeepestTaker(const std::vector<MControl*>& controls, CPoint windowPoin
     for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
         MControl* control = *it;
         if (!control->IsVisible() || !control->GetPaintRect().PtInRect(windowPoint)) continue;
-        std::lock_guard<std::recursive_mutex> lock(control->ChildLock());
         if (MControl* child = DeepestTaker(control->GetControls(), windowPoint)) return child;
         if (!IsDecoration(control)) return control;
     }

@@ -1,6 +1,6 @@
 // PressTarget.h — who takes a mouse press: the tests that the window's input routing, a control
 // choosing among its children, and window dragging share, so that they always agree. UI thread
-// (the callers hold the list or child lock they walk).
+// only.
 #pragma once
 
 #include <vector>

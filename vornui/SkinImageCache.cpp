@@ -10,7 +10,6 @@ namespace VornUI {
 
 ImgResInfo* SkinImageCache::Get(const wchar_t* file, int frames) {
     if (!file || !*file) return nullptr;
-    std::lock_guard<std::mutex> lock(m_lock);
     auto it = m_images.find(file);
     if (it != m_images.end()) return &it->second;
     cairo_surface_t* image = MRender::LoadImageFromFile(Manager::SkinPath(file));
@@ -26,7 +25,6 @@ ImgResInfo* SkinImageCache::Get(const wchar_t* file, int frames) {
 }
 
 void SkinImageCache::Clear() {
-    std::lock_guard<std::mutex> lock(m_lock);
     for (auto& [name, info] : m_images) cairo_surface_destroy(info.image);
     m_images.clear();
 }

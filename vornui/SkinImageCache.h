@@ -1,12 +1,11 @@
 // SkinImageCache.h — the skin images one window has loaded: each file is loaded once, cut into
 // its state frames, and shared by every control of the window that names it; the images live
-// until the window's data is destroyed. Any thread; the cache keeps its own lock.
+// until the window's data is destroyed. UI thread, like the window.
 #pragma once
 
 #include <cairo.h>
 
 #include <map>
-#include <mutex>
 
 #include "base/WideString.h"
 
@@ -36,7 +35,6 @@ public:
     void Clear();
 
 private:
-    std::mutex m_lock;  // guards m_images
     std::map<WideString, ImgResInfo> m_images;
 };
 

@@ -7,7 +7,7 @@
 #include "vornui/MRender.h"
 #include "vornui/Notifications.h"
 #include "vornui/PaintManager.h"
-#include "vornui/native/MessageLoop.h"
+#include "vornui/native/NativeWindow.h"
 
 namespace VornUI {
 
@@ -15,19 +15,10 @@ VORNUI_REGISTER_CONTROL(CDeviceCtrl, kBothFactories,
                         new CDeviceCtrl(parent, id, rect, visible, enabled))
 
 CDeviceCtrl::CDeviceCtrl(MObject* parent, UINT id, CRect rect, int visible, int enabled)
-    : MControlFont(parent, id, rect, L"", visible, enabled, 1),
-      m_self(std::make_shared<CDeviceCtrl*>(this)) {}
+    : MControlFont(parent, id, rect, L"", visible, enabled, 1) {}
 
 void CDeviceCtrl::Repaint() {
-    // Scans report from the worker thread; the repaint itself belongs to the UI thread.
-    if (native::IsUiThread()) {
-        if (m_visible) UpdateControl(Look::Changed);
-    } else if (native::IsInitialized()) {
-        std::weak_ptr<CDeviceCtrl*> self = m_self;
-        native::PostTask([self] {
-            if (auto list = self.lock(); list && (*list)->IsVisible()) (*list)->UpdateControl(Look::Changed);
-        });
-    }
+    if (m_visible) UpdateControl(Look::Changed);
 }
 
 void CDeviceCtrl::AddDevice(const WideString& name, int value1, int value2, int type, bool shown) {
@@ -38,62 +29,48 @@ void CDeviceCtrl::AddDevice(const WideString& name, int value1, int value2, int 
     record->type = type;
     record->shown = shown;
     record->state = shown ? ShownNotConnected : NotShown;
-    std::lock_guard<std::recursive_mutex> lock(m_listLock);
     m_records.push_back(std::move(record));
 }
 
 void CDeviceCtrl::SetDeviceState(int type, int state) {
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_listLock);
-        for (size_t i = 0; i < m_records.size(); ++i) {
-            if (m_records[i]->type != type) continue;
-            m_records[i]->state = state;
-            if (state != NotShown) m_current = int(i);
-            break;
-        }
-        m_connected = int(std::count_if(m_records.begin(), m_records.end(),
-                                        [](const auto& r) { return r->state == Connected; }));
-        LayoutRows();
+    for (size_t i = 0; i < m_records.size(); ++i) {
+        if (m_records[i]->type != type) continue;
+        m_records[i]->state = state;
+        if (state != NotShown) m_current = int(i);
+        break;
     }
+    m_connected = int(std::count_if(m_records.begin(), m_records.end(),
+                                    [](const auto& r) { return r->state == Connected; }));
+    LayoutRows();
     Repaint();
 }
 
 void CDeviceCtrl::ResetAllState() {
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_listLock);
-        for (auto& record : m_records) record->state = NotShown;
-    }
+    for (auto& record : m_records) record->state = NotShown;
     Repaint();
 }
 
 int CDeviceCtrl::GetCurDeviceType() {
-    std::lock_guard<std::recursive_mutex> lock(m_listLock);
     if (m_current < 0 || m_current >= int(m_records.size()) || m_connected == 0) return 0;
     return m_records[size_t(m_current)]->type;
 }
 
 void CDeviceCtrl::ClearList() {
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_listLock);
-        m_records.clear();
-        m_connected = 0;
-        m_hover = m_current = -1;
-    }
+    m_records.clear();
+    m_connected = 0;
+    m_hover = m_current = -1;
     Repaint();
 }
 
 int CDeviceCtrl::GetCurrentIndex() {
-    std::lock_guard<std::recursive_mutex> lock(m_listLock);
     return m_current;
 }
 
 int CDeviceCtrl::GetConnectedCount() {
-    std::lock_guard<std::recursive_mutex> lock(m_listLock);
     return m_connected;
 }
 
 std::vector<CDeviceCtrl::Record> CDeviceCtrl::GetRecords() {
-    std::lock_guard<std::recursive_mutex> lock(m_listLock);
     std::vector<Record> copy;
     for (auto& record : m_records) copy.push_back(*record);
     return copy;
@@ -112,7 +89,6 @@ void CDeviceCtrl::LayoutRows() {
 }
 
 void CDeviceCtrl::Render(cairo_t* cr, int) {
-    std::lock_guard<std::recursive_mutex> lock(m_listLock);
     // Nothing connected: the list shows nothing, not even the keyboards shown as absent.
     if (m_connected == 0) return;
     LayoutRows();
@@ -131,7 +107,6 @@ int CDeviceCtrl::OnControlMouseMove(UINT, CPoint point) {
     if (!m_enabled) return 0;
     HWND hwnd = GetWindow();
     int old = m_hover;
-    std::unique_lock<std::recursive_mutex> lock(m_listLock);
     auto rowAt = [this](size_t i) {
         CRect r = m_records[i]->rect;
         r.OffsetRect(m_rect.left, m_rect.top);
@@ -155,7 +130,6 @@ int CDeviceCtrl::OnControlMouseMove(UINT, CPoint point) {
         m_hover = -1;
         if (hwnd) hwnd->SetCursor(native::SystemCursor::Arrow);
     }
-    lock.unlock();
     if (old != m_hover) UpdateControl(Look::Same);
     return m_rect.PtInRect(point) ? 1 : 0;
 }
@@ -163,11 +137,8 @@ int CDeviceCtrl::OnControlMouseMove(UINT, CPoint point) {
 int CDeviceCtrl::OnControlLButtonDown(UINT, CPoint point) {
     int hover = m_hover;
     if (!m_enabled || !m_rect.PtInRect(point) || hover < 0) return 0;
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_listLock);
-        if (hover >= int(m_records.size())) return 0;
-        m_current = hover;
-    }
+    if (hover >= int(m_records.size())) return 0;
+    m_current = hover;
     SendMessageW(VN_PRESSED, UINT(hover), 0);
     return 1;
 }

@@ -1,12 +1,9 @@
 // CDeviceCtrl.h — the list of catalogued keyboards on the home page: connected keyboards first,
 // then keyboards shown as not connected in grey; a press on a row reports the keyboard's position
-// in the list. The record list has a lock: scans on the worker thread change states while the UI
-// thread draws. Repaints happen on the UI thread.
+// in the list. UI thread only: the worker's scans hand their results to the UI thread.
 #pragma once
 
-#include <atomic>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "base/WideString.h"
@@ -54,17 +51,14 @@ public:
     int OnControlLButtonDown(UINT flags, CPoint point) override;
 
 private:
-    /// Lays the shown records out: connected ones first, then the others. Under the lock.
+    /// Lays the shown records out: connected ones first, then the others.
     void LayoutRows();
     void Repaint();
 
-    std::recursive_mutex m_listLock;  // guards m_records, m_connected, m_current
     std::vector<std::unique_ptr<Record>> m_records;
     int m_connected = 0;
-    std::atomic<int> m_hover{-1};  // UI thread, but ClearList may come from a scan
+    int m_hover = -1;
     int m_current = -1;
-    // Lets a repaint posted from another thread find out that the list is gone (UI thread only).
-    std::shared_ptr<CDeviceCtrl*> m_self;
 };
 
 }  // namespace VornUI

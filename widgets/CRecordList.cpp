@@ -34,17 +34,13 @@ int CRecordList::AddString(WideString text, int type, int value, int delay) {
 }
 
 bool CRecordList::UpdateDelayTime(int delay) {
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_rowLock);
-        if (m_rows.empty()) return false;
-        m_rows.back()->delay = delay;
-    }
+    if (m_rows.empty()) return false;
+    m_rows.back()->delay = delay;
     Changed();
     return true;
 }
 
 std::vector<RecordItem*> CRecordList::GetRecordItems() const {
-    std::lock_guard<std::recursive_mutex> lock(m_rowLock);
     return m_rows;
 }
 
@@ -65,10 +61,7 @@ void CRecordList::ShowEdit() {
     // The box edits the selected row, so it must start from that row's delay: starting from the
     // hovered row's would write another row's delay into this one on Enter.
     int delay;
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_rowLock);
-        delay = m_rows[size_t(m_selected)]->delay;
-    }
+    delay = m_rows[size_t(m_selected)]->delay;
     if (m_editItem >= 0 && m_editItem != m_selected) EndEdit(true);
     m_editItem = m_selected;
     TextEditor& editor = m_rowEdit.Editor();
@@ -91,7 +84,6 @@ void CRecordList::EndEdit(bool commit) {
         const WideString& typed = m_rowEdit.Editor().GetText();
         WideString text = typed.empty() ? WideString(L"10") : typed;
         int delay = int(std::wcstol(text.c_str(), nullptr, 10));
-        std::lock_guard<std::recursive_mutex> lock(m_rowLock);
         if (row < int(m_rows.size()) && m_rows[size_t(row)]->delay != delay) {
             m_rows[size_t(row)]->delay = delay;
             changed = true;
@@ -143,7 +135,6 @@ void CRecordList::OnRowsScrolled() {
 
 void CRecordList::Render(cairo_t* cr, int slice) {
     MPanel::Render(cr, slice);
-    std::lock_guard<std::recursive_mutex> lock(m_rowLock);
     int first = 0, last = -1;
     if (!VisibleRows(first, last)) return;
     int h = m_itemHeight;

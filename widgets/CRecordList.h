@@ -1,6 +1,6 @@
 // CRecordList.h — the three-column list of a macro's records (name, action, delay) with hover and
 // selection outlines, vertical scrolling, and in-place editing of a row's delay with a
-// self-drawn number box of at most 5 digits. Rows are kept under the list's lock. UI thread.
+// self-drawn number box of at most 5 digits. UI thread only.
 #pragma once
 
 #include <vector>

@@ -127,7 +127,6 @@ void KeyFuncControl::AddCell(const WideString& text, int code, CRect rect,
     if (iconName && m_manager)
         cell.icon =
             m_manager->AddImgResInfo((L"icon//icon_" + WideString(iconName) + L".png").c_str(), 1);
-    std::lock_guard<std::recursive_mutex> lock(m_cellLock);
     m_cells.push_back(std::move(cell));
 }
 
@@ -167,13 +166,11 @@ void KeyFuncControl::InitItemInfo() {
 }
 
 void KeyFuncControl::ClearItems() {
-    std::lock_guard<std::recursive_mutex> lock(m_cellLock);
     m_cells.clear();
     m_hover = m_pressed = m_checked = -1;
 }
 
 void KeyFuncControl::SetItemDesc(int code, const WideString& text) {
-    std::lock_guard<std::recursive_mutex> lock(m_cellLock);
     for (Cell& cell : m_cells) {
         if (cell.code == code) {
             cell.text = text;
@@ -183,16 +180,13 @@ void KeyFuncControl::SetItemDesc(int code, const WideString& text) {
 }
 
 void KeyFuncControl::SetItemCheckByItemData(int code, int a, int b) {
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_cellLock);
-        m_hover = m_pressed = m_checked = -1;
-        if (code != 0) {
-            for (size_t i = 0; i < m_cells.size(); ++i) {
-                const Cell& cell = m_cells[i];
-                if (cell.code == code && cell.a == a && cell.b == b) {
-                    m_checked = int(i);
-                    break;
-                }
+    m_hover = m_pressed = m_checked = -1;
+    if (code != 0) {
+        for (size_t i = 0; i < m_cells.size(); ++i) {
+            const Cell& cell = m_cells[i];
+            if (cell.code == code && cell.a == a && cell.b == b) {
+                m_checked = int(i);
+                break;
             }
         }
     }
@@ -200,7 +194,6 @@ void KeyFuncControl::SetItemCheckByItemData(int code, int a, int b) {
 }
 
 bool KeyFuncControl::GetCurItemData(int&, int& code, int& a, int& b, WideString& text) {
-    std::lock_guard<std::recursive_mutex> lock(m_cellLock);
     if (m_pressed < 0 || m_pressed >= int(m_cells.size())) return false;
     const Cell& cell = m_cells[size_t(m_pressed)];
     code = cell.code;
@@ -211,7 +204,6 @@ bool KeyFuncControl::GetCurItemData(int&, int& code, int& a, int& b, WideString&
 }
 
 std::vector<KeyFuncControl::Cell> KeyFuncControl::GetCells() {
-    std::lock_guard<std::recursive_mutex> lock(m_cellLock);
     return m_cells;
 }
 
@@ -235,7 +227,6 @@ int KeyFuncControl::OnControlMouseMove(UINT, CPoint point) {
         if (old != m_hover) UpdateControl(Look::Changed);
         return 0;
     }
-    std::unique_lock<std::recursive_mutex> lock(m_cellLock);
     if (m_hover >= 0 && m_hover < int(m_cells.size()) &&
         CellRect(m_cells[size_t(m_hover)]).PtInRect(point)) {
         const Cell& cell = m_cells[size_t(m_hover)];
@@ -258,7 +249,6 @@ int KeyFuncControl::OnControlMouseMove(UINT, CPoint point) {
             break;
         }
     }
-    lock.unlock();
     if (old != m_hover) UpdateControl(Look::Changed);
     return 1;
 }
@@ -292,7 +282,6 @@ void KeyFuncControl::DrawLabel(cairo_t* cr, const CRect& rect, const WideString&
 }
 
 void KeyFuncControl::Render(cairo_t* cr, int) {
-    std::lock_guard<std::recursive_mutex> lock(m_cellLock);
     for (size_t i = 0; i < m_cells.size(); ++i) {
         const Cell& cell = m_cells[i];
         int index = int(i);

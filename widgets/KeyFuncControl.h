@@ -1,10 +1,9 @@
 // KeyFuncControl.h — the key function list: a row of 18 media, application and browser icons and
 // below it a clickable full-size keyboard of 104 keys. Every cell carries the code the program
 // turns into a key assignment; a press reports the cell, one cell may be marked as the current
-// assignment. UI thread only (the cell list has a lock of its own all the same).
+// assignment. UI thread only.
 #pragma once
 
-#include <mutex>
 #include <vector>
 
 #include "base/WideString.h"
@@ -56,7 +55,6 @@ private:
     /// A cell's label, made smaller (and broken at a space) when it is wider than the cell.
     void DrawLabel(cairo_t* cr, const CRect& rect, const WideString& text);
 
-    std::recursive_mutex m_cellLock;  // guards m_cells
     std::vector<Cell> m_cells;
     int m_hover = -1;
     int m_pressed = -1;

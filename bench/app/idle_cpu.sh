@@ -5,17 +5,26 @@
 # SECONDS seconds and given as a share of one core. The same interval is also read from every
 # thread's schedstat (nanoseconds, and how often it ran), which shows what still wakes.
 #
-#   bench/app/idle_cpu.sh [BUILD_DIR] [SECONDS]     (defaults: build, 20)
+#   bench/app/idle_cpu.sh [BUILD_DIR] [SECONDS] [sdk]     (defaults: build, 20)
+#
+# With "sdk" the OpenRGB SDK server is switched on in the settings file, as the settings page
+# leaves it (on a free port), and nobody connects.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "${1:-$here/../../build}" && pwd)"
 seconds="${2:-20}"
+sdk="${3:-}"
 work="$(mktemp -d /tmp/tessarin-idle-XXXXXX)"
 trap 'rm -rf "$work"' EXIT
 
 cat > "$work/measure.sh" <<INNER
 set -euo pipefail
 home="$work/home"; mkdir -p "\$home/run" "\$home/.config" "\$home/.local/share"; chmod 700 "\$home/run"
+if [ "$sdk" = sdk ]; then
+  mkdir -p "\$home/.config/Tessarin"
+  port=\$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  printf '[Settings]\\nsdk_server=1\\nsdk_port=%s\\n' "\$port" > "\$home/.config/Tessarin/settings.ini"
+fi
 HOME="\$home" XDG_CONFIG_HOME="\$home/.config" XDG_DATA_HOME="\$home/.local/share" \
 XDG_RUNTIME_DIR="\$home/run" LANG=en_US.UTF-8 \
   "$build/Tessarin" --virtual-keyboard="$work/keyboard" > "$work/program.log" 2>&1 &
@@ -27,6 +36,10 @@ for _ in \$(seq 100); do
 done
 # Start-up work (database, first scan, the key page's first paint) is over well before this.
 sleep 5
+if [ "$sdk" = sdk ]; then
+  ss -ltnpH | grep -q "pid=\$pid," || { echo "the SDK server does not listen"; exit 1; }
+  echo "SDK server on: \$(ss -ltnpH | grep "pid=\$pid," | awk '{print \$4}')"
+fi
 python3 - "\$pid" "$seconds" <<'PY'
 import os, sys, time
 pid, seconds = int(sys.argv[1]), float(sys.argv[2])

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "device/DeviceCommands.h"
+#include "device/DeviceTypes.h"
 #include "device/virtual/VirtualKeyboard.h"
 
 #ifdef TESSARIN_HAVE_CALLGRIND
@@ -95,7 +96,7 @@ struct Rig {
         manager = std::make_unique<DeviceManager>(keyboard, clock);
         manager->AddMatch({0x1A2B, 0x3C4D, 0, L"", 301, 0, L""});
         manager->Refresh();
-        manager->SetCurrentType(kCommandDeviceType);
+        manager->SetCurrentType(kPreferredDeviceType);
         commands = std::make_unique<DeviceCommands>(*manager, data, view, clock);
     }
 };

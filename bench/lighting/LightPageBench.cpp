@@ -24,6 +24,7 @@
 #include "base/TextConvert.h"
 #include "device/DeviceCommands.h"
 #include "device/DeviceManager.h"
+#include "device/DeviceTypes.h"
 #include "device/virtual/VirtualKeyboard.h"
 #include "lighting/LightPage.h"
 #include "storage/DeviceDatabase.h"
@@ -204,7 +205,7 @@ int main(int argc, char** argv) {
     Tessarin::DeviceManager manager(keyboard, clock);
     manager.AddMatch({0x1A2B, 0x3C4D, 0, L"", 301, 0, L"VID_1A2B&PID_3C4D&MI_01"});
     manager.Refresh();
-    manager.SetCurrentType(Tessarin::kCommandDeviceType);
+    manager.SetCurrentType(Tessarin::kPreferredDeviceType);
     DatabaseDeviceData data(database);
     BenchSession session(layout);
     Tessarin::DeviceCommands commands(manager, data, session, clock);

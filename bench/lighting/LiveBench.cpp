@@ -138,7 +138,7 @@ void BenchMusic() {
     capture->PlayContinuously(440, 0.6);
     LiveBackends backends;
     backends.audio = std::move(capture);
-    backends.screen = [] { return nullptr; };
+    backends.screen = [](Tessarin::GrabberOptions) { return nullptr; };
     LiveLighting live(std::move(backends));
     live.SetKeyGrid(Grid(6, 21));
     live.SetSource(Tessarin::LiveSource::Music);
@@ -167,7 +167,7 @@ void BenchScreen() {
             "only)\n");
         painted.screen.Paint(0, 960, 0, 0, 255);
         painted.screen.Paint(960, 1920, 0, 255, 0);
-        grabber = painted.Factory()();
+        grabber = painted.Factory()({});
     }
     Tessarin::ScreenImage image;
     if (!grabber->Grab(image)) {
@@ -202,7 +202,7 @@ void BenchScreen() {
     LiveBackends backends;
     backends.audio = std::make_unique<LiveFakes::ScriptedCapture>();
     if (getenv("DISPLAY") && Tessarin::MakeDisplayScreenGrabber())
-        backends.screen = [] { return Tessarin::MakeDisplayScreenGrabber(); };
+        backends.screen = [](Tessarin::GrabberOptions) { return Tessarin::MakeDisplayScreenGrabber(); };
     else
         backends.screen = painted.Factory();
     LiveLighting live(std::move(backends));
@@ -236,6 +236,7 @@ class LiveHost final : public Tessarin::WorkerHost {
 public:
     explicit LiveHost(LiveLighting& live) : live_(live) {}
     Tessarin::ScanOutcome ScanDevices() override { return {true, true}; }
+    Tessarin::ScanOutcome SelectKeyboard(int) override { return {true, true}; }
     void RunUpgradeTask(int) override {}
     void DisableMainWindow() override {}
     void EnableMainWindow() override {}

@@ -87,7 +87,6 @@ Figures Measure(BenchDialog& dialog, int mode, int frames) {
         auto start = std::chrono::steady_clock::now();
         double cpuStart = ThreadCpuMs();
         {
-            std::lock_guard<std::recursive_mutex> lock(dialog.view->KeyLock());
             DWORD i = 0;
             for (const Key& k : dialog.keys)
                 dialog.view->SetKeyColor(k.code,
@@ -115,7 +114,6 @@ Figures MeasureLiveFrames(BenchDialog& dialog, size_t changing, int frames) {
         auto start = std::chrono::steady_clock::now();
         double cpuStart = ThreadCpuMs();
         {
-            std::lock_guard<std::recursive_mutex> lock(dialog.view->KeyLock());
             DWORD i = 0;
             for (const Key& k : dialog.keys) {
                 if (i >= changing) break;

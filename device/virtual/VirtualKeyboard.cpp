@@ -136,6 +136,7 @@ bool ChooseVirtualIdentity(const std::vector<DeviceMatch>& catalogue, int device
             options.vid = static_cast<uint16_t>(match.vid);
             options.pid = static_cast<uint16_t>(match.pid);
             options.mode = mode;
+            options.device_type = deviceType;
             return true;
         }
     }
@@ -259,6 +260,14 @@ void VirtualKeyboard::Unplug() {
 bool VirtualKeyboard::IsPlugged() const {
     std::lock_guard guard(core_->lock);
     return core_->plugged;
+}
+
+std::string VirtualKeyboard::Folder() const {
+    return core_->options.folder;
+}
+
+std::string VirtualKeyboard::Model() const {
+    return core_->options.model;
 }
 
 std::vector<WideString> VirtualKeyboard::InterfaceNames() const {

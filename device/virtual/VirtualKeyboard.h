@@ -1,8 +1,9 @@
 // VirtualKeyboard.h — a software keyboard behind the HID boundary. It presents the interfaces of
-// one catalogue keyboard, receives every report the program writes, checks and applies it like
-// the keyboard would, and records it: in memory for tests, and in a folder as a log line per
-// report and a JSON file of the state (formats in FORMATS.md). It can be plugged and unplugged
-// while the program runs; each change goes to the hot-plug sink like a udev event.
+// one catalogue keyboard (any model of the catalogue), receives every report the program writes,
+// checks and applies it like the keyboard would, and records it: in memory for tests, and in a
+// folder as a log line per report and a JSON file of the state (formats in FORMATS.md). It can be
+// plugged and unplugged while the program runs; each change goes to the hot-plug sink like a udev
+// event.
 #pragma once
 
 #include <functional>
@@ -21,6 +22,8 @@
 namespace Tessarin {
 
 struct VirtualKeyboardOptions {
+    std::string model;    // the catalogue's keyboard name, recorded in the state file
+    int device_type = 0;  // the catalogue's device type of that keyboard
     uint16_t vid = 0;
     uint16_t pid = 0;
     uint16_t release = 0x0100;      // what the program reads as the firmware version
@@ -35,8 +38,8 @@ struct VirtualKeyboardOptions {
     bool watch_unplug_file = false;
 };
 
-/// Fills vid and pid from the first catalogue line of `deviceType` in connection `mode`.
-/// False when the catalogue has none.
+/// Fills vid, pid, mode and device type from the first catalogue line of `deviceType` in
+/// connection `mode`. False when the catalogue has none.
 bool ChooseVirtualIdentity(const std::vector<DeviceMatch>& catalogue, int deviceType, int mode,
                            VirtualKeyboardOptions& options);
 
@@ -66,6 +69,10 @@ public:
     void Plug();
     void Unplug();
     bool IsPlugged() const;
+
+    /// The folder of its files (empty: memory only) and the model it stands in for.
+    std::string Folder() const;
+    std::string Model() const;
 
     /// The system-style name of each presented interface (as hot-plug events carry them).
     std::vector<WideString> InterfaceNames() const;

@@ -5,6 +5,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "base/JsonText.h"
 #include "device/virtual/VirtualKeyboard.h"
 
 namespace Tessarin {
@@ -51,7 +52,8 @@ std::string FormatLogLine(int64_t timeUs, const uint8_t* report, size_t length,
 std::string StateToJson(const VirtualKeyboardState& state, const VirtualKeyboardOptions& options,
                         bool plugged) {
     char text[160];
-    std::string out = "{\n";
+    std::string out = "{\n  \"model\": " + JsonString(options.model) +
+                      ", \"device_type\": " + std::to_string(options.device_type) + ",\n";
     std::snprintf(text, sizeof text,
                   "  \"vid\": \"%04X\", \"pid\": \"%04X\", \"release\": %u, \"mode\": %d, "
                   "\"plugged\": %s,\n",

@@ -73,7 +73,7 @@ public:
     int currentType = -1;
 
     void AddMatch(const KeyboardEntry& entry) override { matches.push_back(entry); }
-    void RegisterHotPlug() override { hotPlug = true; }
+    void RegisterHotPlug(const std::vector<KeyboardEntry>&) override { hotPlug = true; }
     void Refresh() override { ++refreshes; }
     void SetCurrentType(int type) override { currentType = type; }
     bool HasOpenInterfaces() override { return !plugged.empty(); }

@@ -20,26 +20,33 @@ TEST(CommandLineTest, EachOptionSetsItsField) {
     EXPECT_TRUE(plain.error.empty());
 }
 
-TEST(CommandLineTest, VirtualKeyboardWithAndWithoutFolder) {
-    // Every row: arguments, the mode they ask for, the folder they give.
-    const std::tuple<std::vector<std::string>, CommandLine::VirtualKeyboard, std::string> kCases[] =
-        {
-            {{"--virtual-keyboard"}, CommandLine::VirtualKeyboard::On, ""},
-            {{"--virtual-keyboard=/tmp/vk"}, CommandLine::VirtualKeyboard::On, "/tmp/vk"},
-            {{"--virtual-keyboard-if-absent"}, CommandLine::VirtualKeyboard::IfNoKeyboard, ""},
-            {{"--virtual-keyboard-if-absent=a=b"},
-             CommandLine::VirtualKeyboard::IfNoKeyboard,
-             "a=b"},
-            {{"--virtual-keyboard=x", "--virtual-keyboard-if-absent"},
-             CommandLine::VirtualKeyboard::IfNoKeyboard,
-             ""},
-        };
-    for (const auto& [arguments, mode, folder] : kCases) {
+TEST(CommandLineTest, VirtualKeyboardsWithTheirFoldersAndModels) {
+    using Folders = std::vector<std::string>;
+    using VK = CommandLine::VirtualKeyboard;
+    // Every row: arguments, the mode they ask for, the folders and the models they give.
+    const std::tuple<Folders, VK, Folders, Folders> kCases[] = {
+        {{"--virtual-keyboard"}, VK::On, {""}, {}},
+        {{"--virtual-keyboard=/tmp/vk"}, VK::On, {"/tmp/vk"}, {}},
+        {{"--virtual-keyboard-if-absent"}, VK::IfNoKeyboard, {""}, {}},
+        {{"--virtual-keyboard-if-absent=a=b"}, VK::IfNoKeyboard, {"a=b"}, {}},
+        {{"--virtual-keyboard=a", "--virtual-keyboard-model=QL-65"}, VK::On, {"a"}, {"QL-65"}},
+        {{"--virtual-keyboard=a", "--virtual-keyboard=b", "--virtual-keyboard-model=QL-300",
+          "--virtual-keyboard-model=302"},
+         VK::On,
+         {"a", "b"},
+         {"QL-300", "302"}},
+        {{"--virtual-keyboard=x", "--virtual-keyboard-if-absent"}, VK::IfNoKeyboard, {"x", ""}, {}},
+    };
+    for (const auto& [arguments, mode, folders, models] : kCases) {
         const CommandLine line = Parse(arguments);
         EXPECT_EQ(line.virtualKeyboard, mode) << arguments.back();
-        EXPECT_EQ(line.virtualKeyboardFolder, folder) << arguments.back();
+        EXPECT_EQ(line.virtualKeyboardFolders, folders) << arguments.back();
+        EXPECT_EQ(line.virtualKeyboardModels, models) << arguments.back();
         EXPECT_TRUE(line.error.empty()) << arguments.back();
     }
+    // A model needs a keyboard to be the model of; a bare model option has no value.
+    EXPECT_FALSE(Parse({"--virtual-keyboard-model=QL-65"}).error.empty());
+    EXPECT_FALSE(Parse({"--virtual-keyboard", "--virtual-keyboard-model"}).error.empty());
 }
 
 TEST(CommandLineTest, UnknownOptionsAreReportedOnce) {

@@ -12,6 +12,7 @@
 #include "storage/DeviceDatabase.h"
 #include "storage/ProfileApplications.h"
 #include "storage/ProfileList.h"
+#include "tests/support/LightRows.h"
 #include "tests/support/PrivateSessionBus.h"
 #include "tests/support/RecordingScriptActions.h"
 #include "tests/support/TempFolder.h"
@@ -27,6 +28,11 @@ public:
     ProfileList profiles;
     LayoutInfo layout;
     KeyboardStatus keyboard{true, L"QL-300", 301, L"1.05"};
+    std::vector<script::KeyboardListing> keyboards = {
+        {L"Quenla QL-300", 301, L"QL-300", true, true},
+        {L"Quenla QL-65", 302, L"QL-65", true, false},
+        {L"Quenla QL-99", 303, L"QL-99", false, false}};
+    std::vector<std::pair<int, std::function<void(bool)>>> selections;  // answered by the test
     RecordingScriptActions actions;
     bool dialogOpen = false;
     Tessarin::LiveSource liveSource = Tessarin::LiveSource::None;
@@ -36,6 +42,10 @@ public:
     ProfileList& Profiles() override { return profiles; }
     const LayoutInfo& Layout() override { return layout; }
     KeyboardStatus Keyboard() override { return keyboard; }
+    std::vector<script::KeyboardListing> Keyboards() override { return keyboards; }
+    void SelectKeyboard(int deviceType, std::function<void(bool)> done) override {
+        selections.emplace_back(deviceType, std::move(done));
+    }
     script::ProfileActions* ProfilePage() override { return &actions; }
     script::LightActions* LightPage() override { return &actions; }
     bool DialogOpen() override { return dialogOpen; }
@@ -84,19 +94,7 @@ protected:
         layout.keys = {Key(0x29, L"Esc", L"Escape"), Key(0x04, L"A", L"Letter A"),
                        Key(0xE1, L"Shift", L"Left Shift"), Key(0xE5, L"Shift", L"Right Shift")};
         layout.light_map = {{0x29, 0}, {0x04, 1}, {0xE1, 2}, {0xE5, 3}};
-        for (const LayoutLightMode& mode : layout.light_modes) {
-            LightData row;
-            row.profile = 1;
-            row.name = mode.name;
-            row.mode = mode.mode;
-            row.brightness = 5;
-            row.speed = 2;
-            row.colorful = 1;
-            row.colorindex = 7;
-            row.color_value = 0x0080FF;  // stored as 0x00BBGGRR: orange
-            row.config_func = mode.attribute;
-            database.AddLight(row);
-        }
+        AddLightRows(database, layout.light_modes);
         database.SetActiveLight(1, 1);
 
         service_ = std::make_unique<ScriptService>(host_, follower_, ScriptNames::For(L"Tessarin"));

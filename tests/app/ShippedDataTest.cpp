@@ -5,10 +5,12 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
 #include "app/CatalogueFiles.h"
+#include "app/ScriptNames.h"
 #include "app/Language.h"
 #include "app/SoftwareIdentity.h"
 #include "app/TextNumbers.h"
@@ -143,4 +145,33 @@ TEST(ShippedData, ConfigNamesKeyboardsWhoseLayoutsServeThePages) {
 TEST(ShippedData, LayoutFilesAreWhatTheirGeneratorWrites) {
     const std::string command = "python3 " TESSARIN_SOURCE_DIR "/tools/make_layouts.py --check";
     EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+TEST(ShippedData, TheDesktopFocusScriptsCallTheProgramsOwnBusMethod) {
+    // The KWin script and the GNOME Shell extension report focus to the bus name and object the
+    // program serves for the shipped software name; a renamed program or method would leave them
+    // talking to nobody.
+    const std::optional<WideString> software = ReadSoftwareName(kDataFolder);
+    ASSERT_TRUE(software);
+    const ScriptNames names = ScriptNames::For(*software);
+    const std::string data = TESSARIN_SOURCE_DIR "/data/";
+    auto read = [](const std::string& path) {
+        std::ifstream file(path, std::ios::binary);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    };
+    for (const char* script : {"kwin/tessarin-focus/contents/code/main.js",
+                               "gnome-shell/tessarin-focus@tessarin/extension.js"}) {
+        const std::string code = read(data + script);
+        ASSERT_FALSE(code.empty()) << script;
+        EXPECT_NE(code.find("'" + names.bus + "'") + code.find("\"" + names.bus + "\""),
+                  2 * std::string::npos)
+            << script << " names " << names.bus;
+        EXPECT_NE(code.find(names.path), std::string::npos) << script;
+        EXPECT_NE(code.find("FocusChanged"), std::string::npos) << script;
+    }
+    // GNOME Shell finds an extension by its folder's name, which must be the metadata's uuid.
+    const std::string metadata = read(data + "gnome-shell/tessarin-focus@tessarin/metadata.json");
+    EXPECT_NE(metadata.find("\"uuid\": \"tessarin-focus@tessarin\""), std::string::npos);
 }

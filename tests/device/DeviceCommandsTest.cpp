@@ -363,7 +363,7 @@ TEST(DeviceCommands, RealWaitsLastAtLeastWhatTheyAsk) {
     DeviceManager manager(keyboard, clock);
     manager.AddMatch({kRigVid, kRigPid, 0, L"", 301, 0, L""});
     manager.Refresh();
-    manager.SetCurrentType(kCommandDeviceType);
+    manager.SetCurrentType(kPreferredDeviceType);
     FakeDeviceData data;
     FakeSession session;
     DeviceCommands commands(manager, data, session, clock);
@@ -393,7 +393,7 @@ TEST(DeviceCommands, SendsFromTwoThreadsWhileTheManagerRefreshesStayWhole) {
     for (int i = 0; i < 50; ++i) {  // the UI thread applies light while scans reopen the keyboard
         rig.commands.ApplyLight();
         rig.manager.Refresh();
-        rig.manager.SetCurrentType(kCommandDeviceType);
+        rig.manager.SetCurrentType(kPreferredDeviceType);
     }
     // However the threads were scheduled, let the worker send whole frames to the settled
     // manager before stopping it, so at least one of them must arrive complete.

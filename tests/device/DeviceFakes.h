@@ -13,6 +13,7 @@
 #include "device/DeviceCommands.h"
 #include "device/DeviceDataSource.h"
 #include "device/DeviceManager.h"
+#include "device/DeviceTypes.h"
 #include "device/KeyboardSession.h"
 #include "device/virtual/VirtualKeyboard.h"
 
@@ -128,7 +129,7 @@ struct DeviceRig {
           commands(manager, data, session, clock) {
         manager.AddMatch({kRigVid, kRigPid, 0, L"", 301, 0, L"VID_1A2B&PID_3C4D&MI_01"});
         manager.Refresh();
-        manager.SetCurrentType(kCommandDeviceType);
+        manager.SetCurrentType(kPreferredDeviceType);
     }
 
     static std::shared_ptr<VirtualKeyboard> MakeKeyboard(VirtualKeyboardOptions options,

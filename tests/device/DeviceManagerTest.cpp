@@ -1,5 +1,6 @@
 // Matching, opening and channel choice of the device manager over a scripted enumeration.
 #include "device/DeviceManager.h"
+#include "device/DeviceTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -162,7 +163,7 @@ TEST(DeviceManager, ModePreferenceOfChannelFirmwareAndConnectionMode) {
         // Right after a refresh commands go to type 0 keyboards only.
         EXPECT_EQ(rig.SentTo(), "");
         EXPECT_EQ(rig.manager.ConnectionMode(), -1);
-        rig.manager.SetCurrentType(kCommandDeviceType);
+        rig.manager.SetCurrentType(kPreferredDeviceType);
         EXPECT_EQ(rig.manager.ConnectionMode(), c.connectionMode);
         EXPECT_EQ(rig.SentTo(), c.channel);
         int firmware = -1;
@@ -194,7 +195,7 @@ TEST(DeviceManager, NothingIsSentBeforeTheFirstRefresh) {
     rig.manager.AddMatch({0x1111, 0x0001, 0, L"", 301, 0, L""});
     rig.transport->interfaces = {Interface("a", 0x1111, 0x0001, 7)};
     rig.manager.OpenMatching();
-    rig.manager.SetCurrentType(kCommandDeviceType);
+    rig.manager.SetCurrentType(kPreferredDeviceType);
     int firmware = 0;
     EXPECT_FALSE(rig.manager.FirmwareVersion(firmware));
     EXPECT_EQ(rig.SentTo(), "");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeWorkerHost.h"
+#include "device/virtual/VirtualKeyboardSet.h"
 
 namespace Tessarin {
 namespace {
@@ -50,7 +51,11 @@ TEST(DeviceWorker, EachTaskSendsItsSequenceInOrder) {
     };
     const std::vector<std::string> closing = {"disable @0", "close wait @N", "enable @N"};
     const Case cases[] = {
-        {"device selector", kTaskDeviceSelected, {}, {"disable @0", "enable @0"}},
+        {"device selector",
+         kTaskDeviceSelected,
+         {},
+         {"close wait @0", "disable @0", "select 302 @0", "enable @0"},
+         302},
         {"reload", kTaskReloadPages, {}, {"disable @0", "reload pages @0", "enable @0"}},
         {"write keys", kTaskWriteKeys, {0x06, 0x04, 0x06, 0x00, 0x01, 0x02}, closing},
         {"clear macro keys",
@@ -127,6 +132,65 @@ TEST(DeviceWorker, SingleKeyWritesOnlyTheKeyItWasQueuedWith) {
     rig.device.keyboard->ClearReports();
     rig.worker.WorkerStep();
     EXPECT_EQ(rig.Commands(), (std::vector<int>{0x06, 0x04, 0x06, 0x00, 0x01, 0x02}));
+}
+
+/// Two keyboards plugged into one computer: type 301 and type 302, each a virtual keyboard.
+struct TwoKeyboardRig {
+    ManualDeviceClock clock;
+    std::shared_ptr<VirtualKeyboard> first = Make(0x0301, clock);
+    std::shared_ptr<VirtualKeyboard> second = Make(0x0302, clock);
+    DeviceManager manager{std::make_shared<VirtualKeyboardSet>(
+                              std::vector<std::shared_ptr<VirtualKeyboard>>{first, second}),
+                          clock};
+    FakeDeviceData data;
+    FakeSession session;
+    DeviceCommands commands{manager, data, session, clock};
+    std::vector<DeviceMatch> lines = {{kRigVid, 0x0301, 0, L"", 301, 0, L""},
+                                      {kRigVid, 0x0302, 0, L"", 302, 0, L""}};
+    FakeWorkerHost host{manager, lines, *first};
+    DeviceWorker worker{commands, data, session, host, clock};
+
+    TwoKeyboardRig() {
+        for (const DeviceMatch& line : lines) manager.AddMatch(line);
+        for (int mode : {1, 2, 3}) data.lights[mode] = {mode, 1, 1, 0, 0};
+        Step(kTaskFirstConnection);
+    }
+    static std::shared_ptr<VirtualKeyboard> Make(uint16_t pid, DeviceClock& clock) {
+        VirtualKeyboardOptions options;
+        options.vid = kRigVid;
+        options.pid = pid;
+        options.clock = &clock;
+        return std::make_shared<VirtualKeyboard>(options);
+    }
+    void Step(int code, int value = 0) {
+        worker.QueueTask(code, value);
+        worker.WorkerStep();
+    }
+};
+
+TEST(DeviceWorker, ChoosingAnotherKeyboardSendsWhatIsQueuedAfterItToThatKeyboardOnly) {
+    TwoKeyboardRig rig;
+    // Queued one after another, as a light change, a click on the other keyboard and another
+    // light change would be: each runs against the keyboard configured when it runs.
+    rig.worker.QueueTask(kTaskSetLight, 1);
+    rig.worker.QueueTask(kTaskDeviceSelected, 302);
+    rig.worker.QueueTask(kTaskSetLight, 2);
+    for (int i = 0; i < 3; ++i) rig.worker.WorkerStep();
+    EXPECT_EQ(rig.first->State().light.mode, 1);
+    EXPECT_EQ(rig.second->State().light.mode, 2);
+    EXPECT_EQ(rig.first->Reports().size(), 1u);
+    EXPECT_EQ(rig.second->Reports().size(), 1u);
+
+    // Unplugged, the second keyboard cannot be chosen again: the choice is dropped and nothing
+    // reaches either keyboard.
+    rig.Step(kTaskDeviceSelected, 301);
+    rig.second->Unplug();
+    rig.Step(kTaskKeyboardRemoved);
+    rig.Step(kTaskDeviceSelected, 302);
+    rig.Step(kTaskSetLight, 3);
+    EXPECT_EQ(rig.first->State().light.mode, 3);
+    EXPECT_EQ(rig.second->State().light.mode, 2);
+    EXPECT_EQ(rig.host.configuredType, 301);
 }
 
 TEST(DeviceWorker, TasksAreDroppedWithoutAKeyboard) {

@@ -23,11 +23,25 @@ public:
     std::vector<int> liveKeyCodes = {0x04, 0x05};
     std::vector<bool> lastConnected;
 
+    int configuredType = kPreferredDeviceType;  // the keyboard commands are bound to
+
     ScanOutcome ScanDevices() override {
-        const CatalogueScan scan = ScanCatalogue(manager_, lines_);
+        const CatalogueScan scan = ScanCatalogue(manager_, lines_, configuredType);
         Note("scan");
         lastConnected = scan.connected;
+        lastOutcome_ = scan.outcome;
         return scan.outcome;
+    }
+    /// As the window does: only a keyboard the last scan found becomes the configured one.
+    ScanOutcome SelectKeyboard(int deviceType) override {
+        Note("select " + std::to_string(deviceType));
+        for (size_t i = 0; i < lines_.size() && i < lastConnected.size(); ++i) {
+            if (lines_[i].device_type != deviceType || !lastConnected[i]) continue;
+            configuredType = deviceType;
+            manager_.SetCurrentType(deviceType);
+            break;
+        }
+        return lastOutcome_;
     }
     void RunUpgradeTask(int code) override { Note("upgrade " + std::to_string(code)); }
     void DisableMainWindow() override {
@@ -90,6 +104,7 @@ private:
     std::mutex lock_;
     std::vector<std::string> calls_;
     bool disabled_ = false;
+    ScanOutcome lastOutcome_;
     int liveQuestions_ = 0;
 };
 

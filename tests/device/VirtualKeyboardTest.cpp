@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -47,7 +48,7 @@ TEST(VirtualKeyboard, PresentsTheCatalogueIdentity) {
     DeviceManager manager(shared, clock);
     for (const auto& line : catalogue) manager.AddMatch(line);
     manager.Refresh();
-    manager.SetCurrentType(kCommandDeviceType);
+    manager.SetCurrentType(kPreferredDeviceType);
     EXPECT_EQ(manager.ConnectionMode(), 2);
     EXPECT_TRUE(manager.HasSideInterface());
     int firmware = 0;
@@ -170,6 +171,8 @@ TEST(VirtualKeyboard, StateFileIsValidJson) {
     {
         VirtualKeyboardOptions options;
         options.folder = folder.string();
+        options.model = "Quenla \"QL-65\" \\ 65 %";  // a name a JSON writer must escape
+        options.device_type = 302;
         DeviceRig rig(options);
         rig.data.lights[24] = {24, 2, 2, 0, 0};
         rig.data.keyColours = {{4, 0x123456}};
@@ -180,9 +183,18 @@ TEST(VirtualKeyboard, StateFileIsValidJson) {
         rig.commands.SendLiveFrame(rig.session.ViewKeys());
         ASSERT_TRUE(rig.keyboard->WriteStateFile());
     }
-    const std::string command = "python3 -c \"import json,sys; json.load(open(sys.argv[1]))\" '" +
-                                (folder / "state.json").string() + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0);
+    // A JSON reader reads it, and the model it stands in for, as written.
+    const std::string command =
+        "python3 -c \"import json,sys; s=json.load(open(sys.argv[1])); "
+        "print(s['model']); print(s['device_type'])\" '" +
+        (folder / "state.json").string() + "'";
+    FILE* reader = ::popen(command.c_str(), "r");
+    ASSERT_NE(reader, nullptr);
+    std::string output;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, reader)) output += buffer;
+    EXPECT_EQ(::pclose(reader), 0);
+    EXPECT_EQ(output, "Quenla \"QL-65\" \\ 65 %\n302\n");
     std::filesystem::remove_all(folder);
 }
 
@@ -198,7 +210,7 @@ TEST(VirtualKeyboard, UnplugFailsWritesUntilARefreshFindsItAgain) {
 
     rig.keyboard->Plug();
     rig.manager.Refresh();
-    rig.manager.SetCurrentType(kCommandDeviceType);
+    rig.manager.SetCurrentType(kPreferredDeviceType);
     EXPECT_TRUE(rig.manager.SendPacket(MakeSelectProfile(2), std::chrono::milliseconds(10)));
     EXPECT_EQ(rig.keyboard->State().selected_slot, 2);
 }

@@ -30,10 +30,6 @@ from e2e_support import (SHOTS, Instance, Screen, check, keyboard_json, query, r
 # Window coordinates of the key page (the page panel starts at 80, 65).
 PAGE_LEFT, PAGE_TOP, PAGE_WIDTH = 80, 65, 1199
 VIEW_TOP = PAGE_TOP + 12                        # the keyboard picture's top
-CARD_TOP = VIEW_TOP + 320 + 10                  # the profile and function cards (QL-300 picture)
-FUNCTIONS = (PAGE_LEFT + 8 + 262 + 8 + 8, CARD_TOP + 40)  # the key function list's origin
-PROFILE_ROW = lambda row: (PAGE_LEFT + 8 + 8 + 60, CARD_TOP + 40 + 32 * row + 16)
-PROFILE_BUTTON = lambda index: (PAGE_LEFT + 8 + 262 - 8 - 54, CARD_TOP + 40 + 37 * index + 15)
 NEW, DELETE, RENAME, IMPORT, EXPORT = range(5)
 # Rows of a key's menu, in order.
 KEY_MENU = ["restore", "macro", "shortcut", "combination", "program", "web", "text", "switch",
@@ -53,6 +49,9 @@ class KeyPage:
         root = ElementTree.parse(layout_file).getroot()
         board = root.find(".//Keyboard")
         self.picture_left = PAGE_LEFT + (PAGE_WIDTH - int(board.get("width"))) // 2
+        # The profile and function cards sit under the picture, whatever its height.
+        self.card_top = VIEW_TOP + int(board.get("height")) + 10
+        self.functions = (PAGE_LEFT + 8 + 262 + 8 + 8, self.card_top + 40)  # the list's origin
         self.keys = {}
         for key in root.iter("key"):
             left, top, width, height = (int(v) for v in key.get("rect").split("#"))
@@ -73,7 +72,13 @@ class KeyPage:
         return self.picture_left + x, VIEW_TOP + y
 
     def function_cell(self, left, right, top, bottom):
-        return FUNCTIONS[0] + (left + right) // 2, FUNCTIONS[1] + (top + bottom) // 2
+        return self.functions[0] + (left + right) // 2, self.functions[1] + (top + bottom) // 2
+
+    def profile_row(self, row):
+        return PAGE_LEFT + 8 + 8 + 60, self.card_top + 40 + 32 * row + 16
+
+    def profile_button(self, index):
+        return PAGE_LEFT + 8 + 262 - 8 - 54, self.card_top + 40 + 37 * index + 15
 
     def key_menu(self, code, row, shot=None):
         """Right-clicks the key and chooses `row` of its menu. True when the menu came and went."""
@@ -175,6 +180,35 @@ def last_set_key(instance, slot_number, code):
     return value
 
 
+def give_shortcut_13(app, page, code, shots):
+    """Right-clicks key `code`, chooses a shortcut and, in the custom-key dialog, shortcut 13
+    (Alt+Space, X). Returns the macro image the keyboard then holds for the key in slot 1, or
+    None. Screenshots are named after `shots`."""
+    check(page.key_menu(code, "shortcut", shot=f"{shots}-3-key-menu"), "right-click opens the key's menu")
+    box = dialog("CustomKeyDlg")
+    if check(box, "the custom-key dialog opens"):
+        Screen.shot(f"{shots}-4-dialog-shortcut")
+        click_in(box, DLG_VALUE)
+        popup = wait_for(lambda: Screen.windows("ComboWnd"), timeout=10)
+        if check(popup, "the shortcut list opens"):
+            px, py, _, _ = Screen.geometry(popup[0])
+            run("xdotool", "mousemove", "--sync", str(px + 60), str(py + 60))
+            # To the end of the list: rows 11 to 15 show.
+            run("xdotool", "click", "--repeat", "80", "--delay", "2", "5")
+            time.sleep(0.3)
+            Screen.shot(f"{shots}-5-shortcut-list")
+            Screen.click(px + 60, py + 6 + 30 * 2 + 15)  # the third shown: shortcut 13
+        time.sleep(0.3)
+        click_in(box, DLG_OK)
+
+    def shortcut_image():
+        for image in keyboard_json(app).get("macros", []):
+            if image.get("slot") == 1 and image.get("key") == f"0x{code:02X}":
+                return image
+        return None
+    return wait_for(shortcut_image, timeout=8)
+
+
 def scenario_keys(program, root, layout_file):
     app = Instance(program, root, "keys")
     # The desktop's opener: a stub first on the program's PATH writes down what it was asked.
@@ -204,29 +238,7 @@ def scenario_keys(program, root, layout_file):
         check(key_rows(app, 1) == [(4, 2, 30, 0, "1")], "the database holds the key's row")
 
         print("a shortcut from the custom-key dialog")
-        check(page.key_menu(0x05, "shortcut", shot="keys-3-key-menu"), "right-click opens the key's menu")
-        box = dialog("CustomKeyDlg")
-        if check(box, "the custom-key dialog opens"):
-            Screen.shot("keys-4-dialog-shortcut")
-            click_in(box, DLG_VALUE)
-            popup = wait_for(lambda: Screen.windows("ComboWnd"), timeout=10)
-            if check(popup, "the shortcut list opens"):
-                px, py, _, _ = Screen.geometry(popup[0])
-                run("xdotool", "mousemove", "--sync", str(px + 60), str(py + 60))
-                # To the end of the list: rows 11 to 15 show.
-                run("xdotool", "click", "--repeat", "80", "--delay", "2", "5")
-                time.sleep(0.3)
-                Screen.shot("keys-5-shortcut-list")
-                Screen.click(px + 60, py + 6 + 30 * 2 + 15)  # the third shown: shortcut 13
-            time.sleep(0.3)
-            click_in(box, DLG_OK)
-
-        def shortcut_image():
-            for image in keyboard_json(app).get("macros", []):
-                if image.get("slot") == 1 and image.get("key") == "0x05":
-                    return image
-            return None
-        image = wait_for(shortcut_image, timeout=8)
+        image = give_shortcut_13(app, page, 0x05, "keys")
         check(image and image.get("event_count") == 6 and len(image.get("events", [])) == 6,
               f"shortcut 13 arrives as a six-event macro image ({image and image.get('events')})")
         check(image and [e[0] for e in image["events"]] == ["0xE2", "0x2C", "0x1B", "0x1B", "0x2C", "0xE2"],
@@ -291,7 +303,7 @@ def scenario_keys(program, root, layout_file):
             def clipboard():
                 return subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True,
                                       text=True, env=app.env, timeout=5).stdout
-            page.click(PROFILE_BUTTON(RENAME))  # the rename box has the keyboard focus
+            page.click(page.profile_button(RENAME))  # the rename box has the keyboard focus
             time.sleep(0.4)
             run("xdotool", "key", "ctrl+a")
             check(run(program, "--key-action=8", env=app.env).returncode == 0, "the paste key is handed over")
@@ -307,27 +319,27 @@ def scenario_keys(program, root, layout_file):
               "without a running instance --key-action says so")
 
         print("profiles")
-        page.click(PROFILE_BUTTON(NEW))
+        page.click(page.profile_button(NEW))
         check(wait_for(lambda: len(query(app, "select profile from t_profile_data")) == 4),
               "New makes a fourth profile")
         check(wait_for(lambda: keyboard_json(app).get("selected_slot") == 3), "it is selected on the keyboard")
-        page.click(PROFILE_ROW(1))
+        page.click(page.profile_row(1))
         check(wait_for(lambda: keyboard_json(app).get("selected_slot") == 2), "selecting Profile 2 selects slot 2")
         check(query(app, "select profile from t_profile_data where status = 1") == [(2,)],
               "and makes it the active profile")
         print("export and import")
         exported = os.path.join(root, "Gaming.xml")
-        page.click(PROFILE_ROW(0))
+        page.click(page.profile_row(0))
         wait_for(lambda: keyboard_json(app).get("selected_slot") == 1)
-        page.click(PROFILE_BUTTON(EXPORT))
+        page.click(page.profile_button(EXPORT))
         box = dialog("Export profile")
         if check(box, "Export opens the save dialog"):
             type_in(box, FILE_NAME, exported)
             click_in(box, FILE_OK)
             check(wait_for(lambda: os.path.exists(exported)), "the profile file is written")
-        page.click(PROFILE_ROW(2))
+        page.click(page.profile_row(2))
         wait_for(lambda: keyboard_json(app).get("selected_slot") == 3)
-        page.click(PROFILE_BUTTON(IMPORT))
+        page.click(page.profile_button(IMPORT))
         box = dialog("Import profile")
         if check(box, "Import opens the open dialog"):
             type_in(box, FILE_NAME, exported)

@@ -36,9 +36,9 @@ LIGHT_TAB = (40, 360)
 MODES = {1: 0, 2: 1, 4: 3, 24: 14, 25: 15, 26: 16}
 
 
-def read_layout():
+def read_layout(layout=LAYOUT):
     """The layout's picture place and its keys: code → (key_index, rect)."""
-    with open(LAYOUT, encoding="utf-8") as f:
+    with open(layout, encoding="utf-8") as f:
         text = f.read()
     board = re.search(r'<Keyboard xpos="(\d+)" ypos="(\d+)" width="(\d+)" height="(\d+)"', text)
     width, height = int(board.group(3)), int(board.group(4))
@@ -53,11 +53,11 @@ def read_layout():
 
 
 class LightPage:
-    def __init__(self, app, window):
+    def __init__(self, app, window, layout=LAYOUT):
         self.app = app
         self.window = window
         self.origin = window_origin(window)
-        self.view, self.keys = read_layout()
+        self.view, self.keys = read_layout(layout)
 
     def at(self, x, y):
         return self.origin[0] + x, self.origin[1] + y
@@ -259,7 +259,7 @@ def scenario_light_page(program, root):
         check(lit == set(painted), f"exactly the painted keys are lit ({len(lit)} of {len(painted)})")
         check(all(page.led(leds, code) == colour for code, colour in painted.items()),
               "each holds its colour at its LED position")
-        check(len(query(app, "select * from t_key_light_data where light_id = 128")) == 104,
+        check(len(query(app, "select * from t_key_light_data where light_id = 128")) == len(page.keys),
               "the stored colours were rewritten whole")
         time.sleep(0.3)
         image = Screen.shot("light-3-custom")

@@ -2,9 +2,10 @@
 """End-to-end run of the live lights with a real sound server and a real screen, the virtual
 keyboard as witness: a private PulseAudio daemon with two null outputs serves the program.
 
-Music: a tone played into the default output turns the live frames' keys on within 100 ms and
-they fall dark again after it stops; with the default output switched to the second one while it
-plays, the frames follow the new output. Screen: with the root window painted red every key's LED
+Music (once against a private PulseAudio daemon, once against PipeWire with its pulse server
+and WirePlumber): a tone played into the default output turns the live frames' keys on within
+100 ms and they fall dark again after it stops; with the default output switched to the second
+one while it plays, the frames follow the new output. Screen: with the root window painted red every key's LED
 is red; with a test window blue on the left half and green on the right, the left keys are blue
 and the right keys green (on all 21 columns of the layout). Leaving the live modes stops the frames.
 
@@ -20,7 +21,8 @@ import time
 
 from e2e_light import LightPage, open_light_page
 from e2e_support import Instance, Screen, check, keyboard_json, require_tools, run, summary, wait_for
-from live_support import ColourWindows, LiveFrames, MonitorWitness, SoundServer, layout_keys, led
+from live_support import (ColourWindows, LiveFrames, MonitorWitness, PipeWireSoundServer, SoundServer,
+                          layout_keys, led)
 
 MUSIC_MODE, SCREEN_MODE, WAVE_MODE = 25, 26, 1
 
@@ -50,18 +52,26 @@ SKIPPED = 77  # ctest's code for a skipped run
 
 
 class NoSoundServer(Exception):
-    """No private PulseAudio daemon can run here (the music part cannot be tried at all)."""
+    """No private sound server of this kind can run here (its music part cannot be tried)."""
 
 
-def start(program, root, name, with_sound=True):
+# The sound servers the music part runs against, with the programs each needs.
+SERVERS = {
+    "PulseAudio": (SoundServer, ("pulseaudio", "pacat", "pactl", "parec")),
+    "PipeWire": (PipeWireSoundServer, ("pipewire", "pipewire-pulse", "wireplumber", "pacat", "pactl", "parec")),
+}
+
+
+def start(program, root, name, with_sound=True, server="PulseAudio"):
     app = Instance(program, root, name)
-    sound = SoundServer(app)
+    kind, tools = SERVERS[server]
+    sound = kind(app)
     if with_sound:
-        missing = [tool for tool in ("pulseaudio", "pacat", "pactl", "parec") if not shutil.which(tool)]
+        missing = [tool for tool in tools if not shutil.which(tool)]
         if missing:
-            raise NoSoundServer(f"missing tools: {' '.join(missing)}")
+            raise NoSoundServer(f"{server}: missing tools: {' '.join(missing)}")
         if not sound.start():
-            raise NoSoundServer(sound.why_not())
+            raise NoSoundServer(f"{server}: {sound.why_not()}")
     app.start(f"--virtual-keyboard={app.keyboard}")
     window = wait_for(app.main_window)
     if not check(window, "the main window appears"):
@@ -72,9 +82,9 @@ def start(program, root, name, with_sound=True):
     return app, sound, window, page
 
 
-def scenario_music(program, root):
-    print("music: a tone into the default output, its end, a new default output")
-    app, sound, window, page = start(program, root, "music")
+def scenario_music(program, root, server):
+    print(f"music on {server}: a tone into the default output, its end, a new default output")
+    app, sound, window, page = start(program, root, f"music-{server.lower()}", server=server)
     frames = LiveFrames(app.keyboard)
     try:
         if not page:
@@ -195,19 +205,21 @@ def main():
         return 1
     root = tempfile.mkdtemp(prefix="tessarin-e2e-live-")
     started = time.monotonic()
-    skipped = None
+    skipped = []
     try:
-        try:
-            scenario_music(options.program, root)
-        except NoSoundServer as reason:
-            skipped = f"no private PulseAudio daemon runs here, so the music part was not tried:\n{reason}"
+        for server in SERVERS:
+            try:
+                scenario_music(options.program, root, server)
+            except NoSoundServer as reason:
+                skipped.append(f"no private {server} server runs here, so its music part was not "
+                               f"tried:\n{reason}")
         scenario_screen(options.program, root, options.colour_windows)
     finally:
         shutil.rmtree(root, ignore_errors=True)
     print(f"took {time.monotonic() - started:.1f} s")
     status = summary()
     if status == 0 and skipped:
-        print(f"SKIPPED: {skipped}")
+        print("SKIPPED: " + "\n".join(skipped))
         return SKIPPED
     return status
 

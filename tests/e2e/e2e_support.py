@@ -136,6 +136,10 @@ class Instance:
         })
         self.env.pop("LC_ALL", None)
         self.env.pop("LC_MESSAGES", None)
+        # The runs are X sessions (Xvfb) even when started from a Wayland desktop; the Wayland
+        # run puts its own session in.
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.env.pop("XDG_SESSION_TYPE", None)
         # The program chooses its own drawing path; a developer's choice would hide its cost.
         self.env.pop("SDL_FRAMEBUFFER_ACCELERATION", None)
         self.keyboard = os.path.join(self.root, "virtual-keyboard")

@@ -90,6 +90,62 @@ class SoundServer:
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
+class PipeWireSoundServer(SoundServer):
+    """PipeWire with its pulse server (pipewire-pulse) and WirePlumber in the instance's runtime
+    folder, where the program looks for a sound server, with the null outputs "one" (the
+    default) and "two": the program's PulseAudio client talks to PipeWire as on a desktop that
+    runs it."""
+
+    PARTS = ("pipewire", "wireplumber", "pipewire-pulse")
+
+    def __init__(self, instance):
+        super().__init__(instance)
+        self.processes = []
+        self.log = os.path.join(instance.root, "pipewire.log")
+
+    def start(self):
+        with open(self.log, "w") as log:
+            for part in self.PARTS:
+                self.processes.append(subprocess.Popen([part], env=self.env, stdout=log,
+                                                       stderr=subprocess.STDOUT))
+                if part == "pipewire":
+                    end = time.monotonic() + 10
+                    socket_path = os.path.join(self.env["XDG_RUNTIME_DIR"], "pipewire-0")
+                    while time.monotonic() < end and not os.path.exists(socket_path):
+                        time.sleep(0.05)
+        end = time.monotonic() + 15
+        while time.monotonic() < end and all(p.poll() is None for p in self.processes):
+            if "PipeWire" in self.pactl("info").stdout:
+                break
+            time.sleep(0.05)
+        else:
+            self.stop()
+            return False
+        made = [self.pactl("load-module", "module-null-sink", f"sink_name={name}",
+                           f"sink_properties=device.description={name}").returncode == 0
+                for name in ("one", "two")]
+        # WirePlumber takes the outputs in; then "one" is made the default.
+        end = time.monotonic() + 10
+        while time.monotonic() < end and not self.set_default("one"):
+            time.sleep(0.1)
+        if not all(made) or "Default Sink: one" not in self.pactl("info").stdout:
+            self.stop()
+            return False
+        return True
+
+    def stop(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+        for process in reversed(self.processes):
+            try:
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait(5)
+        self.processes = []
+
+
 def tone(seconds, hertz=440.0, amplitude=0.5):
     """A sine tone as interleaved stereo float32 samples at 48 kHz."""
     step = 2 * math.pi * hertz / 48000
@@ -184,9 +240,10 @@ def led(leds, position):
     return tuple(leds[3 * position:3 * position + 3])
 
 
-def layout_keys():
-    """The shipped full-size layout's keys: (code, LED position, row, column)."""
-    with open(LAYOUT, encoding="utf-8") as f:
+def layout_keys(layout=LAYOUT):
+    """A shipped layout's keys (the full-size one's unless told): (code, LED position, row,
+    column), and its rows and columns."""
+    with open(layout, encoding="utf-8") as f:
         text = f.read()
     keys = []
     for m in re.finditer(r'<key code="0x([0-9A-Fa-f]+)"[^>]*key_index="(\d+)"[^>]*row_col="(\d)\D(\d+)"', text):

@@ -21,6 +21,7 @@
 #include "storage/DeviceDatabase.h"
 #include "storage/ProfileApplications.h"
 #include "storage/ProfileList.h"
+#include "tests/support/LightRows.h"
 #include "tests/support/RecordingScriptActions.h"
 
 namespace {
@@ -90,6 +91,15 @@ public:
     ProfileList& Profiles() override { return profiles; }
     const LayoutInfo& Layout() override { return layout; }
     script::KeyboardStatus Keyboard() override { return keyboard; }
+    std::vector<script::KeyboardListing> Keyboards() override {
+        return {{L"Quenla QL-300", 301, L"QL-300", true, keyboard.deviceType == 301},
+                {L"Quenla QL-65", 302, L"QL-65", true, keyboard.deviceType == 302}};
+    }
+    void SelectKeyboard(int deviceType, std::function<void(bool)> done) override {
+        FUZZ_CHECK(deviceType == 301 || deviceType == 302, "a catalogued keyboard is chosen");
+        keyboard.deviceType = deviceType;
+        done(true);
+    }
     script::ProfileActions* ProfilePage() override { return &pages; }
     script::LightActions* LightPage() override { return &pages; }
     bool DialogOpen() override { return dialogOpen; }
@@ -400,18 +410,7 @@ World& TheWorld() {
                        Key(0x3A, L"F1", L"Function key F1"), Key(0xE1, L"Shift", L"Left Shift"),
                        Key(0xE5, L"Shift", L"Right Shift")};
         layout.light_map = {{0x29, 0}, {0x04, 1}, {0x3A, 2}, {0xE1, 3}, {0xE5, 4}};
-        for (const LayoutLightMode& mode : layout.light_modes) {
-            LightData row;
-            row.profile = 1;
-            row.name = mode.name;
-            row.mode = mode.mode;
-            row.brightness = 5;
-            row.speed = 2;
-            row.colorful = 1;
-            row.color_value = 0x0080FF;
-            row.config_func = mode.attribute;
-            database.AddLight(row);
-        }
+        AddLightRows(database, layout.light_modes);
         w.applications = std::make_unique<ProfileApplications>(database);
         return w;
     }();

@@ -212,7 +212,6 @@ protected:
         return row;
     }
     KEY_INFO Key(int code) {
-        std::lock_guard<std::recursive_mutex> lock(View().KeyLock());
         for (KEY_INFO* key : View().GetKeyItems()) {
             if (int(key->code) == code) {
                 KEY_INFO copy;

@@ -23,11 +23,11 @@
 #include "vornui/controls/CColorButton.h"
 #include "vornui/controls/CirclePalette.h"
 #include "vornui/controls/DListBox.h"
-#include "widgets/KeyboardCtrl.h"
 #include "vornui/controls/MComboBox.h"
 #include "vornui/controls/MEdit.h"
 #include "vornui/controls/MPanel.h"
 #include "vornui/controls/MSlider.h"
+#include "widgets/KeyboardCtrl.h"
 
 namespace {
 
@@ -40,11 +40,12 @@ constexpr int kStatic = 1, kBreathing = 2, kWave = 4, kRaindrops = 7, kCustom = 
               kScreen = 26;
 const CRect kPanel(80, 65, 1280, 720);
 
-LayoutInfo ShippedLayout() {
+LayoutInfo ShippedLayout(const char* name = "QL-300") {
     LayoutInfo layout;
     LayoutSections sections;
     EXPECT_TRUE(
-        ReadLayoutFile(FromUtf8(TESSARIN_SOURCE_DIR "/data/layouts/QL-300.xml"), layout, sections));
+        ReadLayoutFile(FromUtf8(std::string(TESSARIN_SOURCE_DIR "/data/layouts/") + name + ".xml"),
+                       layout, sections));
     return layout;
 }
 
@@ -55,6 +56,9 @@ protected:
         ASSERT_TRUE(
             DeviceDatabase::Instance().OpenForDevice(FromUtf8(folder_.string()), L"QL-300"));
     }
+    /// The shipped layout OpenPage loads.
+    const char* layoutName = "QL-300";
+
     void TearDown() override {
         page.reset();
         host.reset();
@@ -69,7 +73,7 @@ protected:
         Open(
             [this, makeHost](RecordingDialog& d, CRect) {
                 host = makeHost ? makeHost(d) : std::make_unique<FakePageHost>(d);
-                host->layout = ShippedLayout();
+                host->layout = ShippedLayout(layoutName);
                 page = std::make_unique<LightPage>(*host);
                 auto* panel = static_cast<MPanel*>(d.CreateControl(L"MPanel", 52, kPanel));
                 page->Build(*panel);
@@ -114,6 +118,9 @@ protected:
         ADD_FAILURE() << "no key " << code;
         return {};
     }
+
+    /// Paints keys of the loaded layout in the per-key mode: clicks, a frame, a second set.
+    void CheckPainting();
 
     LightData Stored(int mode) {
         LightData row;
@@ -329,7 +336,17 @@ TEST_F(LightPageTest, ColoursFromEveryControlEndInOneStoredColour) {
 }
 
 TEST_F(LightPageTest, PaintingRewritesTheChosenSetAndSendsItsFrame) {
+    CheckPainting();
+}
+
+TEST_F(LightPageTest, PaintingTheCompactKeyboardStoresItsOwnKeys) {
+    layoutName = "QL-65";
+    CheckPainting();
+}
+
+void LightPageTest::CheckPainting() {
     LightPage& light = OpenPage();
+    const int keyCount = int(host->layout.keys.size());
     Choose(kCustom);
     const LightPageControls& c = light.Controls();
     host->tasks.clear();
@@ -343,7 +360,7 @@ TEST_F(LightPageTest, PaintingRewritesTheChosenSetAndSendsItsFrame) {
     EXPECT_EQ(Codes(host->tasks), std::vector<int>{Tessarin::kTaskCustomColours});
     EXPECT_EQ(host->waitDialogs, 1);
     std::vector<KeyLightData> rows;
-    ASSERT_EQ(DeviceDatabase::Instance().LoadKeyLights(128, rows), 104) << "every key, rewritten";
+    ASSERT_EQ(DeviceDatabase::Instance().LoadKeyLights(128, rows), keyCount) << "every key";
     EXPECT_EQ(rows[0].key_code, 0x29);
     EXPECT_EQ(rows[0].key_rgb, 0xFF0000);
     EXPECT_EQ(c.view->GetKeyColor(0x29), 0xFF0000u);
@@ -373,8 +390,8 @@ TEST_F(LightPageTest, PaintingRewritesTheChosenSetAndSendsItsFrame) {
     EXPECT_EQ(DeviceDatabase::Instance().GetSelectedKeyLightId(), 129);
     EXPECT_EQ(c.view->GetKeyColor(0x1E), 0u);
     ClickAt(KeyPoint(0x04));
-    EXPECT_EQ(DeviceDatabase::Instance().LoadKeyLights(129, rows), 104);
-    EXPECT_EQ(DeviceDatabase::Instance().LoadKeyLights(128, rows), 104);
+    EXPECT_EQ(DeviceDatabase::Instance().LoadKeyLights(129, rows), keyCount);
+    EXPECT_EQ(DeviceDatabase::Instance().LoadKeyLights(128, rows), keyCount);
     page->ChooseColourSet(0);
     EXPECT_EQ(c.view->GetKeyColor(0x1E), 0xFF0000u);
     EXPECT_EQ(c.view->GetKeyColor(0x04), 0u);

@@ -125,8 +125,8 @@ private:
 /// The grabber factory of a painted screen, with its counters.
 struct PaintedDisplay {
     explicit PaintedDisplay(int width = 1920, int height = 1080) : screen(width, height) {}
-    std::function<std::unique_ptr<Tessarin::ScreenGrabber>()> Factory() {
-        return [this] {
+    std::function<std::unique_ptr<Tessarin::ScreenGrabber>(Tessarin::GrabberOptions)> Factory() {
+        return [this](Tessarin::GrabberOptions) {
             ++grabbersMade;
             return std::make_unique<PaintedGrabber>(screen, grabs);
         };

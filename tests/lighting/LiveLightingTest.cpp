@@ -6,12 +6,13 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <mutex>
 #include <set>
 #include <thread>
 
 #include "LiveFakes.h"
 #include "lighting/LiveLighting.h"
-#include "lighting/TripleBuffer.h"
+#include "base/TripleBuffer.h"
 
 namespace {
 
@@ -156,7 +157,7 @@ TEST(Visualizer, SettingsReachAFrameWholeNeverHalf) {
     LiveFakes::ScriptedCapture* capture = owned.get();
     LiveBackends backends;
     backends.audio = std::move(owned);
-    backends.screen = [] { return nullptr; };
+    backends.screen = [](Tessarin::GrabberOptions) { return nullptr; };
     LiveLighting live(std::move(backends));
     live.SetKeyGrid(Grid(6, 21));
     capture->PlayContinuously(440, 0.8);
@@ -307,6 +308,124 @@ TEST(LiveLighting, MusicAndScreenTakeTurnsAndAStoppedSourceShowsNothingOld) {
     EXPECT_EQ(rig.capture->stops, 2);
     std::vector<ViewKey> keys;
     EXPECT_FALSE(rig.live->SampleKeyColours(keys));
+}
+
+// --- a grabber that asks the desktop ----------------------------------------------------------
+
+/// A grabber that stands where the test puts it, as the portal's would: Starting while the user
+/// is asked, Refused after "cancel", Lost when the stream ended. Each one made is recorded with
+/// the token it was given.
+struct AskingDesktop {
+    std::atomic<Tessarin::GrabberState> next{Tessarin::GrabberState::Starting};
+    std::mutex lock;  // guards tokensGiven and hand
+    std::vector<std::string> tokensGiven;
+    std::function<void(const std::string&)> hand;  // the latest grabber's tokenChanged
+
+    struct Grabber final : Tessarin::ScreenGrabber {
+        AskingDesktop& desktop;
+        Tessarin::GrabberState state;
+        explicit Grabber(AskingDesktop& desktop) : desktop(desktop), state(desktop.next) {}
+        bool Grab(Tessarin::ScreenImage&) override { return false; }
+        Tessarin::GrabberState State() const override { return state; }
+        std::string Reason() const override {
+            return state == Tessarin::GrabberState::Refused ? "cancelled" : "";
+        }
+    };
+
+    ScreenLight::GrabberFactory Factory() {
+        return [this](Tessarin::GrabberOptions options) {
+            std::lock_guard guard(lock);
+            tokensGiven.push_back(options.restoreToken);
+            hand = options.tokenChanged;
+            return std::make_unique<Grabber>(*this);
+        };
+    }
+    size_t Made() {
+        std::lock_guard guard(lock);
+        return tokensGiven.size();
+    }
+};
+
+TEST(ScreenLight, ACancelledQuestionIsNotAskedAgainUntilTheUserWantsIt) {
+    AskingDesktop desktop;
+    ScreenLight screen(desktop.Factory());
+    std::atomic<int> told{0};
+    screen.SetListener({nullptr, [&] { ++told; }});
+    screen.SetGrid(6, 21);
+    desktop.next = Tessarin::GrabberState::Refused;
+    screen.SetActive(true);
+    ASSERT_TRUE(Eventually(
+        [&] { return screen.CurrentStatus().state == Tessarin::GrabberState::Refused; }));
+    EXPECT_EQ(screen.CurrentStatus().reason, "cancelled");
+    EXPECT_TRUE(screen.CurrentStatus().active) << "the screen mode stays chosen, paused";
+    EXPECT_GE(told, 1) << "the page hears of it";
+    // Longer than a retry period: a refused question is not asked again on a timer.
+    std::this_thread::sleep_for(std::chrono::milliseconds(ScreenLight::kRetryPeriodMs + 300));
+    EXPECT_EQ(desktop.Made(), 1u);
+
+    desktop.next = Tessarin::GrabberState::Starting;
+    screen.AskAgain();
+    ASSERT_TRUE(Eventually([&] { return desktop.Made() == 2u; })) << "asked once more";
+    ASSERT_TRUE(Eventually(
+        [&] { return screen.CurrentStatus().state == Tessarin::GrabberState::Starting; }));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(desktop.Made(), 2u) << "a question the user has not answered yet is not repeated";
+
+    // Leaving the screen mode and choosing it again is asking again, too.
+    desktop.next = Tessarin::GrabberState::Refused;
+    screen.SetActive(false);
+    screen.SetActive(true);
+    ASSERT_TRUE(Eventually([&] { return desktop.Made() == 3u; }));
+    ASSERT_TRUE(Eventually(
+        [&] { return screen.CurrentStatus().state == Tessarin::GrabberState::Refused; }));
+    screen.SetActive(true);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(desktop.Made(), 3u);
+    screen.SetActive(false);
+    EXPECT_FALSE(screen.CurrentStatus().active);
+}
+
+TEST(ScreenLight, AnEndedStreamIsStartedAgainWithTheNewestPermission) {
+    AskingDesktop desktop;
+    ScreenLight screen(desktop.Factory());
+    std::mutex lock;
+    std::vector<std::string> kept;  // what the owner was told to keep
+    screen.SetListener({[&](const std::string& token) {
+                            std::lock_guard guard(lock);
+                            kept.push_back(token);
+                        },
+                        nullptr});
+    screen.SetRestoreToken("from-last-run");
+    screen.SetGrid(6, 21);
+    desktop.next = Tessarin::GrabberState::Ready;
+    screen.SetActive(true);
+    ASSERT_TRUE(Eventually([&] { return desktop.Made() == 1u; }));
+    {
+        // The portal hands out a new permission with the stream; then the stream ends.
+        std::lock_guard guard(desktop.lock);
+        desktop.hand("second");
+    }
+    desktop.next = Tessarin::GrabberState::Lost;
+    // A Ready grabber whose grabs fail is made anew after ten tries; a Lost one at the retry.
+    ASSERT_TRUE(Eventually([&] { return desktop.Made() >= 2u; }));
+    desktop.next = Tessarin::GrabberState::Starting;
+    const auto lostAt = std::chrono::steady_clock::now();
+    bool again = false;
+    for (int i = 0; i < 100 && !again; ++i) {
+        std::this_thread::sleep_for(30ms);
+        again = desktop.Made() >= 3u;
+    }
+    ASSERT_TRUE(again) << "the lost stream is looked for again";
+    EXPECT_GE(std::chrono::steady_clock::now() - lostAt,
+              std::chrono::milliseconds(ScreenLight::kRetryPeriodMs / 2))
+        << "on the retry timer, not at once";
+    screen.SetActive(false);
+    std::lock_guard guard(desktop.lock);
+    EXPECT_EQ(desktop.tokensGiven[0], "from-last-run");
+    EXPECT_EQ(desktop.tokensGiven[1], "second") << "each start uses the newest permission";
+    EXPECT_EQ(desktop.tokensGiven[2], "second");
+    std::lock_guard keptGuard(lock);
+    EXPECT_EQ(kept, std::vector<std::string>{"second"}) << "the owner keeps it for the next run";
 }
 
 }  // namespace

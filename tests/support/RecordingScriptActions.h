@@ -42,6 +42,7 @@ struct RecordingScriptActions : script::ProfileActions, script::LightActions {
         std::snprintf(text, sizeof text, "colour %06X", bgr);
         done.push_back(text);
     }
+    void SetMulticolour(bool on) override { done.push_back(on ? "multicolour" : "single colour"); }
     void SetKeyColours(const std::vector<std::pair<int, uint32_t>>& colours) override {
         std::string text = "keys";
         for (const auto& [code, bgr] : colours) {

@@ -1,7 +1,5 @@
 // The program's status widgets: the device list's drawing order and press index, GetCurDeviceType
 // across scans, and the upgrade badge.
-#include <thread>
-
 #include "tests/vornui/HeadlessDialog.h"
 #include "vornui/Notifications.h"
 #include "vornui/controls/MPanel.h"
@@ -59,29 +57,6 @@ TEST_F(DeviceStatusTest, DeviceListDrawsConnectedKeyboardsFirstAndReportsListPos
     list->ClearList();
     EXPECT_EQ(list->GetCurrentIndex(), -1);
     EXPECT_EQ(list->GetRecords().size(), 0u);
-}
-
-TEST_F(DeviceStatusTest, ScansOnAnotherThreadRepaintTheDeviceListOnTheUiThread) {
-    WriteFrames("img_device_state.png", 30, 30, {kAbsent, kConnected});
-    CDeviceCtrl* list = nullptr;
-    Open([&](RecordingDialog& d, CRect) {
-        list =
-            static_cast<CDeviceCtrl*>(d.CreateControl(L"CDeviceCtrl", 56, CRect(10, 10, 210, 200)));
-        list->SetImage(L"img_device_state.png", 2);
-        list->AddDevice(L"First", 0, 0, 300, false);
-        list->AddDevice(L"Second", 0, 0, 301, false);
-    });
-    std::thread worker([list] {
-        for (int scan = 0; scan < 200; ++scan) {
-            list->ResetAllState();
-            list->SetDeviceState(scan % 2 ? 300 : 301, 1);
-        }
-    });
-    for (int i = 0; i < 20; ++i) Pump();
-    worker.join();
-    EXPECT_EQ(list->GetCurDeviceType(), 300);
-    EXPECT_TRUE(NearColor(Pixel(12, 12), kConnected));
-    EXPECT_TRUE(NearColor(Pixel(12, 62), kBackground)) << "one keyboard connected, one row";
 }
 
 TEST_F(DeviceStatusTest, UpgradeBadgeShowsOneWhateverTheStatusAndRepaintsOnlyOnChange) {

@@ -5,8 +5,8 @@
 
 #include "tests/vornui/HeadlessDialog.h"
 #include "vornui/Notifications.h"
-#include "widgets/KeyFuncControl.h"
 #include "vornui/controls/MPanel.h"
+#include "widgets/KeyFuncControl.h"
 
 namespace VornUI::testing {
 namespace {

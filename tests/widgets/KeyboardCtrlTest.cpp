@@ -1,6 +1,6 @@
 // Keyboard view: the key list under duplicate codes, hover, clicks and frame selection through
 // real input, a scaled view, painting in mode 103, light frames and their speed, the key tip
-// balloon, and key colours written from another thread while the UI thread paints.
+// balloon, and live key colours published on another thread and taken by the view.
 #include <thread>
 
 #include "tests/vornui/HeadlessDialog.h"
@@ -381,22 +381,6 @@ TEST(KeyboardTipsTest, AnEmptyTitleStoresTheTextsButLeavesTheBalloonWhereItWas) 
     EXPECT_EQ(tips.Anchor(), CPoint(100, 100));
 }
 
-TEST_F(KeyboardCtrlTest, ColoursWrittenFromAnotherThreadReachThePaintedView) {
-    KeyboardCtrl* view = OpenView(KeyboardCtrl::ModeColours);
-    std::thread worker([view] {
-        for (DWORD i = 0; i <= 200; ++i) {
-            std::lock_guard<std::recursive_mutex> lock(view->KeyLock());
-            view->SetKeyColor(4, i);
-            view->SetKeyColor(5, i == 200 ? 0xFF0000 : i);  // blue at the end
-            view->RepaintKeys();
-        }
-    });
-    for (int i = 0; i < 20; ++i) Pump();
-    worker.join();
-    EXPECT_TRUE(NearColor(Pixel(111, 35), 0xFF0000FF));
-    EXPECT_EQ(view->GetKeyColor(4), 200u);
-}
-
 TEST_F(KeyboardCtrlTest, NewKeyColoursRepaintOnlyTheKeysThatChanged) {
     KeyboardCtrl* view = OpenView(KeyboardCtrl::ModeColours);
     view->SetLightModeColor(0, 0x00FF00);
@@ -441,22 +425,54 @@ TEST_F(KeyboardCtrlTest, NewKeyColoursRepaintOnlyTheKeysThatChanged) {
     EXPECT_TRUE(NearColor(Pixel(111, 35), 0xFFFF0000));
 }
 
-TEST_F(KeyboardCtrlTest, ColourRepaintsFromAnotherThreadAreCoalesced) {
+TEST_F(KeyboardCtrlTest, LiveColoursPublishedOnAnotherThreadShowWhenTheViewTakesThem) {
     KeyboardCtrl* view = OpenView(KeyboardCtrl::ModeColours);
-    const int paints = dialog->m_pm.PaintCount();
-    std::thread worker([view] {
-        for (DWORD i = 1; i <= 100; ++i) {
-            {
-                std::lock_guard<std::recursive_mutex> lock(view->KeyLock());
-                view->SetKeyColor(5, i == 100 ? 0x0000FF : i);
-            }
-            view->RepaintKeyColours();
+    auto feed = std::make_shared<KeyColourFeed>();
+    view->FollowLiveColours(feed);
+    EXPECT_TRUE(view->IsRunTimer()) << "a view that follows live colours ticks";
+    view->SetLiveFrameInterval(0);
+    std::thread worker([feed] {
+        for (DWORD i = 1; i <= 500; ++i) {
+            feed->NextFrame() = {{5, i == 500 ? 0xFF0000 : i}, {4, 0x00FF00}, {99, 0x0000FF}};
+            feed->Publish();
         }
     });
+    // The UI thread takes whatever is newest at its ticks while the worker runs.
+    for (int i = 0; i < 50; ++i) {
+        view->OnControlTimer();
+        Pump();
+    }
     worker.join();
+    view->OnControlTimer();
     Pump();
-    EXPECT_TRUE(NearColor(Pixel(111, 35), 0xFFFF0000)) << "the last colour is shown";
-    EXPECT_LE(dialog->m_pm.PaintCount(), paints + 2) << "one posted repaint, not a hundred";
+    EXPECT_TRUE(NearColor(Pixel(111, 35), 0xFF0000FF)) << "the last frame's colour";
+    EXPECT_TRUE(NearColor(Pixel(71, 35), 0xFF00FF00));
+    EXPECT_EQ(view->GetKeyColor(99), 0u) << "a code the view lacks changes nothing";
+
+    // Nothing new: a tick takes nothing and paints nothing.
+    const int paints = dialog->m_pm.PaintCount();
+    view->OnControlTimer();
+    Pump();
+    EXPECT_EQ(dialog->m_pm.PaintCount(), paints);
+
+    // At most one frame per interval: a newly followed feed's first frame is taken at once, the
+    // next one waits for the interval to pass.
+    auto next = std::make_shared<KeyColourFeed>();
+    view->FollowLiveColours(next);
+    view->SetLiveFrameInterval(60000);
+    next->NextFrame() = {{5, 0x0000FF}};
+    next->Publish();
+    view->OnControlTimer();
+    next->NextFrame() = {{5, 0x00FF00}};
+    next->Publish();
+    view->OnControlTimer();
+    Pump();
+    EXPECT_TRUE(NearColor(Pixel(111, 35), 0xFFFF0000)) << "the first of the two, red";
+
+    // A view that stops following stops ticking and takes nothing more.
+    view->FollowLiveColours(nullptr);
+    EXPECT_FALSE(view->IsRunTimer());
+    EXPECT_EQ(view->OnControlTimer(), 0);
 }
 
 }  // namespace

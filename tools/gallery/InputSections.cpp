@@ -9,7 +9,6 @@
 #include "InputSections.h"
 #include "vornui/FileDialog.h"
 #include "vornui/MenuWnd.h"
-#include "widgets/CRecordList.h"
 #include "vornui/controls/DListBox.h"
 #include "vornui/controls/MButton.h"
 #include "vornui/controls/MComboBox.h"
@@ -18,6 +17,7 @@
 #include "vornui/controls/MTabCtrl.h"
 #include "vornui/controls/MText.h"
 #include "vornui/native/MessageLoop.h"
+#include "widgets/CRecordList.h"
 
 namespace gallery {
 namespace {
@@ -44,10 +44,7 @@ private:
 ActionButton* AddAction(MDialog& d, CRect r, const wchar_t* title, std::function<void()> action) {
     auto* b = new ActionButton(static_cast<MObject*>(&d), 0, r, title, std::move(action));
     b->SetManager(&d.m_pm);
-    {
-        std::lock_guard<std::recursive_mutex> lock(d.m_pm.ControlLock());
-        d.m_pm.GetControls().push_back(b);
-    }
+    d.m_pm.GetControls().push_back(b);
     b->SetImage(L"btn_apply.png", 4);
     return b;
 }

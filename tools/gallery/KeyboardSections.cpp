@@ -21,17 +21,17 @@
 #include "vornui/Notifications.h"
 #include "vornui/controls/BatteryCtrl.h"
 #include "vornui/controls/CColorButton.h"
-#include "widgets/CDeviceCtrl.h"
 #include "vornui/controls/CGifPicture.h"
 #include "vornui/controls/CirclePalette.h"
-#include "widgets/KeyFuncControl.h"
-#include "widgets/KeyboardCtrl.h"
 #include "vornui/controls/MButton.h"
 #include "vornui/controls/MPanel.h"
 #include "vornui/controls/MText.h"
-#include "widgets/UpgradeButton.h"
 #include "vornui/native/InputInjection.h"
 #include "vornui/native/MessageLoop.h"
+#include "widgets/CDeviceCtrl.h"
+#include "widgets/KeyFuncControl.h"
+#include "widgets/KeyboardCtrl.h"
+#include "widgets/UpgradeButton.h"
 
 namespace gallery {
 namespace {
@@ -188,10 +188,7 @@ T* Child(MPanel* page, const wchar_t* cls, unsigned id, CRect r, const wchar_t* 
 void KeyboardCard(MDialog& d, CRect c, unsigned) {
     auto* page = new KeyboardPage(static_cast<MObject*>(&d), c);
     page->SetManager(&d.m_pm);
-    {
-        std::lock_guard<std::recursive_mutex> lock(d.m_pm.ControlLock());
-        d.m_pm.GetControls().push_back(page);
-    }
+    d.m_pm.GetControls().push_back(page);
 
     // The full-size keyboard as the program places it: the control as large as the picture.
     std::vector<LayoutKey> keys =

@@ -1,6 +1,7 @@
 // Canvas.cpp — drawing helpers of the skin painter.
 #include "Canvas.h"
 
+#include <cairo-svg.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -111,6 +112,21 @@ bool WritePng(const std::string& path, int width, int height,
     paint(cr);
     cairo_destroy(cr);
     bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    if (!ok) std::fprintf(stderr, "skinpaint: cannot write %s\n", path.c_str());
+    return ok;
+}
+
+bool WriteSvg(const std::string& path, int width, int height,
+              const std::function<void(cairo_t*)>& paint) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    cairo_surface_t* surface = cairo_svg_surface_create(path.c_str(), width, height);
+    cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
+    cairo_t* cr = cairo_create(surface);
+    paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
     if (!ok) std::fprintf(stderr, "skinpaint: cannot write %s\n", path.c_str());
     return ok;

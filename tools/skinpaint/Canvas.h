@@ -50,6 +50,9 @@ void Text(cairo_t* cr, const std::string& text, double x, double y, double w, do
 /// Makes a `width`×`height` ARGB image, lets `paint` draw it and writes it to `path`.
 bool WritePng(const std::string& path, int width, int height,
               const std::function<void(cairo_t*)>& paint);
+/// Lets `paint` draw a `width`×`height` picture and writes it to `path` as SVG (vector shapes).
+bool WriteSvg(const std::string& path, int width, int height,
+              const std::function<void(cairo_t*)>& paint);
 /// `frames` frames side by side, each `fw`×`fh`, frame i painted by paint(cr, i) at (0,0).
 bool WriteFrames(const std::string& path, int fw, int fh, int frames,
                  const std::function<void(cairo_t*, int)>& paint);

@@ -1,6 +1,7 @@
 // Skins.cpp — the dark theme: navy ground, azure accent, rounded faces with a soft glow.
 #include "Skins.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -440,13 +441,37 @@ int PaintLoadingFrames(const std::string& folder, int frames) {
     return failures;
 }
 
+namespace {
+
+/// The program icon on a 128-unit square, scaled to `size` pixels.
+void ProgramIcon(cairo_t* cr, int size) {
+    cairo_scale(cr, size / 128.0, size / 128.0);
+    FillVertical(cr, 4, 4, 120, 120, 26, Hex(0x18243A), Hex(0x0A0F18));
+    // At menu sizes a hairline would vanish: the frame keeps at least one pixel.
+    StrokeRound(cr, 4, 4, 120, 120, 26, Hex(0x10A8FD, 0.55), std::max(2.0, 128.0 / size));
+    Mark(cr, 28, 28, 72);
+}
+
+}  // namespace
+
 int PaintProgramIcon(const std::string& path) {
-    bool ok = WritePng(path, 128, 128, [](cairo_t* cr) {
-        FillVertical(cr, 4, 4, 120, 120, 26, Hex(0x18243A), Hex(0x0A0F18));
-        StrokeRound(cr, 4, 4, 120, 120, 26, Hex(0x10A8FD, 0.55), 2);
-        Mark(cr, 28, 28, 72);
-    });
-    return ok ? 0 : 1;
+    return WritePng(path, 128, 128, [](cairo_t* cr) { ProgramIcon(cr, 128); }) ? 0 : 1;
+}
+
+int PaintDesktopIcons(const std::string& folder, const std::string& name) {
+    int failures = 0;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const std::string sized = std::to_string(size) + "x" + std::to_string(size);
+        failures += WritePng(folder + "/" + sized + "/apps/" + name + ".png", size, size,
+                             [size](cairo_t* cr) { ProgramIcon(cr, size); })
+                        ? 0
+                        : 1;
+    }
+    failures += WriteSvg(folder + "/scalable/apps/" + name + ".svg", 128, 128,
+                         [](cairo_t* cr) { ProgramIcon(cr, 128); })
+                    ? 0
+                    : 1;
+    return failures;
 }
 
 }  // namespace skinpaint

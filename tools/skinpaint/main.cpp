@@ -1,7 +1,8 @@
 // skinpaint — draws the skin of the program (every image a window loads), the keyboard pictures
-// of the layout files, the frames of the waiting animation and the program icon.
+// of the layout files, the frames of the waiting animation and the program icon, and the icon in
+// the sizes desktops use (an icon theme's folders, installed into hicolor).
 //
-//   skinpaint <program folder> [layout folder] [work folder]
+//   skinpaint <program folder> [layout folder] [work folder] [icon theme folder]
 //
 // Reproducible: the same sources always give the same files.
 #include <cstdio>
@@ -12,7 +13,9 @@
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: skinpaint <program folder> [layout folder] [work folder]\n");
+        std::fprintf(stderr,
+                     "usage: skinpaint <program folder> [layout folder] [work folder] [icon theme "
+                     "folder]\n");
         return 2;
     }
     std::string program = argv[1];
@@ -21,6 +24,7 @@ int main(int argc, char** argv) {
     int failures = skinpaint::PaintSkins(program);
     failures += skinpaint::PaintLoadingFrames(work, 12);
     failures += skinpaint::PaintProgramIcon(program + "/icon/tessarin.png");
+    if (argc > 4) failures += skinpaint::PaintDesktopIcons(argv[4], "tessarin");
     int boards = layouts.empty()
                      ? 0
                      : skinpaint::PaintKeyboards(layouts, program + "/skins/theme1/keyboard");

@@ -128,10 +128,8 @@ int CRadioButton::ResetGroupCheck() {
     std::vector<MControl*> siblings;
     if (m_parent && m_parent->IsClass(L"MDialog")) {
         if (!m_manager) return 0;
-        std::lock_guard<std::recursive_mutex> lock(m_manager->ControlLock());
         siblings = m_manager->GetControls();
     } else if (MControl* parent = GetParentControl()) {
-        std::lock_guard<std::recursive_mutex> lock(parent->ChildLock());
         siblings = parent->GetControls();
     }
     int changed = 0;

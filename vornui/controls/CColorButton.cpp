@@ -49,7 +49,6 @@ void CColorButton::SetControlCheck(int check) {
 int CColorButton::ResetGroupCheck() {
     MControl* parent = GetParentControl();
     if (!parent) return 0;
-    std::lock_guard<std::recursive_mutex> lock(parent->ChildLock());
     for (MControl* child : parent->GetControls()) {
         if (child == this || !child->IsClass(L"CColorButton") || !child->IsVisible() ||
             !child->IsEnabled())

@@ -44,17 +44,14 @@ int DListBox::AddString(const wchar_t* text, LONG data, int value) {
 }
 
 int DListBox::InsertString(int index, const wchar_t* text, int value, LONG data) {
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_rowLock);
-        int n = int(m_rows.size());
-        if (index < -1 || index >= n) return -1;
-        if (index == -1) index = n;
-        m_rows.insert(m_rows.begin() + index, new DListItem{text ? text : L"", value, data, {}});
-        // Rows after the new one moved down: keep the same rows selected and edited.
-        if (m_selected >= index) ++m_selected;
-        if (m_editItem >= index) ++m_editItem;
-        m_hover = -1;
-    }
+    int n = int(m_rows.size());
+    if (index < -1 || index >= n) return -1;
+    if (index == -1) index = n;
+    m_rows.insert(m_rows.begin() + index, new DListItem{text ? text : L"", value, data, {}});
+    // Rows after the new one moved down: keep the same rows selected and edited.
+    if (m_selected >= index) ++m_selected;
+    if (m_editItem >= index) ++m_editItem;
+    m_hover = -1;
     Relayout(Scroll::Keep);
     Changed();
     return index;
@@ -68,13 +65,11 @@ int DListBox::AddItem(const wchar_t* text, LONG data) {
 }
 
 WideString DListBox::GetItemText(int index) const {
-    std::lock_guard<std::recursive_mutex> lock(m_rowLock);
     if (index < 0 || index >= int(m_rows.size())) return {};
     return m_rows[size_t(index)]->text;
 }
 
 int DListBox::ModifyItemString(int index, const wchar_t* text) {
-    std::lock_guard<std::recursive_mutex> lock(m_rowLock);
     if (index < 0 || index >= int(m_rows.size())) return 0;
     m_rows[size_t(index)]->text = text ? text : L"";
     SetUpdate(0);  // shows on the next repaint
@@ -82,20 +77,17 @@ int DListBox::ModifyItemString(int index, const wchar_t* text) {
 }
 
 LONG DListBox::GetItemData(int index) const {
-    std::lock_guard<std::recursive_mutex> lock(m_rowLock);
     if (index < 0 || index >= int(m_rows.size())) return 0;
     return m_rows[size_t(index)]->data;
 }
 
 int DListBox::SetItemData(int index, LONG data) {
-    std::lock_guard<std::recursive_mutex> lock(m_rowLock);
     if (index < 0 || index >= int(m_rows.size())) return 0;
     m_rows[size_t(index)]->data = data;
     return 1;
 }
 
 int DListBox::FindString(const wchar_t* text) const {
-    std::lock_guard<std::recursive_mutex> lock(m_rowLock);
     WideString wanted = text ? text : L"";
     for (size_t i = 0; i < m_rows.size(); ++i)
         if (m_rows[i]->text == wanted) return int(i);
@@ -103,7 +95,6 @@ int DListBox::FindString(const wchar_t* text) const {
 }
 
 int DListBox::FindItemData(LONG data) const {
-    std::lock_guard<std::recursive_mutex> lock(m_rowLock);
     for (size_t i = 0; i < m_rows.size(); ++i)
         if (m_rows[i]->data == data) return int(i);
     return -1;
@@ -120,7 +111,6 @@ int DListBox::SetCurData(LONG data) {
 }
 
 CRect DListBox::GetItemRect(int index) const {
-    std::lock_guard<std::recursive_mutex> lock(m_rowLock);
     if (index < 0 || index >= int(m_rows.size())) return {};
     return m_rows[size_t(index)]->rect;
 }
@@ -196,7 +186,6 @@ void DListBox::EndEdit(bool commit) {
     bool changed = false;
     if (commit) {
         const WideString& text = m_rowEdit.Editor().GetText();
-        std::lock_guard<std::recursive_mutex> lock(m_rowLock);
         if (row < int(m_rows.size()) && m_rows[size_t(row)]->text != text) {
             m_rows[size_t(row)]->text = text;
             changed = true;
@@ -280,7 +269,6 @@ void DListBox::OnEditEnter() {
 
 void DListBox::Render(cairo_t* cr, int slice) {
     MPanel::Render(cr, slice);
-    std::lock_guard<std::recursive_mutex> lock(m_rowLock);
     int first = 0, last = -1;
     if (!VisibleRows(first, last)) return;
     int h = m_itemHeight;

@@ -1,7 +1,7 @@
 // DListBox.h — the single-column list of named rows (profiles, macros, key-function categories):
 // an icon per row, hover and selection highlight, vertical scrolling, and in-place renaming with
 // a self-drawn editor of at most 10 characters, which says so under the box when typing reaches
-// the limit. Rows are kept under the list's lock. UI thread.
+// the limit. UI thread only.
 #pragma once
 
 #include "vornui/controls/RowList.h"

@@ -130,7 +130,6 @@ int MComboBox::AddItem(const wchar_t* text, LONG data, const wchar_t* text2, Col
 
 int MComboBox::InsertItem(int index, const wchar_t* text, LONG data, const wchar_t* text2,
                           Color colour) {
-    std::lock_guard<std::recursive_mutex> lock(m_itemLock);
     int n = int(m_items.size());
     if (index < -1 || index >= n) return -1;
     if (index == -1) index = n;
@@ -141,7 +140,6 @@ int MComboBox::InsertItem(int index, const wchar_t* text, LONG data, const wchar
 }
 
 int MComboBox::DeleteItem(int index) {
-    std::lock_guard<std::recursive_mutex> lock(m_itemLock);
     if (index < 0 || index >= int(m_items.size())) return 0;
     m_items.erase(m_items.begin() + index);
     if (m_selected == index) {
@@ -155,10 +153,7 @@ int MComboBox::DeleteItem(int index) {
 }
 
 int MComboBox::DelAllItems() {
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_itemLock);
-        m_items.clear();
-    }
+    m_items.clear();
     m_selected = -1;
     m_title.clear();
     if (m_visible) UpdateControl(Look::Changed);
@@ -166,12 +161,10 @@ int MComboBox::DelAllItems() {
 }
 
 int MComboBox::GetCount() const {
-    std::lock_guard<std::recursive_mutex> lock(m_itemLock);
     return int(m_items.size());
 }
 
 int MComboBox::SetCurSel(int index) {
-    std::lock_guard<std::recursive_mutex> lock(m_itemLock);
     if (index == -1) {
         m_selected = -1;
         m_title.clear();
@@ -190,20 +183,17 @@ LONG MComboBox::GetCurData() const {
 }
 
 int MComboBox::SetItemData(int index, LONG data) {
-    std::lock_guard<std::recursive_mutex> lock(m_itemLock);
     if (index < 0 || index >= int(m_items.size())) return 0;
     m_items[size_t(index)].data = data;
     return 1;
 }
 
 LONG MComboBox::GetItemData(int index) const {
-    std::lock_guard<std::recursive_mutex> lock(m_itemLock);
     if (index < 0 || index >= int(m_items.size())) return 0;
     return m_items[size_t(index)].data;
 }
 
 int MComboBox::SetItemText(int index, WideString text) {
-    std::lock_guard<std::recursive_mutex> lock(m_itemLock);
     if (index < 0 || index >= int(m_items.size())) return 0;
     if (m_items[size_t(index)].text == text) return 1;
     m_items[size_t(index)].text = text;
@@ -213,13 +203,11 @@ int MComboBox::SetItemText(int index, WideString text) {
 }
 
 WideString MComboBox::GetItemText(int index) const {
-    std::lock_guard<std::recursive_mutex> lock(m_itemLock);
     if (index < 0 || index >= int(m_items.size())) return {};
     return m_items[size_t(index)].text;
 }
 
 int MComboBox::FindData(LONG data) const {
-    std::lock_guard<std::recursive_mutex> lock(m_itemLock);
     for (size_t i = 0; i < m_items.size(); ++i)
         if (m_items[i].data == data) return int(i);
     return -1;
@@ -283,11 +271,7 @@ int MComboBox::ShowDropDown() {
         return 0;
     }
     if (CComboBoxList* list = m_popup->GetList()) {
-        std::vector<ComboItem> items;
-        {
-            std::lock_guard<std::recursive_mutex> lock(m_itemLock);
-            items = m_items;
-        }
+        std::vector<ComboItem> items = m_items;
         if (!m_backImage.empty()) list->SetImage(m_backImage.c_str(), 1);
         list->SetTextColor(m_textColor);
         list->SetItems(std::move(items));

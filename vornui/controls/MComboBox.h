@@ -1,12 +1,10 @@
 // MComboBox.h — the skinned drop-down list: a face showing the selected item's text, and while
 // open a popup window (CComboBoxWnd with its CComboBoxList) placed below the control, or above it
 // near the bottom of the work area, showing at most five rows and scrolling past them. Choosing a
-// row selects it and sends VN_CLICKED with the index. The item list is kept under a lock. UI
-// thread.
+// row selects it and sends VN_CLICKED with the index. UI thread only.
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "vornui/MControlFont.h"
@@ -129,7 +127,6 @@ public:
 private:
     CRect TextRect() const;
 
-    mutable std::recursive_mutex m_itemLock;  // guards m_items
     std::vector<ComboItem> m_items;
     int m_selected = -1;
     int m_state = 0;

@@ -45,11 +45,7 @@ LONG MPanel::OnMessage(UINT id, UINT code, UINT wParam, LPARAM lParam) {
 
 LONG MPanel::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!m_visible) return 0;
-    std::vector<MControl*> children;
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_childLock);
-        children = m_children;
-    }
+    std::vector<MControl*> children = m_children;
     // Called without the lock, as the window calls its own controls: a child's handler may
     // notify the dialog, which may add or remove controls.
     for (MControl* child : children)
@@ -126,10 +122,7 @@ int MPanel::OnControlScroll(int, UINT direction, CPoint point) {
 void MPanel::ContentMoved() {
     // Every child shows somewhere else: all their images and the panel's area are stale.
     SetUpdate(0);
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_childLock);
-        for (MControl* child : m_children) child->SetUpdate(0);
-    }
+    for (MControl* child : m_children) child->SetUpdate(0);
     if (m_visible && m_parent) m_parent->OnControlUpdate(GetPaintRect(), 1, this);
 }
 
@@ -140,7 +133,6 @@ void MPanel::Render(cairo_t* cr, int) {
 int MPanel::DrawSubControls(cairo_t* canvas, const CRect& clip) {
     CRect inside = CRect::Intersection(clip, GetPaintRect());
     if (inside.IsRectEmpty()) return 1;
-    std::lock_guard<std::recursive_mutex> lock(m_childLock);
     // Content first, the scroll bars over it.
     for (MControl* child : m_children)
         if (child != m_vbar && child != m_hbar && child->IsVisible()) child->Draw(canvas, inside);

@@ -408,7 +408,6 @@ int MTabLayout::PtInRect(CPoint point) {
     if (!m_visible || !m_rect.PtInRect(point)) return 0;
     CPoint inner = point;
     OnMousePointChange(inner);
-    std::lock_guard<std::recursive_mutex> lock(m_childLock);
     for (MControl* child : m_children)
         if (child->IsVisible() && child->PtInRect(ChildPoint(child, point, inner))) return 1;
     return 0;

@@ -1,6 +1,6 @@
 // RowEditor.h — the text editor a list control opens inside one of its rows, with the caret, mouse
 // and key plumbing the lists share; the list keeps which row is edited, where the box lies, the
-// editor's rules and what committing means.
+// editor's rules and what committing means. UI thread only.
 #pragma once
 
 #include "vornui/VirtualKeys.h"

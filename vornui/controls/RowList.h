@@ -1,11 +1,9 @@
 // RowList.h — the base of the toolkit's scrolling lists of equal-height rows (DListBox,
 // CRecordList): hover, selected and edited row, which rows show at the scroll position, where a row
 // lies and which row a point hits, wheel scrolling, and the in-row editor's mouse, key and
-// character plumbing. RowListOf<Row> adds the rows themselves, owned and kept under the list's
-// lock. UI thread.
+// character plumbing. RowListOf<Row> adds the rows themselves, owned by the list. UI thread only.
 #pragma once
 
-#include <mutex>
 #include <vector>
 
 #include "vornui/controls/MPanel.h"
@@ -63,7 +61,7 @@ protected:
     CRect RowRect(int index) const;
     /// The row under `point` (parent coordinates), or -1.
     int HitRow(CPoint point) const;
-    /// The first and last row that show; false when there are none. Caller holds m_rowLock.
+    /// The first and last row that show; false when there are none.
     bool VisibleRows(int& first, int& last) const;
     /// `point` (parent coordinates) in window coordinates.
     CPoint WindowPoint(CPoint point) const;
@@ -83,7 +81,6 @@ protected:
     /// The wheel moved the rows.
     virtual void OnRowsScrolled();
 
-    mutable std::recursive_mutex m_rowLock;  // guards the rows of RowListOf
     int m_hover = -1;
     int m_selected = -1;
     int m_editItem = -1;
@@ -97,46 +94,35 @@ template <typename Row>
 class RowListOf : public RowList {
 public:
     ~RowListOf() override {
-        std::lock_guard<std::recursive_mutex> lock(m_rowLock);
         for (Row* row : m_rows) delete row;
     }
 
-    int GetItemCount() const override {
-        std::lock_guard<std::recursive_mutex> lock(m_rowLock);
-        return int(m_rows.size());
-    }
+    int GetItemCount() const override { return int(m_rows.size()); }
     /// Deletes row `index`: 1, or 0 for an invalid index. Hover and selection become -1.
     int DeleteItem(int index) {
-        {
-            std::lock_guard<std::recursive_mutex> lock(m_rowLock);
-            if (index < 0 || index >= int(m_rows.size())) return 0;
-            if (m_editItem == index)
-                EndEdit(false);
-            else if (m_editItem > index)
-                --m_editItem;
-            delete m_rows[size_t(index)];
-            m_rows.erase(m_rows.begin() + index);
-            m_hover = m_selected = -1;
-        }
+        if (index < 0 || index >= int(m_rows.size())) return 0;
+        if (m_editItem == index)
+            EndEdit(false);
+        else if (m_editItem > index)
+            --m_editItem;
+        delete m_rows[size_t(index)];
+        m_rows.erase(m_rows.begin() + index);
+        m_hover = m_selected = -1;
         Relayout(Scroll::Keep);
         Changed();
         return 1;
     }
     int DeleteAllItems() {
         EndEdit(false);
-        {
-            std::lock_guard<std::recursive_mutex> lock(m_rowLock);
-            for (Row* row : m_rows) delete row;
-            m_rows.clear();
-            m_hover = m_selected = -1;
-        }
+        for (Row* row : m_rows) delete row;
+        m_rows.clear();
+        m_hover = m_selected = -1;
         Relayout(Scroll::ToTop);
         Changed();
         return 1;
     }
     /// Exchanges two rows without repainting; invalid or equal indexes do nothing.
     void SwapItem(int a, int b) {
-        std::lock_guard<std::recursive_mutex> lock(m_rowLock);
         int n = int(m_rows.size());
         if (a == b || a < 0 || b < 0 || a >= n || b >= n) return;
         std::swap(m_rows[size_t(a)], m_rows[size_t(b)]);
@@ -147,12 +133,11 @@ protected:
 
     /// Appends `row` (owned from now on); returns its index.
     int Append(Row* row) {
-        std::lock_guard<std::recursive_mutex> lock(m_rowLock);
         m_rows.push_back(row);
         return int(m_rows.size()) - 1;
     }
 
-    std::vector<Row*> m_rows;  // guarded by m_rowLock
+    std::vector<Row*> m_rows;
 };
 
 }  // namespace VornUI

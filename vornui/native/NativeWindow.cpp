@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/TextConvert.h"
+#include "vornui/ThreadCheck.h"
 #include "vornui/native/DisplayConnection.h"
 #include "vornui/native/MessageLoop.h"
 #include "vornui/native/PixelScale.h"
@@ -55,6 +56,7 @@ CRect KeepInside(const CRect& rect, const CRect& area) {
 }
 
 HWND NativeWindow::Create(const WindowParams& params, MessageTarget* target) {
+    AssertUiThread();
     if (!Initialize()) return nullptr;
     Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
     if (params.exStyle & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
@@ -113,6 +115,7 @@ HWND NativeWindow::Create(const WindowParams& params, MessageTarget* target) {
 }
 
 bool NativeWindow::Destroy(HWND hwnd) {
+    AssertUiThread();
     if (!IsWindow(hwnd)) return false;
     MessageTarget* target = hwnd->target_;
     if (target) target->HandleMessage(hwnd, WM_DESTROY, 0, 0);
@@ -130,6 +133,7 @@ NativeWindow::~NativeWindow() {
 }
 
 bool NativeWindow::Show(int cmdShow) {
+    AssertUiThread();
     bool wasVisible = IsVisible();
     if (IsPopup() && cmdShow != SW_HIDE) {
         CRect r = ScreenRect();
@@ -173,16 +177,20 @@ bool NativeWindow::Show(int cmdShow) {
 }
 
 bool NativeWindow::IsVisible() const {
+    AssertUiThread();
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0;
 }
 bool NativeWindow::IsMinimized() const {
+    AssertUiThread();
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
 }
 bool NativeWindow::IsMaximized() const {
+    AssertUiThread();
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0;
 }
 
 bool NativeWindow::Move(int x, int y, int width, int height) {
+    AssertUiThread();
     if (IsPopup()) {
         CSize size = width > 0 && height > 0 ? CSize{width, height} : ClientSize();
         CRect placed = KeepInside(CRect(x, y, x + size.cx, y + size.cy), WorkAreaAt({x, y}));
@@ -202,6 +210,7 @@ bool NativeWindow::Move(int x, int y, int width, int height) {
 }
 
 CRect NativeWindow::ScreenRect() const {
+    AssertUiThread();
     int x = 0, y = 0, w = 0, h = 0;
     SDL_GetWindowPosition(window_, &x, &y);
     SDL_GetWindowSize(window_, &w, &h);
@@ -211,6 +220,7 @@ CRect NativeWindow::ScreenRect() const {
 }
 
 CSize NativeWindow::ClientSize() const {
+    AssertUiThread();
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     return {Down(w), Down(h)};
@@ -248,6 +258,7 @@ CRect NativeWindow::WorkAreaAt(CPoint point) {
 }
 
 bool NativeWindow::PressMovesThroughWindowManager(CPoint clientPoint) {
+    AssertUiThread();
     if (!target_ || !enabled_ || IsPopup()) return false;
     HWND capture = GetCapture();
     if (capture && capture != this) return false;  // the press belongs to the capturing window
@@ -258,6 +269,7 @@ bool NativeWindow::PressMovesThroughWindowManager(CPoint clientPoint) {
 }
 
 bool NativeWindow::SetIcon(const std::uint8_t* pixels, int width, int height, int stride) {
+    AssertUiThread();
     SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<std::uint8_t*>(pixels), width, height, 32, stride, SDL_PIXELFORMAT_ARGB8888);
     if (!icon) return false;
@@ -267,14 +279,17 @@ bool NativeWindow::SetIcon(const std::uint8_t* pixels, int width, int height, in
 }
 
 void NativeWindow::Raise() {
+    AssertUiThread();
     SDL_RaiseWindow(window_);
 }
 
 void NativeWindow::Focus() {
+    AssertUiThread();
     SDL_SetWindowInputFocus(window_);
 }
 
 void NativeWindow::Enable(bool on) {
+    AssertUiThread();
     if (enabled_ == on) return;
     enabled_ = on;
     if (on)
@@ -308,10 +323,12 @@ void NativeWindow::KeepClick(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 bool NativeWindow::SetOpacity(BYTE alpha) {
+    AssertUiThread();
     return SDL_SetWindowOpacity(window_, alpha / 255.0f) == 0;
 }
 
 bool NativeWindow::SetRoundedShape(int radius) {
+    AssertUiThread();
     if (!shaped_) return false;
     CSize size{Up(ClientSize().cx), Up(ClientSize().cy)};
     radius = Up(radius);
@@ -339,6 +356,7 @@ bool NativeWindow::SetRoundedShape(int radius) {
 }
 
 void NativeWindow::SetTitle(const std::wstring& title) {
+    AssertUiThread();
     SDL_SetWindowTitle(window_, ToUtf8(title).c_str());
 }
 
@@ -347,12 +365,14 @@ std::wstring NativeWindow::Title() const {
 }
 
 void NativeWindow::SetExStyle(DWORD exStyle) {
+    AssertUiThread();
     if ((exStyle ^ exStyle_) & WS_EX_TOPMOST)
         SDL_SetWindowAlwaysOnTop(window_, (exStyle & WS_EX_TOPMOST) ? SDL_TRUE : SDL_FALSE);
     exStyle_ = exStyle;
 }
 
 void NativeWindow::SetCursor(SystemCursor cursor) {
+    AssertUiThread();
     static SDL_Cursor* cursors[7] = {};
     static const SDL_SystemCursor ids[7] = {SDL_SYSTEM_CURSOR_ARROW,     SDL_SYSTEM_CURSOR_WAIT,
                                             SDL_SYSTEM_CURSOR_CROSSHAIR, SDL_SYSTEM_CURSOR_SIZEWE,
@@ -364,16 +384,19 @@ void NativeWindow::SetCursor(SystemCursor cursor) {
 }
 
 void NativeWindow::StartTextInput(const CRect& rect) {
+    AssertUiThread();
     SDL_Rect r{Up(rect.left), Up(rect.top), Up(rect.Width()), Up(rect.Height())};
     SDL_SetTextInputRect(&r);
     SDL_StartTextInput();
 }
 
 void NativeWindow::StopTextInput() {
+    AssertUiThread();
     SDL_StopTextInput();
 }
 
 void NativeWindow::BeginDrag(CPoint clientPoint) {
+    AssertUiThread();
     CRect r = ScreenRect();
     dragging_ = true;
     dragWindowOrigin_ = {r.left, r.top};
@@ -403,23 +426,27 @@ void NativeWindow::DragReleased(CPoint screenPoint) {
 }
 
 void NativeWindow::DragTo(CPoint screenPoint) {
+    AssertUiThread();
     int sx = screenPoint.x, sy = screenPoint.y;
     SDL_SetWindowPosition(window_, Up(dragWindowOrigin_.x + sx - dragPressScreen_.x),
                           Up(dragWindowOrigin_.y + sy - dragPressScreen_.y));
 }
 
 void NativeWindow::Invalidate(const CRect& rect) {
+    AssertUiThread();
     CSize size = ClientSize();
     CRect clipped = CRect::Intersection(rect, CRect(0, 0, size.cx, size.cy));
     dirty_ = CRect::Union(dirty_, clipped);
 }
 
 void NativeWindow::InvalidateAll() {
+    AssertUiThread();
     CSize size = ClientSize();
     dirty_ = CRect(0, 0, size.cx, size.cy);
 }
 
 CRect NativeWindow::TakeDirty() {
+    AssertUiThread();
     CRect r = dirty_;
     dirty_ = CRect();
     lastPaint_ = std::chrono::steady_clock::now();
@@ -427,6 +454,7 @@ CRect NativeWindow::TakeDirty() {
 }
 
 void NativeWindow::Present(const std::uint8_t* pixels, int stride, const CRect& rect) {
+    AssertUiThread();
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return;
     // `rect` is in toolkit pixels; `pixels` (and the surface) in device pixels.
@@ -462,6 +490,7 @@ Color NativeWindow::ReadPixel(int x, int y) const {
 }
 
 bool NativeWindow::SetTimer(UINT timerId, UINT ms) {
+    AssertUiThread();
     KillTimer(timerId);
     HWND self = this;
     timers_[timerId] = StartTimer(ms, [self, timerId] {
@@ -472,6 +501,7 @@ bool NativeWindow::SetTimer(UINT timerId, UINT ms) {
 }
 
 bool NativeWindow::KillTimer(UINT timerId) {
+    AssertUiThread();
     auto it = timers_.find(timerId);
     if (it == timers_.end()) return false;
     StopTimer(it->second);
