@@ -169,6 +169,9 @@ void KeyboardDlg::OnCloseButton(UINT, UINT, UINT) {
         dialog.AskCloseBehaviour(m_hWnd);
         mode = ReadSettingInt(L"exit_mode");
         SetCloseTooltip();
+        // No choice made (Escape, the dialog's own close button, or the program closed the
+        // dialog, as a keyboard connecting does): the user has not asked for anything yet.
+        if (mode == kExitModeAsk) return;
     }
     if (mode == kExitModeHide) {
         ShowWindow(SW_HIDE);

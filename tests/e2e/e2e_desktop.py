@@ -1,13 +1,10 @@
-#!/ usr / bin / env python3
-""
-    "End-to-end run of the program on real desktops: under a window manager (openbox, started here)
-    dragging the background hands the move to the window
-    manager(the window follows the pointer while the program itself is
-                stopped) while instant clicks never move it,
-    a tooltip opened at the right edge of the screen stays on the screen,
-    a dialog is its owner's dialog, opens centred over it with the keyboard focus,
-    a dialog opened from it stacks above both,
-    Escape and Enter answer them and a second start raises the open dialog;
+#!/usr/bin/env python3
+"""End-to-end run of the program on real desktops: under a window manager (openbox, started here)
+dragging the background hands the move to the window manager (the window follows the pointer
+while the program itself is stopped) while instant clicks never move it, a tooltip opened at the
+right edge of the screen stays on the screen, a dialog is its owner's dialog and opens centred
+over it with the keyboard focus, a dialog opened from it stacks above both, Escape and Enter
+answer them and a second start raises the open dialog;
 when its X server goes away the program ends within 2 s with code 3 and says why; and in a Wayland
 session (weston's headless backend with XWayland, skipped when weston cannot run here) it comes
 up through XWayland, also when SDL_VIDEODRIVER=wayland is set, a tooltip opens without losing the
@@ -191,7 +188,7 @@ def scenario_dead_x_server(program, root):
                 continue
             x, y = settled_origin(display, main[0])
             if case == "dialog":
-#Reset keys on the settings page asks first : its message box runs a modal loop.
+                # Reset keys on the settings page asks first: its message box runs a modal loop.
                 for point in (SETTINGS_TAB, RESET_KEYS_BUTTON):
                     on_display(display, "xdotool", "mousemove", "--sync", str(x + point[0]),
                                str(y + point[1]))
@@ -234,7 +231,7 @@ def scenario_hidpi(program, root):
         x, y = settled_origin(display, main)
         _, _, w, h = geometry(display, main)
         check((w, h) == (2 * WIDTH, 2 * HEIGHT), f"the main window is twice as large ({w}x{h})")
-#Hovering the close button, in device pixels, opens its tooltip at twice its size.
+        # Hovering the close button, in device pixels, opens its tooltip at twice its size.
         tip = hover_for_tooltip(display, main, x + 2 * CLOSE_BUTTON[0], y + 2 * CLOSE_BUTTON[1],
                                 at_most=200)
         if check(tip, "hovering the close button opens its tooltip"):
@@ -243,8 +240,8 @@ def scenario_hidpi(program, root):
                   f"screen ({tw}x{th} at {tx},{ty})")
         time.sleep(0.2)
         shot_of(display, "root", "desktop-hidpi-1-main-window")
-#A press on the background still moves the window(by as many device pixels as the
-#pointer went).
+        # A press on the background still moves the window (by as many device pixels as the
+        # pointer went).
         px, py = x + 2 * BACKGROUND[0], y + 2 * BACKGROUND[1]
         on_display(display, "xdotool", "mousemove", "--sync", str(px), str(py))
         on_display(display, "xdotool", "mousedown", "1")
@@ -378,7 +375,7 @@ def dialogs_stack_and_answer_keys(app, main):
     check(wait_for(lambda: not Screen.windows("CustomKeyDlg"), timeout=5),
           "Escape closes the dialog too")
 
-#Enter does OK : the shortcut dialog stores its first shortcut.
+    # Enter does OK: the shortcut dialog stores its first shortcut.
     if page.key_menu(0x05, "shortcut") and wait_for(lambda: Screen.windows("CustomKeyDlg")):
         dialog = Screen.windows("CustomKeyDlg")[0]
         wait_for(lambda: active_window() == dialog, timeout=5)
@@ -389,7 +386,7 @@ def dialogs_stack_and_answer_keys(app, main):
                                           "where key_code = 5") == [(7, 1)]),
               "as OK does: the key plays the first shortcut")
 
-#A second start while a dialog is open brings that dialog back instead of closing it.
+    # A second start while a dialog is open brings that dialog back instead of closing it.
     if page.key_menu(0x06, "shortcut") and wait_for(lambda: Screen.windows("CustomKeyDlg")):
         dialog = Screen.windows("CustomKeyDlg")[0]
         run("xdotool", "windowactivate", str(main))
@@ -422,7 +419,7 @@ def scenario_window_manager(program, root):
         drag_through_window_manager(app, display, main, origin)
         Screen.shot("desktop-wm-1-dragged")
 
-#The tooltip of the close button with the window at the screen's right edge.
+        # The tooltip of the close button with the window at the screen's right edge.
         screen_width = Screen.shot(None)[0]
         run("xdotool", "windowmove", str(main), str(screen_width - WIDTH), "200")
         at_edge = wait_for(lambda: window_origin(main) == (screen_width - WIDTH, 200))
@@ -497,7 +494,7 @@ def scenario_wayland(program, root):
         return
     weston, socket, display = started
     try:
-#The user's wayland choice first: the last run ends XWayland.
+        # The user's wayland choice first: the last run ends XWayland.
         for name, extra in (("wayland-asked", {"SDL_VIDEODRIVER": "wayland"}), ("wayland-default", {})):
             app = Instance(program, root, name)
             app.env.pop("SDL_VIDEODRIVER", None)
