@@ -34,6 +34,17 @@ bool DeviceCommands::Send(const Packet& packet, milliseconds retryDelay) {
     return manager_.SendPacket(packet, retryDelay);
 }
 
+SlotLedger& DeviceCommands::Ledger() {
+    const int deviceType = manager_.CurrentType();
+    std::lock_guard<std::mutex> guard(ledgersLock_);
+    return ledgers_[deviceType];
+}
+
+void DeviceCommands::ForgetEveryLedger() {
+    std::lock_guard<std::mutex> guard(ledgersLock_);
+    for (auto& [deviceType, ledger] : ledgers_) ledger.ForgetAll();
+}
+
 void DeviceCommands::SelectProfile(int profile) {
     const uint8_t slot = ProfileSlot(profile);
     // A selection that did not arrive leaves the keyboard on a slot nobody knows.
@@ -70,9 +81,9 @@ bool DeviceCommands::WriteKeyValue(int profile, int keyCode, uint8_t value) {
     const uint8_t slot = ProfileSlot(profile);
     const bool sent = Send(MakeSetKey(slot, LowByte(keyCode), value));
     if (sent)
-        ledger_.KeyWritten(slot, LowByte(keyCode), value);
+        Ledger().KeyWritten(slot, LowByte(keyCode), value);
     else
-        ledger_.Forget(slot);
+        Ledger().Forget(slot);
     clock_.Wait(kAfterSetKey);
     return sent;
 }
@@ -153,9 +164,9 @@ bool DeviceCommands::SendMacro(const KeyFunctionRow& row) {
         clock_.Wait(kAfterMacroChunk);
     }
     if (sent)
-        ledger_.MacroWritten(slot, LowByte(row.key_code), MacroDigest(image));
+        Ledger().MacroWritten(slot, LowByte(row.key_code), MacroDigest(image));
     else
-        ledger_.Forget(slot);
+        Ledger().Forget(slot);
     clock_.Wait(kAfterMacro);
     return sent;
 }
@@ -188,9 +199,9 @@ void DeviceCommands::ClearKeysOfMacro(int macroId) {
         // deleted macro.
         const uint8_t slot = ProfileSlot(row.profile);
         if (Send(MakeSetKey(slot, LowByte(row.key_code), 0)))
-            ledger_.KeyWritten(slot, LowByte(row.key_code), 0);
+            Ledger().KeyWritten(slot, LowByte(row.key_code), 0);
         else
-            ledger_.Forget(slot);
+            Ledger().Forget(slot);
     }
     data_.DeleteMacroFromKeys(macroId);
 }
@@ -208,9 +219,9 @@ void DeviceCommands::SetLight(int mode) {
 
 void DeviceCommands::ResetKeyboard() {
     if (Send(MakePacket(Command::ResetKeyboard)))
-        ledger_.Emptied();
+        Ledger().Emptied();
     else
-        ledger_.ForgetAll();
+        Ledger().ForgetAll();
     // Which slot a keyboard selects after a reset is its own affair.
     ForgetSelectedSlot();
     clock_.Wait(kAfterReset);

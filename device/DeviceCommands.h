@@ -1,12 +1,14 @@
 // DeviceCommands.h — the operations of the command protocol: each reads what it needs, builds its
 // reports and sends them through the device manager with the waits the keyboard needs between
-// them. Holds the protocol's state: the profile slot last sent, the direct-colour flag, and the
-// ledger of what each profile slot holds.
+// them. Holds the protocol's state: the profile slot last sent, the direct-colour flag, and, per
+// keyboard, the ledger of what each profile slot holds.
 // Every operation runs on the worker thread except ApplyLight and MarkDirectColour (any thread).
 #pragma once
 
 #include <atomic>
 #include <chrono>
+#include <map>
+#include <mutex>
 #include <vector>
 
 #include "device/CommandPackets.h"
@@ -70,8 +72,12 @@ public:
         const int slot = sentSlot_;
         return slot == kSlotUnknown ? 0 : static_cast<uint8_t>(slot);
     }
-    /// What the keyboard's slots hold, as far as the reports sent tell.
-    SlotLedger& Ledger() { return ledger_; }
+    /// What the configured keyboard's slots hold, as far as the reports sent tell. Each
+    /// keyboard has a ledger of its own: choosing another connected keyboard and coming back
+    /// leaves the first one's slots known. Worker thread; reads from other threads are safe.
+    SlotLedger& Ledger();
+    /// Every keyboard's slots are unknown (a keyboard came or went: it may come back changed).
+    void ForgetEveryLedger();
 
     /// The macro image a key row would receive in `slot` (no sending).
     MacroImage BuildImage(uint8_t slot, const KeyFunctionRow& row);
@@ -89,7 +95,8 @@ private:
     static constexpr int kSlotUnknown = -1;
     std::atomic<int> sentSlot_{kSlotUnknown};
     std::atomic<bool> directColour_{false};
-    SlotLedger ledger_;
+    std::mutex ledgersLock_;             // guards ledgers_ (not the ledgers, which lock themselves)
+    std::map<int, SlotLedger> ledgers_;  // by device type; nodes stay where they are
 };
 
 }  // namespace Tessarin

@@ -176,7 +176,7 @@ void DeviceWorker::WorkerStep() {
         case kTaskKeyboardArrived:
         case kTaskKeyboardRemoved:
             // A keyboard that was away may come back changed (another computer, its own reset).
-            commands_.Ledger().ForgetAll();
+            commands_.ForgetEveryLedger();
             commands_.ForgetSelectedSlot();
             ApplyScan(host_.ScanDevices());
             break;
@@ -255,8 +255,8 @@ void DeviceWorker::SelectKeyboard(int deviceType) {
         // Nothing is sent: the new keyboard's pages load and its connection view follows. A
         // wait dialog shown for the old keyboard has nothing left to wait for.
         host_.CloseWaitDialog();
-        // Another keyboard's slots are not the ones the ledger knows.
-        commands_.Ledger().ForgetAll();
+        // Nothing of the ledger is forgotten: each keyboard keeps its own, and both stay
+        // plugged in here. Which slot the other keyboard has selected is not known here.
         commands_.ForgetSelectedSlot();
         host_.DisableMainWindow();
     }

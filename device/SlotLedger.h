@@ -6,7 +6,8 @@
 // that failed, the keyboard going away (it may come back changed by another computer) and the
 // program's start make slots unknown again.
 //
-// The device commands keep one, on the worker thread; reads from other threads (tests) are safe.
+// The device commands keep one per keyboard, on the worker thread; reads from other threads
+// (tests) are safe.
 #pragma once
 
 #include <array>

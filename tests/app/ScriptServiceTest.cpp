@@ -5,6 +5,10 @@
 // per-application switching through the bus.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "app/ProfileFollower.h"
 #include "app/ScriptService.h"
 #include "base/TextConvert.h"
@@ -33,6 +37,7 @@ public:
         {L"Quenla QL-65", 302, L"QL-65", true, false},
         {L"Quenla QL-99", 303, L"QL-99", false, false}};
     std::vector<std::pair<int, std::function<void(bool)>>> selections;  // answered by the test
+    std::atomic<size_t> selectionCount{0};  // the bus thread appends, the test thread waits
     RecordingScriptActions actions;
     bool dialogOpen = false;
     Tessarin::LiveSource liveSource = Tessarin::LiveSource::None;
@@ -45,6 +50,7 @@ public:
     std::vector<script::KeyboardListing> Keyboards() override { return keyboards; }
     void SelectKeyboard(int deviceType, std::function<void(bool)> done) override {
         selections.emplace_back(deviceType, std::move(done));
+        selectionCount = selections.size();
     }
     script::ProfileActions* ProfilePage() override { return &actions; }
     script::LightActions* LightPage() override { return &actions; }
@@ -367,6 +373,90 @@ TEST_F(ScriptServiceTest, SignalsTellWhatChanged) {
         3000);
     EXPECT_EQ(seen, (std::vector<std::string>{"ProfileChanged 2 Profile 2", "LightChanged mode 1",
                                               "ConnectionChanged off QL-300"}));
+}
+
+TEST_F(ScriptServiceTest, KeyboardsAreListedAndAnotherConnectedOneIsChosenByAnyOfItsNames) {
+    BusClient::Result result = Call("ListKeyboards");
+    ASSERT_TRUE(result.ok) << result.errorMessage;
+    ASSERT_EQ(result.values[0].Items().size(), 3u);
+    const BusValue& compact = result.values[0].Items()[1];
+    EXPECT_EQ(compact.Items()[0].Text(), "Quenla QL-65");
+    EXPECT_EQ(compact.Items()[1].Integer(), 302);
+    EXPECT_TRUE(compact.Items()[2].Truth());
+    EXPECT_FALSE(compact.Items()[3].Truth());
+
+    // Every row: what the script names, the error (empty: answered at once with the name).
+    const std::pair<std::string, std::string> kRefusedOrAtOnce[] = {
+        {"QL-300", ""},           // configured already: nothing to wait for
+        {"quenla ql-300", ""},    // letter case aside
+        {"QL-99", "NoKeyboard"},  // catalogued, not connected
+        {"QL-7", "NotFound"},     // not catalogued
+        {std::string(300, 'Q'), "NotFound"},
+    };
+    for (const auto& [text, error] : kRefusedOrAtOnce) {
+        result = Call("SelectKeyboard", {BusValue::String(text)});
+        if (error.empty()) {
+            ASSERT_TRUE(result.ok) << text << ": " << result.errorMessage;
+            EXPECT_EQ(result.values[0].Text(), "Quenla QL-300") << text;
+        } else {
+            EXPECT_EQ(result.errorName, "org.tessarin.Tessarin.Error." + error) << text;
+        }
+    }
+    EXPECT_TRUE(host_.selections.empty()) << "none of them asked the window to switch";
+
+    // Another connected keyboard: the answer waits until the window has switched to it.
+    for (const bool switched : {true, false}) {
+        BusClient::Result answer;
+        std::thread caller([&] { answer = Call("SelectKeyboard", {BusValue::String("302")}); });
+        for (int i = 0; i < 300 && host_.selectionCount == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(host_.selectionCount, 1u);
+        EXPECT_EQ(host_.selections[0].first, 302);
+        EXPECT_FALSE(answer.ok || !answer.errorName.empty()) << "no answer yet";
+        host_.selections[0].second(switched);
+        caller.join();
+        host_.selections.clear();
+        host_.selectionCount = 0;
+        if (switched) {
+            ASSERT_TRUE(answer.ok) << answer.errorMessage;
+            EXPECT_EQ(answer.values[0].Text(), "Quenla QL-65");
+        } else {
+            EXPECT_EQ(answer.errorName, "org.tessarin.Tessarin.Error.NoKeyboard")
+                << "unplugged before the switch";
+        }
+    }
+}
+
+TEST_F(ScriptServiceTest, AnotherKeyboardIsSignalledAndItsHandChosenProfileIsItsCurrentOne) {
+    client_.Subscribe("org.tessarin.Tessarin", "/org/tessarin/Tessarin", "org.tessarin.Tessarin");
+    ASSERT_TRUE(Call("GetKeyboard").ok);  // the subscription is in place
+    host_.keyboard = {true, L"Quenla QL-65", 302, L"1.00"};
+    service_->OnPageEvent(PageEvent::KeyboardChanged);
+    std::vector<std::string> seen;
+    client_.WaitForSignals(
+        [&](const std::string& name, const std::vector<BusValue>& values) {
+            seen.push_back(name == "KeyboardChanged" ? name + " " + values[0].Text() + " " +
+                                                           std::to_string(values[1].Integer())
+                                                     : name);
+            return seen.size() < 3;
+        },
+        3000);
+    EXPECT_EQ(seen, (std::vector<std::string>{"KeyboardChanged Quenla QL-65 302", "ProfilesChanged",
+                                              "LightChanged"}));
+
+    // The focused application keeps its profile on the new keyboard; the profile chosen by
+    // hand there is the one it had.
+    ASSERT_TRUE(applications_.Set(2, {L"game.exe"}));
+    follower_.FocusChanged({L"game.exe"}, false);
+    EXPECT_EQ(host_.profiles.CurrentProfile(), 2);
+    host_.profiles.SelectProfile(3);  // the new keyboard's database had profile 3 current
+    follower_.KeyboardChanged();
+    EXPECT_EQ(follower_.HandChosen(), 3);
+    host_.actions.done.clear();
+    follower_.Retry();
+    EXPECT_EQ(host_.actions.done, std::vector<std::string>{"follow 2"});
+    follower_.FocusChanged({L"xterm"}, false);
+    EXPECT_EQ(host_.actions.done.back(), "follow 3");
 }
 
 TEST_F(ScriptServiceTest, FocusedApplicationsBringTheirProfilesAndTheHandChosenOneReturns) {

@@ -193,6 +193,37 @@ TEST(DeviceWorker, ChoosingAnotherKeyboardSendsWhatIsQueuedAfterItToThatKeyboard
     EXPECT_EQ(rig.host.configuredType, 301);
 }
 
+TEST(DeviceWorker, EachKeyboardKeepsWhatItsSlotsHoldWhileTheOtherIsConfigured) {
+    TwoKeyboardRig rig;
+    rig.session.viewKeys = {{0x04, 0}, {0x05, 0}};
+    rig.data.keys = {{1, 0, 0x04, 2, 0xE9}};
+    rig.session.profile = 1;
+    // The commands a profile switch sends to `keyboard`: SelectProfile, then the keys it writes.
+    const auto switchSends = [&](VirtualKeyboard& keyboard) {
+        keyboard.ClearReports();
+        rig.Step(kTaskSwitchProfile);
+        std::vector<int> commands;
+        for (const ReceivedReport& report : keyboard.Reports()) commands.push_back(report.bytes[5]);
+        return commands;
+    };
+    const std::vector<int> everyKey = {0x06, 0x04, 0x04}, selectOnly = {0x06};
+    EXPECT_EQ(switchSends(*rig.first), everyKey);
+    rig.Step(kTaskDeviceSelected, 302);
+    EXPECT_EQ(switchSends(*rig.second), everyKey) << "the second keyboard's slot was not known";
+    rig.Step(kTaskDeviceSelected, 301);
+    EXPECT_EQ(switchSends(*rig.first), selectOnly) << "the first keyboard's slot is still known";
+    rig.Step(kTaskDeviceSelected, 302);
+    EXPECT_EQ(switchSends(*rig.second), selectOnly);
+    EXPECT_EQ(rig.first->State().key_values[1][0x04], 0xE9);
+    EXPECT_EQ(rig.second->State().key_values[1][0x04], 0xE9);
+
+    // A keyboard came: neither ledger is trusted any more.
+    rig.Step(kTaskKeyboardArrived);
+    EXPECT_EQ(switchSends(*rig.second), everyKey);
+    rig.Step(kTaskDeviceSelected, 301);
+    EXPECT_EQ(switchSends(*rig.first), everyKey);
+}
+
 TEST(DeviceWorker, TasksAreDroppedWithoutAKeyboard) {
     WorkerRig rig;
     rig.device.keyboard->Unplug();
