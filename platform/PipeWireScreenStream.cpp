@@ -68,8 +68,11 @@ struct PipeWireScreenStream::Parts {
     pw_context* context = nullptr;
     pw_core* core = nullptr;
     pw_stream* stream = nullptr;
+    pw_registry* registry = nullptr;
     spa_hook coreListener{};
     spa_hook streamListener{};
+    spa_hook registryListener{};
+    uint32_t node = 0;  // the screen cast's node; its removal ends the cast
 
     State state = State::Connecting;
     std::string reason;
@@ -165,6 +168,10 @@ struct PipeWireScreenStream::Parts {
 
     ~Parts() {
         if (stream) pw_stream_destroy(stream);  // also gives back a held buffer
+        if (registry) {
+            spa_hook_remove(&registryListener);
+            pw_proxy_destroy(reinterpret_cast<pw_proxy*>(registry));
+        }
         if (core) pw_core_disconnect(core);
         if (context) pw_context_destroy(context);
         if (loop) {
@@ -197,6 +204,13 @@ void OnParamChanged(void* data, uint32_t id, const spa_pod* param) {
     if (id == SPA_PARAM_Format && param) parts->OnFormat(param);
 }
 
+void OnGlobalRemoved(void* data, uint32_t id) {
+    // A stream whose producer went away (the portal's backend ended, the session was stopped)
+    // only pauses; the producer's node leaving the graph is what says the cast is over.
+    auto* parts = static_cast<PipeWireScreenStream::Parts*>(data);
+    if (id == parts->node) parts->End("the screen cast ended (its source went away)");
+}
+
 void OnProcess(void* data) {
     static_cast<PipeWireScreenStream::Parts*>(data)->TakeNewest();
 }
@@ -205,6 +219,13 @@ const pw_core_events kCoreEvents = [] {
     pw_core_events events{};
     events.version = PW_VERSION_CORE_EVENTS;
     events.error = &OnCoreError;
+    return events;
+}();
+
+const pw_registry_events kRegistryEvents = [] {
+    pw_registry_events events{};
+    events.version = PW_VERSION_REGISTRY_EVENTS;
+    events.global_remove = &OnGlobalRemoved;
     return events;
 }();
 
@@ -242,6 +263,9 @@ bool PipeWireScreenStream::Open(int remoteFd, uint32_t node) {
         return false;
     }
     pw_core_add_listener(p.core, &p.coreListener, &kCoreEvents, &p);
+    p.node = node;
+    p.registry = pw_core_get_registry(p.core, PW_VERSION_REGISTRY, 0);
+    if (p.registry) pw_registry_add_listener(p.registry, &p.registryListener, &kRegistryEvents, &p);
     p.stream = pw_stream_new(p.core, "Tessarin screen colours",
                              pw_properties_new(PW_KEY_MEDIA_TYPE, "Video", PW_KEY_MEDIA_CATEGORY,
                                                "Capture", PW_KEY_MEDIA_ROLE, "Screen", nullptr));

@@ -150,7 +150,7 @@ struct PortalScreenCast::Conversation {
         Unsubscribe(responseSubscription);
         pendingAnswer = answer;
         responseSubscription = g_dbus_connection_signal_subscribe(
-            bus, nullptr, "org.freedesktop.portal.Request", "Response", path.c_str(), nullptr,
+            bus, kPortal, "org.freedesktop.portal.Request", "Response", path.c_str(), nullptr,
             G_DBUS_SIGNAL_FLAGS_NONE, &OnResponse, this, nullptr);
         GVariant* arguments = pack(*this, g_variant_builder_end(options));
         g_dbus_connection_call(bus, kPortal, kPortalPath, kScreenCast, method, arguments,
@@ -176,11 +176,15 @@ struct PortalScreenCast::Conversation {
         auto* self = static_cast<Conversation*>(data);
         uint32_t response = 2;
         GVariant* results = nullptr;
-        g_variant_get(parameters, "(u@a{sv})", &response, &results);
+        // A signal's arguments are whatever its sender put there: read only the documented form.
+        if (g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ua{sv})")))
+            g_variant_get(parameters, "(u@a{sv})", &response, &results);
         self->Unsubscribe(self->responseSubscription);
         const Answer answer = self->pendingAnswer;
         self->pendingAnswer = nullptr;
-        if (response == 1) {
+        if (!results) {
+            self->Fail("the desktop portal answered in an unknown form");
+        } else if (response == 1) {
             self->phase = Phase::Refused;
             self->reason = "the screen was not shared (cancelled)";
         } else if (response != 0) {
@@ -221,7 +225,7 @@ struct PortalScreenCast::Conversation {
         }
         session = handle;
         closedSubscription = g_dbus_connection_signal_subscribe(
-            bus, nullptr, "org.freedesktop.portal.Session", "Closed", session.c_str(), nullptr,
+            bus, kPortal, "org.freedesktop.portal.Session", "Closed", session.c_str(), nullptr,
             G_DBUS_SIGNAL_FLAGS_NONE, &OnClosed, this, nullptr);
         SelectSources();
     }

@@ -6,7 +6,8 @@ virtual keyboard is the witness.
 
 Screen: a native Wayland window filling the output in red makes every key of the live frames
 (255, 0, 0), then blue (0, 0, 255); the portal asked once, and a restarted program reads the
-screen without a second question (its restore token). Declining the question ("cancel") leaves
+screen without a second question (its restore token); when the portal's backend goes away and
+comes back, the program starts a new cast by itself, again without a question. Declining the question ("cancel") leaves
 the screen mode paused with a notice and an "Ask again" button, which asks again.
 Focus: two Wayland windows with different app ids, focused in turn with swaymsg, bring their
 bound profiles to the keyboard as SelectProfile within 100 ms.
@@ -147,6 +148,18 @@ def scenario_screen(program, root, session, colour_window):
         check(session.questions() == 1, f"the portal asked once ({session.questions()})")
         check(p.screen_state() == "running", "status: the screen capture runs")
         check(bool(p.app.setting("screen_cast_token")), "the portal's restore token is kept in the settings")
+
+        print("screen: the portal's backend goes away (the bus starts it again when asked)")
+        check(session.stop_backend(), "the portal's wlroots backend ends")
+        check(wait_for(lambda: p.screen_state() == "retrying", timeout=10),
+              "the ended stream is noticed (status: retrying)")
+        back = time.monotonic()
+        check(wait_for(lambda: p.screen_state() == "running" or (red.paint("#ff0000") and False),
+                       timeout=15, step=0.3),
+              "the program starts a new screen cast on its retry timer")
+        red.paint("#ff0000")
+        check(frame_of(frames, positions, (255, 0, 0), back), "the keys follow the screen again")
+        check(session.questions() == 1, "without a question: the kept permission was used")
         p.stop()
 
         print("screen: a restart reads the screen without a second question")

@@ -22,8 +22,10 @@ import fcntl
 import glob
 import os
 import pwd
+import re
 import selectors
 import shutil
+import signal
 import socket
 import struct
 import subprocess
@@ -37,6 +39,7 @@ PORTAL = "/usr/libexec/xdg-desktop-portal"
 PORTAL_WLR = "/usr/libexec/xdg-desktop-portal-wlr"
 OUTPUT = "HEADLESS-1"
 WIDTH, HEIGHT = 1920, 1080
+MONITOR = 1  # the portal's source type of a whole output
 
 
 def wait_until(predicate, timeout, step=0.05):
@@ -92,6 +95,7 @@ class WaylandSession:
         self.display = None  # XWayland's DISPLAY
         self.bus = f"unix:path={os.path.join(self.folder, 'bus')}"
         self.swaysock = None
+        self.relay = None
         self.chooser_log = os.path.join(self.folder, "chooser.log")
         self.chooser_answer = os.path.join(self.folder, "chooser.answer")
 
@@ -109,8 +113,8 @@ class WaylandSession:
         if not user:
             self.why = f"no ordinary user to run sway as ({SESSION_USER} could not be made)"
             return False
-        return (self._start_sway(*user) and self._start_bus() and self._start_pipewire()
-                and self._start_portal())
+        return (self._start_sway(*user) and self._start_relay() and self._start_bus()
+                and self._start_pipewire() and self._start_portal())
 
     def _spawn(self, name, args, env, user=None):
         log = open(os.path.join(self.folder, f"{name}.log"), "w")
@@ -121,6 +125,7 @@ class WaylandSession:
                                    stdin=subprocess.DEVNULL, cwd=self.folder)
         self.processes.append((name, process))
         return process
+
 
     def _alive(self, name):
         return all(p.poll() is None for n, p in self.processes if n == name)
@@ -184,10 +189,23 @@ class WaylandSession:
                     "DISPLAY": self.display, "SWAYSOCK": self.swaysock})
         return env
 
+    def _start_relay(self):
+        """The Wayland relay the portal's wlroots backend reaches sway through (DmabufAnnouncer)."""
+        self.relay = os.path.join(self.folder, "relay-wayland")
+        self._spawn("relay", [sys.executable, os.path.abspath(__file__), "--relay", self.relay,
+                              self.wayland], self.base_env())
+        if not wait_until(lambda: os.path.exists(self.relay), 5):
+            self.why = f"the Wayland relay did not start: {tail(os.path.join(self.folder, 'relay.log'))}"
+            return False
+        return True
+
     def _start_bus(self):
-        # Services the bus starts on demand (the portal's permission store) get this environment.
+        # The bus starts the portal's wlroots backend when the portal first needs it, as on a
+        # desktop, and again after it went away; the backend reaches sway through the relay.
+        env = self.base_env()
+        env["WAYLAND_DISPLAY"] = self.relay
         self._spawn("dbus", ["dbus-daemon", "--session", "--nofork", "--nopidfile",
-                             f"--address={self.bus}"], self.base_env())
+                             f"--address={self.bus}"], env)
         if not wait_until(lambda: self._bus_has("org.freedesktop.DBus"), 10):
             self.why = f"no session bus: {tail(os.path.join(self.folder, 'dbus.log'))}"
             return False
@@ -226,36 +244,49 @@ class WaylandSession:
         os.makedirs(os.path.dirname(config))
         with open(config, "w") as f:
             f.write(f"[screencast]\nchooser_type=dmenu\nchooser_cmd={chooser}\nmax_fps=30\n")
-        # The backend reaches sway through the relay (see DmabufAnnouncer).
-        relay = os.path.join(self.folder, "relay-wayland")
-        self._spawn("relay", [sys.executable, os.path.abspath(__file__), "--relay", relay,
-                              self.wayland], self.base_env())
-        if not wait_until(lambda: os.path.exists(relay), 5):
-            self.why = f"the Wayland relay did not start: {tail(os.path.join(self.folder, 'relay.log'))}"
-            return False
-        backend_env = self.base_env()
-        backend_env["WAYLAND_DISPLAY"] = relay
-        self._spawn("portal-wlr", [PORTAL_WLR, "-l", "INFO"], backend_env)
-        if not wait_until(lambda: self._bus_has("org.freedesktop.impl.portal.desktop.wlr")
-                          or not self._alive("portal-wlr"), 10) or not self._alive("portal-wlr"):
-            self.why = f"xdg-desktop-portal-wlr did not start: {tail(os.path.join(self.folder, 'portal-wlr.log'))}"
-            return False
-        self._spawn("portal", [PORTAL], self.base_env())
-        version = wait_until(lambda: self.portal_version() or not self._alive("portal"), 15)
-        if not version or not self._alive("portal"):
-            self.why = f"xdg-desktop-portal did not start: {tail(os.path.join(self.folder, 'portal.log'))}"
-            return False
-        return True
+        # The bus starts the portal on the first call, and the portal its backend. The portal
+        # asks the backend which sources it casts once, when it starts; a backend slow to come
+        # up (a busy machine) leaves it saying "none" for good, so such a portal is started anew.
+        for _ in range(2):
+            if wait_until(lambda: self.portal_sources() & MONITOR, 20, step=0.2):
+                return True
+            self._end_bus_service("org.freedesktop.portal.Desktop")
+        self.why = f"the desktop portal offers no monitor to cast: {tail(os.path.join(self.folder, 'dbus.log'))}"
+        return False
 
     # --- what the test does with it -----------------------------------------------------------
 
-    def portal_version(self):
+    def stop_backend(self):
+        """Ends the portal's wlroots backend, as a crash or an update would: the screen casts it
+        serves end with it. The bus starts it again when the portal next needs it."""
+        return self._end_bus_service("org.freedesktop.impl.portal.desktop.wlr")
+
+    def _end_bus_service(self, name):
+        """Kills the process that owns `name` on the session bus; True once the name is free."""
+        out = subprocess.run(["gdbus", "call", "--session", "--dest", "org.freedesktop.DBus",
+                              "--object-path", "/org/freedesktop/DBus", "--method",
+                              "org.freedesktop.DBus.GetConnectionUnixProcessID", name],
+                             env=self.base_env(), capture_output=True, text=True, timeout=5)
+        digits = re.search(r"uint32 (\d+)", out.stdout)
+        if not digits:
+            return False
+        os.kill(int(digits.group(1)), signal.SIGKILL)
+        return wait_until(lambda: not self._bus_has(name), 5)
+
+    def _screencast_property(self, name):
         out = subprocess.run(["gdbus", "call", "--session", "--dest", "org.freedesktop.portal.Desktop",
                               "--object-path", "/org/freedesktop/portal/desktop", "--method",
                               "org.freedesktop.DBus.Properties.Get", "org.freedesktop.portal.ScreenCast",
-                              "version"], env=self.base_env(), capture_output=True, text=True, timeout=10)
-        digits = "".join(c for c in out.stdout if c.isdigit())
-        return int(digits) if out.returncode == 0 and digits else 0
+                              name], env=self.base_env(), capture_output=True, text=True, timeout=30)
+        value = re.search(r"uint32 (\d+)", out.stdout)
+        return int(value.group(1)) if out.returncode == 0 and value else 0
+
+    def portal_version(self):
+        return self._screencast_property("version")
+
+    def portal_sources(self):
+        """The kinds of source the portal casts (bit 1: a monitor); 0 while it knows none."""
+        return self._screencast_property("AvailableSourceTypes")
 
     def answer(self, output):
         """What the output chooser answers from now on: an output's name, or "" to cancel."""
@@ -288,6 +319,8 @@ class WaylandSession:
         return os.path.join(self.folder, f"{name}.log")
 
     def stop(self):
+        if self.relay and self._alive("dbus"):
+            self.stop_backend()  # the bus started it: it is not among ours
         for _, process in reversed(self.processes):
             if process.poll() is None:
                 process.terminate()
