@@ -7,8 +7,7 @@ the desktop's opener (a stub on PATH records the address); a paste key types int
 window and gives the clipboard its text back; new and selected profiles reach the keyboard's
 slots; a profile exported and imported into another profile brings the same rows. A profile file
 with a Ctrl+Shift+T key and a "no delays" macro reaches the keyboard as macro images with the
-modifiers and without the recorded waits; a profile's context menu changes nothing on the keyboard
-until an entry is chosen.
+modifiers and without the recorded waits.
 
 Screenshots go to $TESSARIN_E2E_SHOTS (default /tmp/tessarin-e2e). Prints 'N passed, N failed';
 exits non-zero on any failure.

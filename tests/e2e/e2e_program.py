@@ -171,6 +171,7 @@ def scenario_close_choice_and_tray(program, root):
                 app.request("virtual unplug")
             check(wait_for(lambda: not Screen.windows("CloseWindowTipDlg"), timeout=5),
                   f"{how}: the dialog goes")
+            run("xdotool", "mousemove", "--sync", str(x + 300), str(y + 25))  # off the button
             time.sleep(0.5)
             check(app.process.poll() is None and app.main_window() is not None,
                   f"{how}: the program keeps running with its window shown")
