@@ -214,6 +214,8 @@ void ProfilePanel::OpenMenu(int row) {
     const CRect rowRect = target >= 0 ? list_->GetItemRect(target) : CRect();
     CPoint at(listRect.left + 60, listRect.top + (target >= 0 ? rowRect.bottom : 0));
     host_.Window().ClientToScreen(&at);
+    // Known before the menu shows: the chosen entry may arrive while the menu's own loop runs.
+    menuRow_ = target;
     dialogs_.ShowMenu(at, kMsgProfileMenu,
                       {{kMenuNew, Text(text::kNewProfile)},
                        {kMenuDelete, Text(text::kDeleteProfile)},
@@ -221,8 +223,6 @@ void ProfilePanel::OpenMenu(int row) {
                        {kMenuImport, Text(text::kImportProfile)},
                        {kMenuExport, Text(text::kExportProfile)},
                        {kMenuApplications, Text(text::kUseForApplication)}});
-    // The chosen entry arrives as a posted message once the menu has closed: it acts on the row.
-    menuRow_ = target;
     list_->SetCurSel(profiles.SelectedIndex());
 }
 

@@ -224,10 +224,13 @@ TEST_F(ProfileColumnTest, ExportThenImportCopiesTheAssignmentsAndReportsRowsLeft
 TEST_F(ProfileColumnTest, UseForApplicationStoresTheChosenApplications) {
     ProfileApplications applications(database());
     ASSERT_TRUE(applications.Set(ProfileId(0), {L"firefox"}));
-    PressRow(1, /*right=*/true);
     host->events.clear();
     dialogs->chosenApplications = std::vector<WideString>{L"firefox", L"game.exe"};
-    Choose(ProfilePanel::kMsgProfileMenu, ProfilePanel::kMenuApplications);
+    // Chosen while the menu's own loop still runs: it is for the row clicked all the same.
+    dialogs->whileMenuOpen = [this] {
+        Choose(ProfilePanel::kMsgProfileMenu, ProfilePanel::kMenuApplications);
+    };
+    PressRow(1, /*right=*/true);
     EXPECT_EQ(dialogs->applicationDialogs, std::vector<WideString>{L"T65 2"});
     EXPECT_EQ(applications.Of(ProfileId(1)), (std::vector<WideString>{L"firefox", L"game.exe"}));
     EXPECT_TRUE(applications.Of(ProfileId(0)).empty());
