@@ -34,6 +34,9 @@ bool ClosesWaitDialog(int code) {
 
 // Writes of this many keys or more show their progress: below it the spinner is enough.
 constexpr int kKeysWorthAProgressBar = 8;
+// Keys failing one after another mean the keyboard takes no more reports (unplugged, and its
+// removal not yet handled): the rest of a long write would only delay noticing that.
+constexpr int kFailuresMeaningGone = 3;
 
 // Tells the host how far a long write is, one key at a time.
 class Progress {
@@ -301,10 +304,14 @@ void DeviceWorker::WriteEveryKey(int profile, const std::vector<int>& keys) {
     const int total = int(keys.size() + others.size());
     Progress progress(host_, total);
     bool written = true;
+    int failedInARow = 0;
     for (int key : keys) {
         clock_.Wait(kBetweenKeys);
-        written = WriteWantedKey(key, profile, wanted) && written;
+        const bool sent = WriteWantedKey(key, profile, wanted);
+        written = sent && written;
+        failedInARow = sent ? 0 : failedInARow + 1;
         progress.Step();
+        if (failedInARow == kFailuresMeaningGone) return;  // the slot stays unknown
     }
     // Stored rows of keys the layout does not show (a file from another keyboard) still go out,
     // as they always did; keys the loop above wrote are not written twice.
@@ -368,10 +375,12 @@ void DeviceWorker::SwitchProfile() {
     const SlotContents wanted = commands_.WantedContents(profile, keys);
     const std::vector<int> differing = ledger.Differences(slot, wanted, keys);
     Progress progress(host_, int(differing.size()));
+    int failedInARow = 0;
     for (int key : differing) {
         clock_.Wait(kBetweenKeys);
-        WriteWantedKey(key, profile, wanted);
+        failedInARow = WriteWantedKey(key, profile, wanted) ? 0 : failedInARow + 1;
         progress.Step();
+        if (failedInARow == kFailuresMeaningGone) return;
     }
 }
 

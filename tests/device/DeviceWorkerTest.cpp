@@ -571,5 +571,22 @@ TEST(DeviceWorker, AFullWriteMakesTheSlotKnownSoSwitchesWriteOnlyTheDifferences)
     EXPECT_EQ(state.rejected_reports, 0);
 }
 
+// Unplugged before its removal is handled, the keyboard takes no report: a long write stops
+// after a few keys instead of failing through the whole layout (which kept the removal, and the
+// window's no-keyboard view, waiting behind it), and the slot stays unknown.
+TEST(DeviceWorker, ALongWriteStopsWhenTheKeyboardTakesNoMoreReports) {
+    WorkerRig rig;
+    for (int code = 0x04; code < 0x04 + 104; ++code)
+        rig.device.session.viewKeys.push_back({code, 0});
+    rig.device.session.profile = 3;
+    rig.device.keyboard->Unplug();
+    for (int code : {kTaskWriteAllKeys, kTaskSwitchProfile}) {
+        const int64_t start = rig.device.clock.NowMicroseconds();
+        rig.Run(code);
+        EXPECT_LT(rig.device.clock.NowMicroseconds() - start, 1000 * kMs) << "task " << code;
+    }
+    EXPECT_FALSE(rig.device.commands.Ledger().Contents(3)) << "the slot was never written";
+}
+
 }  // namespace
 }  // namespace Tessarin
