@@ -72,9 +72,12 @@ void DeviceCatalogue::SelectKeyboard(int deviceType) {
                                                                          : kOtherMacroRecordLimit);
 
     LayoutSections sections;
+    layoutLoaded_ = false;
     if (!ReadLayoutFile(FormatWide(L"%s\\layouts\\%s.xml", programFolder_, layoutName), layout_,
                         sections))
         return;
+    sections_ = sections;
+    layoutLoaded_ = true;
     ApplyLayoutToViews(sections);
     host_.LayoutLoaded(layout_);
 }
@@ -89,25 +92,20 @@ void DeviceCatalogue::ApplyLayoutToViews(const LayoutSections& sections) {
     }
     if (sections.light) view_.SetLightSliderMaxima(layout_.brightness_max, layout_.speed_max);
 
-    for (int flag : kViewFlags) {
-        if (layout_.page_flags & flag) view_.ClearKeyboardView(flag);
-    }
-    if (sections.keyboard) {
+    for (int flag : kViewFlags) ApplyLayoutToView(flag);
+}
+
+void DeviceCatalogue::ApplyLayoutToView(int pageFlag) {
+    if (!layoutLoaded_ || !(layout_.page_flags & pageFlag)) return;
+    view_.ClearKeyboardView(pageFlag);
+    if (sections_.keyboard) {
         const LayoutPicture& picture = layout_.picture;
         const LayoutRect place{picture.xpos, picture.ypos, picture.xpos + picture.width,
                                picture.ypos + picture.height};
-        for (int flag : kViewFlags) {
-            if (layout_.page_flags & flag) {
-                view_.PlaceKeyboardView(flag, place, L"keyboard\\" + picture.image, picture.width,
-                                        picture.height);
-            }
-        }
+        view_.PlaceKeyboardView(pageFlag, place, L"keyboard\\" + picture.image, picture.width,
+                                picture.height);
     }
-    for (const LayoutKey& key : layout_.keys) {
-        for (int flag : kViewFlags) {
-            if (layout_.page_flags & flag) view_.AddKeyToView(flag, key);
-        }
-    }
+    for (const LayoutKey& key : layout_.keys) view_.AddKeyToView(pageFlag, key);
 }
 
 void DeviceCatalogue::ScanDevices() {

@@ -29,6 +29,11 @@ public:
     /// controls as they were. UI thread.
     void SelectKeyboard(int deviceType);
 
+    /// Shows the loaded layout on the keyboard view of the page whose row names `pageFlag` again:
+    /// clears it, places the picture and adds every key (for a page built after the layout
+    /// loaded). Nothing when no layout is loaded or the layout has no such view. UI thread.
+    void ApplyLayoutToView(int pageFlag);
+
     /// Refreshes the device manager, marks which catalogued interfaces are present and shows it
     /// in the device list; sets `present()` and `matched()`. Worker thread.
     void ScanDevices();
@@ -70,6 +75,8 @@ private:
     std::vector<KeyboardEntry> interfaces_;
     SoftwareInfo software_;
     LayoutInfo layout_;
+    LayoutSections sections_;  // of the loaded layout
+    bool layoutLoaded_ = false;
     std::atomic<int> currentDeviceType_{0};
     WideString currentKeyboardName_;
     std::atomic<bool> present_{false};

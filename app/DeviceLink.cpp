@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "app/DatabaseDeviceData.h"
 #include "app/KeyboardNames.h"
+#include "base/SafeFile.h"
 #include "base/TextConvert.h"
 #include "device/DeviceCommands.h"
 #include "device/DeviceManager.h"
@@ -181,7 +181,7 @@ bool DeviceLink::PlugVirtualKeyboard(bool plugged, const std::string& model) {
     if (plugged) {
         std::filesystem::remove(marker, error);
     } else {
-        std::ofstream(marker).flush();
+        AppendFileSafely(marker.string(), {}, {});
     }
     return true;
 }

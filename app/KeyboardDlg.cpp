@@ -39,7 +39,8 @@ KeyboardDlg::KeyboardDlg(VirtualKeyboardRequest virtualKeyboard, ExitHandler exi
       pages_(*this, link_, catalogue_, gate_),
       scripting_(std::make_unique<WindowScripting>(pages_, catalogue_, link_)),
       sdk_(std::make_unique<WindowSdk>(pages_, *scripting_, link_)),
-      upgrades_(*this, ToUtf8(GetDataFolder(GetSoftwareName()) + L"temp/")) {}
+      upgrades_(*this, ToUtf8(GetDataFolder(GetSoftwareName()) + L"temp/"),
+                ToUtf8(GetProgramFolder()) + "tessarin-upgrade") {}
 
 KeyboardDlg::~KeyboardDlg() {
     scripting_->Stop();

@@ -24,7 +24,7 @@
 #include "app/UiThread.h"
 #include "app/WindowScripting.h"
 #include "app/WindowSdk.h"
-#include "app/upgrade/UpgradeService.h"
+#include "app/upgrade/UpgradeClient.h"
 #include "device/WorkerHost.h"
 #include "vornui/MDialog.h"
 
@@ -245,7 +245,7 @@ private:
     UpgradeOffer OfferOf(UpgradeKind kind);
 
     std::unique_ptr<WindowSdk> sdk_;  // the OpenRGB SDK server (off unless switched on)
-    UpgradeService upgrades_;     // tasks 14 to 17, handed on by the worker …
+    UpgradeClient upgrades_;      // tasks 14 to 17, handed on by the worker …
     SerialRunner upgradeRunner_;  // … to a thread of their own, so the network never stalls it
 
     PageTabStrip tabs_;

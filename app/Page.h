@@ -62,6 +62,10 @@ public:
     virtual void OnShown(bool) {}
     /// Another page changed something this page may show.
     virtual void OnPageEvent(PageEvent) {}
+    /// Whether the page must run although nobody opened it yet, because it keeps something going
+    /// on the keyboard (a live light mode chosen earlier). Asked of pages not built yet once a
+    /// keyboard loaded and after reloads; a page that answers true is built then.
+    virtual bool RunsUnseen() { return false; }
 
     /// The page's keyboard view, for pages whose table row names a view flag: the catalogue
     /// clears it, places it with the layout's picture, then adds every key.

@@ -72,15 +72,32 @@ void PageDirectory::Build() {
         if (!panel)
             panel = window_.CreateControl(L"MPanel", entry.row->panelId, CRect(), L"", visible);
         entry.panel = static_cast<MPanel*>(panel);
-        if (entry.page && entry.panel) entry.page->Build(*entry.panel);
     }
+}
+
+void PageDirectory::EnsureBuilt(Entry& entry) {
+    if (entry.built || !entry.page || !entry.panel) return;
+    entry.built = true;
+    Page& page = *entry.page;
+    page.Build(*entry.panel);
+    if (!panelRect_.IsRectEmpty()) page.Layout(panelRect_);
+    if (!keyboardLoaded_) return;
+    // What the page would have heard since the keyboard loaded, in the order it hears it then.
+    if (entry.row->pageFlag) catalogue_.ApplyLayoutToView(entry.row->pageFlag);
+    page.OnKeyboardLoaded(catalogue_.layout());
+    page.Reload();
+}
+
+bool PageDirectory::IsBuilt(int position) const {
+    return position >= 0 && position < int(entries_.size()) && entries_[position].built;
 }
 
 void PageDirectory::Layout(const CRect& panel) {
     AssertUiThread();
+    panelRect_ = panel;
     for (Entry& entry : entries_) {
         if (entry.panel) entry.panel->SetRect(panel);
-        if (entry.page) entry.page->Layout(panel);
+        if (entry.built) entry.page->Layout(panel);
     }
 }
 
@@ -89,14 +106,15 @@ MPanel* PageDirectory::Panel(int position) const {
 }
 
 Page* PageDirectory::PageAt(int position) const {
-    return position >= 0 && position < int(entries_.size()) ? entries_[position].page.get()
-                                                            : nullptr;
+    return position >= 0 && position < int(entries_.size()) && entries_[position].built
+               ? entries_[position].page.get()
+               : nullptr;
 }
 
 bool PageDirectory::Notify(UINT id, UINT code, UINT wParam, LPARAM lParam) {
     AssertUiThread();
     for (Entry& entry : entries_) {
-        if (!entry.page) continue;
+        if (!entry.built) continue;
         for (const IdRange& range : entry.row->controls) {
             if (!range.Contains(id)) continue;
             entry.page->OnNotify(id, code, wParam, lParam);
@@ -113,6 +131,8 @@ bool PageDirectory::Message(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& res
         if (!entry.page) continue;
         for (UINT listed : entry.row->messages) {
             if (listed != msg) continue;
+            // A message may carry news the page keeps in its controls (an upgrade's badge).
+            EnsureBuilt(entry);
             result = entry.page->OnPageMessage(msg, wParam, lParam);
             taken = true;
         }
@@ -123,6 +143,7 @@ bool PageDirectory::Message(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& res
 void PageDirectory::Show(int position) {
     AssertUiThread();
     const int before = shown_;
+    if (position >= 0 && position < int(entries_.size())) EnsureBuilt(entries_[position]);
     shown_ = position;
     for (int p = 0; p < int(entries_.size()); ++p) {
         if (entries_[p].panel) entries_[p].panel->SetVisible(p == position ? 1 : 0);
@@ -142,7 +163,7 @@ void PageDirectory::ApplyLanguage() {
     AssertUiThread();
     profiles_->Relocalise();
     for (Entry& entry : entries_) {
-        if (entry.page) entry.page->ApplyLanguage();
+        if (entry.built) entry.page->ApplyLanguage();
     }
 }
 
@@ -154,8 +175,16 @@ void PageDirectory::DatabaseOpened() {
 
 void PageDirectory::KeyboardLoaded(const LayoutInfo& layout) {
     AssertUiThread();
+    keyboardLoaded_ = true;
     for (Entry& entry : entries_) {
-        if (entry.page) entry.page->OnKeyboardLoaded(layout);
+        if (entry.built) entry.page->OnKeyboardLoaded(layout);
+    }
+    BuildPagesThatRunUnseen();
+}
+
+void PageDirectory::BuildPagesThatRunUnseen() {
+    for (Entry& entry : entries_) {
+        if (!entry.built && entry.page && entry.page->RunsUnseen()) EnsureBuilt(entry);
     }
     for (const EventListener& listener : listeners_) listener(PageEvent::KeyboardChanged);
 }
@@ -164,13 +193,14 @@ void PageDirectory::ReloadPages(Tessarin::PageReload which) {
     AssertUiThread();
     const int flags = ReloadFlags(which, catalogue_.layout().page_flags);
     for (Entry& entry : entries_) {
-        if (entry.page && (entry.row->pageFlag & flags) != 0) entry.page->Reload();
+        if (entry.built && (entry.row->pageFlag & flags) != 0) entry.page->Reload();
     }
+    BuildPagesThatRunUnseen();
 }
 
 Page* PageDirectory::ViewPage(int flag) const {
     for (const Entry& entry : entries_) {
-        if (entry.row->pageFlag == flag) return entry.page.get();
+        if (entry.row->pageFlag == flag) return entry.built ? entry.page.get() : nullptr;
     }
     return nullptr;
 }
@@ -290,7 +320,7 @@ void PageDirectory::NotifyPages(const Page* from, PageEvent event) {
     if (event == PageEvent::ProfileChanged || event == PageEvent::ProfilesChanged)
         currentProfile_ = profiles_->CurrentProfile();
     for (Entry& entry : entries_) {
-        if (entry.page && entry.page.get() != from) entry.page->OnPageEvent(event);
+        if (entry.built && entry.page.get() != from) entry.page->OnPageEvent(event);
     }
     for (const EventListener& listener : listeners_) listener(event);
 }

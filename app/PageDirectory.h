@@ -1,8 +1,9 @@
-// PageDirectory.h — the main window's pages: built from the page table on their panels, reached
-// by control id and window message, told about the language, the loaded keyboard, reloads and
-// which one shows; and everything they share with the window and the worker (PageHost: profile
-// list and current profile, task queue, wait dialog; KeyboardSession: what the worker reads).
-// The main window owns one and forwards to it.
+// PageDirectory.h — the main window's pages: made from the page table, each built on its panel
+// when it is first shown or used (a page nobody opens costs neither start-up time nor memory),
+// reached by control id and window message, told about the language, the loaded keyboard,
+// reloads and which one shows; and everything they share with the window and the worker
+// (PageHost: profile list and current profile, task queue, wait dialog; KeyboardSession: what
+// the worker reads). The main window owns one and forwards to it.
 //
 // UI thread, except the calls marked for the worker (KeyboardSession, LiveColoursWanted,
 // RenderLiveColours) and those PageHost marks "any thread".
@@ -37,22 +38,37 @@ public:
     PageDirectory(const PageDirectory&) = delete;
     PageDirectory& operator=(const PageDirectory&) = delete;
 
-    /// Creates every panel (the home panel shown, the others hidden) and builds the pages on
-    /// theirs. Once, from the window's InitUI.
+    /// Creates every panel (the home panel shown, the others hidden). The pages build their
+    /// controls on them later, when first shown or used. Once, from the window's InitUI.
     void Build();
-    /// Places every panel at `panel` (window coordinates) and lays the pages out.
+    /// Places every panel at `panel` (window coordinates) and lays the built pages out.
     void Layout(const VornUI::CRect& panel);
     /// The panel at a tab position, or null.
     VornUI::MPanel* Panel(int position) const;
-    /// The page at a tab position, or null (the home position has none).
+    /// The built page at a tab position, or null (the home position has none).
     Page* PageAt(int position) const;
-    /// The page of the given class, or null. For the window's few cross-page needs and tests.
+    /// The page of the given class, or null; its controls may not be built yet. For what the
+    /// window hands a page at start (hooks, switches) and tests.
     template <class P>
     P* Find() const {
         for (const Entry& entry : entries_)
             if (auto* page = dynamic_cast<P*>(entry.page.get())) return page;
         return nullptr;
     }
+    /// The page of the given class with its controls, built now when it was not yet, or null.
+    /// For whoever acts on a page as a click would (scripting, the SDK server).
+    template <class P>
+    P* Built() {
+        for (Entry& entry : entries_) {
+            if (auto* page = dynamic_cast<P*>(entry.page.get())) {
+                EnsureBuilt(entry);
+                return page;
+            }
+        }
+        return nullptr;
+    }
+    /// Whether the page at a tab position has built its controls. For tests.
+    bool IsBuilt(int position) const;
 
     /// Forwards a control notification to the page owning `id`. False when no page owns it.
     bool Notify(VornUI::UINT id, VornUI::UINT code, VornUI::UINT wParam, VornUI::LPARAM lParam);
@@ -76,7 +92,7 @@ public:
     void KeyboardLoaded(const LayoutInfo& layout);
     /// Reloads the pages the reason names (the worker's reload, after a reset).
     void ReloadPages(Tessarin::PageReload which);
-    /// The page whose row names `flag` as its keyboard view, or null.
+    /// The built page whose row names `flag` as its keyboard view, or null.
     Page* ViewPage(int flag) const;
     void SetMacroRecordLimit(int events) { macroRecordLimit_ = events; }
     void SetBlockedWords(std::vector<WideString> words) { blockedWords_ = std::move(words); }
@@ -131,13 +147,22 @@ private:
         const PageRow* row = nullptr;
         VornUI::MPanel* panel = nullptr;
         std::unique_ptr<Page> page;  // null for the home page
+        bool built = false;          // the page's controls exist; only then does it hear events
     };
+
+    /// Builds the page's controls and brings them to where the window is: laid out, the
+    /// keyboard's layout and view, its state read from the database.
+    void EnsureBuilt(Entry& entry);
+    /// Builds the pages that keep something going on the keyboard though nobody opened them.
+    void BuildPagesThatRunUnseen();
 
     VornUI::MDialog& window_;
     DeviceLink& link_;
     DeviceCatalogue& catalogue_;
     UiThreadGate& gate_;
     std::vector<Entry> entries_;  // by tab position
+    VornUI::CRect panelRect_;     // where the panels lie (window coordinates)
+    bool keyboardLoaded_ = false;
     std::unique_ptr<ProfileList> profiles_;
     std::unique_ptr<WaitDlg> waitDlg_;
     std::vector<WideString> blockedWords_;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 
+#include "app/InstanceRequests.h"
 #include "app/KeyboardDlg.h"
 #include "app/SoftwareIdentity.h"
 #include "app/Startup.h"
@@ -64,8 +65,12 @@ std::atomic<int> g_exitCode{0};
 void ServeRequests(SingleInstance& guard, KeyboardDlg& window, bool virtualKeyboard) {
     guard.SetActivateHandler([&window] { window.RequestActivate(); });
     guard.SetMessageHandler([&window](uint32_t message, uint64_t wParam, int64_t lParam) {
+        // Only what the program documents reaches the window: "message 16 0 0" must not close it
+        // past its exit sequence.
+        if (!IsDocumentedRequest(message, wParam, lParam)) return false;
         window.RequestMessage(VornUI::UINT(message), VornUI::WPARAM(wParam),
                               VornUI::LPARAM(lParam));
+        return true;
     });
     if (virtualKeyboard) {
         // Both go through the same hot-plug path as a real keyboard's arrival and removal.
@@ -108,8 +113,13 @@ int RunProgram(const CommandLine& line) {
         case SingleInstance::Role::First:
             break;
         case SingleInstance::Role::Failed:
-            guard.reset();
-            break;  // run unguarded
+            // Running unguarded would let a folder made by somebody else turn the single instance
+            // off; the user is told instead.
+            std::fprintf(stderr,
+                         "Tessarin: cannot take the single-instance lock (%s); not starting. Set "
+                         "XDG_RUNTIME_DIR to a private folder of yours.\n",
+                         guard->failureReason().c_str());
+            return 1;
     }
 
     if (!VornUI::native::Initialize()) {
@@ -122,7 +132,7 @@ int RunProgram(const CommandLine& line) {
         [](uint32_t virtualKey) { return VornUI::native::VirtualKeyNameInLayout(virtualKey); });
     ChooseStartLanguage();
     VornUI::Manager::SetInstance(nullptr);
-    CreateFolderPath(GetDataFolder(GetSoftwareName()) + L"db");
+    PrepareUserFolders();
 
     const VirtualKeyboardRequest virtualKeyboard = VirtualKeyboardFrom(line);
     KeyboardDlg window(virtualKeyboard, [] { EndProcess(); });

@@ -15,6 +15,23 @@ namespace {
 
 // --- output helpers ----------------------------------------------------------------------------
 
+/// `text` without control characters (C0, DEL and the C1 range U+0080–U+009F): a stored name
+/// with an escape sequence in it must not drive the terminal the answer is printed on.
+std::string Shown(const std::string& text) {
+    std::string shown;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F) continue;
+        if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+            static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            ++i;
+            continue;
+        }
+        shown += char(c);
+    }
+    return shown;
+}
+
 std::string Json(const std::string& text) {
     return Tessarin::JsonString(text);
 }
@@ -78,9 +95,43 @@ std::string Joined(const BusValue& strings, const char* separator) {
     std::string text;
     for (const BusValue& item : strings.Items()) {
         if (!text.empty()) text += separator;
-        text += item.Text();
+        text += Shown(item.Text());
     }
     return text;
+}
+
+// The fields of an "a{sv}" answer. A field that is missing or of another kind reads as empty,
+// 0 or false: an answer from another program on the bus is never trusted to be complete.
+std::string TextOf(const BusValue& dict, const char* key) {
+    const BusValue* value = dict.Find(key);
+    return value && value->Kind() == 's' ? Shown(value->Text()) : std::string();
+}
+int64_t NumberOf(const BusValue& dict, const char* key) {
+    const BusValue* value = dict.Find(key);
+    return value && std::string("ybnqiuxt").find(value->Kind()) != std::string::npos
+               ? value->Integer()
+               : 0;
+}
+bool TruthOf(const BusValue& dict, const char* key) {
+    const BusValue* value = dict.Find(key);
+    return value && value->Kind() == 'b' && value->Truth();
+}
+BusValue ListOf(const BusValue& dict, const char* key) {
+    const BusValue* value = dict.Find(key);
+    return value && value->Kind() == 'a' ? *value : BusValue::Array("s");
+}
+
+/// What each method answers, as one D-Bus signature of all its values.
+std::string ReplySignature(const std::string& method) {
+    static const std::pair<const char*, const char*> kReplies[] = {
+        {"GetKeyboard", "a{sv}"},        {"ListProfiles", "a(isbas)"},  {"GetActiveProfile", "is"},
+        {"GetLight", "a{sv}"},           {"ListLightModes", "a(isas)"}, {"ListKeys", "a(issi)"},
+        {"SetActiveProfileByName", "i"}, {"ImportProfile", "i"},        {"GetSdkServer", "a{sv}"},
+        {"SetSdkServer", "a{sv}"},       {"ListKeyboards", "a(sibb)"},  {"SelectKeyboard", "s"},
+    };
+    for (const auto& [name, signature] : kReplies)
+        if (method == name) return signature;
+    return "";
 }
 
 bool IsNumber(const std::string& text) {
@@ -102,13 +153,26 @@ struct Context {
     std::ostream& out;
     std::ostream& err;
 
+    /// Calls `method`; an answer of other types than the method's is a failure, so the commands
+    /// read only what they expect.
     BusClient::Result Call(const std::string& method, const std::vector<BusValue>& arguments = {}) {
-        return bus.Call(names.bus, names.path, names.interface, method, arguments);
+        BusClient::Result result =
+            bus.Call(names.bus, names.path, names.interface, method, arguments);
+        if (!result.ok) return result;
+        std::string signature;
+        for (const BusValue& value : result.values) signature += value.Signature();
+        if (signature != ReplySignature(method)) {
+            result.ok = false;
+            result.errorName = names.Error("Failed");
+            result.errorMessage = "the program on the bus answered " + method + " with (" +
+                                  signature + "), not (" + ReplySignature(method) + ")";
+        }
+        return result;
     }
 
     /// The exit code of a failed call, with its message written.
     int Failed(const BusClient::Result& result) {
-        err << "Tessarin: " << result.errorMessage << "\n";
+        err << "Tessarin: " << Shown(result.errorMessage) << "\n";
         if (result.errorName == names.Error("NoKeyboard")) return kExitNoKeyboard;
         if (result.errorName.rfind("org.freedesktop.DBus.Error.", 0) == 0 &&
             result.errorName != "org.freedesktop.DBus.Error.InvalidArgs")
@@ -140,7 +204,7 @@ struct Context {
         std::vector<int> exact, folded;
         for (const BusValue& row : result.values[0].Items()) {
             const int id = int(row.Items()[0].Integer());
-            const std::string& name = row.Items()[1].Text();
+            const std::string name = Shown(row.Items()[1].Text());
             if (IsNumber(reference) && std::to_string(id) == reference) return id;
             if (name == reference) exact.push_back(id);
             if (Lower(name) == Lower(reference)) folded.push_back(id);
@@ -156,10 +220,42 @@ struct Context {
     }
 };
 
-/// KEY=COLOUR words as the bus's key → colour map; "all=COLOUR" gives every key the colour.
+/// The code of the key `name` names among the rows of ListKeys (its name, description or code,
+/// letter case aside), or -1 when no key or several do.
+int KeyCodeOf(const BusValue& keys, const std::string& name) {
+    int found = -1;
+    for (const BusValue& row : keys.Items()) {
+        char code[8];
+        std::snprintf(code, sizeof code, "0x%02X", unsigned(row.Items()[0].Integer()));
+        if (Lower(row.Items()[1].Text()) == Lower(name) ||
+            Lower(row.Items()[2].Text()) == Lower(name) || Lower(code) == Lower(name)) {
+            if (found >= 0 && found != int(row.Items()[0].Integer())) return -1;
+            found = int(row.Items()[0].Integer());
+        }
+    }
+    return found;
+}
+
+/// KEY=COLOUR words as the bus's key → colour map; "all=COLOUR" gives every key the colour, and
+/// a key named after it takes its own instead, so the map never lists a key twice (the program
+/// takes no map longer than the keyboard has keys).
 bool KeyColourMap(Context& context, const std::vector<std::string>& words, BusValue& map,
                   int& code) {
-    std::vector<std::pair<std::string, unsigned>> pairs;
+    std::vector<std::pair<std::string, unsigned>> named;
+    std::vector<std::pair<int, unsigned>> coded;  // code → colour, from "all" and resolved names
+    // With "all" the keys are listed first, so every word, whatever its place, is one key's code.
+    BusValue keys;
+    const bool haveKeys = std::any_of(words.begin(), words.end(), [](const std::string& word) {
+        return Lower(word.substr(0, word.rfind('='))) == "all";
+    });
+    if (haveKeys) {
+        const BusClient::Result listed = context.Call("ListKeys");
+        if (!listed.ok) {
+            code = context.Failed(listed);
+            return false;
+        }
+        keys = listed.values[0];
+    }
     for (const std::string& word : words) {
         const size_t equals = word.rfind('=');
         unsigned rgb = 0;
@@ -169,23 +265,29 @@ bool KeyColourMap(Context& context, const std::vector<std::string>& words, BusVa
             return false;
         }
         const std::string key = word.substr(0, equals);
+        auto set = [&coded](int keyCode, unsigned colour) {
+            for (auto& [have, value] : coded)
+                if (have == keyCode) {
+                    value = colour;
+                    return;
+                }
+            coded.emplace_back(keyCode, colour);
+        };
         if (Lower(key) == "all") {
-            const BusClient::Result keys = context.Call("ListKeys");
-            if (!keys.ok) {
-                code = context.Failed(keys);
-                return false;
-            }
-            for (const BusValue& row : keys.values[0].Items()) {
-                char text[8];
-                std::snprintf(text, sizeof text, "0x%02X", unsigned(row.Items()[0].Integer()));
-                pairs.emplace_back(text, rgb);
-            }
+            for (const BusValue& row : keys.Items()) set(int(row.Items()[0].Integer()), rgb);
+        } else if (const int keyCode = haveKeys ? KeyCodeOf(keys, key) : -1; keyCode >= 0) {
+            set(keyCode, rgb);
         } else {
-            pairs.emplace_back(key, rgb);
+            named.emplace_back(key, rgb);  // the program names what it cannot find
         }
     }
     std::vector<BusValue> entries;
-    for (const auto& [key, rgb] : pairs)
+    for (const auto& [keyCode, rgb] : coded) {
+        char text[8];
+        std::snprintf(text, sizeof text, "0x%02X", unsigned(keyCode));
+        entries.push_back(BusValue::Entry(BusValue::String(text), BusValue::UInt(rgb)));
+    }
+    for (const auto& [key, rgb] : named)
         entries.push_back(BusValue::Entry(BusValue::String(key), BusValue::UInt(rgb)));
     map = BusValue::Array("{su}", std::move(entries));
     return true;
@@ -239,7 +341,6 @@ int Status(Context& c, const Words&) {
     const BusClient::Result keyboards = c.Call("ListKeyboards");
     const BusClient::Result sources = c.Call("GetSources");
     const BusValue& k = keyboard.values[0];
-    const bool connected = k.Find("connected") && k.Find("connected")->Truth();
     if (c.json) {
         c.out << "{\"keyboard\": " << Json(k);
         if (profile.ok)
@@ -251,30 +352,29 @@ int Status(Context& c, const Words&) {
         c.out << "}\n";
         return kExitDone;
     }
-    c.out << "Keyboard:  " << k.Find("name")->Text() << " (type " << k.Find("type")->Integer()
-          << "), configured, " << (connected ? "connected" : "not connected");
-    if (!k.Find("firmware")->Text().empty()) c.out << ", firmware " << k.Find("firmware")->Text();
+    c.out << "Keyboard:  " << TextOf(k, "name") << " (type " << NumberOf(k, "type")
+          << "), configured, " << (TruthOf(k, "connected") ? "connected" : "not connected");
+    if (!TextOf(k, "firmware").empty()) c.out << ", firmware " << TextOf(k, "firmware");
     c.out << "\n";
     if (keyboards.ok) {
         // The other keyboards plugged in, which 'keyboard select' can switch to.
         for (const BusValue& row : keyboards.values[0].Items()) {
             if (row.Items()[2].Truth() && !row.Items()[3].Truth())
-                c.out << "Also:      " << row.Items()[0].Text() << " (type "
+                c.out << "Also:      " << Shown(row.Items()[0].Text()) << " (type "
                       << row.Items()[1].Integer() << "), connected\n";
         }
     }
     if (profile.ok)
-        c.out << "Profile:   " << profile.values[0].Integer() << " " << profile.values[1].Text()
-              << "\n";
-    if (light.ok && light.values[0].Find("mode")->Integer() > 0) {
+        c.out << "Profile:   " << profile.values[0].Integer() << " "
+              << Shown(profile.values[1].Text()) << "\n";
+    if (light.ok && NumberOf(light.values[0], "mode") > 0) {
         const BusValue& l = light.values[0];
-        c.out << "Light:     " << l.Find("mode")->Integer() << " " << l.Find("name")->Text()
-              << ": brightness " << l.Find("brightness")->Integer() << "/"
-              << l.Find("brightness_max")->Integer() << ", speed " << l.Find("speed")->Integer()
-              << "/" << l.Find("speed_max")->Integer() << ", direction "
-              << l.Find("direction")->Text() << ", colour "
-              << ColourText(unsigned(l.Find("colour")->Integer()))
-              << (l.Find("multicolour")->Truth() ? " (multicolour)" : "") << "\n";
+        c.out << "Light:     " << NumberOf(l, "mode") << " " << TextOf(l, "name") << ": brightness "
+              << NumberOf(l, "brightness") << "/" << NumberOf(l, "brightness_max") << ", speed "
+              << NumberOf(l, "speed") << "/" << NumberOf(l, "speed_max") << ", direction "
+              << TextOf(l, "direction") << ", colour "
+              << ColourText(unsigned(NumberOf(l, "colour")))
+              << (TruthOf(l, "multicolour") ? " (multicolour)" : "") << "\n";
     }
     if (sources.ok) PrintSources(c, sources.values[0]);
     return kExitDone;
@@ -290,7 +390,7 @@ int KeyboardList(Context& c, const Words&) {
     for (const BusValue& row : result.values[0].Items()) {
         char type[16];
         std::snprintf(type, sizeof type, "%4d  ", int(row.Items()[1].Integer()));
-        c.out << (row.Items()[3].Truth() ? "* " : "  ") << type << row.Items()[0].Text()
+        c.out << (row.Items()[3].Truth() ? "* " : "  ") << type << Shown(row.Items()[0].Text())
               << (row.Items()[2].Truth() ? "  connected" : "  not connected") << "\n";
     }
     return kExitDone;
@@ -302,7 +402,7 @@ int KeyboardSelect(Context& c, const Words& words) {
     if (c.json)
         c.out << "{\"keyboard\": " << Json(result.values[0].Text()) << "}\n";
     else
-        c.out << "configuring " << result.values[0].Text() << "\n";
+        c.out << "configuring " << Shown(result.values[0].Text()) << "\n";
     return kExitDone;
 }
 
@@ -324,15 +424,15 @@ int ProfileList(Context& c, const Words&) {
     }
     size_t width = 4;
     for (const BusValue& row : result.values[0].Items())
-        width = std::max(width, row.Items()[1].Text().size());
+        width = std::min<size_t>(40, std::max(width, Shown(row.Items()[1].Text()).size()));
     char line[64];
     std::snprintf(line, sizeof line, "  %4s  %-*s  %s\n", "ID", int(width), "NAME", "APPLICATIONS");
     c.out << line;
     for (const BusValue& row : result.values[0].Items()) {
+        const std::string name = Shown(row.Items()[1].Text());
         c.out << (row.Items()[2].Truth() ? "* " : "  ");
         std::snprintf(line, sizeof line, "%4d  ", int(row.Items()[0].Integer()));
-        c.out << line << row.Items()[1].Text()
-              << std::string(width - std::min(width, row.Items()[1].Text().size()), ' ') << "  "
+        c.out << line << name << std::string(width - std::min(width, name.size()), ' ') << "  "
               << Joined(row.Items()[3], ", ") << "\n";
     }
     return kExitDone;
@@ -359,15 +459,14 @@ int LightShow(Context& c, const Words&) {
         return kExitDone;
     }
     const BusValue& l = result.values[0];
-    c.out << "mode        " << l.Find("mode")->Integer() << " " << l.Find("name")->Text() << "\n"
-          << "brightness  " << l.Find("brightness")->Integer() << " of "
-          << l.Find("brightness_max")->Integer() << "\n"
-          << "speed       " << l.Find("speed")->Integer() << " of "
-          << l.Find("speed_max")->Integer() << "\n"
-          << "direction   " << l.Find("direction")->Text() << "\n"
-          << "colour      " << ColourText(unsigned(l.Find("colour")->Integer()))
-          << (l.Find("multicolour")->Truth() ? " (multicolour)" : "") << "\n"
-          << "controls    " << Joined(*l.Find("features"), ", ") << "\n";
+    c.out << "mode        " << NumberOf(l, "mode") << " " << TextOf(l, "name") << "\n"
+          << "brightness  " << NumberOf(l, "brightness") << " of " << NumberOf(l, "brightness_max")
+          << "\n"
+          << "speed       " << NumberOf(l, "speed") << " of " << NumberOf(l, "speed_max") << "\n"
+          << "direction   " << TextOf(l, "direction") << "\n"
+          << "colour      " << ColourText(unsigned(NumberOf(l, "colour")))
+          << (TruthOf(l, "multicolour") ? " (multicolour)" : "") << "\n"
+          << "controls    " << Joined(ListOf(l, "features"), ", ") << "\n";
     return kExitDone;
 }
 
@@ -389,7 +488,8 @@ int LightModes(Context& c, const Words&) {
     for (const BusValue& row : result.values[0].Items()) {
         char number[16];
         std::snprintf(number, sizeof number, "%4d  ", int(row.Items()[0].Integer()));
-        c.out << number << row.Items()[1].Text() << "  (" << Joined(row.Items()[2], ", ") << ")\n";
+        c.out << number << Shown(row.Items()[1].Text()) << "  (" << Joined(row.Items()[2], ", ")
+              << ")\n";
     }
     return kExitDone;
 }
@@ -399,7 +499,7 @@ int LightMode(Context& c, const Words& words) {
     const BusClient::Result modes = c.Call("ListLightModes");
     if (!modes.ok) return c.Failed(modes);
     for (const BusValue& row : modes.values[0].Items()) {
-        if (Lower(row.Items()[1].Text()) == Lower(words[0]))
+        if (Lower(Shown(row.Items()[1].Text())) == Lower(words[0]))
             return c.Do("SetLightMode", {BusValue::Int(int(row.Items()[0].Integer()))});
     }
     c.err << "Tessarin: the keyboard has no light mode '" << words[0]
@@ -449,7 +549,8 @@ int Keys(Context& c, const Words&) {
     for (const BusValue& row : result.values[0].Items()) {
         char code[16];
         std::snprintf(code, sizeof code, "0x%02X  ", unsigned(row.Items()[0].Integer()));
-        c.out << code << row.Items()[1].Text() << "  " << row.Items()[2].Text() << "\n";
+        c.out << code << Shown(row.Items()[1].Text()) << "  " << Shown(row.Items()[2].Text())
+              << "\n";
     }
     return kExitDone;
 }
@@ -518,7 +619,7 @@ int Watch(Context& c, const Words&) {
                     }()
                       << "]}" << std::endl;
             } else {
-                c.out << name;
+                c.out << Shown(name);
                 for (const BusValue& v : values) c.out << " " << Json(v);
                 c.out << std::endl;
             }
@@ -566,22 +667,22 @@ int SdkPrint(Context& c, const BusValue& state) {
         return value ? *value : BusValue();
     };
     const bool enabled = field("enabled").Truth(), listening = field("listening").Truth();
-    const std::string where = field("address").Text().find(':') != std::string::npos
-                                  ? "[" + field("address").Text() + "]"
-                                  : field("address").Text();
+    const std::string address = TextOf(state, "address");
+    const std::string where =
+        address.find(':') != std::string::npos ? "[" + address + "]" : address;
     const std::string endpoint = where + ":" + std::to_string(field("port").Integer());
     if (c.json) {
         c.out << Json(state) << "\n";
     } else if (!enabled) {
         c.out << "SDK server: off (would listen on " << endpoint << ")\n";
     } else if (!listening) {
-        c.out << "SDK server: on, not listening: " << field("error").Text() << "\n";
+        c.out << "SDK server: on, not listening: " << TextOf(state, "error") << "\n";
     } else {
         c.out << "SDK server: on, listening on " << endpoint << "\n";
         const std::string clients = Joined(field("clients"), ", ");
         c.out << "clients: " << (field("clients").Items().empty() ? "none" : clients) << "\n";
-        if (!field("driver").Text().empty())
-            c.out << "driving the lights: " << field("driver").Text() << "\n";
+        if (!TextOf(state, "driver").empty())
+            c.out << "driving the lights: " << TextOf(state, "driver") << "\n";
     }
     return enabled && !listening ? kExitRefused : kExitDone;
 }

@@ -1,16 +1,21 @@
 // ScriptService.cpp — the method table, argument checks, handlers and signals.
 #include "app/ScriptService.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "app/KeyboardNames.h"
 #include "app/Language.h"
 #include "app/ProfileFollower.h"
+#include "app/ScriptCallLimits.h"
 #include "app/ScriptInterface.h"
 #include "app/ScriptKeys.h"
+#include "base/SafeFile.h"
 #include "base/TextConvert.h"
 #include "storage/DeviceDatabase.h"
 #include "storage/ProfileApplications.h"
+#include "storage/ProfileExchange.h"
 #include "storage/ProfileList.h"
 
 using namespace script;
@@ -152,7 +157,18 @@ void ScriptService::HandleCall(const std::string& method, Arguments arguments, R
         reply->Fail("org.freedesktop.DBus.Error.UnknownMethod", "no method " + method);
         return;
     }
-    host_.Post([this, route, arguments = std::move(arguments), reply] {
+    // Refused here on the bus thread, at once: nothing of it reaches the window.
+    if (const std::string oversized = OversizedArgument(method, arguments); !oversized.empty()) {
+        Fail(*reply, "InvalidArgument", method + " refused: " + oversized);
+        return;
+    }
+    Reply counted = inFlight_.Admit(reply);
+    if (!counted) {
+        Fail(*reply, "Busy",
+             "too many of your calls wait for the program; wait for their answers first");
+        return;
+    }
+    host_.Post([this, route, arguments = std::move(arguments), reply = std::move(counted)] {
         if (route->changes && host_.DialogOpen()) {
             Fail(*reply, "Busy",
                  "the window waits for an answer in a dialog; close it and try again");
@@ -344,6 +360,19 @@ void ScriptService::ExportProfile(const Arguments& arguments, BusReply& reply) {
     ProfileActions* page = host_.ProfilePage();
     if (!page) {
         Fail(reply, "NotSupported", "this keyboard has no profiles");
+        return;
+    }
+    // Another program on the bus names the file: it may replace nothing but a profile file of
+    // ours, and never follows a link.
+    if (IsSymbolicLink(path)) {
+        Fail(reply, "InvalidArgument", Quoted(path, 400) + " is a symbolic link; not replaced");
+        return;
+    }
+    struct stat info {};
+    ProfileFileContent earlier;
+    if (::stat(path.c_str(), &info) == 0 && !ReadProfileFile(FromUtf8(path), earlier)) {
+        Fail(reply, "InvalidArgument",
+             Quoted(path, 400) + " exists and is not a profile file; not replaced");
         return;
     }
     if (!page->ExportProfile(id, FromUtf8(path))) {
@@ -564,6 +593,13 @@ void ScriptService::ListKeys(const Arguments&, BusReply& reply) {
 
 bool ScriptService::KeyColours(const BusValue& map, std::vector<std::pair<int, uint32_t>>& colours,
                                BusReply& reply) {
+    // Before any key is looked up: a map longer than the keyboard has keys is no frame of it.
+    if (map.Items().size() > std::max<size_t>(1, host_.Layout().keys.size())) {
+        Fail(reply, "InvalidArgument",
+             std::to_string(map.Items().size()) + " keys, but the keyboard has " +
+                 std::to_string(host_.Layout().keys.size()));
+        return false;
+    }
     std::string error;
     if (!ReadKeyColours(host_.Layout(), MapEntries(map), colours, error)) {
         Fail(reply, "InvalidArgument", error);

@@ -4,7 +4,9 @@
 // the pages' own actions (ScriptHost.h). Signals tell listeners when the profile, the light
 // setting, the configured keyboard or the connection changed, whoever changed them.
 //
-// UI thread, except that calls arrive on the bus thread (and are posted on at once).
+// UI thread, except that calls arrive on the bus thread, where arguments over their caps and
+// clients with too many calls waiting are refused at once (ScriptCallLimits.h), and the rest are
+// posted on.
 #pragma once
 
 #include <memory>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "app/Page.h"
+#include "app/ScriptCallLimits.h"
 #include "app/ScriptHost.h"
 #include "app/ScriptNames.h"
 #include "app/SdkSwitch.h"
@@ -110,5 +113,6 @@ private:
     Reply current_;  // the reply of the call being handled, for answers that come later
     ScriptNames names_;
     SdkSwitch* sdk_ = nullptr;
+    script::CallsInFlight inFlight_;  // before bus_: replies count here until answered
     BusService bus_;
 };

@@ -4,7 +4,10 @@
 #include "app/Language.h"
 #include "app/Settings.h"
 #include "app/SoftwareIdentity.h"
+#include "base/FilePath.h"
+#include "base/SafeFile.h"
 #include "platform/Folders.h"
+#include "platform/SettingsStore.h"
 #include "platform/UserLocale.h"
 #include "vornui/Manager.h"
 
@@ -12,6 +15,16 @@ void ChooseStartLanguage() {
     int store = 0;
     SetCurrentLanguage(ChooseLanguage(ReadLanguageSetting(), GetUserDefaultUILanguage(), store));
     if (store != 0) WriteLanguageSetting(store);
+}
+
+void PrepareUserFolders() {
+    const WideString data = GetDataFolder(GetSoftwareName());
+    CreateFolderPath(data + L"db");
+    // Installs from before the folders were made private are tightened: another user must not
+    // read the paste texts, program paths and addresses kept there.
+    MakePrivate(ToFileSystemPath(data));
+    const std::string settings = SettingsStore::PathFor(GetSoftwareName());
+    MakePrivate(settings.substr(0, settings.rfind('/')));
 }
 
 StartupResult RunStartup() {
@@ -34,6 +47,6 @@ StartupResult RunStartup() {
     }
 
     ChooseStartLanguage();
-    CreateFolderPath(GetDataFolder(GetSoftwareName()) + L"db");
+    PrepareUserFolders();
     return result;
 }

@@ -19,6 +19,10 @@ struct StartupResult {
 /// the data folder's "db" folder.
 StartupResult RunStartup();
 
+/// Creates the data folder's "db" folder (private to the user) and takes the group's and
+/// others' permissions away from the data and settings folders and what they hold.
+void PrepareUserFolders();
+
 /// The language step alone: `CurrentLanguage` becomes the stored language, or on a first run the
 /// user's own, and a first run stores 2052 or 1033 for the next start.
 void ChooseStartLanguage();

@@ -88,7 +88,8 @@ inline constexpr int kCheckServerError = 1103;  // the check failed: the server 
 inline constexpr int kManifestRefused = 1104;   // the manifest is not the publisher's or not valid
 inline constexpr int kArchiveMismatch = 1105;   // the archive differs from the signed manifest
 inline constexpr int kFirmwareIsNewest = 1106;
-inline constexpr int kTrustLast = 1106;
+inline constexpr int kExportIsLink = 1107;  // the chosen file is a symbolic link: not replaced
+inline constexpr int kTrustLast = 1107;
 // What a new user meets: long writes, name limits, record actions, the close choice.
 inline constexpr int kWritingKeys = 1170;             // "Writing keys %d of %d"
 inline constexpr int kNameLimit = 1171;               // "A name has at most %d characters"

@@ -51,7 +51,7 @@ class WindowScripting::KeyPageActions final : public script::ProfileActions {
 public:
     explicit KeyPageActions(PageDirectory& pages) : pages_(pages) {}
 
-    KeyPage* Page() const { return pages_.Find<KeyPage>(); }
+    KeyPage* Page() const { return pages_.Built<KeyPage>(); }
 
     void SelectProfile(int id) override {
         QuietWaitDialogs quiet(pages_);
@@ -82,7 +82,7 @@ class WindowScripting::LightPageActions final : public script::LightActions {
 public:
     explicit LightPageActions(PageDirectory& pages) : pages_(pages) {}
 
-    ::LightPage* Page() const { return pages_.Find<::LightPage>(); }
+    ::LightPage* Page() const { return pages_.Built<::LightPage>(); }
 
     void ChooseMode(int mode) override {
         QuietWaitDialogs quiet(pages_);

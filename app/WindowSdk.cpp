@@ -214,5 +214,5 @@ void WindowSdk::EndLiveFrames(bool sendMode) {
 }
 
 void WindowSdk::ShowDriver(const std::string& client) {
-    if (LightPage* page = pages_.Find<LightPage>()) page->ShowDriver(FromUtf8(client));
+    if (LightPage* page = pages_.Built<LightPage>()) page->ShowDriver(FromUtf8(client));
 }

@@ -47,7 +47,15 @@ std::vector<UsbIdentity> ReadCatalogueIdentities(const std::string& text) {
         const long vid = Hexadecimal(Attribute(tag, "vid"));
         const long pid = Hexadecimal(Attribute(tag, "pid"));
         if (vid <= 0 || vid > 0xFFFF || pid <= 0 || pid > 0xFFFF) continue;
-        const UsbIdentity identity{static_cast<uint16_t>(vid), static_cast<uint16_t>(pid)};
+        // "VID_3A7E&amp;PID_0301&amp;MI_01": the interface, two hexadecimal digits.
+        int number = -1;
+        const std::string names = Attribute(tag, "hid_interface");
+        if (const size_t mi = names.find("MI_");
+            mi != std::string::npos && mi + 5 <= names.size()) {
+            const long value = Hexadecimal(names.substr(mi + 3, 2));
+            if (value > 0 || names.substr(mi + 3, 2) == "00") number = int(value);
+        }
+        const UsbIdentity identity{static_cast<uint16_t>(vid), static_cast<uint16_t>(pid), number};
         if (std::find(identities.begin(), identities.end(), identity) == identities.end()) {
             identities.push_back(identity);
         }
@@ -57,18 +65,29 @@ std::vector<UsbIdentity> ReadCatalogueIdentities(const std::string& text) {
 
 std::string BuildUdevRules(const std::vector<UsbIdentity>& identities) {
     std::string text =
-        "# Lets the user at the seat open the configuration interfaces of the supported "
-        "keyboards.\n"
-        "# Made by tessarin-udev-rules from config.xml. Install as "
-        "/etc/udev/rules.d/70-tessarin.rules,\n"
-        "# then run: udevadm control --reload && udevadm trigger --subsystem-match=hidraw\n";
-    for (const auto& [vid, pid] : identities) {
-        // The HID parent's kernel name is BUS:VID:PID.N in upper-case hex, on USB and Bluetooth
-        // alike.
-        char line[128];
+        "# Lets the user at the seat open the configuration interface of the supported keyboards\n"
+        "# (not their typing interface). Made by tessarin-udev-rules from config.xml. Install as\n"
+        "# /etc/udev/rules.d/70-tessarin.rules, then run:\n"
+        "# udevadm control --reload && udevadm trigger --subsystem-match=hidraw\n";
+    for (const UsbIdentity& identity : identities) {
+        // The HID parent's kernel name is BUS:VID:PID.N in upper-case hex; bus 0003 is USB.
+        char line[256];
+        if (identity.interfaceNumber < 0) {
+            std::snprintf(line, sizeof line,
+                          "SUBSYSTEM==\"hidraw\", KERNELS==\"*:%04X:%04X.*\", TAG+=\"uaccess\"\n",
+                          identity.vid, identity.pid);
+            text += line;
+            continue;
+        }
+        // The interface number sits on the USB interface two levels up, which one rule cannot
+        // match together with the HID parent's name: udev's usb_id gives it as a property first.
         std::snprintf(line, sizeof line,
-                      "SUBSYSTEM==\"hidraw\", KERNELS==\"*:%04X:%04X.*\", TAG+=\"uaccess\"\n", vid,
-                      pid);
+                      "SUBSYSTEM==\"hidraw\", KERNELS==\"0003:%04X:%04X.*\", "
+                      "IMPORT{builtin}=\"usb_id\"\n"
+                      "SUBSYSTEM==\"hidraw\", KERNELS==\"0003:%04X:%04X.*\", "
+                      "ENV{ID_USB_INTERFACE_NUM}==\"%02x\", TAG+=\"uaccess\"\n",
+                      identity.vid, identity.pid, identity.vid, identity.pid,
+                      identity.interfaceNumber);
         text += line;
     }
     return text;

@@ -5,6 +5,8 @@
 
 #include "app/PageHost.h"
 #include "app/TextNumbers.h"
+#include "base/FilePath.h"
+#include "base/SafeFile.h"
 #include "base/WideFormat.h"
 #include "device/CommandPackets.h"
 #include "device/TaskCodes.h"
@@ -300,7 +302,10 @@ void ProfilePanel::Export() {
     if (action.message) {
         dialogs_.ShowMessage(Text(action.message), Text(action.caption));
     } else if (!written) {
-        dialogs_.ShowMessage(Text(text::kExportFailed), Text(text::kExportCaption));
+        // A link where the file would go is refused, not followed: say so.
+        const bool link = IsSymbolicLink(ToFileSystemPath(path));
+        dialogs_.ShowMessage(Text(link ? text::kExportIsLink : text::kExportFailed),
+                             Text(text::kExportCaption));
     }
 }
 

@@ -96,15 +96,19 @@ void LightPage::Reload() {
 
 void LightPage::OnShown(bool shown) {
     shown_ = shown;
-    // Hidden with the window rather than by another tab: the page stays the chosen one.
-    selected_ = shown || !host_.WindowVisible();
     if (shown) {
         LoadLightPage();
         return;
     }
-    // Nothing animates or samples while nobody can see it.
+    // The preview stops while nobody can see it; a live mode goes on sending to the keyboard.
     if (controls_.view) controls_.view->SetLightColourFrames(nullptr, 0);
-    UpdateLiveSource();
+}
+
+bool LightPage::RunsUnseen() {
+    LightData row;
+    const int mode = settings_.SelectedMode();
+    return mode != 0 && settings_.Get(mode, row) &&
+           ControlsFor(row.config_func).live != LiveKind::None;
 }
 
 void LightPage::ClearKeyboardView() {
@@ -225,8 +229,8 @@ void LightPage::RefreshPreview(const LightData& row) {
 void LightPage::UpdateLiveSource() {
     const LiveKind kind = ControlsFor(features_).live;
     Tessarin::LiveSource wanted = Tessarin::LiveSource::None;
-    if (selected_ && kind == LiveKind::Music) wanted = Tessarin::LiveSource::Music;
-    if (selected_ && kind == LiveKind::Screen) wanted = Tessarin::LiveSource::Screen;
+    if (kind == LiveKind::Music) wanted = Tessarin::LiveSource::Music;
+    if (kind == LiveKind::Screen) wanted = Tessarin::LiveSource::Screen;
     live_.SetSource(wanted);
     if (controls_.view)
         controls_.view->FollowLiveColours(wanted != Tessarin::LiveSource::None ? liveColours_

@@ -42,6 +42,9 @@ public:
     void PlaceKeyboardView(const LayoutRect& place, const WideString& image, int width,
                            int height) override;
     void AddKeyToView(const LayoutKey& key) override;
+    /// True while the stored mode is a music or screen mode: its live frames must run from the
+    /// start, although nobody opened the page.
+    bool RunsUnseen() override;
     Tessarin::LiveSource LiveColoursWanted() override;
     bool RenderLiveColours(Tessarin::LiveSource source,
                            std::vector<Tessarin::ViewKey>& keys) override;
@@ -134,7 +137,8 @@ private:
     void ShowKeyColours();
     /// Stores the per-key colours, shows them and sends them.
     void SaveKeyColours();
-    /// Starts or stops the live source as the selected mode and visibility decide.
+    /// Starts or stops the live source as the selected mode decides: a live mode runs whichever
+    /// page shows and while the window is hidden; only the view's painting follows the page.
     void UpdateLiveSource();
     void FillModeList();
     /// Says how the screen is read and the focus followed, and where the capture stands.
@@ -164,9 +168,6 @@ private:
     int features_ = 0;                 // its feature bits
     bool directColourMarked_ = false;  // a live mode is the one picked last
     bool shown_ = false;
-    // The page is the chosen tab, even while the window sits in the tray: live colours keep
-    // going to the keyboard then, only the view stops painting.
-    bool selected_ = false;
     std::atomic<bool> musicActive_{false};
     std::atomic<bool> screenActive_{false};
     // Held while the page lives; what the screen capture posts to the UI thread checks it.

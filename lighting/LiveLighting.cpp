@@ -3,11 +3,12 @@
 
 #include <algorithm>
 
+#include "lighting/MusicModule.h"
 #include "platform/ScreenGrabber.h"
 
 LiveBackends LiveBackends::System() {
     LiveBackends backends;
-    backends.audio = Tessarin::MakeServerAudioCapture();
+    backends.audio = Tessarin::music_module::DeferredServerCapture();
     backends.screenSource = Tessarin::ChooseScreenSource(Tessarin::ReadSessionFacts());
     backends.screen = [source = backends.screenSource](Tessarin::GrabberOptions options) {
         return Tessarin::MakeScreenGrabber(source, std::move(options));

@@ -1,20 +1,13 @@
 // MusicSpectrum.cpp — the analysis of one frame, step by step.
 #include "lighting/MusicSpectrum.h"
 
-#include <fftw3.h>
-
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 #include <numbers>
 
-namespace {
+#include "lighting/MusicModule.h"
 
-// FFTW's planner is not thread-safe: plans are made and destroyed one at a time.
-std::mutex& PlannerLock() {
-    static std::mutex lock;
-    return lock;
-}
+namespace {
 
 float Finite(float value) {
     // A broken stream must not turn every bar into NaN for good; full scale is ±1.
@@ -53,22 +46,9 @@ MusicSpectrum::Table MusicSpectrum::TiltTable() {
     return table;
 }
 
-MusicSpectrum::MusicSpectrum() : window_(WindowTable(settings_.window)), tilt_(TiltTable()) {
-    fftIn_ = fftwf_alloc_real(kFftSize);
-    fftOut_ = fftwf_alloc_complex(kFftSize / 2 + 1);
-    std::lock_guard guard(PlannerLock());
-    plan_ = fftwf_plan_dft_r2c_1d(kFftSize, fftIn_, static_cast<fftwf_complex*>(fftOut_),
-                                  FFTW_ESTIMATE);
-}
+MusicSpectrum::MusicSpectrum() : window_(WindowTable(settings_.window)), tilt_(TiltTable()) {}
 
-MusicSpectrum::~MusicSpectrum() {
-    {
-        std::lock_guard guard(PlannerLock());
-        fftwf_destroy_plan(static_cast<fftwf_plan>(plan_));
-    }
-    fftwf_free(fftIn_);
-    fftwf_free(fftOut_);
-}
+MusicSpectrum::~MusicSpectrum() = default;
 
 void MusicSpectrum::SetSettings(const Settings& settings) {
     if (settings.window != settings_.window) window_ = WindowTable(settings.window);
@@ -113,17 +93,23 @@ bool MusicSpectrum::AddSamples(const float* samples, size_t count) {
 }
 
 void MusicSpectrum::Transform() {
+    if (!fftTried_) {
+        fftTried_ = true;
+        fft_ = Tessarin::music_module::MakeTransform();
+    }
+    if (!fft_) return;
     // Oldest first; each history value fills two places, weighted by its window value.
+    float* in = fft_->Input();
     for (int i = 0; i < kHistory; ++i) {
         const float value = history_[size_t((historyNext_ + i) % kHistory)] * window_[size_t(i)];
-        fftIn_[2 * i] = value;
-        fftIn_[2 * i + 1] = value;
+        in[2 * i] = value;
+        in[2 * i + 1] = value;
     }
-    fftwf_execute(static_cast<fftwf_plan>(plan_));
-    auto* bins = static_cast<fftwf_complex*>(fftOut_);
-    bins[0][0] = bins[1][0];
+    fft_->Run();
+    const Tessarin::SpectrumTransform::Bin* bins = fft_->Bins();
     for (int n = 0; n < kBinsUsed; ++n) {
-        const float re = bins[n][0] * tilt_[size_t(n)];
+        // The first bar takes the first bin's real part in place of the constant term's.
+        const float re = (n == 0 ? bins[1][0] : bins[n][0]) * tilt_[size_t(n)];
         const float im = bins[n][1] * tilt_[size_t(n)];
         const float m = std::sqrt(re * re + im * im);
         // log10(0) is −∞: a silent bin leaves its bar where it is.

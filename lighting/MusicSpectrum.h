@@ -1,17 +1,20 @@
 // MusicSpectrum.h — turns the sound just played into 256 spectrum bars between 0 and 1: a short
-// history of the samples, a window, a 512-point real FFT (FFTW), a tilt towards the high bins, a
-// logarithmic bar height, smoothing across bars, decay and a displayed copy that follows. One
-// analyser per thread; nothing is allocated after construction.
+// history of the samples, a window, a 512-point real FFT (FFTW, from the music module), a tilt
+// towards the high bins, a logarithmic bar height, smoothing across bars, decay and a displayed
+// copy that follows. One analyser per thread; nothing is allocated after the first transform.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <memory>
+
+#include "lighting/SpectrumTransform.h"
 
 class MusicSpectrum {
 public:
     static constexpr int kBars = 256;
     static constexpr int kHistory = 256;  // history values; each fills two FFT places
-    static constexpr int kFftSize = 512;
+    static constexpr int kFftSize = Tessarin::SpectrumTransform::kSize;
     static constexpr int kBinsUsed = 64;  // the lowest bins, four bars each
 
     enum class Window { None = 0, Hann = 1, Hamming = 2, Blackman = 3 };
@@ -72,7 +75,8 @@ private:
     int groupCount_ = 0;
     std::array<float, kBars> bars_{};
     std::array<float, kBars> displayed_{};
-    float* fftIn_ = nullptr;  // kFftSize reals (FFTW's alignment)
-    void* fftOut_ = nullptr;  // kFftSize / 2 + 1 complex bins
-    void* plan_ = nullptr;
+    // Made at the first transform, which loads the music module: a program that never plays
+    // music never maps FFTW. Null when the module is missing (the bars then only decay).
+    std::unique_ptr<Tessarin::SpectrumTransform> fft_;
+    bool fftTried_ = false;
 };

@@ -1,7 +1,7 @@
-// MacroFile.h — importing a macro file with every record checked before anything is stored: a
-// record must be a delay, a key press or a key release, name a key the keyboard has, and wait
-// 0 to 31000 ms; the others are skipped and counted, never stored. The header's play count and
-// delay settings are brought into their ranges. UI thread (the database is thread-safe).
+// MacroFile.h — importing a macro file with every record checked before anything is stored, by
+// the same check as the macros of a profile file (storage/MacroValidation.h): records that
+// cannot be played are skipped and counted, never stored; the header's play count and delay
+// settings are brought into their ranges. UI thread (the database is thread-safe).
 #pragma once
 
 #include "base/WideString.h"
@@ -15,9 +15,6 @@ struct MacroImportResult {
     int kept = 0;           // records stored
     int skipped = 0;        // records refused
 };
-
-/// True for a record that may be stored and played.
-bool IsStorableRecord(const MacroRecord& record);
 
 /// Adds the macro of the file at `path` (named after the file) with its storable records, header
 /// and records in one transaction.

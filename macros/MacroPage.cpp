@@ -4,6 +4,8 @@
 #include "app/Language.h"
 #include "app/PageHost.h"
 #include "app/TextNumbers.h"
+#include "base/FilePath.h"
+#include "base/SafeFile.h"
 #include "base/TextConvert.h"
 #include "base/WideFormat.h"
 #include "macros/MacroFile.h"
@@ -315,5 +317,7 @@ void MacroPage::OnExport(UINT code, UINT, LPARAM) {
     if (path.empty()) return;
     folder_ = FolderOf(path);
     if (!ExportMacro(DeviceDatabase::Instance(), editor_.MacroId(), path))
-        Message(text::kMacroFileNotWritten, text::kMacroExportCaption);
+        Message(IsSymbolicLink(ToFileSystemPath(path)) ? text::kExportIsLink
+                                                       : text::kMacroFileNotWritten,
+                text::kMacroExportCaption);
 }

@@ -8,25 +8,6 @@
 
 namespace macro {
 
-int ClampPlayCount(int typed) {
-    return std::clamp(typed, kMinPlayCount, kMaxPlayCount);
-}
-
-int ClampDelay(int delay) {
-    return std::clamp(delay, 0, kMaxDelay);
-}
-
-DelayMode DelayModeOf(int value) {
-    switch (value) {
-        case kNoDelays:
-            return kNoDelays;
-        case kFixedDelay:
-            return kFixedDelay;
-        default:
-            return kRecordDelays;
-    }
-}
-
 int FieldNumber(const WideString& text, int empty) {
     size_t at = 0;
     while (at < text.size() && text[at] == L' ') ++at;

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "base/FilePath.h"
+#include "base/SafeFile.h"
 #include "base/TextConvert.h"
 #include "markup/MarkupDocumentImpl.h"
 #include "markup/MarkupEncoding.h"
@@ -22,6 +23,7 @@ namespace {
 constexpr off_t kMaxFileBytes = 64 * 1024 * 1024;
 
 WideString SystemMessage(int error) {
+    if (error == ELOOP) return L"the file is a symbolic link; it was not followed";
     return FromUtf8(std::strerror(error));
 }
 
@@ -72,61 +74,18 @@ int ReadWholeFile(const std::string& path, std::string& bytes) {
     return error;
 }
 
-int WriteAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote < 0) return errno;
-        done += static_cast<size_t>(wrote);
-    }
-    return 0;
-}
-
-// Appends `bytes` to `path` (creating it); the mark goes first only into an empty file.
+// Appends `bytes` to `path` (creating it); the mark goes first only into an empty file. A link
+// at `path` is refused.
 int AppendToFile(const std::string& path, const std::string& mark, const std::string& bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return errno;
-    struct stat info {};
-    int error = ::fstat(fd, &info) == 0 ? 0 : errno;
-    if (error == 0 && info.st_size == 0) error = WriteAll(fd, mark);
-    if (error == 0) error = WriteAll(fd, bytes);
-    if (::close(fd) != 0 && error == 0) error = errno;
-    return error;
+    return AppendFileSafely(path, mark, bytes);
 }
 
 // Writes `bytes` to a new file beside `path` and renames it over `path` only when all of it is
 // written, so that a full disk or a failing device never leaves a cut-off file in place of a
-// good one. A symbolic link is followed and its target replaced.
+// good one. A symbolic link at `path` is refused, never followed: a link planted where a file
+// is saved cannot turn the save against another file. New files are the user's alone.
 int ReplaceFile(const std::string& path, const std::string& bytes) {
-    std::string target = path;
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-        if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-            target = resolved;
-            std::free(resolved);
-        }
-    }
-    const bool exists = ::stat(target.c_str(), &info) == 0;
-    if (exists && S_ISDIR(info.st_mode)) return EISDIR;
-
-    static std::atomic<unsigned> counter{0};
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {  // a stale file may hold a name
-        temporary = target + ".tmp" + std::to_string(::getpid()) + "-" +
-                    std::to_string(counter.fetch_add(1));
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return errno;
-    }
-    if (fd < 0) return EEXIST;
-    int error = WriteAll(fd, bytes);
-    if (error == 0 && exists)
-        ::fchmod(fd, info.st_mode & 07777);  // keep the old file's permissions
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
-    if (error != 0) ::unlink(temporary.c_str());
-    return error;
+    return ReplaceFileSafely(path, bytes);
 }
 
 // True when `bytes`, written without a mark, would be read back by LoadFile as marked or as

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "base/SafeFile.h"
 #include "base/TextConvert.h"
 #include "platform/Folders.h"
 
@@ -41,26 +42,6 @@ std::string EscapeStringValue(const std::string& value) {
         }
     }
     return escaped;
-}
-
-bool WriteWhole(const std::string& path, const std::string& text) {
-    const std::string temporary = path + ".new";
-    const int fd =
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) return false;
-    bool ok = true;
-    for (size_t done = 0; ok && done < text.size();) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += size_t(n);
-    }
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -102,5 +83,5 @@ bool SetAutostart(const WideString& softwareName, bool enabled, const std::strin
         "\n"
         "Terminal=false\n"
         "X-GNOME-Autostart-enabled=true\n";
-    return WriteWhole(path, entry);
+    return ReplaceFileSafely(path, entry) == 0;
 }

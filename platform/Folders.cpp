@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/FilePath.h"
+#include "base/SafeFile.h"
 #include "base/TextConvert.h"
 
 namespace {
@@ -72,11 +73,5 @@ bool CreateFolderPath(const WideString& path) {
     const std::string target = ToFileSystemPath(path);
     if (target.empty()) return false;
     if (IsDirectory(target)) return true;
-    // Every level from the first one below the root; failures are looked at only for the last.
-    for (size_t slash = target.find('/', 1); slash != std::string::npos;
-         slash = target.find('/', slash + 1)) {
-        mkdir(target.substr(0, slash).c_str(), 0755);
-    }
-    if (mkdir(target.c_str(), 0755) == 0) return true;
-    return errno == EEXIST && IsDirectory(target);
+    return MakeFolderPath(target);
 }

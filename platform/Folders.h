@@ -23,8 +23,9 @@ WideString GetDataFolder(const WideString& softwareName);
 /// "theme1\\"), ending in "/". Any thread.
 WideString GetSkinFolder(const WideString& theme = L"theme1\\");
 
-/// Creates every missing level of `path` (backslashes count as slashes). True when the last
-/// level is a directory afterwards. Any thread.
+/// Creates every missing level of `path` (backslashes count as slashes), each private to the
+/// user (0700, as the XDG base directories ask). True when the last level is a directory
+/// afterwards. Any thread.
 bool CreateFolderPath(const WideString& path);
 
 /// `$HOME`, or the password database's home folder when it is unset; never ends in "/". Any thread.

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <vector>
 
+#include "base/SafeFile.h"
 #include "base/TextConvert.h"
 #include "platform/Folders.h"
 
@@ -74,7 +75,8 @@ SettingsStore::OpenResult SettingsStore::Open() const {
     if (access(path_.c_str(), R_OK) == 0) return OpenResult::Existing;
     if (errno != ENOENT) return OpenResult::Failed;
     if (!EnsureParentFolder(path_)) return OpenResult::Failed;
-    const int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    // The user's alone; a link planted at its place is not followed.
+    const int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return OpenResult::Failed;
     close(fd);
     return OpenResult::Created;
@@ -141,22 +143,5 @@ bool SettingsStore::WriteString(const WideString& name, const WideString& text) 
     for (const std::string& line : lines) out << line << '\n';
     const std::string content = out.str();
 
-    const std::string temporary = path_ + ".new";
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t n = write(fd, content.data() + done, content.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    const bool complete = done == content.size() && fsync(fd) == 0;
-    if (close(fd) != 0 || !complete || rename(temporary.c_str(), path_.c_str()) != 0) {
-        unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    return ReplaceFileSafely(path_, content) == 0;
 }

@@ -22,7 +22,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr size_t kMaxLineLength = 512;
-constexpr int kConnectionIdleMs = 1000;  // a client that stops talking is dropped after this
+// A connection is served for this long at most, whatever its client sends meanwhile: one that
+// dribbles bytes cannot hold up the key actions and activations of others.
+constexpr int kConnectionDeadlineMs = 1000;
 constexpr int kMaxLinesPerConnection = 64;
 
 // The software name as one file-name component.
@@ -101,7 +103,7 @@ bool WriteAll(int fd, const std::string& text) {
 }  // namespace
 
 SingleInstance::SingleInstance(const WideString& softwareName, std::string runtimeFolder) {
-    if (runtimeFolder.empty()) runtimeFolder = DefaultRuntimeFolder();
+    if (runtimeFolder.empty()) runtimeFolder = DefaultRuntimeFolder(&failure_);
     if (runtimeFolder.empty()) return;
     while (runtimeFolder.size() > 1 && runtimeFolder.back() == '/') runtimeFolder.pop_back();
     const std::string base = runtimeFolder + "/" + FileNameOf(softwareName);
@@ -118,24 +120,55 @@ SingleInstance::~SingleInstance() {
     if (lockFd_ >= 0) close(lockFd_);  // releases the lock; the file stays for the next instance
 }
 
-std::string SingleInstance::DefaultRuntimeFolder() {
+std::string SingleInstance::DefaultRuntimeFolder(std::string* why) {
     if (const char* value = std::getenv("XDG_RUNTIME_DIR"); value && value[0] == '/') return value;
-    const std::string folder = "/tmp/tessarin-" + std::to_string(getuid());
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
-    struct stat info {};
-    // Somebody else may have made the folder first to catch our socket: accept only our own,
-    // private, real directory.
-    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
-        (info.st_mode & 077) != 0) {
-        return {};
+    auto fail = [why](const std::string& reason) {
+        if (why) *why = reason;
+        return std::string();
+    };
+    std::string base;
+    if (const char* value = std::getenv("XDG_CACHE_HOME"); value && value[0] == '/') {
+        base = value;
+    } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
+        base = std::string(home) + "/.cache";
+    } else {
+        return fail("XDG_RUNTIME_DIR and HOME are both unset");
     }
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) != 0 || !host[0]) std::strcpy(host, "localhost");
+    for (char* c = host; *c; ++c)
+        if (*c == '/') *c = '_';
+    // A home folder shared by several machines gets one lock per machine.
+    const std::string folder = base + "/tessarin-runtime-" + host;
+    if (mkdir(base.c_str(), 0700) != 0 && errno != EEXIST)
+        return fail("cannot make " + base + ": " + std::strerror(errno));
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return fail("cannot make " + folder + ": " + std::strerror(errno));
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || fstat(fd, &info) != 0 || info.st_uid != getuid()) {
+        if (fd >= 0) close(fd);
+        return fail(folder + " is not a folder of this user");
+    }
+    // Ours but open to others (made by hand): made private.
+    if ((info.st_mode & 077) != 0 && fchmod(fd, 0700) != 0) {
+        close(fd);
+        return fail(folder + " is open to other users and cannot be made private");
+    }
+    close(fd);
     return folder;
 }
 
 SingleInstance::Role SingleInstance::Acquire(std::chrono::milliseconds answerTimeout) {
-    if (lockPath_.empty()) return Role::Failed;
+    if (lockPath_.empty()) {
+        if (failure_.empty()) failure_ = "no runtime folder";
+        return Role::Failed;
+    }
     lockFd_ = open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (lockFd_ < 0) return Role::Failed;
+    if (lockFd_ < 0) {
+        failure_ = "cannot open " + lockPath_ + ": " + std::strerror(errno);
+        return Role::Failed;
+    }
     if (flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
         const bool held = errno == EWOULDBLOCK;
         close(lockFd_);
@@ -224,12 +257,16 @@ void SingleInstance::ListenLoop() {
 }
 
 void SingleInstance::ServeConnection(int connection) {
+    const Clock::time_point deadline =
+        Clock::now() + std::chrono::milliseconds(kConnectionDeadlineMs);
     std::string pending;
     int served = 0;
     char buffer[256];
     while (!stopping_ && served < kMaxLinesPerConnection) {
         pollfd fds[2] = {{connection, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-        const int ready = poll(fds, 2, kConnectionIdleMs);
+        const int left = MillisecondsLeft(deadline);
+        if (left == 0) return;
+        const int ready = poll(fds, 2, left);
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0 || fds[1].revents != 0) return;
         const ssize_t n = recv(connection, buffer, sizeof buffer, 0);
@@ -272,8 +309,7 @@ bool SingleInstance::HandleLine(const std::string& line) {
             std::lock_guard lock(handlersMutex_);
             handler = message_;
         }
-        if (handler) handler(static_cast<uint32_t>(message), wParam, lParam);
-        return static_cast<bool>(handler);
+        return handler && handler(static_cast<uint32_t>(message), wParam, lParam);
     }
     VerbHandler handler;
     std::string arguments;

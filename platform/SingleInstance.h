@@ -5,7 +5,8 @@
 //   activate                               show the main window
 //   message <msg> <wParam> <lParam>        post a window message (decimal numbers)
 //   <registered verb> [arguments]          any verb the program adds (e.g. "virtual plug")
-// The first instance answers "ok" to a request it handed on and "error" to one it ignored.
+// The first instance answers "ok" to a request it handed on and "error" to one it ignored. Only
+// the user's own processes are served, one connection at a time, each for at most a second.
 #pragma once
 
 #include <atomic>
@@ -24,11 +25,12 @@ public:
     enum class Role {
         First,   // this process holds the lock; requests are served once `StartListening` runs
         Second,  // another process holds it; it was asked to activate (answered or not)
-        Failed,  // no lock could be taken (runtime folder unusable); run unguarded
+        Failed,  // no lock could be taken (runtime folder unusable): failureReason() says why
     };
 
     using ActivateHandler = std::function<void()>;
-    using MessageHandler = std::function<void(uint32_t message, uint64_t wParam, int64_t lParam)>;
+    /// True when the message was handed on; false for one the program does not take.
+    using MessageHandler = std::function<bool(uint32_t message, uint64_t wParam, int64_t lParam)>;
     using VerbHandler = std::function<void(const std::string& arguments)>;
 
     /// An instance guard for `softwareName` in `runtimeFolder` (the default when empty).
@@ -38,9 +40,11 @@ public:
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
-    /// `$XDG_RUNTIME_DIR`, else a private folder `/tmp/tessarin-<uid>` (created 0700; refused when
-    /// it is a link, belongs to another user or is open to others). Empty when none is usable.
-    static std::string DefaultRuntimeFolder();
+    /// `$XDG_RUNTIME_DIR`, else a private folder in the user's own cache folder
+    /// (`$XDG_CACHE_HOME`, default `~/.cache`) named `tessarin-runtime-<host>` (created 0700; a
+    /// link, another user's folder or one open to others is refused). Not in /tmp, where another
+    /// user could make the folder first. Empty when none is usable; `why` then says why.
+    static std::string DefaultRuntimeFolder(std::string* why = nullptr);
 
     /// Takes the lock, or — when another process holds it — sends it "activate" and waits at most
     /// `answerTimeout` for its answer. A stale socket or lock file of a killed process is taken
@@ -69,6 +73,8 @@ public:
     bool HandleLine(const std::string& line);
 
     const std::string& lockPath() const { return lockPath_; }
+    /// Why Acquire failed, for a message to the user.
+    const std::string& failureReason() const { return failure_; }
     const std::string& socketPath() const { return socketPath_; }
 
 private:
@@ -77,6 +83,7 @@ private:
 
     std::string lockPath_;
     std::string socketPath_;
+    std::string failure_;
     int lockFd_ = -1;
     int listenFd_ = -1;
     int wakeFd_ = -1;  // eventfd that ends the listener's poll

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/SafeFile.h"
 #include "storage/DatabaseFileName.h"
 #include "storage/DatabaseSchema.h"
 #include "storage/SQLiteAutoTransaction.h"
@@ -34,7 +35,7 @@ bool DeviceDatabase::OpenForDevice(const WideString& dataFolder, const WideStrin
     const bool samePath = path == path_;
     path_ = path;
     std::error_code error;
-    fs::create_directories(fs::path(path_).parent_path(), error);
+    MakeFolderPath(fs::path(path_).parent_path().string());  // private to the user
 
     bool result;
     const bool exists = fs::exists(path_, error);

@@ -2,6 +2,8 @@
 #include "storage/ProfileApplications.h"
 
 #include <cwctype>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "storage/DeviceDatabase.h"
 
@@ -17,22 +19,33 @@ WideString Trim(const WideString& text) {
     return text.substr(first, last - first);
 }
 
-bool Contains(const std::vector<WideString>& ids, const WideString& id) {
-    for (const WideString& known : ids)
-        if (SameApplication(known, id)) return true;
-    return false;
+/// The id as SameApplication compares it: every letter in lower case. Lists are kept as sets of
+/// these, so that a long list costs a hash per id, not a comparison with every other id.
+WideString Folded(const WideString& id) {
+    WideString folded = id;
+    for (wchar_t& c : folded) c = wchar_t(std::towlower(c));
+    return folded;
+}
+
+using FoldedSet = std::unordered_set<WideString>;
+
+FoldedSet FoldedIds(const std::vector<WideString>& ids) {
+    FoldedSet set;
+    for (const WideString& id : ids) set.insert(Folded(id));
+    return set;
 }
 
 }  // namespace
 
 std::vector<WideString> Parse(const WideString& stored) {
     std::vector<WideString> ids;
+    FoldedSet seen;
     size_t start = 0;
     while (start <= stored.size()) {
         size_t end = stored.find(kSeparator, start);
         if (end == WideString::npos) end = stored.size();
         const WideString id = Clean(stored.substr(start, end - start));
-        if (!id.empty() && !Contains(ids, id)) ids.push_back(id);
+        if (!id.empty() && seen.insert(Folded(id)).second) ids.push_back(id);
         start = end + 1;
     }
     return ids;
@@ -84,14 +97,16 @@ std::vector<WideString> ProfileApplications::Of(int profile) {
 }
 
 bool ProfileApplications::Set(int profile, const std::vector<WideString>& ids, WideString* bad) {
+    if (ids.size() > kMaxApplications) return false;
     std::vector<WideString> cleaned;
+    FoldedSet taken;
     for (const WideString& id : ids) {
         const WideString clean = Clean(id);
         if (clean.empty()) {
             if (bad) *bad = id;
             return false;
         }
-        if (!Contains(cleaned, clean)) cleaned.push_back(clean);
+        if (taken.insert(Folded(clean)).second) cleaned.push_back(clean);
     }
     return database_.RunInTransaction([&] {
         std::vector<ProfileApplicationList> lists = All();
@@ -105,7 +120,7 @@ bool ProfileApplications::Set(int profile, const std::vector<WideString>& ids, W
             }
             std::vector<WideString> kept;
             for (const WideString& id : list.applications)
-                if (!Contains(cleaned, id)) kept.push_back(id);
+                if (!taken.count(Folded(id))) kept.push_back(id);
             if (kept.size() != list.applications.size() &&
                 !database_.SetProfileApplications(list.profile, Format(kept)))
                 return false;
@@ -122,7 +137,7 @@ bool ProfileApplications::Bind(int profile, const WideString& id) {
 
 bool ProfileApplications::Unbind(const WideString& id) {
     for (ProfileApplicationList& list : All()) {
-        if (!Contains(list.applications, id)) continue;
+        if (!FoldedIds(list.applications).count(Folded(id))) continue;
         std::vector<WideString> kept;
         for (const WideString& known : list.applications)
             if (!SameApplication(known, id)) kept.push_back(known);
@@ -132,11 +147,14 @@ bool ProfileApplications::Unbind(const WideString& id) {
 }
 
 int ProfileApplications::ProfileFor(const std::vector<WideString>& ids) {
-    const std::vector<ProfileApplicationList> lists = All();
+    // One pass over the stored lists into a set, then one look-up per id: a focus change costs
+    // the same whether the profiles list ten applications or twenty thousand.
+    std::unordered_map<WideString, int> owner;
+    for (const ProfileApplicationList& list : All())
+        for (const WideString& id : list.applications) owner.emplace(Folded(id), list.profile);
     for (const WideString& id : ids) {
-        for (const ProfileApplicationList& list : lists) {
-            if (Contains(list.applications, id)) return list.profile;
-        }
+        const auto found = owner.find(Folded(id));
+        if (found != owner.end()) return found->second;
     }
     return 0;
 }

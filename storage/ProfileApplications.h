@@ -23,6 +23,8 @@ namespace profile_apps {
 
 /// The longest id kept, in characters.
 inline constexpr size_t kMaxIdLength = 255;
+/// The most applications one profile is used for (a bus call offering more is refused whole).
+inline constexpr size_t kMaxApplications = 64;
 
 /// The ids of a stored `app` text: split at ';', trimmed, empty and repeated ids dropped.
 std::vector<WideString> Parse(const WideString& stored);
@@ -46,7 +48,8 @@ public:
     std::vector<WideString> Of(int profile);
     /// Gives `profile` exactly `ids` (cleaned; invalid ones refused before anything is written),
     /// taking each from any other profile, in one transaction. False when a profile is unknown,
-    /// an id is invalid (`bad` names it) or the write failed; nothing changes then.
+    /// there are more than kMaxApplications ids, an id is invalid (`bad` names it) or the write
+    /// failed; nothing changes then.
     bool Set(int profile, const std::vector<WideString>& ids, WideString* bad = nullptr);
     /// Adds one application to `profile` (taking it from any other profile).
     bool Bind(int profile, const WideString& id);

@@ -9,6 +9,7 @@
 #include "storage/ExchangeDocument.h"
 #include "storage/ExchangeFileName.h"
 #include "storage/KeyFunctionTypes.h"
+#include "storage/MacroValidation.h"
 
 namespace {
 
@@ -181,21 +182,25 @@ ProfileImportResult ImportProfileContent(DeviceDatabase& database, int profile,
 
     std::vector<int> created;
     int skipped = 0;
+    int skippedRecords = 0;
     result.imported = database.RunInTransaction([&] {
         std::vector<MacroData> existing;
         database.LoadMacros(existing);
         std::map<int, int> newIds;
         created.clear();
         skipped = 0;
+        skippedRecords = 0;
         for (const ProfileFileMacro& macro : file.macros) {
             bool present = false;
             for (const MacroData& have : existing) {
                 if (have.macro_id == macro.oldId && have.name == macro.header.name) present = true;
             }
             if (present) continue;
+            // The same check as a macro file's: a profile file is no back door around it.
             MacroData header = macro.header;
-            header.link_count = 0;
-            const int id = database.InsertMacroWithRecords(header, macro.records);
+            std::vector<MacroRecord> records = macro.records;
+            skippedRecords += macro::CheckImportedMacro(header, records).skippedRecords;
+            const int id = database.InsertMacroWithRecords(header, records);
             if (id <= 0) return false;
             newIds[macro.oldId] = id;
             created.push_back(id);
@@ -248,6 +253,7 @@ ProfileImportResult ImportProfileContent(DeviceDatabase& database, int profile,
         result.name = name;
         result.newMacroIds = created;
         result.skippedKeys = skipped;
+        result.skippedRecords = skippedRecords;
     }
     return result;
 }

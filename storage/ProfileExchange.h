@@ -42,6 +42,7 @@ struct ProfileImportResult {
     WideString name;               ///< the profile's name after the import
     std::vector<int> newMacroIds;  ///< macros created, in file order
     int skippedKeys = 0;           ///< rows of the file that could not be used (not stored)
+    int skippedRecords = 0;        ///< macro records that cannot be played (not stored)
 };
 
 /// Tells whether a key code is on the loaded keyboard's layout; empty: every code is.

@@ -3,6 +3,9 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
+
+#include "base/SafeFile.h"
 #include "storage/SQLiteStatement.h"
 
 SQLiteDB::~SQLiteDB() {
@@ -23,6 +26,15 @@ bool SQLiteDB::Open(const std::string& path, const std::string& /*key*/, int fla
         }
     }
     if (path.empty()) return false;
+    // The database and its journals are opened and made by name: a link planted at any of those
+    // names would lead the writes to another file.
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        if (IsSymbolicLink(path + suffix)) {
+            std::fprintf(stderr, "Tessarin: %s%s is a symbolic link; the database is not opened\n",
+                         path.c_str(), suffix);
+            return false;
+        }
+    }
     sqlite3* opened = nullptr;
     if (sqlite3_open_v2(path.c_str(), &opened, flags, nullptr) != SQLITE_OK) {
         // SQLite hands out a handle even when opening fails; it must still be closed.
@@ -30,6 +42,8 @@ bool SQLiteDB::Open(const std::string& path, const std::string& /*key*/, int fla
         return false;
     }
     handle_ = opened;
+    // The user's alone, before the journals are made: they take the database's permissions.
+    MakePrivate(path);
     // The write-ahead journal keeps the file consistent through crashes and power loss, and
     // NORMAL synchronisation in that mode costs one sync per checkpoint, not one per commit.
     // A file that is no database, or a read-only one, refuses these; that is looked at later.

@@ -8,6 +8,8 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config clang
   # toolkit: windows, painting, text, images, fonts
   libsdl2-dev libcairo2-dev libpango1.0-dev libgdk-pixbuf-2.0-dev libfontconfig-dev
+  # the skin painter writes its pictures with libpng (unfiltered rows decode quickly)
+  libpng-dev
   # storage, device link, platform services
   libsqlite3-dev libhidapi-dev libudev-dev libpulse-dev libfftw3-dev
   libcurl4-openssl-dev libzip-dev zlib1g-dev libx11-dev libxext-dev libxtst-dev libglib2.0-dev

@@ -116,6 +116,7 @@ void MControl::Draw(cairo_t* canvas, const CRect& clip) {
 }
 
 bool MControl::NeedsRender() const {
+    if (!KeepsImage()) return false;  // rendered on every paint anyway
     if (!m_valid || !m_image) return true;
     int slice = std::clamp(GetCurrentSlice(), 0, std::max(0, m_imageSlices - 1));
     return !(m_renderedSlices & (1u << (slice & 31)));
@@ -164,6 +165,18 @@ void MControl::RebuildImage(cairo_t* canvas) {
 void MControl::DrawControl(cairo_t* canvas, const CRect& clip) {
     CRect paint = GetPaintRect();
     int slice = std::clamp(GetCurrentSlice(), 0, std::clamp(GetSliceCount(), 1, 32) - 1);
+    if (!KeepsImage()) {
+        // What lies below was drawn into the window just before, as a cached image would hold it.
+        CRect area = CRect::Intersection(clip, paint);
+        if (area.IsRectEmpty()) return;
+        cairo_save(canvas);
+        cairo_rectangle(canvas, area.left, area.top, area.Width(), area.Height());
+        cairo_clip(canvas);
+        cairo_translate(canvas, paint.left, paint.top);
+        Render(canvas, slice);
+        cairo_restore(canvas);
+        return;
+    }
     if (NeedsRender()) RenderSlice(canvas, slice);
     CRect area = CRect::Intersection(clip, paint);
     if (area.IsRectEmpty()) return;

@@ -97,6 +97,11 @@ public:
     virtual CPoint GetScrollOffset() const { return {}; }
 
     // --- image cache for Render ---
+    /// Whether the control keeps its look in an image of its own (each state rendered once, then
+    /// copied on every paint). A control that draws about as quickly as such an image is copied
+    /// (a picture, a fill, an empty panel) answers false: it renders straight into the window on
+    /// every paint and keeps no image as large as itself.
+    virtual bool KeepsImage() const { return true; }
     /// Number of state images rendered side by side (four-state buttons 4, check boxes 8).
     virtual int GetSliceCount() const { return 1; }
     /// Which slice shows now.

@@ -11,6 +11,7 @@
 
 #include "base/FilePath.h"
 #include "base/TextConvert.h"
+#include "vornui/DecodedImages.h"
 #include "vornui/Fonts.h"
 #include "vornui/Manager.h"
 #include "vornui/native/PixelScale.h"
@@ -182,15 +183,17 @@ void MRender::SetSourceArgb(cairo_t* cr, Color argb) {
 }
 
 cairo_surface_t* MRender::LoadImageFromFile(const std::string& path) {
-    cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
-    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) return surface;
-    cairo_surface_destroy(surface);
-    // Not a PNG: let gdk-pixbuf try (GIF, JPEG, BMP …).
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(path.c_str(), nullptr);
-    if (!pixbuf) return nullptr;
-    surface = SurfaceFromPixbuf(pixbuf);
-    g_object_unref(pixbuf);
-    return surface;
+    return DecodedImages::Get(path, [](const std::string& file) -> cairo_surface_t* {
+        cairo_surface_t* surface = cairo_image_surface_create_from_png(file.c_str());
+        if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) return surface;
+        cairo_surface_destroy(surface);
+        // Not a PNG: let gdk-pixbuf try (GIF, JPEG, BMP …).
+        GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(file.c_str(), nullptr);
+        if (!pixbuf) return nullptr;
+        surface = SurfaceFromPixbuf(pixbuf);
+        g_object_unref(pixbuf);
+        return surface;
+    });
 }
 
 cairo_surface_t* MRender::LoadImageFromFile(const WideString& path) {

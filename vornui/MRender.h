@@ -49,7 +49,9 @@ public:
     static cairo_surface_t* CreateScaledImage(int w, int h);
     /// `image` is a scaled image of `w` × `h` toolkit pixels at the current scale.
     static bool IsScaledImageOf(cairo_surface_t* image, int w, int h);
-    /// A PNG file as an ARGB32 surface (caller destroys), or null.
+    /// A PNG file (or another format gdk-pixbuf reads) as an ARGB32 surface, or null. The
+    /// surface is shared with everyone else who loaded the same file (DecodedImages): the caller
+    /// destroys its reference and never draws on it.
     static cairo_surface_t* LoadImageFromFile(const std::string& path);
     static cairo_surface_t* LoadImageFromFile(const WideString& path);
     /// Every frame of a GIF (or any image gdk-pixbuf reads) with its delay in ms; empty on failure.

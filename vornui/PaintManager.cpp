@@ -12,6 +12,7 @@
 #include "vornui/ThreadCheck.h"
 #include "vornui/native/MessageLoop.h"
 #include "vornui/native/NativeWindow.h"
+#include "vornui/native/PixelScale.h"
 
 namespace VornUI {
 namespace {
@@ -266,9 +267,7 @@ void PaintManager::OnPaint() {
     CRect region = m_hwnd->TakeDirty();
     if (m_hwnd->IsMinimized()) return;
     CSize size = m_hwnd->ClientSize();
-    if (!MRender::IsScaledImageOf(m_canvas, size.cx, size.cy)) {
-        if (m_canvas) cairo_surface_destroy(m_canvas);
-        m_canvas = MRender::CreateScaledImage(size.cx, size.cy);
+    if (!PrepareCanvas(size)) {
         region = CRect(0, 0, size.cx, size.cy);
         m_tree.MarkAllStale();
     }
@@ -292,9 +291,37 @@ void PaintManager::OnPaint() {
     m_band.Draw(cr);
     cairo_destroy(cr);
     cairo_surface_flush(m_canvas);
-    m_hwnd->Present(cairo_image_surface_get_data(m_canvas),
-                    cairo_image_surface_get_stride(m_canvas), region);
+    if (m_canvasFramebuffer)
+        m_hwnd->PresentFramebuffer(region);
+    else
+        m_hwnd->Present(cairo_image_surface_get_data(m_canvas),
+                        cairo_image_surface_get_stride(m_canvas), region);
     ++m_paintCount;
+}
+
+bool PaintManager::PrepareCanvas(CSize size) {
+    // Painting straight into the window's framebuffer spares an image of the whole window and
+    // a copy of every painted rectangle; a translucent window needs the alpha of an image.
+    std::optional<native::NativeWindow::Framebuffer> framebuffer;
+    if (!m_layered) framebuffer = m_hwnd->BorrowFramebuffer();
+    if (framebuffer) {
+        if (m_canvas && m_canvasFramebuffer == framebuffer->identity &&
+            MRender::IsScaledImageOf(m_canvas, size.cx, size.cy))
+            return true;
+        if (m_canvas) cairo_surface_destroy(m_canvas);
+        m_canvas = cairo_image_surface_create_for_data(framebuffer->pixels, CAIRO_FORMAT_RGB24,
+                                                       framebuffer->width, framebuffer->height,
+                                                       framebuffer->stride);
+        const int scale = native::PixelScale();
+        cairo_surface_set_device_scale(m_canvas, scale, scale);
+        m_canvasFramebuffer = framebuffer->identity;
+        return false;
+    }
+    if (!m_canvasFramebuffer && MRender::IsScaledImageOf(m_canvas, size.cx, size.cy)) return true;
+    if (m_canvas) cairo_surface_destroy(m_canvas);
+    m_canvas = MRender::CreateScaledImage(size.cx, size.cy);
+    m_canvasFramebuffer = nullptr;
+    return false;
 }
 
 // --- messages --------------------------------------------------------------------------------
@@ -385,6 +412,7 @@ void PaintManager::DestroyData() {
     m_backImage = nullptr;
     if (m_canvas) cairo_surface_destroy(m_canvas);
     m_canvas = nullptr;
+    m_canvasFramebuffer = nullptr;
     m_input.Reset();
     m_initialized = false;
     m_hwnd = nullptr;

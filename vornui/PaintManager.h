@@ -188,7 +188,9 @@ public:
     Color GetDefaultEnabledColor() const { return m_disabledText; }
     void SetDefaultEnabledColor(Color c) { m_disabledText = c; }
 
-    /// The window image (ARGB32, client size); null before the first paint.
+    /// The window image (client size in device pixels; null before the first paint): the
+    /// window's own framebuffer (RGB24) where its layout allows, else an ARGB32 image copied to
+    /// it after each paint (translucent windows always).
     cairo_surface_t* GetCanvas() const { return m_canvas; }
     /// Paints the dirty region at once (what WM_PAINT does).
     void OnPaint();
@@ -205,6 +207,9 @@ private:
     void FollowWindowState();
     void DrawBackground(cairo_t* cr);
     bool ExpandForStale(CRect& region);
+    /// Makes m_canvas fit the window of client `size`. False when it is new (or its pixels
+    /// are), so that everything must be painted.
+    bool PrepareCanvas(CSize size);
 
     MWindow* m_owner = nullptr;
     MObject* m_root = nullptr;
@@ -237,6 +242,7 @@ private:
     Color m_disabledText = 0xFF808080;
 
     cairo_surface_t* m_canvas = nullptr;
+    const void* m_canvasFramebuffer = nullptr;  // the framebuffer m_canvas paints into, if any
     int m_paintCount = 0;
 };
 

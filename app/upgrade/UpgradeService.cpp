@@ -85,6 +85,20 @@ WideString UpgradeService::OfferedVersion(UpgradeKind kind) const {
     return offered ? offered->version : WideString();
 }
 
+void UpgradeService::AgreeTo(UpgradeKind kind, const WideString& version) {
+    std::lock_guard guard(lock_);
+    auto& offered = offered_[Index(kind)];
+    if (version.empty()) {
+        offered.reset();
+        return;
+    }
+    // Install compares no more than the version: the archive must match the manifest it reads.
+    UpdateManifest agreed;
+    agreed.kind = kind;
+    agreed.version = version;
+    offered = agreed;
+}
+
 WideString UpgradeService::ArchiveName(UpgradeKind kind, const WideString& version) {
     return Prefix(kind) + version + L".zip";
 }

@@ -88,6 +88,9 @@ public:
 
     /// The newer version the last check of `kind` found (empty when none). Any thread.
     WideString OfferedVersion(UpgradeKind kind) const;
+    /// Takes `version` as the one the user agreed to for `kind`, as if the last check had found
+    /// it (the upgrade helper, which checked in an earlier run). Any thread.
+    void AgreeTo(UpgradeKind kind, const WideString& version);
 
     /// Time-outs and limits of the downloads (tests shorten them). Before the service runs.
     void SetWebOptions(const WebOptions& options);

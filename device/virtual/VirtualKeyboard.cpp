@@ -1,11 +1,17 @@
 // VirtualKeyboard.cpp — interfaces, connections, recording, plug and unplug.
 #include "device/virtual/VirtualKeyboard.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
 
+#include "base/SafeFile.h"
+#include "base/TextConvert.h"
+
 #include "device/virtual/VirtualKeyboardJson.h"
+#include "platform/Folders.h"
 #include "platform/HidInterfaceName.h"
 
 namespace Tessarin {
@@ -55,17 +61,10 @@ struct VirtualKeyboard::Core {
 
     bool WriteStateLocked() const {
         if (options.folder.empty()) return false;
-        const std::filesystem::path folder(options.folder);
-        const std::filesystem::path target = folder / "state.json";
-        const std::filesystem::path temporary = folder / "state.json.tmp";
-        FILE* file = std::fopen(temporary.c_str(), "w");
-        if (!file) return false;
+        // Replaced whole, never through a link planted in the folder.
+        const std::string target = (std::filesystem::path(options.folder) / "state.json").string();
         const std::string text = StateToJson(decoder.State(), options, plugged);
-        const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-        const bool closed = std::fclose(file) == 0;
-        std::error_code error;
-        if (written && closed) std::filesystem::rename(temporary, target, error);
-        return written && closed && !error;
+        return ReplaceFileSafely(target, text, 0600, Durability::Quick) == 0;
     }
 
     int Receive(int number, int connectionGeneration, const uint8_t* data, size_t length,
@@ -149,10 +148,11 @@ VirtualKeyboard::VirtualKeyboard(const VirtualKeyboardOptions& options)
     core_->clock = options.clock ? options.clock : &SteadyDeviceClock::Shared();
     core_->plugged = options.plugged;
     if (!options.folder.empty()) {
-        std::error_code error;
-        std::filesystem::create_directories(options.folder, error);
-        core_->log =
-            std::fopen((std::filesystem::path(options.folder) / "reports.log").c_str(), "a");
+        CreateFolderPath(FromUtf8(options.folder));  // private to the user when made here
+        const int fd = OpenForAppendSafely(
+            (std::filesystem::path(options.folder) / "reports.log").string(), 0600);
+        core_->log = fd >= 0 ? ::fdopen(fd, "a") : nullptr;
+        if (fd >= 0 && !core_->log) ::close(fd);
         std::lock_guard guard(core_->lock);
         core_->WriteStateLocked();
     }

@@ -2,7 +2,10 @@
 // the key action's code.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "app/CommandLine.h"
+#include "app/InstanceRequests.h"
 
 namespace {
 
@@ -76,3 +79,17 @@ TEST(CommandLineTest, KeyActionTakesOneKeyCode) {
 }
 
 }  // namespace
+
+// The request socket passes on the window messages the program documents, and nothing else.
+TEST(InstanceRequests, OnlyTheDocumentedMessagesReachTheWindow) {
+    // Every row: message, wParam, lParam, passed on?
+    const std::tuple<uint32_t, uint64_t, int64_t, bool> kCases[] = {
+        {1691, 0, 610, true},  {1691, 0, 0, false},  {1691, 1, 610, false}, {2022, 0, 0, true},
+        {2022, 0, 1, false},   {1092, 0, 4, true},   {1092, 0, 255, true},  {1092, 0, 0, false},
+        {1092, 0, 256, false}, {1092, 0, -4, false}, {16, 0, 0, false},     {2, 0, 0, false},
+        {1825, 0, 0, false},   {1690, 0, 0, false},  {0, 0, 0, false},
+    };
+    for (const auto& [message, wParam, lParam, passed] : kCases)
+        EXPECT_EQ(IsDocumentedRequest(message, wParam, lParam), passed)
+            << message << " " << wParam << " " << lParam;
+}

@@ -5,11 +5,15 @@
 // per-application switching through the bus.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "app/ProfileFollower.h"
+#include "app/ScriptCallLimits.h"
 #include "app/ScriptService.h"
 #include "base/TextConvert.h"
 #include "platform/BusClient.h"
@@ -61,7 +65,11 @@ public:
     }
     void EndLiveFrames() override { ++endedFrames; }
     // The test thread waits in its call meanwhile, so the bus thread may stand in for the UI.
-    void Post(std::function<void()> task) override { task(); }
+    void Post(std::function<void()> task) override {
+        ++posted;
+        task();
+    }
+    std::atomic<int> posted{0};  // calls that reached the UI thread
 
 private:
     static ProfileTexts Texts() {
@@ -202,8 +210,8 @@ TEST_F(ScriptServiceTest, ChangesReachThePagesActions) {
         {"SetKeyColours",
          {Colours({{"esc", 0xFF0000}, {"0xE5", 0x0000FF}, {"Letter A", 0x00FF00}})},
          "keys 29=0000FF E5=FF0000 04=00FF00"},
-        {"ExportProfile", {BusValue::Int(0), BusValue::String("/tmp/p.xml")}, "export 1"},
-        {"ImportProfile", {BusValue::String("/tmp/p.xml")}, "import"},
+        {"ExportProfile", {BusValue::Int(0), BusValue::String(folder_ / "p.xml")}, "export 1"},
+        {"ImportProfile", {BusValue::String(folder_ / "p.xml")}, "import"},
     };
     for (const auto& [method, arguments, action] : kCases) {
         host_.actions.done.clear();
@@ -213,6 +221,93 @@ TEST_F(ScriptServiceTest, ChangesReachThePagesActions) {
     }
     EXPECT_EQ(
         Call("SetActiveProfileByName", {BusValue::String("Profile 2")}).values.at(0).Integer(), 2);
+}
+
+// Oversized arguments are refused on the bus thread: they never reach the window, nothing is
+// stored, and the answer does not wait for the UI.
+TEST_F(ScriptServiceTest, ArgumentsOverTheirCapsAreRefusedBeforeAnyWork) {
+    std::vector<std::string> manyApps;
+    for (int i = 0; i < 40000; ++i) manyApps.push_back("app" + std::to_string(i));
+    std::vector<std::pair<std::string, uint32_t>> hugeFrame;
+    for (int i = 0; i < 100000; ++i) hugeFrame.emplace_back("0x" + std::to_string(i % 256), 1u);
+    const std::string longText(5000, 'x');
+    const std::string longId(300, 'x');
+    // Every row: method, arguments.
+    const std::pair<std::string, std::vector<BusValue>> kCases[] = {
+        {"SetProfileApplications", {BusValue::Int(1), BusValue::Strings(manyApps)}},
+        {"SetProfileApplications",
+         {BusValue::Int(1), BusValue::Strings(std::vector<std::string>(65, "steam"))}},
+        {"SetProfileApplications", {BusValue::Int(1), BusValue::Strings({longId})}},
+        {"FocusChanged", {BusValue::String(longId)}},
+        {"PushFrame", {Colours(hugeFrame)}},
+        {"SetKeyColours", {Colours(hugeFrame)}},
+        {"SetActiveProfileByName", {BusValue::String(longText)}},
+        {"ImportProfile", {BusValue::String("/" + longText)}},
+    };
+    for (const auto& [method, arguments] : kCases) {
+        host_.posted = 0;
+        const BusClient::Result result = Call(method, arguments);
+        EXPECT_EQ(result.errorName, "org.tessarin.Tessarin.Error.InvalidArgument") << method;
+        EXPECT_EQ(host_.posted, 0) << method << ": refused before the UI thread";
+    }
+    EXPECT_TRUE(host_.frames.empty());
+    EXPECT_TRUE(host_.actions.done.empty());
+    ProfileApplications stored(DeviceDatabase::Instance());
+    EXPECT_TRUE(stored.Of(1).empty()) << "nothing stored";
+
+    // A map within the bus's cap but longer than this keyboard's keys: refused on the UI thread
+    // before any key is looked up.
+    EXPECT_EQ(
+        Call("PushFrame", {Colours(std::vector<std::pair<std::string, uint32_t>>(5, {"esc", 1u}))})
+            .errorName,
+        "org.tessarin.Tessarin.Error.InvalidArgument");
+    EXPECT_TRUE(host_.frames.empty());
+}
+
+TEST(CallsInFlightTest, EachClientMayHaveSoManyCallsWaiting) {
+    struct Reply : BusReply {
+        explicit Reply(std::string sender) : sender_(std::move(sender)) {}
+        void Return(std::vector<BusValue>) override {}
+        void Fail(const std::string&, const std::string&) override {}
+        const std::string& Sender() const override { return sender_; }
+        std::string sender_;
+    };
+    script::CallsInFlight inFlight;
+    std::vector<std::shared_ptr<BusReply>> waiting;
+    for (int i = 0; i < script::kMaxCallsInFlight; ++i)
+        waiting.push_back(inFlight.Admit(std::make_shared<Reply>(":1.5")));
+    EXPECT_EQ(inFlight.Admit(std::make_shared<Reply>(":1.5")), nullptr) << "one too many";
+    EXPECT_NE(inFlight.Admit(std::make_shared<Reply>(":1.6")), nullptr) << "others are served";
+    waiting[0]->Return({});
+    waiting[0]->Fail("x", "answered twice counts once");
+    waiting.pop_back();  // dropped unanswered
+    EXPECT_EQ(inFlight.Waiting(":1.5"), script::kMaxCallsInFlight - 2);
+    EXPECT_NE(inFlight.Admit(std::make_shared<Reply>(":1.5")), nullptr);
+}
+
+TEST_F(ScriptServiceTest, AnExportReplacesNothingButAnEarlierExport) {
+    const std::string bashrc = folder_ / "bashrc";
+    std::ofstream(bashrc) << "export PATH=$PATH\n";
+    const std::string link = folder_ / "planted.xml";
+    ASSERT_EQ(::symlink(bashrc.c_str(), link.c_str()), 0);
+    const std::string earlier = folder_ / "earlier.xml";
+    std::ofstream(earlier)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<profile name=\"Old\"/>\n";
+    // Every row: the file named, the error kind (empty: exported).
+    const std::pair<std::string, std::string> kCases[] = {
+        {bashrc, "InvalidArgument"},
+        {link, "InvalidArgument"},
+        {earlier, ""},
+        {folder_ / "new.xml", ""},
+    };
+    for (const auto& [path, kind] : kCases) {
+        host_.actions.done.clear();
+        const BusClient::Result result =
+            Call("ExportProfile", {BusValue::Int(1), BusValue::String(path)});
+        EXPECT_EQ(result.errorName, kind.empty() ? "" : "org.tessarin.Tessarin.Error." + kind)
+            << path;
+        EXPECT_EQ(host_.actions.done.size(), kind.empty() ? 1u : 0u) << path;
+    }
 }
 
 TEST_F(ScriptServiceTest, BadArgumentsAreRefusedAndChangeNothing) {
@@ -291,17 +386,19 @@ TEST_F(ScriptServiceTest, BadArgumentsAreRefusedAndChangeNothing) {
 // A refusal quotes what the script sent, shortened: a megabyte of name must not come back as a
 // megabyte of message, nor a multi-byte character be cut in two (the bus drops invalid UTF-8).
 TEST_F(ScriptServiceTest, RefusalsQuoteLongArgumentsShortened) {
+    // Long, yet within the bus's caps (4096 bytes; application ids 255 characters).
     std::string name;
-    while (name.size() < 100000) name += "Gam\xC3\xA9";  // "Gamé", é being two bytes
+    while (name.size() < 4000) name += "Gam\xC3\xA9";  // "Gamé", é being two bytes
     const std::string path = "/" + name;
+    const std::string badId = name.substr(0, 200) + ";";
     // Every row: method, arguments, error kind.
     const std::tuple<std::string, std::vector<BusValue>, std::string> kCases[] = {
         {"SetActiveProfileByName", {BusValue::String(name)}, "NotFound"},
         {"SetKeyColours", {Colours({{name, 0xFF0000}})}, "InvalidArgument"},
         {"PushFrame", {Colours({{name, 0xFF0000}})}, "InvalidArgument"},
-        {"FocusChanged", {BusValue::String(name + ";")}, "InvalidArgument"},
+        {"FocusChanged", {BusValue::String(badId)}, "InvalidArgument"},
         {"SetProfileApplications",
-         {BusValue::Int(1), BusValue::Strings({name})},
+         {BusValue::Int(1), BusValue::Strings({badId})},
          "InvalidArgument"},
         {"ImportProfile", {BusValue::String(path)}, "Failed"},
         {"ExportProfile", {BusValue::Int(1), BusValue::String(path)}, "Failed"},

@@ -17,6 +17,8 @@
 #include "app/upgrade/PartialFiles.h"
 #include "app/upgrade/UpdateManifest.h"
 #include "app/upgrade/UpdateSignature.h"
+#include "app/upgrade/UpgradeClient.h"
+#include "app/upgrade/UpgradeRequest.h"
 #include "app/upgrade/UpgradeService.h"
 #include "app/upgrade/UpgradeVersions.h"
 #include "base/TextConvert.h"
@@ -583,6 +585,116 @@ TEST_F(UpgradeServiceTest, PartialFilesOfAKilledRunAreSweptAtStart) {
     UpgradeService restarted(host_, Work().string());
     EXPECT_EQ(WorkFiles(), (std::vector<std::string>{"Keyboard-Software-1.0.4.run", "sub"}));
     EXPECT_TRUE(fs::is_empty(Work() / "sub"));
+}
+
+// --- the program's side and its helper ------------------------------------------------------
+
+TEST(UpgradeRequest, EveryValueComesBackAsItWasWhateverItHolds) {
+    UpgradeRequest request;
+    request.install = true;
+    request.kind = UpgradeKind::Firmware;
+    request.workFolder = "/home/a b/.local/share/T Files/temp/";
+    request.sources.currentVersion = L"1.0.3";
+    request.sources.softwareUrl = L"https://example.org/a%20b/";
+    request.sources.firmwareUrl = L"http://127.0.0.1:8080/firm\tware/";
+    request.sources.publicKey = L"AAAA+/==";
+    request.sources.highestSoftware = L"1.0.3";
+    request.sources.highestFirmware = L"line\nbreak\tand\r\u00e9\u4e2d";
+    request.firmwareRelease = 261;
+    request.agreed = L"1 0%4";
+    const std::optional<UpgradeRequest> back = DecodeUpgradeRequest(EncodeUpgradeRequest(request));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->install, true);
+    EXPECT_EQ(back->kind, UpgradeKind::Firmware);
+    EXPECT_EQ(back->workFolder, request.workFolder);
+    EXPECT_EQ(back->sources.softwareUrl, request.sources.softwareUrl);
+    EXPECT_EQ(back->sources.firmwareUrl, request.sources.firmwareUrl);
+    EXPECT_EQ(back->sources.publicKey, request.sources.publicKey);
+    EXPECT_EQ(back->sources.highestFirmware, request.sources.highestFirmware);
+    EXPECT_EQ(back->firmwareRelease, 261);
+    EXPECT_EQ(back->agreed, request.agreed);
+    const std::string text = EncodeUpgradeRequest(request);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 12) << "one line a value, then end";
+
+    // What the helper refuses to act on.
+    for (const char* broken :
+         {"command=check\nkind=software\nwork=/w\nfirmware_release=-1\n",
+          "command=remove\nkind=software\nwork=/w\nfirmware_release=-1\nend\n",
+          "command=check\nkind=both\nwork=/w\nfirmware_release=-1\nend\n",
+          "command=check\nkind=software\nwork=\nfirmware_release=-1\nend\n",
+          "command=check\nkind=software\nwork=/w\nfirmware_release=x\nend\n",
+          "command=check\nkind=software\nwork=/w%2\nfirmware_release=1\nend\n"})
+        EXPECT_FALSE(DecodeUpgradeRequest(broken)) << broken;
+}
+
+/// The program's side of the upgrade, running the real helper program against the same local
+/// service.
+class UpgradeClientTest : public UpgradeServiceTest {
+protected:
+    UpgradeClientTest() : client_(host_, Work().string() + "/", UPGRADE_HELPER) {
+        client_.SetSources(sources_);
+    }
+    UpgradeClient client_;
+};
+
+TEST_F(UpgradeClientTest, TheHelperChecksInstallsAndHandsTheStartToTheProgram) {
+    Offer(kSoftware, "1.0.4");
+    EXPECT_EQ(client_.Check(kSoftware), UpgradeEvent::NewerKnown);
+    EXPECT_EQ(host_.events, (std::vector<Event>{{kSoftware, UpgradeEvent::NewerKnown}}));
+    EXPECT_EQ(client_.OfferedVersion(kSoftware), L"1.0.4");
+    EXPECT_FALSE(server_.WasAsked(".zip"));
+
+    host_ = FakeUpgradeHost();
+    EXPECT_TRUE(client_.Install(kSoftware));
+    EXPECT_EQ(host_.started, std::vector<std::string>{Program("Keyboard-Software-1.0.4.run")})
+        << "the program, not the helper, starts what was unpacked";
+    EXPECT_EQ(host_.ended, 1);
+    EXPECT_EQ(host_.progress.back(), 100);
+    EXPECT_TRUE(host_.events.empty());
+
+    // A start the program refuses: reported as the service reports it, nothing ends.
+    host_ = FakeUpgradeHost();
+    host_.startSucceeds = false;
+    ASSERT_EQ(client_.Check(kSoftware), UpgradeEvent::NewerKnown);
+    EXPECT_FALSE(client_.Install(kSoftware));
+    EXPECT_EQ(host_.events.back(), (Event{kSoftware, UpgradeEvent::NotStarted}));
+    EXPECT_EQ(host_.ended, 0);
+
+    // The firmware check takes the keyboard's release from the program.
+    host_ = FakeUpgradeHost();
+    host_.release = 0x0105;
+    Offer(kFirmware, "106");
+    EXPECT_EQ(client_.Check(kFirmware), UpgradeEvent::NewerKnown);
+    Offer(kFirmware, "105");
+    EXPECT_EQ(client_.Check(kFirmware), UpgradeEvent::UpToDate);
+    EXPECT_EQ(client_.OfferedVersion(kFirmware), L"");
+}
+
+TEST_F(UpgradeClientTest, AnOtherVersionThanTheAgreedOneIsOfferedAgainNotInstalled) {
+    Offer(kSoftware, "1.0.4");
+    ASSERT_EQ(client_.Check(kSoftware), UpgradeEvent::NewerKnown);
+    Offer(kSoftware, "1.0.5");
+    host_ = FakeUpgradeHost();
+    EXPECT_FALSE(client_.Install(kSoftware));
+    EXPECT_EQ(host_.events, (std::vector<Event>{{kSoftware, UpgradeEvent::NewerKnown}}));
+    EXPECT_EQ(client_.OfferedVersion(kSoftware), L"1.0.5");
+    EXPECT_TRUE(host_.started.empty());
+}
+
+TEST_F(UpgradeClientTest, AMissingHelperIsAFailureAndAStoppedClientRunsNothing) {
+    UpgradeClient lost(host_, Work().string() + "/", (Work() / "no-such-helper").string());
+    lost.SetSources(sources_);
+    Offer(kSoftware, "1.0.4");
+    EXPECT_EQ(lost.Check(kSoftware), UpgradeEvent::ServerError);
+    EXPECT_FALSE(lost.Install(kSoftware));
+    EXPECT_EQ(host_.events, (std::vector<Event>{{kSoftware, UpgradeEvent::ServerError},
+                                                {kSoftware, UpgradeEvent::DownloadFailed}}));
+    host_ = FakeUpgradeHost();
+    client_.Stop();
+    EXPECT_EQ(client_.Check(kSoftware), UpgradeEvent::Nothing);
+    EXPECT_FALSE(client_.Install(kSoftware));
+    EXPECT_FALSE(server_.WasAsked("manifest"));
+    EXPECT_TRUE(host_.events.empty());
 }
 
 TEST_F(UpgradeServiceTest, AStoppedServiceDoesNothingMore) {

@@ -19,6 +19,7 @@
 #include "app/UiThread.h"
 #include "app/WaitDlg.h"
 #include "base/TextConvert.h"
+#include "lighting/LightPage.h"
 #include "storage/DeviceDatabase.h"
 #include "storage/ProfileList.h"
 #include "vornui/Notifications.h"
@@ -239,6 +240,34 @@ TEST_F(ShellWindowsTest, MainWindowAnswersEveryControlIdAndIgnoresOtherExitCodes
     EXPECT_FALSE(exited);
     window.OnWindowMessage(kMsgExitRequest, 0, kExitRequestCode);
     EXPECT_TRUE(exited);
+}
+
+TEST_F(ShellWindowsTest, PagesBuildTheirControlsWhenFirstShownOrUsed) {
+    KeyboardDlg window(VirtualKeyboardRequest{}, [] {});
+    ASSERT_TRUE(window.Create(nullptr, L"Tessarin", WS_POPUP, 0,
+                              CRect(0, 0, KeyboardDlg::kWidth, KeyboardDlg::kHeight)));
+    PageDirectory& pages = window.pages();
+    const int count = int(PageTable().size());
+    for (int position = 1; position < count; ++position)
+        EXPECT_FALSE(pages.IsBuilt(position)) << "nothing of page " << position << " at start";
+    EXPECT_EQ(pages.PageAt(kKeysPosition), nullptr);
+
+    pages.Show(kKeysPosition);
+    EXPECT_TRUE(pages.IsBuilt(kKeysPosition)) << "shown, so built";
+    ASSERT_NE(pages.PageAt(kKeysPosition), nullptr);
+    int light = -1;
+    for (int position = 1; position < count; ++position) {
+        if (PageTable()[position].pageFlag == kPageLight) light = position;
+        if (position != kKeysPosition) {
+            EXPECT_FALSE(pages.IsBuilt(position)) << position;
+        }
+    }
+    // A script reaching the light page builds it, so it acts as a click on it would.
+    ASSERT_NE(pages.Find<LightPage>(), nullptr);
+    EXPECT_FALSE(pages.IsBuilt(light)) << "found, not used";
+    ASSERT_NE(pages.Built<LightPage>(), nullptr);
+    EXPECT_TRUE(pages.IsBuilt(light));
+    window.DestroyWindow();
 }
 
 TEST_F(ShellWindowsTest, RenewingTheDatabaseStartsAFreshFileWithDefaultProfiles) {

@@ -5,9 +5,13 @@ keyboard as witness: a private PulseAudio daemon with two null outputs serves th
 Music (once against a private PulseAudio daemon, once against PipeWire with its pulse server
 and WirePlumber): a tone played into the default output turns the live frames' keys on within
 100 ms and they fall dark again after it stops; with the default output switched to the second
-one while it plays, the frames follow the new output. Screen: with the root window painted red every key's LED
-is red; with a test window blue on the left half and green on the right, the left keys are blue
+one while it plays, the frames follow the new output. Screen: with the root window painted red
+every key's LED is red; with a test window blue on the left half and green on the right, the left keys are blue
 and the right keys green (on all 21 columns of the layout). Leaving the live modes stops the frames.
+Any page: the screen mode chosen with `Tessarin --ctl light mode 26` while the key page shows (the
+light page never opened) turns every LED red within 1 s; the frames keep coming on another page
+and with the window hidden in the tray; Static stops them; and a program started again with the
+screen mode stored sends live frames from the start.
 
 Runs inside an X server (xvfb-run, 1920 × 1080); prints 'N passed, N failed' and exits non-zero on a
 failure. Screenshots go to $TESSARIN_E2E_SHOTS.
@@ -15,16 +19,20 @@ failure. Screenshots go to $TESSARIN_E2E_SHOTS.
 
 import argparse
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
 
 from e2e_light import LightPage, open_light_page
-from e2e_support import Instance, Screen, check, keyboard_json, require_tools, run, summary, wait_for
+from e2e_support import (WIDTH, Instance, Screen, check, keyboard_json, require_tools, run, summary,
+                         tray_items, wait_for, window_origin)
 from live_support import (ColourWindows, LiveFrames, MonitorWitness, PipeWireSoundServer, SoundServer,
                           layout_keys, led)
 
 MUSIC_MODE, SCREEN_MODE, WAVE_MODE = 25, 26, 1
+STATIC_MODE = 1
+MACROS_TAB = (40, 280)  # client point of the Macros tab
 
 
 def lit(leds):
@@ -196,10 +204,80 @@ def scenario_screen(program, root, colour_windows):
         sound.stop()
 
 
+def scenario_any_page(program, root):
+    print("any page: the screen mode from the command line, on another page, in the tray, stored")
+    app = Instance(program, root, "any-page")
+    app.set_setting("exit_mode", 1)  # the close button hides the window in the tray
+    frames = LiveFrames(app.keyboard)
+    keys, _, _ = layout_keys()
+    positions = key_leds(keys)
+
+    def all_red_since(when):
+        recent = frames.since(when)
+        return recent and all(led(recent[-1][1], p) == (255, 0, 0) for p in positions) and recent
+
+    try:
+        app.start(f"--virtual-keyboard={app.keyboard}")
+        window = wait_for(app.main_window)
+        if not check(window, "the main window appears with the key page"):
+            return
+        wait_for(lambda: keyboard_json(app).get("plugged"), timeout=10)
+        wait_for(lambda: len(tray_items()) == 1, timeout=10)
+        origin = window_origin(window)
+        run("xsetroot", "-solid", "red")
+        # The window leaves the screen, so that the whole root window is seen.
+        run("xdotool", "windowmove", str(window), "1920", "0")
+        time.sleep(0.5)
+        asked = time.monotonic()
+        ctl = run(program, "--ctl", "light", "mode", str(SCREEN_MODE), env=app.env)
+        check(ctl.returncode == 0, f"--ctl light mode {SCREEN_MODE} is taken ({ctl.stderr.strip()})")
+        red = wait_for(lambda: all_red_since(asked), timeout=5)
+        if check(red, f"every key's LED turns red ({len(positions)} keys) without the light page"):
+            first = [f for f in red if all(led(f[1], p) == (255, 0, 0) for p in positions)][0]
+            check(first[0] - asked < 1.0, f"within 1 s ({(first[0] - asked) * 1000:.0f} ms after "
+                  f"the command)")
+
+        run("xdotool", "windowmove", str(window), str(origin[0]), str(origin[1]))
+        time.sleep(0.3)
+        Screen.click(origin[0] + MACROS_TAB[0], origin[1] + MACROS_TAB[1])
+        time.sleep(0.5)
+        Screen.shot("live-4-macro-page-with-screen-mode")
+        count = len(frames.update())
+        time.sleep(1.0)
+        check(len(frames.update()) > count + 20, "on the macro page the live frames keep coming "
+              f"({len(frames.update()) - count} in 1 s)")
+
+        Screen.click(origin[0] + WIDTH - 35, origin[1] + 35)
+        check(wait_for(lambda: app.main_window() is None, timeout=5),
+              "the close button hides the window in the tray")
+        hidden = time.monotonic()
+        time.sleep(1.5)
+        recent = frames.since(hidden + 0.5)
+        check(len(recent) > 20 and all_red_since(hidden + 0.5),
+              f"hidden in the tray, the live frames keep coming, every key red ({len(recent)} in "
+              f"the last second)")
+
+        ctl = run(program, "--ctl", "light", "mode", str(STATIC_MODE), env=app.env)
+        check(ctl.returncode == 0, "Static is chosen from the command line")
+        check(frames_stop(frames), "Static stops the live frames")
+
+        # Stored: the next start follows the screen again without anybody opening the page.
+        check(run(program, "--ctl", "light", "mode", str(SCREEN_MODE), env=app.env).returncode == 0,
+              "the screen mode is chosen again")
+        app.stop()
+        restarted = time.monotonic()
+        app.start(f"--virtual-keyboard={app.keyboard}")
+        check(wait_for(lambda: frames.since(restarted), timeout=15),
+              "started again with the screen mode stored, the program sends live frames at once")
+    finally:
+        app.stop()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--colour-windows", required=True)
+    parser.add_argument("--tray-host", required=True)
     options = parser.parse_args()
     if not require_tools("xdotool", "xsetroot", "import"):
         return 1
@@ -214,6 +292,13 @@ def main():
                 skipped.append(f"no private {server} server runs here, so its music part was not "
                                f"tried:\n{reason}")
         scenario_screen(options.program, root, options.colour_windows)
+        host = subprocess.Popen([options.tray_host], stdout=subprocess.PIPE, text=True)
+        try:
+            if check(host.stdout.readline().strip() == "ready", "a tray host runs"):
+                scenario_any_page(options.program, root)
+        finally:
+            host.kill()
+            host.wait()
     finally:
         shutil.rmtree(root, ignore_errors=True)
     print(f"took {time.monotonic() - started:.1f} s")

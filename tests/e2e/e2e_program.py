@@ -100,9 +100,12 @@ def scenario_connection_and_language(program, root):
         check(crop_digest(image, origin, STATE_LINE) == home_line, "the no-keyboard line is back")
 
         check(app.request("message 1092 0 4") == "ok", "a key action reaches the window")
-        check(app.request("message 1691 0 609") == "ok", "the socket takes message 1691 with 609")
+        # Only the documented messages pass: a window's close message (16) or the exit request
+        # without its code would end the program past its exit sequence.
+        for line in ("message 1691 0 609", "message 16 0 0", "message 2 0 0"):
+            check(app.request(line) == "error", f"the socket refuses '{line}'")
         time.sleep(0.5)
-        check(app.process.poll() is None, "message 1691 with 609 is ignored")
+        check(app.process.poll() is None, "the program runs on after the refused messages")
         app.request("message 1691 0 610")
         check(app.wait_exit() == 0, "message 1691 with 610 ends the program with code 0")
     finally:

@@ -252,7 +252,8 @@ def program_copy(program, folder, config=None, layouts=None):
         path = os.path.join(source, name)
         if name in ("config.xml", "layouts") or name == os.path.basename(program):
             continue
-        if name.endswith(".so") or name in ("language", "skins", "icon", "logo", "font", "keyboard"):
+        if name.endswith(".so") or name in ("language", "skins", "icon", "logo", "font", "keyboard",
+                                            "tessarin-upgrade"):
             os.symlink(path, os.path.join(folder, name))
     with open(os.path.join(source, "config.xml"), encoding="utf-8") as f:
         text = f.read()

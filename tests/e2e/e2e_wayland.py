@@ -31,6 +31,7 @@ from wayland_support import ColourWindow, WaylandSession
 
 SKIPPED = 77
 SCREEN_MODE = 26
+WAVE_MODE = 1
 LIGHT_TAB = (40, 360)  # in the main window
 PAGE_LEFT, PAGE_TOP = 80, 65  # the pages' panel in the main window
 
@@ -194,6 +195,14 @@ def scenario_screen(program, root, session, colour_window):
         check(frame_of(frames, positions, (0, 0, 255), again), "once shared, the keys follow the screen")
         check(wait_for(lambda: p.screen_state() == "running", timeout=5), "status: running")
         p.shot("wayland-2-running")
+
+        print("screen: nothing is captured outside the screen mode")
+        casting = session.video_nodes()
+        check(casting, f"while the screen mode runs PipeWire carries the cast ({casting})")
+        check(p.ctl("light", "mode", str(WAVE_MODE))[0] == 0, "an ordinary mode is chosen")
+        check(wait_for(lambda: p.screen_state() == "off", timeout=5), "status: the screen capture is off")
+        left = wait_for(lambda: session.video_nodes() == [], timeout=5)
+        check(left, f"the screen cast ends: no video stream is left ({session.video_nodes()})")
     finally:
         if red:
             red.close()

@@ -20,6 +20,7 @@ and sway (see DmabufAnnouncer).
 
 import fcntl
 import glob
+import json
 import os
 import pwd
 import re
@@ -300,6 +301,17 @@ class WaylandSession:
                 return len(f.read().split())
         except OSError:
             return 0
+
+    def video_nodes(self):
+        """The names of PipeWire's video nodes: a screen cast's source and its reader."""
+        out = subprocess.run(["pw-dump"], env=self.base_env(), capture_output=True, text=True, timeout=10)
+        try:
+            objects = json.loads(out.stdout)
+        except ValueError:
+            return None
+        props = [((o.get("info") or {}).get("props") or {}) for o in objects
+                 if o.get("type") == "PipeWire:Interface:Node"]
+        return [p.get("node.name", "?") for p in props if "Video" in p.get("media.class", "")]
 
     def swaymsg(self, *words):
         return subprocess.run(["swaymsg", "-s", self.swaysock, *words], capture_output=True,

@@ -89,6 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         guard.SetActivateHandler([] { calls.emplace_back("activate"); });
         guard.SetMessageHandler([](uint32_t message, uint64_t wParam, int64_t lParam) {
             calls.emplace_back("message", message, wParam, lParam);
+            return true;
         });
         for (const std::string verb : {"virtual plug", "virtual unplug", "virtual"}) {
             guard.RegisterVerb(verb, [verb](const std::string& arguments) {

@@ -427,31 +427,36 @@ TEST_F(LightPageTest, MusicSettingsAreStoredAndReachTheLiveLighting) {
               std::make_tuple(LONG(13), 40, LONG(7), 30));
 }
 
-TEST_F(LightPageTest, TheLiveSourceRunsOnlyWhileALiveModeShows) {
+TEST_F(LightPageTest, TheLiveSourceRunsWhileALiveModeIsChosenWhateverShows) {
     LightPage& light = OpenPage();
+    EXPECT_FALSE(light.RunsUnseen());
+    const int wakes = host->liveWakes;
     Choose(kMusic);
     EXPECT_EQ(light.LiveColoursWanted(), Tessarin::LiveSource::Music);
-    const int wakes = host->liveWakes;
-    light.OnShown(false);
-    EXPECT_EQ(light.LiveColoursWanted(), Tessarin::LiveSource::None);
     EXPECT_GT(host->liveWakes, wakes) << "the worker is told to ask again";
+    EXPECT_TRUE(light.RunsUnseen()) << "a stored live mode runs from the start";
+    // Another page shows, or the window sits in the tray: the keyboard keeps following the
+    // music; only the view stops painting.
+    light.OnShown(false);
+    EXPECT_EQ(light.LiveColoursWanted(), Tessarin::LiveSource::Music);
+    host->visible = false;
+    EXPECT_EQ(light.LiveColoursWanted(), Tessarin::LiveSource::Music);
+    host->visible = true;
     light.OnShown(true);
     EXPECT_EQ(light.LiveColoursWanted(), Tessarin::LiveSource::Music);
     Choose(kStatic);
     EXPECT_EQ(light.LiveColoursWanted(), Tessarin::LiveSource::None);
     EXPECT_FALSE(light.MusicActive() || light.DirectColourMarked());
+    EXPECT_FALSE(light.RunsUnseen());
     std::vector<Tessarin::ViewKey> keys;
     EXPECT_FALSE(light.RenderLiveColours(Tessarin::LiveSource::Music, keys));
 
-    // Hidden with the window (in the tray), the page keeps the keyboard following the music
-    // but paints nothing; shown again, the same source goes on.
-    Choose(kMusic);
-    host->visible = false;
+    // Chosen while the page is not shown (a script): it starts at once.
     light.OnShown(false);
-    EXPECT_EQ(light.LiveColoursWanted(), Tessarin::LiveSource::Music);
-    host->visible = true;
+    Choose(kScreen);
+    EXPECT_EQ(light.LiveColoursWanted(), Tessarin::LiveSource::Screen);
+    Choose(kStatic);
     light.OnShown(true);
-    EXPECT_EQ(light.LiveColoursWanted(), Tessarin::LiveSource::Music);
 
     // A hidden page animates nothing either.
     Choose(kWave);

@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
             done = true;
             exitRequested.notify_all();
         }
+        return true;
     });
     guard.RegisterVerb("virtual plug", [](const std::string& arguments) {
         Say("virtual plug [" + arguments + "]");

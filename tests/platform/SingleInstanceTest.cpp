@@ -6,18 +6,23 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "tests/support/TempFolder.h"
 #include "platform/SingleInstance.h"
+#include "tests/support/TempFolder.h"
 
 extern char** environ;
 
@@ -166,6 +171,7 @@ TEST(SingleInstance, RequestLinesAreParsedStrictly) {
     guard.SetActivateHandler([&] { seen.push_back("activate"); });
     guard.SetMessageHandler([&](uint32_t m, uint64_t w, int64_t l) {
         seen.push_back(std::to_string(m) + "/" + std::to_string(w) + "/" + std::to_string(l));
+        return true;
     });
     guard.RegisterVerb("virtual plug",
                        [&](const std::string& a) { seen.push_back("plug[" + a + "]"); });
@@ -203,18 +209,79 @@ TEST(SingleInstance, RequestLinesAreParsedStrictly) {
     }
 }
 
-TEST(SingleInstance, PrivateRuntimeFolderWithoutXdgRuntimeDir) {
+TEST(SingleInstance, WithoutXdgRuntimeDirAFolderOnlyTheUserCanOwnIsUsed) {
+    TempFolder cache;
     const char* saved = std::getenv("XDG_RUNTIME_DIR");
-    const std::string savedValue = saved ? saved : "";
+    const std::string savedRuntime = saved ? saved : "";
+    const char* savedCache = std::getenv("XDG_CACHE_HOME");
+    const std::string savedCacheValue = savedCache ? savedCache : "";
     unsetenv("XDG_RUNTIME_DIR");
-    const std::string folder = SingleInstance::DefaultRuntimeFolder();
-    if (saved) setenv("XDG_RUNTIME_DIR", savedValue.c_str(), 1);
-    ASSERT_EQ(folder, "/tmp/tessarin-" + std::to_string(getuid()));
+    setenv("XDG_CACHE_HOME", (cache.path() + "/cache").c_str(), 1);
+    std::string why;
+    const std::string folder = SingleInstance::DefaultRuntimeFolder(&why);
+    // Not in /tmp, where another user could make the folder first.
+    EXPECT_EQ(folder.rfind(cache.path() + "/cache/tessarin-runtime-", 0), 0u) << folder;
     struct stat info {};
     ASSERT_EQ(lstat(folder.c_str(), &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
     EXPECT_EQ(info.st_mode & 0777, 0700u);
-    rmdir(folder.c_str());  // only when empty: a running program may be using it
+
+    // Made open to others by hand: made private again. A link in its place: refused, and why.
+    chmod(folder.c_str(), 0755);
+    EXPECT_EQ(SingleInstance::DefaultRuntimeFolder(), folder);
+    ASSERT_EQ(lstat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    rmdir(folder.c_str());
+    ASSERT_EQ(symlink(cache.path().c_str(), folder.c_str()), 0);
+    EXPECT_EQ(SingleInstance::DefaultRuntimeFolder(&why), "");
+    EXPECT_NE(why.find(folder), std::string::npos) << why;
+    SingleInstance guard(L"Refused");
+    EXPECT_EQ(guard.Acquire(), SingleInstance::Role::Failed);
+    EXPECT_FALSE(guard.failureReason().empty());
+
+    if (saved) setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+    if (savedCache)
+        setenv("XDG_CACHE_HOME", savedCacheValue.c_str(), 1);
+    else
+        unsetenv("XDG_CACHE_HOME");
+}
+
+TEST(SingleInstance, ASlowClientIsCutOffAndUnhandledMessagesAreRefused) {
+    TempFolder folder;
+    SingleInstance guard(L"Slow", folder.path());
+    ASSERT_EQ(guard.Acquire(), SingleInstance::Role::First);
+    std::atomic<int> messages{0};
+    guard.SetMessageHandler([&](uint32_t message, uint64_t, int64_t) {
+        if (message != 1691) return false;
+        ++messages;
+        return true;
+    });
+    ASSERT_TRUE(guard.StartListening());
+    EXPECT_EQ(SingleInstance::SendRequest(guard.socketPath(), "message 16 0 0", 2s), "error");
+    EXPECT_EQ(SingleInstance::SendRequest(guard.socketPath(), "message 1691 0 610", 2s), "ok");
+    EXPECT_EQ(messages, 1);
+
+    // A client that sends a byte every 0.3 s never finishes a line: it is dropped after a
+    // second, and a request behind it is answered within the two seconds a key action waits.
+    std::thread slow([&] {
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, guard.socketPath().c_str(), sizeof address.sun_path - 1);
+        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+            for (int i = 0; i < 15; ++i) {
+                if (send(fd, "m", 1, MSG_NOSIGNAL) != 1) break;
+                std::this_thread::sleep_for(300ms);
+            }
+        }
+        close(fd);
+    });
+    std::this_thread::sleep_for(100ms);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(SingleInstance::SendRequest(guard.socketPath(), "message 1691 0 610", 2s), "ok");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
+    slow.join();
+    guard.StopListening();
 }
 
 TEST(SingleInstance, ListenerThreadHandsRequestsOnAndCleansUp) {

@@ -63,6 +63,8 @@ ProfileFileContent ProfileContent(int tag) {
         macro.header.name = ImportedMacroName(tag, k, count);
         macro.header.play_times = 1;
         macro.records = MakeRecords(count, tag);
+        // Waits only: an import keeps every record a keyboard can play, and these all are.
+        for (MacroRecord& record : macro.records) record.type = 1;
         content.macros.push_back(macro);
         KeyMacroData key;
         key.key_code = kPlainKeys + 1 + k;

@@ -18,6 +18,21 @@ namespace {
 
 const WideString kOddName = L"A&B <\"quoted\"> 'x' 键 \U0001F3AE";
 
+/// `count` records a keyboard can play: presses and releases of A, B, C …, waits of 10 + i ms.
+std::vector<MacroRecord> PlayableRecords(int count, int tag) {
+    std::vector<MacroRecord> records;
+    for (int i = 0; i < count; ++i) {
+        MacroRecord record;
+        record.type = i % 2 == 0 ? 2 : 3;
+        record.record_index = i;
+        record.value = 0x41 + i;
+        record.delay_time = 10 + i;
+        record.desc = L"step " + std::to_wstring(tag);
+        records.push_back(record);
+    }
+    return records;
+}
+
 class ExchangeTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -33,8 +48,8 @@ protected:
         playback.delay_type = 2;
         playback.delay_time = 25;
         source.UpdateMacroPlayback(playback);
-        source.ReplaceMacroRecords(macroA, MakeRecords(5, 1));
-        source.ReplaceMacroRecords(macroB, MakeRecords(3, 2));
+        source.ReplaceMacroRecords(macroA, PlayableRecords(5, 1));
+        source.ReplaceMacroRecords(macroB, PlayableRecords(3, 2));
         AddKey(source, profileId, 4, 1, 0x1E);              // a plain remap
         AddKey(source, profileId, 5, 3, macroA, L"Burst");  // plays a macro
         AddKey(source, profileId, 6, 3, macroB, kOddName);
@@ -168,7 +183,7 @@ TEST_F(ExchangeTest, ImportIntoAnotherDatabaseRecreatesMacrosUnderNewIds) {
     ASSERT_EQ(target.LoadMacroRecords(result.newMacroIds[0], records), 5);
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(records[i].record_index, i);
-        EXPECT_EQ(records[i].value, 1000 + i);
+        EXPECT_EQ(records[i].value, 0x41 + i);
         EXPECT_EQ(records[i].delay_time, 10 + i);
         EXPECT_EQ(records[i].desc, L"step 1");
     }
@@ -284,7 +299,8 @@ TEST_F(ExchangeTest, MissingAttributesReadAsZeroAndEmpty) {
            "<item macro_value=\"5\"/>\r\n"  // key code 0: dropped
            "<item key_code=\"6\"/>\r\n"     // both values 0: the key keeps its default
            "</keyitems>\r\n<macroitems><item value=\"1\"/></macroitems>\r\n"  // no header: ignored
-           "<macroinfo macro_id=\"77\"/>\r\n<macroitems><item/><item type=\"2\"/></macroitems>\r\n"
+           "<macroinfo macro_id=\"77\"/>\r\n<macroitems><item/><item type=\"2\" value=\"65\"/>"
+           "</macroitems>\r\n"
            "</profile>\r\n";
     const ProfileImportResult result = ImportProfile(source, profileId, file);
     ASSERT_TRUE(result.imported);
@@ -297,11 +313,11 @@ TEST_F(ExchangeTest, MissingAttributesReadAsZeroAndEmpty) {
     MacroData macro;
     ASSERT_TRUE(source.GetMacro(result.newMacroIds[0], macro));
     EXPECT_EQ(macro.name, L"");
-    EXPECT_EQ(macro.play_times, 0);
+    EXPECT_EQ(macro.play_times, 1) << "read as 0, stored as the least the keyboard plays";
     std::vector<MacroRecord> records;
-    ASSERT_EQ(source.LoadMacroRecords(macro.macro_id, records), 2);
-    EXPECT_EQ(records[1].type, 2);
-    EXPECT_EQ(records[1].record_index, 1);
+    ASSERT_EQ(source.LoadMacroRecords(macro.macro_id, records), 1) << "a record of type 0 is none";
+    EXPECT_EQ(records[0].type, 2);
+    EXPECT_EQ(records[0].record_index, 0);
 }
 
 // Keys whose action runs on this computer keep their extra data through a file: the program's
@@ -407,6 +423,45 @@ TEST_F(ExchangeTest, ImportLeavesOutRowsThatCannotBeUsed) {
     ASSERT_TRUE(none.imported);
     EXPECT_EQ(none.skippedKeys, 1);
     EXPECT_TRUE(Keys(source, profileId).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A macro inside a profile file passes the same check as a macro file: its play count, delay
+// settings and records are the keyboard's, whichever file brought them.
+TEST_F(ExchangeTest, MacrosInProfileFilesPassTheChecksOfMacroFiles) {
+    const std::string macro =
+        "<macroinfo name=\"m\" macro_id=\"77\" times=\"-7\" type=\"9\" delaytime=\"99999\"/>"
+        "<macroitems>"
+        "<item type=\"2\" value=\"0\" delay_time=\"10\"/>"      // key 0: no key at all
+        "<item type=\"2\" value=\"65\" delay_time=\"50\"/>"     // A down: kept
+        "<item type=\"3\" value=\"65\" delay_time=\"40000\"/>"  // too long a wait
+        "<item type=\"7\" value=\"65\" delay_time=\"10\"/>"     // no such record type
+        "<item type=\"1\" value=\"0\" delay_time=\"-5\"/>"      // a negative wait
+        "<item type=\"3\" value=\"65\" delay_time=\"31000\"/>"  // A up: kept
+        "</macroitems>";
+    const WideString profileFile = File("WithMacro.xml");
+    std::ofstream(ToUtf8(profileFile), std::ios::binary)
+        << "<profile><keyitems><item key_code=\"4\" macro_type=\"3\" macro_value=\"77\" "
+           "macro_desc=\"m\"/></keyitems>"
+        << macro << "</profile>";
+
+    const ProfileImportResult imported = ImportProfile(source, profileId, profileFile);
+    ASSERT_TRUE(imported.imported);
+    ASSERT_EQ(imported.newMacroIds.size(), 1u);
+    EXPECT_EQ(imported.skippedRecords, 4);
+    MacroData header;
+    ASSERT_TRUE(source.GetMacro(imported.newMacroIds[0], header));
+    EXPECT_EQ(header.play_times, 1) << "-7 would reach the keyboard as 249";
+    EXPECT_EQ(header.delay_type, 1);
+    EXPECT_EQ(header.delay_time, 31000);
+    std::vector<MacroRecord> records;
+    source.LoadMacroRecords(imported.newMacroIds[0], records);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].value, 65);
+    EXPECT_EQ(records[1].record_index, 1);
 }
 
 }  // namespace

@@ -87,7 +87,30 @@ TEST_F(ProfileApplicationsTest, RefusedChangesLeaveEveryProfileAsItWas) {
     EXPECT_EQ(bad, L"a;b");
     EXPECT_FALSE(apps_.Set(9999, {L"firefox"}));  // no such profile: firefox stays where it was
     EXPECT_FALSE(apps_.Bind(ids_[1], L""));
+    // No profile is used for more than 64 applications.
+    std::vector<WideString> many;
+    for (int i = 0; i < 65; ++i) many.push_back(L"app" + std::to_wstring(i));
+    EXPECT_FALSE(apps_.Set(ids_[1], many));
+    many.pop_back();
     EXPECT_EQ(DumpTables(database_), before);
+    EXPECT_TRUE(apps_.Set(ids_[1], many));
+    EXPECT_FALSE(apps_.Bind(ids_[1], L"one more"));
+}
+
+// An install that stored 20,000 ids before the cap: every list is read through a set, so focus
+// changes and changes of the lists stay quick (benchmark: bench/app/scripting_bench.sh), and the
+// answers are those of the small lists.
+TEST_F(ProfileApplicationsTest, HugeStoredListsAreStillReadRight) {
+    WideString stored;
+    for (int i = 0; i < 20000; ++i) stored += L"App" + std::to_wstring(i) + L";";
+    stored += L"app7";  // a repeat, in other letters
+    ASSERT_TRUE(database_.SetProfileApplications(ids_[2], stored));
+    EXPECT_EQ(apps_.Of(ids_[2]).size(), 20000u);
+    EXPECT_EQ(apps_.ProfileFor({L"nothing", L"APP19999"}), ids_[2]);
+    EXPECT_EQ(apps_.ProfileFor({L"app20000"}), 0);
+    ASSERT_TRUE(apps_.Set(ids_[0], {L"app5"}));
+    EXPECT_EQ(apps_.ProfileFor({L"App5"}), ids_[0]);
+    EXPECT_EQ(apps_.Of(ids_[2]).size(), 19999u);
 }
 
 }  // namespace

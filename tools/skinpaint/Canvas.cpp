@@ -1,6 +1,8 @@
 // Canvas.cpp — drawing helpers of the skin painter.
 #include "Canvas.h"
 
+#include "PngFile.h"
+
 #include <cairo-svg.h>
 #include <pango/pangocairo.h>
 
@@ -111,7 +113,7 @@ bool WritePng(const std::string& path, int width, int height,
     cairo_t* cr = cairo_create(surface);
     paint(cr);
     cairo_destroy(cr);
-    bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    bool ok = SavePng(surface, path);
     cairo_surface_destroy(surface);
     if (!ok) std::fprintf(stderr, "skinpaint: cannot write %s\n", path.c_str());
     return ok;

@@ -22,6 +22,8 @@ public:
     static int LineAlpha(int startPercent, int endPercent, int i, int lines);
 
     void Render(cairo_t* cr, int slice) override;
+    /// A fill is drawn faster than an image of it is copied.
+    bool KeepsImage() const override { return false; }
 
 private:
     int m_direction = 1;

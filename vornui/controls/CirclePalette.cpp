@@ -67,6 +67,8 @@ DWORD CirclePalette::ReadShownColour(CPoint point) const {
         &argb,
         cairo_image_surface_get_data(canvas) + y * cairo_image_surface_get_stride(canvas) + x * 4,
         4);
+    // A window painted into its framebuffer is opaque xRGB: its top byte means nothing.
+    if (cairo_image_surface_get_format(canvas) == CAIRO_FORMAT_RGB24) argb |= 0xFF000000u;
     unsigned a = argb >> 24, r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
     if (a != 0 && a != 255) {
         r = r * 255 / a;

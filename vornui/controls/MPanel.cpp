@@ -1,6 +1,8 @@
 // MPanel.cpp — containers with scrolling.
 #include "vornui/controls/MPanel.h"
 
+#include <typeinfo>
+
 #include "vornui/ControlFactory.h"
 #include "vornui/PaintManager.h"
 
@@ -128,6 +130,12 @@ void MPanel::ContentMoved() {
 
 void MPanel::Render(cairo_t* cr, int) {
     if (m_imageInfo) DrawFrameGrid(cr, 0, CRect(0, 0, m_rect.Width(), m_rect.Height()), 4);
+}
+
+bool MPanel::KeepsImage() const {
+    // Asked of the class itself, not of what derives from it: a derived panel's Render draws
+    // more than the frame.
+    return typeid(*this) != typeid(MPanel);
 }
 
 int MPanel::DrawSubControls(cairo_t* canvas, const CRect& clip) {

@@ -42,6 +42,9 @@ public:
     int OnControlScroll(int bar, UINT direction, CPoint point) override;
     void SetControlRect(CRect rect) override;
     void Render(cairo_t* cr, int slice) override;
+    /// A plain panel draws at most its frame picture, straight into the window; panels that
+    /// draw content of their own (lists, the keyboard view, …) keep an image.
+    bool KeepsImage() const override;
     int DrawSubControls(cairo_t* canvas, const CRect& clip) override;
 
 protected:

@@ -31,6 +31,8 @@ public:
     void SetFrame(int frame);
 
     void Render(cairo_t* cr, int slice) override;
+    /// Drawing the picture costs what copying a cached image of it would.
+    bool KeepsImage() const override { return false; }
 
 private:
     int m_mode = ShowNormal;

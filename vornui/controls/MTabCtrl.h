@@ -140,6 +140,7 @@ public:
     const wchar_t* GetClassNameW() const override { return L"MTabLayout"; }
     int PtInRect(CPoint point) override;
     void Render(cairo_t*, int) override {}
+    bool KeepsImage() const override { return false; }  // nothing to keep
 };
 
 }  // namespace VornUI

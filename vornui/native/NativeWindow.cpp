@@ -472,6 +472,28 @@ void NativeWindow::Present(const std::uint8_t* pixels, int stride, const CRect& 
     SDL_UpdateWindowSurfaceRects(window_, &sr, 1);
 }
 
+std::optional<NativeWindow::Framebuffer> NativeWindow::BorrowFramebuffer() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface || !surface->pixels || SDL_MUSTLOCK(surface)) return std::nullopt;
+    const SDL_PixelFormat* f = surface->format;
+    // xRGB in a 32-bit word of the machine's order is exactly cairo's RGB24.
+    if (f->BytesPerPixel != 4 || f->Rmask != 0x00FF0000u || f->Gmask != 0x0000FF00u ||
+        f->Bmask != 0x000000FFu)
+        return std::nullopt;
+    return Framebuffer{static_cast<std::uint8_t*>(surface->pixels), surface->w, surface->h,
+                       surface->pitch, surface};
+}
+
+void NativeWindow::PresentFramebuffer(const CRect& rect) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return;
+    CRect scaled(Up(rect.left), Up(rect.top), Up(rect.right), Up(rect.bottom));
+    CRect r = CRect::Intersection(scaled, CRect(0, 0, surface->w, surface->h));
+    if (r.IsRectEmpty()) return;
+    SDL_Rect sr{r.left, r.top, r.Width(), r.Height()};
+    SDL_UpdateWindowSurfaceRects(window_, &sr, 1);
+}
+
 Color NativeWindow::ReadPixel(int x, int y) const {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     x = Up(x);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,20 @@ public:
     CRect TakeDirty();
     std::chrono::steady_clock::time_point lastPaint() const { return lastPaint_; }
 
+    /// The window's own framebuffer (on X11 a shared-memory image) as memory to paint into: the
+    /// client area in device pixels, 32 bits a pixel in cairo's RGB24 layout. `identity` changes
+    /// when SDL makes a new one (after a resize); the memory stays valid until the next call.
+    /// Nullopt when the framebuffer has another layout: then paint into an image and Present.
+    struct Framebuffer {
+        std::uint8_t* pixels = nullptr;
+        int width = 0;
+        int height = 0;
+        int stride = 0;
+        const void* identity = nullptr;
+    };
+    std::optional<Framebuffer> BorrowFramebuffer();
+    /// Shows `rect` (toolkit pixels) of what was painted into the borrowed framebuffer.
+    void PresentFramebuffer(const CRect& rect);
     /// Copies premultiplied ARGB32 pixels of `rect` to the screen. `pixels` covers the client area
     /// in device pixels (PixelScale() per toolkit pixel) with `stride` bytes per row; `rect` is in
     /// toolkit pixels, like every coordinate of this class.

@@ -13,12 +13,20 @@ export default class TessarinFocus extends Extension {
     enable() {
         this._lastId = null;
         this._focusHandler = global.display.connect('notify::focus-window', () => this._report());
+        // A program that starts (or starts again) learns the window that has the focus already.
+        this._watch = Gio.bus_watch_name(Gio.BusType.SESSION, SERVICE, Gio.BusNameWatcherFlags.NONE,
+            () => {
+                this._lastId = null;
+                this._report();
+            }, null);
         this._report();
     }
 
     disable() {
         global.display.disconnect(this._focusHandler);
+        Gio.bus_unwatch_name(this._watch);
         this._focusHandler = null;
+        this._watch = 0;
         this._lastId = null;
     }
 
