@@ -58,6 +58,8 @@ void SettingsPageSdk::Build(MPanel& panel) {
         status_->EnableMultiLine(1);
         status_->SetMouseResponse(0);
     }
+    // The switch may have been handed over before the page was built.
+    ShowRow();
     ApplyLanguage();
 }
 
@@ -77,9 +79,13 @@ void SettingsPageSdk::ApplyLanguage() {
 void SettingsPageSdk::SetSwitch(SdkSwitch* sdk) {
     if (sdk_) sdk_->WatchStatus(nullptr);
     sdk_ = sdk;
-    for (MControl* control : {static_cast<MControl*>(check_), static_cast<MControl*>(status_)})
-        if (control) control->SetVisible(sdk ? 1 : 0);
+    ShowRow();
     if (sdk_) sdk_->WatchStatus([this](const SdkStatus& status) { Show(status); });
+}
+
+void SettingsPageSdk::ShowRow() {
+    for (MControl* control : {static_cast<MControl*>(check_), static_cast<MControl*>(status_)})
+        if (control) control->SetVisible(sdk_ ? 1 : 0);
 }
 
 void SettingsPageSdk::OnClicked() {

@@ -40,6 +40,8 @@ public:
     VornUI::MText* StatusLine() const { return status_; }
 
 private:
+    /// The row shows while there is a server to switch.
+    void ShowRow();
     void Show(const SdkStatus& status);
 
     SdkSwitch* sdk_ = nullptr;

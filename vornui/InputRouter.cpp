@@ -159,6 +159,8 @@ void InputRouter::Leave(UINT flags) {
 void InputRouter::ButtonDown(bool left, UINT flags, CPoint at, LPARAM lParam) {
     // A press without a move before it (a synthetic click) still finds its control.
     if (!press::Hears(m_hover, at)) MoveTo(flags, at);
+    // A press answers the tip's question; what it opens or changes is not to lie under it.
+    m_tooltip.Clear();
     if (left && m_focus && m_focus != m_hover && !IsDescendant(m_focus, m_hover))
         SetFocusControl(nullptr);
     MControl* target = m_hover;

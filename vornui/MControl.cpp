@@ -455,15 +455,23 @@ void MControl::UpdateAControl(int stale, int force) {
 }
 
 void MControl::SetTooltip(const wchar_t* text) {
-    m_tooltip = text ? text : L"";
+    SetTooltip(WideString(text ? text : L""), CRect());
 }
 
 void MControl::SetTooltip(WideString text, CRect) {
+    if (text == m_tooltip) return;
     m_tooltip = std::move(text);
+    // A control whose parts have tips of their own (the items of a tab strip) changes its text
+    // as the mouse moves between them: the window must not go on to show the old part's text.
+    if (!m_manager || m_manager->GetTooltipCtrlID() != int(GetControlID())) return;
+    if (m_tooltip.empty())
+        m_manager->ClearTooltip();
+    else
+        m_manager->SetTooltip(m_tooltip.c_str(), CRect());
 }
 
 void MControl::ClearTooltip() {
-    m_tooltip.clear();
+    SetTooltip(WideString(), CRect());
 }
 
 int MControl::SetCursorEx(const wchar_t* name) {

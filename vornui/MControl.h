@@ -168,6 +168,8 @@ public:
     UpdateControl(CRect rect, int force, int stale);
     /// UpdateControl that also marks the animation image (there is none apart: the same).
     void UpdateAControl(int stale, int force);
+    /// The tooltip's text; while the window shows this control's tooltip it follows the change
+    /// (empty text hides it).
     void SetTooltip(const wchar_t* text);
     void SetTooltip(WideString text, CRect rect);
     void ClearTooltip();

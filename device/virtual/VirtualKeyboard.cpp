@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -22,6 +23,16 @@ constexpr int kConfigurationInterface = 1;
 constexpr int kSideInterface = 3;
 // The log's state file is rewritten at most this often while live frames stream in.
 constexpr int64_t kLiveStateIntervalUs = 250000;
+// Log lines of live frames are written together at most this often (60 frames/s of six chunks
+// would otherwise be 360 writes a second).
+constexpr int64_t kLiveLogIntervalUs = 100000;
+// A state or log lines held back while frames stream are written once no live report came for
+// this long, so the last frame of a burst always reaches the files.
+constexpr auto kTrailingWriteDelay = std::chrono::milliseconds(kLiveStateIntervalUs / 1000);
+
+bool IsLiveChunk(const uint8_t* data, size_t length) {
+    return length > 5 && data[5] >= 0xF0 && data[5] <= 0xF5;
+}
 
 }  // namespace
 
@@ -37,6 +48,15 @@ struct VirtualKeyboard::Core {
     HotplugEventSink* sink = nullptr;
     FILE* log = nullptr;
     int64_t lastStateWriteUs = -1;
+    // Whole log lines not yet written, and when the last batch went out.
+    std::string pendingLog;
+    std::chrono::steady_clock::time_point lastLogWrite{};
+    // The state file lags behind a live report it skipped.
+    bool statePending = false;
+    // The trailing writer: waits while nothing is held back, else until the stream paused.
+    std::condition_variable heldBack;
+    std::chrono::steady_clock::time_point lastLiveReport{};
+    bool stopping = false;
 
     std::string Path(int number) const {
         char text[64];
@@ -67,6 +87,35 @@ struct VirtualKeyboard::Core {
         return ReplaceFileSafely(target, text, 0600, Durability::Quick) == 0;
     }
 
+    void WriteLogLocked() {
+        if (log && !pendingLog.empty()) {
+            std::fwrite(pendingLog.data(), 1, pendingLog.size(), log);
+            std::fflush(log);
+        }
+        pendingLog.clear();
+        lastLogWrite = std::chrono::steady_clock::now();
+    }
+
+    /// Writes what live reports left held back once none came for the trailing delay. Its own
+    /// thread, until `stopping`.
+    void WriteHeldBackFiles() {
+        std::unique_lock guard(lock);
+        while (!stopping) {
+            if (pendingLog.empty() && !statePending) {
+                heldBack.wait(guard);
+                continue;
+            }
+            const auto due = lastLiveReport + kTrailingWriteDelay;
+            if (std::chrono::steady_clock::now() < due) {
+                heldBack.wait_until(guard, due);
+                continue;
+            }
+            WriteLogLocked();
+            if (statePending && WriteStateLocked()) lastStateWriteUs = clock->NowMicroseconds();
+            statePending = false;
+        }
+    }
+
     int Receive(int number, int connectionGeneration, const uint8_t* data, size_t length,
                 std::string& error) {
         std::lock_guard guard(lock);
@@ -89,16 +138,23 @@ struct VirtualKeyboard::Core {
             state.rejected_reports++;
             received.reading = "rejected: written to interface " + std::to_string(number);
         }
-        if (log) {
-            std::string line = FormatLogLine(received.time_us, data, length, received.reading);
-            std::fwrite(line.data(), 1, line.size(), log);
-            std::fflush(log);
+        const bool liveChunk = IsLiveChunk(data, length);
+        const bool heldBefore = !pendingLog.empty() || statePending;
+        if (log) pendingLog += FormatLogLine(received.time_us, data, length, received.reading);
+        const auto now = std::chrono::steady_clock::now();
+        if (!liveChunk || now - lastLogWrite >= std::chrono::microseconds(kLiveLogIntervalUs)) {
+            WriteLogLocked();
         }
-        const bool liveChunk = length > 5 && data[5] >= 0xF0 && data[5] <= 0xF5;
         if (!liveChunk || lastStateWriteUs < 0 ||
             received.time_us - lastStateWriteUs >= kLiveStateIntervalUs) {
             if (WriteStateLocked()) lastStateWriteUs = received.time_us;
+            statePending = false;
+        } else {
+            statePending = !options.folder.empty();
         }
+        if (liveChunk) lastLiveReport = now;
+        // One wake of the trailing writer per burst, not per report: it sleeps until then.
+        if (!heldBefore && (!pendingLog.empty() || statePending)) heldBack.notify_one();
         if (history.size() >= options.history_limit) {
             history.erase(history.begin(),
                           history.begin() + static_cast<std::ptrdiff_t>(history.size() / 2));
@@ -156,6 +212,8 @@ VirtualKeyboard::VirtualKeyboard(const VirtualKeyboardOptions& options)
         std::lock_guard guard(core_->lock);
         core_->WriteStateLocked();
     }
+    if (!options.folder.empty())
+        trailingWriter_ = std::thread([core = core_] { core->WriteHeldBackFiles(); });
     if (!options.folder.empty() && options.watch_unplug_file) {
         // The watch starts before the first look, so a marker made in between is not missed.
         folderWatch_ = std::make_unique<FolderWatch>(options.folder);
@@ -181,7 +239,16 @@ void VirtualKeyboard::WatchUnplugFile() {
 VirtualKeyboard::~VirtualKeyboard() {
     if (folderWatch_) folderWatch_->Stop();
     if (watcher_.joinable()) watcher_.join();
+    if (trailingWriter_.joinable()) {
+        {
+            std::lock_guard guard(core_->lock);
+            core_->stopping = true;
+        }
+        core_->heldBack.notify_one();
+        trailingWriter_.join();
+    }
     std::lock_guard guard(core_->lock);
+    core_->WriteLogLocked();
     core_->WriteStateLocked();
     if (core_->log) std::fclose(core_->log);
     core_->log = nullptr;

@@ -96,6 +96,7 @@ private:
     std::shared_ptr<Core> core_;
     std::unique_ptr<FolderWatch> folderWatch_;
     std::thread watcher_;
+    std::thread trailingWriter_;  // with a folder: writes what live reports held back
 };
 
 }  // namespace Tessarin

@@ -14,6 +14,7 @@
 #include "app/Language.h"
 #include "app/Settings.h"
 #include "app/SettingsPage.h"
+#include "app/TextNumbers.h"
 #include "platform/Autostart.h"
 #include "platform/Folders.h"
 #include "storage/DeviceDatabase.h"
@@ -72,6 +73,21 @@ struct ScriptedDialogs : SettingsDialogs {
     }
 };
 
+/// An SDK server that only keeps its status and tells its listener.
+struct FakeSdkSwitch : SdkSwitch {
+    SdkStatus status;
+    std::function<void(const SdkStatus&)> listener;
+    bool SetEnabled(bool on, const std::string&, int, std::string&) override {
+        status.enabled = status.listening = on;
+        if (listener) listener(status);
+        return true;
+    }
+    SdkStatus Status() override { return status; }
+    void WatchStatus(std::function<void(const SdkStatus&)> watcher) override {
+        listener = std::move(watcher);
+    }
+};
+
 /// The main window of the test: the page's panel, the window's forwarding of notifications and
 /// of the page's messages, and a count of the "apply every text" requests.
 class PageWindow : public MDialog {
@@ -120,6 +136,7 @@ protected:
         page = std::make_unique<SettingsPage>(*host, std::move(scripted), &T);
         page->SetOfferLookup([this](UpgradeKind kind) { return offers[int(kind)]; });
         window->page = page.get();
+        if (sdkBeforeBuild) page->SetSdkSwitch(sdkBeforeBuild);
         window->Create(nullptr, L"Tessarin", WS_POPUP, 0, CRect(0, 0, 1280, 720));
         window->ShowWindow(SW_SHOW);
         Pump();
@@ -164,6 +181,7 @@ protected:
     std::unique_ptr<SettingsPage> page;
     ScriptedDialogs* dialogs = nullptr;
     UpgradeOffer offers[2] = {{L"", L"1.0.3"}, {L"", L"105"}};
+    SdkSwitch* sdkBeforeBuild = nullptr;  // handed to the page before its controls exist
 };
 
 TEST_F(SettingsPageTest, TheColumnHoldsTheOptionsWithTheStoredStates) {
@@ -458,6 +476,31 @@ TEST_F(SettingsPageTest, TheKeyboardPictureFitsBesideTheColumnWhenTheLayoutAsksF
     EXPECT_LE(r.right, 1279);
     EXPECT_LT(view->GetScale(), 1.0) << "1100 pixels do not fit beside the column";
     EXPECT_NEAR(r.Height(), 320 * view->GetScale(), 1.0);
+}
+
+// The window hands the page its server at start, before anybody opened the page.
+class SettingsPageSdkTest : public SettingsPageTest {
+protected:
+    void SetUp() override {
+        sdk.status = {true, true, "127.0.0.1", 6742, "", {}, ""};
+        sdkBeforeBuild = &sdk;
+        SettingsPageTest::SetUp();
+    }
+    FakeSdkSwitch sdk;
+};
+
+TEST_F(SettingsPageSdkTest, TheRowOfAServerHandedOverBeforeTheBuildShowsAndSwitchesIt) {
+    auto* check = static_cast<CCheckButton*>(window->panel->GetControl(SettingsPageSdk::kCheckBox));
+    auto* status = static_cast<MText*>(window->panel->GetControl(SettingsPageSdk::kStatus));
+    ASSERT_NE(check, nullptr);
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(check->IsVisible() && status->IsVisible());
+    EXPECT_EQ(check->GetCheck(), 1) << "on, as the server is";
+    EXPECT_NE(status->GetTitle(), LoadText(text::kSdkOffHint));
+    ClickControl(SettingsPageSdk::kCheckBox);
+    EXPECT_FALSE(sdk.status.enabled);
+    EXPECT_EQ(check->GetCheck(), 0);
+    EXPECT_EQ(status->GetTitle(), LoadText(text::kSdkOffHint)) << "the line says it is off";
 }
 
 }  // namespace

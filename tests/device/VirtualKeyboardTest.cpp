@@ -267,5 +267,48 @@ TEST(VirtualKeyboard, UnpluggedFileInItsFolderPullsAndPlugsTheKeyboard) {
     std::filesystem::remove_all(folder);
 }
 
+std::string FileText(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+TEST(VirtualKeyboard, TheLastFrameOfABurstReachesBothFilesWhileTheKeyboardRuns) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("tessarin-virtual-burst-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    {
+        VirtualKeyboardOptions options;
+        options.folder = folder.string();
+        VirtualKeyboard keyboard(options);  // the real clock: the burst takes far under 250 ms
+        auto connection = keyboard.Open(keyboard.Enumerate()[1].path);
+        LedTable table{};
+        constexpr int kFrames = 5;
+        for (int frame = 1; frame <= kFrames; ++frame) {
+            PutLed(table, 0, 0x00101010u * static_cast<uint32_t>(frame));
+            for (size_t chunk = 0; chunk < kFrameChunks; ++chunk) {
+                const Report report = MakeFrameChunk(Command::LiveFrame0, table, chunk);
+                connection->Write(report.data(), report.size());
+            }
+        }
+        // Only the first chunk was written at once; the rest arrive after the stream paused.
+        EXPECT_TRUE(WaitUntil([&] {
+            const std::string state = FileText(folder / "state.json");
+            return state.find("\"live_frame\": {\"complete_frames\": 5") != std::string::npos;
+        })) << FileText(folder / "state.json");
+        EXPECT_NE(FileText(folder / "state.json").find("\"leds\": \"505050"), std::string::npos);
+
+        std::string log;
+        EXPECT_TRUE(WaitUntil([&] {
+            log = FileText(folder / "reports.log");
+            return std::count(log.begin(), log.end(), '\n') == kFrames * kFrameChunks;
+        })) << log;
+        EXPECT_EQ(log.back(), '\n') << "only whole lines";
+        EXPECT_NE(log.rfind("LiveFrame chunk 5"), std::string::npos);
+    }
+    std::filesystem::remove_all(folder);
+}
+
 }  // namespace
 }  // namespace Tessarin

@@ -2,6 +2,9 @@
 // its notification, the pages it shows and hides, which releases select, and the four-copy look.
 #include "HeadlessDialog.h"
 
+#include <chrono>
+#include <thread>
+
 #include "vornui/Notifications.h"
 #include "vornui/controls/MTabCtrl.h"
 
@@ -141,6 +144,39 @@ TEST_F(TabCtrlTest, HoverShowsTheHoverLookAndASelectedTabKeepsItsOwn) {
         << "moving inside the same tab repaints nothing";
     Move(40, 12);
     EXPECT_TRUE(NearColor(Pixel(40, 12), 0xFF0000C0)) << "a hovered selected tab looks selected";
+}
+
+TEST_F(TabCtrlTest, TheTipIsTheTabsUnderTheMouseAndAPressPutsItAway) {
+    MTabCtrl* strip = nullptr;
+    Open([&](RecordingDialog& d, CRect) { strip = Build(d, nullptr); }, CRect(0, 0, 420, 520));
+    PaintManager& pm = dialog->m_pm;
+    const auto hoverUntilShown = [&](int x, int y) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        for (int step = 0; !pm.IsTooltipShown() && std::chrono::steady_clock::now() < deadline;
+             ++step) {
+            Move(x + step % 2, y);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return pm.IsTooltipShown() ? pm.GetTooltipText() : WideString(L"(none)");
+    };
+    EXPECT_EQ(hoverUntilShown(40, 40), L"Tab0");
+
+    // One move to the next tab: the first tab's text is not shown there, not even later.
+    Move(40, 81 + 40);
+    EXPECT_NE(pm.GetTooltipText(), L"Tab0");
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    Pump();
+    EXPECT_FALSE(pm.IsTooltipShown() && pm.GetTooltipText() == L"Tab0");
+    EXPECT_EQ(hoverUntilShown(40, 81 + 40), L"Tab1");
+
+    // A press on the tab puts the tip away: the page it opens lies free.
+    Press(40, 81 + 40);
+    EXPECT_FALSE(pm.IsTooltipShown());
+    Release(40, 81 + 40);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    Pump();
+    EXPECT_FALSE(pm.IsTooltipShown()) << "no move since the press";
+    EXPECT_EQ(strip->GetSelectItem(), 1);
 }
 
 }  // namespace
