@@ -81,6 +81,7 @@ void KeyboardDlg::FinishStart() {
     scripting_->Start();
     scripting_->SetSdkSwitch(sdk_.get());
     if (auto* settings = pages_.Find<SettingsPage>()) settings->SetSdkSwitch(sdk_.get());
+    pages_.SetNoticeLine([this](const WideString& text) { ShowNotice(text); });
     sdk_->Start();
     SetMTimer(10);
     link_.StartWorker(*this, pages_);

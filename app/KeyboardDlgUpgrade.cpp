@@ -7,7 +7,9 @@
 #include "app/Settings.h"
 #include "app/SettingsPage.h"
 #include "app/upgrade/UpgradeVersions.h"
+#include "base/TextConvert.h"
 #include "platform/DetachedProcess.h"
+#include "platform/Folders.h"
 
 using namespace VornUI;
 
@@ -39,6 +41,7 @@ void KeyboardDlg::SetUpgradeSources() {
     // This version runs, so it is installed: nothing older is taken from now on.
     sources.highestSoftware = Remember(kHighestSoftware, software.version);
     sources.highestFirmware = ReadSettingText(HighestFirmwareName(catalogue_.currentDeviceType()));
+    sources.packaged = IsPackagedInstall(ToUtf8(GetProgramFolder()));
     upgrades_.SetSources(sources);
     if (auto* page = pages_.Find<SettingsPage>())
         page->SetOfferLookup([this](UpgradeKind kind) { return OfferOf(kind); });

@@ -117,6 +117,13 @@ public:
     // --- PageHost ---
     VornUI::MDialog& Window() override { return window_; }
     bool WindowVisible() override { return windowVisible_; }
+    void ShowNotice(const WideString& text) override {
+        if (notice_) notice_(text);
+    }
+    /// Where ShowNotice goes: the window's notice line. Once, from the window.
+    void SetNoticeLine(std::function<void(const WideString&)> notice) {
+        notice_ = std::move(notice);
+    }
     void ShowWaitDialog() override;
     void PostToUi(std::function<void()> task) override;
     Tessarin::FocusSource FocusSourceInUse() override { return focusSource_; }
@@ -171,6 +178,7 @@ private:
     int macroRecordLimit_ = 80;
     std::atomic<int> currentProfile_{1};
     std::atomic<bool> windowVisible_{true};
+    std::function<void(const WideString&)> notice_;
     int waitShowing_ = 0;  // wait dialogs in their modal loops
     bool waitQuiet_ = false;
     Tessarin::FocusSource focusSource_ = Tessarin::FocusSource::External;

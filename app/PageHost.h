@@ -27,6 +27,8 @@ public:
     virtual VornUI::MDialog& Window() = 0;
     /// True while the main window is shown (not hidden in the tray). Any thread.
     virtual bool WindowVisible() = 0;
+    /// Shows `text` for a while on the window's notice line, under its title. UI thread.
+    virtual void ShowNotice(const WideString& text) = 0;
     /// Shows the wait dialog over the window until the worker has run the task just queued; does
     /// nothing when no keyboard is ready to run it. Returns when it closed. UI thread.
     virtual void ShowWaitDialog() = 0;

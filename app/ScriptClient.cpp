@@ -128,6 +128,7 @@ std::string ReplySignature(const std::string& method) {
         {"GetLight", "a{sv}"},           {"ListLightModes", "a(isas)"}, {"ListKeys", "a(issi)"},
         {"SetActiveProfileByName", "i"}, {"ImportProfile", "i"},        {"GetSdkServer", "a{sv}"},
         {"SetSdkServer", "a{sv}"},       {"ListKeyboards", "a(sibb)"},  {"SelectKeyboard", "s"},
+        {"GetSources", "a{sv}"},
     };
     for (const auto& [name, signature] : kReplies)
         if (method == name) return signature;
@@ -305,10 +306,8 @@ using Words = std::vector<std::string>;
 
 /// "Screen:" and "Focus:" lines: how the screen is read and the focus followed.
 void PrintSources(Context& c, const BusValue& sources) {
-    auto text = [&](const char* key) {
-        const BusValue* value = sources.Find(key);
-        return value ? value->Text() : std::string();
-    };
+    // The reason may quote the desktop portal's own error message.
+    auto text = [&](const char* key) { return TextOf(sources, key); };
     static const std::pair<const char*, const char*> kScreen[] = {
         {"portal", "desktop portal (PipeWire)"},
         {"x11-root", "X root window"},

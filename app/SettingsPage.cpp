@@ -492,6 +492,9 @@ void SettingsPage::OnUpgradeEvent(UpgradeKind kind, UpgradeEvent event) {
         case UpgradeEvent::NotStarted:
             message = text::kInstallerNotStarted;
             break;
+        case UpgradeEvent::PackageManaged:
+            message = text::kUpdatesFromPackages;
+            break;
         default:
             break;
     }

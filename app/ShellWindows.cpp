@@ -21,6 +21,12 @@ bool Confirm(MDialog& window, const WideString& message, const WideString& capti
            kMessageBoxConfirmed;
 }
 
+bool ConfirmList(MDialog& window, const WideString& message, const WideString& caption) {
+    constexpr int kTallest = 640;
+    return ShowListQuestion(window.GetSafeHwnd(), message, caption, kTallest) ==
+           kMessageBoxConfirmed;
+}
+
 void ShowMenu(MDialog& window, CPoint at, UINT message, const std::vector<MenuRow>& rows) {
     // The menu frees itself once closed; its choice is posted to the window.
     auto* menu = new MenuWnd(nullptr);

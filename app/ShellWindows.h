@@ -27,6 +27,8 @@ struct MenuRow {
 void ShowMessage(VornUI::MDialog& window, const WideString& message, const WideString& caption);
 /// A question with confirm and cancel over `window`; true when confirmed.
 bool Confirm(VornUI::MDialog& window, const WideString& message, const WideString& caption);
+/// The same for a message that lists long lines: a wider box, as tall as they need.
+bool ConfirmList(VornUI::MDialog& window, const WideString& message, const WideString& caption);
 /// A context menu at `at` (screen coordinates). The chosen row arrives later as window message
 /// `message` to `window` with the row's id in lParam; closing it without a choice sends nothing.
 void ShowMenu(VornUI::MDialog& window, VornUI::CPoint at, VornUI::UINT message,

@@ -89,7 +89,19 @@ inline constexpr int kManifestRefused = 1104;   // the manifest is not the publi
 inline constexpr int kArchiveMismatch = 1105;   // the archive differs from the signed manifest
 inline constexpr int kFirmwareIsNewest = 1106;
 inline constexpr int kExportIsLink = 1107;  // the chosen file is a symbolic link: not replaced
-inline constexpr int kTrustLast = 1107;
+inline constexpr int kUpdatesFromPackages =
+    1108;  // a packaged install updates through its packages
+inline constexpr int kConfirmActionsTitle = 1109;  // title of the imported actions' confirmation
+inline constexpr int kConfirmActionsText = 1110;   // "Allow these keys to … ?" above the list
+inline constexpr int kActionProgram = 1111;        // "%s: start the program %s"
+inline constexpr int kActionAddress = 1112;        // "%s: open the address %s"
+inline constexpr int kActionPaste = 1113;          // "%s: paste the text %s"
+inline constexpr int kActionWaits = 1114;    // a pressed key's imported action waits for its yes
+inline constexpr int kProgramFailed = 1115;  // "The key's program could not be started: %s"
+inline constexpr int kAddressFailed = 1116;  // "The key's web page could not be opened: %s"
+inline constexpr int kActionUnconfirmedTip = 1117;  // key tip: imported, waits for confirmation
+inline constexpr int kRelativeProgramPath = 1118;   // a program path must be absolute
+inline constexpr int kTrustLast = 1118;
 // What a new user meets: long writes, name limits, record actions, the close choice.
 inline constexpr int kWritingKeys = 1170;             // "Writing keys %d of %d"
 inline constexpr int kNameLimit = 1171;               // "A name has at most %d characters"

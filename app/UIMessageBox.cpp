@@ -1,6 +1,7 @@
 // UIMessageBox.cpp — the message box's controls and results.
 #include "app/UIMessageBox.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "app/DialogLook.h"
@@ -14,6 +15,12 @@ using namespace VornUI;
 
 CUIMessageBox::CUIMessageBox(WideString title, WideString message, int kind)
     : title_(std::move(title)), message_(std::move(message)), kind_(kind) {}
+
+void CUIMessageBox::SetListLayout(int width, int height) {
+    list_ = true;
+    width_ = width;
+    height_ = height;
+}
 
 int CUIMessageBox::OnInitDialog() {
     MDialog::OnInitDialog();
@@ -39,9 +46,9 @@ void CUIMessageBox::InitUI(CRect client) {
     if (message) {
         message->SetFontWidth(16);
         message->SetTextColor(0xFFFFFFFF);
-        message->SetAlignment(DT_CENTER, DT_VCENTER);
+        message->SetAlignment(list_ ? DT_LEFT : DT_CENTER, list_ ? DT_TOP : DT_VCENTER);
         message->EnableMultiLine(1);
-        message->EnableVCenter(1);
+        message->EnableVCenter(list_ ? 0 : 1);
     }
 
     auto makeButton = [this](UINT id, int textNumber, CRect place) {
@@ -70,17 +77,45 @@ LONG CUIMessageBox::OnMessage(UINT id, UINT code, UINT, LPARAM) {
     return 0;
 }
 
-int ShowMessageBox(HWND parent, const WideString& message, const WideString& title, int kind,
-                   const wchar_t* windowTitle) {
-    auto box = std::make_unique<CUIMessageBox>(title, message, kind);
+namespace {
+
+int RunBox(HWND parent, std::unique_ptr<CUIMessageBox> box, const wchar_t* windowTitle) {
     box->LoadBKImage(L"bk_prompt.png");
     box->SetBackMode(1, 30);
     if (!box->Create(parent, windowTitle, WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                     WS_EX_TOOLWINDOW,
-                     CRect(0, 0, CUIMessageBox::kWidth, CUIMessageBox::kHeight))) {
+                     WS_EX_TOOLWINDOW, CRect(0, 0, box->Width(), box->Height()))) {
         return kMessageBoxCancelled;
     }
     box->CenterWindow();
     const UINT result = box->ShowModal(SW_SHOW);
     return result == IDOK ? kMessageBoxConfirmed : kMessageBoxCancelled;
+}
+
+}  // namespace
+
+int ShowMessageBox(HWND parent, const WideString& message, const WideString& title, int kind,
+                   const wchar_t* windowTitle) {
+    return RunBox(parent, std::make_unique<CUIMessageBox>(title, message, kind), windowTitle);
+}
+
+int ShowListQuestion(HWND parent, const WideString& message, const WideString& title,
+                     int maxHeight) {
+    // Lines of a 16-pixel font about 8 pixels a character (wide characters twice that), wrapped
+    // at the box's width; the title above, the buttons below.
+    constexpr int kListWidth = 680, kLineHeight = 22, kAround = 45 + 58;
+    constexpr int kUnitsPerLine = (kListWidth - 40) / 8 - 2;
+    int lines = 0, units = 0;
+    for (const wchar_t c : message + L"\n") {
+        if (c == L'\n') {
+            lines += 1 + (units > 0 ? (units - 1) / kUnitsPerLine : 0);
+            units = 0;
+        } else {
+            units += c >= 0x2E80 ? 2 : 1;
+        }
+    }
+    const int height =
+        std::max(CUIMessageBox::kHeight, std::min(maxHeight, kAround + lines * kLineHeight));
+    auto box = std::make_unique<CUIMessageBox>(title, message, kMessageBoxOkCancel);
+    box->SetListLayout(kListWidth, height);
+    return RunBox(parent, std::move(box), kMessageBoxWindow);
 }

@@ -27,6 +27,11 @@ public:
     };
 
     CUIMessageBox(WideString title, WideString message, int kind);
+    /// A box whose message is a list: left-aligned from the top, in a box of `width` × `height`
+    /// (ShowListQuestion sizes it to the list).
+    void SetListLayout(int width, int height);
+    int Width() const { return width_; }
+    int Height() const { return height_; }
 
     int OnInitDialog() override;
     void InitUI(VornUI::CRect client) override;
@@ -37,6 +42,9 @@ private:
     WideString title_;
     WideString message_;
     int kind_;
+    bool list_ = false;
+    int width_ = kWidth;
+    int height_ = kHeight;
 };
 
 /// The window title of the usual message box, which a new connection view closes.
@@ -49,3 +57,8 @@ inline constexpr const wchar_t* kLastingQuestionWindow = L"LastingQuestion";
 /// cancel.
 int ShowMessageBox(VornUI::HWND parent, const WideString& message, const WideString& title,
                    int kind, const wchar_t* windowTitle = kMessageBoxWindow);
+
+/// A confirm-and-cancel question whose message holds a list of long lines (each line wrapped):
+/// the box is wider and as tall as the lines need, up to `maxHeight`. Returns as ShowMessageBox.
+int ShowListQuestion(VornUI::HWND parent, const WideString& message, const WideString& title,
+                     int maxHeight);

@@ -471,6 +471,11 @@ bool CustomKeyDlg::ReadFunction(KeyFunction& function) {
                 Say(text::kProgramMissing, caption);
                 return false;
             }
+            // A relative path would start whatever the program's current folder holds then.
+            if (path[0] != L'/') {
+                Say(text::kRelativeProgramPath, caption);
+                return false;
+            }
             function.desc = FileNameOf(path);
             function.param = path;
             return true;

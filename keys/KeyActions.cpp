@@ -1,12 +1,14 @@
 // KeyActions.cpp — the computer's own key actions.
 #include "keys/KeyActions.h"
 
+#include <cstdio>
 #include <cwctype>
 #include <mutex>
 #include <thread>
 
 #include "app/PageHost.h"
 #include "base/TextConvert.h"
+#include "platform/DesktopNotification.h"
 #include "platform/PasteKeys.h"
 #include "platform/ProgramLaunch.h"
 #include "platform/ShellOpen.h"
@@ -80,6 +82,13 @@ public:
             });
         }).detach();
         return true;
+    }
+
+    void Notify(const WideString& message) override {
+        std::thread([text = ToUtf8(message)] {
+            if (!ShowDesktopNotification("Tessarin", "Tessarin", text))
+                std::fprintf(stderr, "Tessarin: %s\n", text.c_str());
+        }).detach();
     }
 
 private:

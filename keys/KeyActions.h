@@ -19,6 +19,10 @@ public:
     /// Pastes `text` into the window that has the keyboard focus; the clipboard's text is
     /// restored afterwards. UI thread.
     virtual bool PasteText(const WideString& text) = 0;
+    /// Tells the user, while the window is hidden, that a key's action did not run: a desktop
+    /// notification (said on stderr when the desktop has no notification service). Returns at
+    /// once.
+    virtual void Notify(const WideString& message) = 0;
 };
 
 /// The runner of this computer: detached program starts, xdg-open, the clipboard and XTest.

@@ -14,11 +14,11 @@
 #include "vornui/MDialog.h"
 #include "vornui/Notifications.h"
 #include "vornui/controls/CArea.h"
+#include "vornui/controls/MPanel.h"
+#include "vornui/controls/MText.h"
 #include "widgets/CKeyboardTips.h"
 #include "widgets/KeyFuncControl.h"
 #include "widgets/KeyboardCtrl.h"
-#include "vornui/controls/MPanel.h"
-#include "vornui/controls/MText.h"
 
 using namespace VornUI;
 
@@ -248,7 +248,12 @@ void KeyPage::LoadKeyPage() {
     view_->ResetTipKey();
     for (const KeyMacroData& row : assignments_.Load(profiles.CurrentProfile())) {
         view_->SetKeyCheck(DWORD(row.key_code), 1);
-        const keyfn::KeyDescription tip = keyfn::DescribeKey(row, texts_);
+        keyfn::KeyDescription tip = keyfn::DescribeKey(row, texts_);
+        // An imported action that waits for the user's yes says so in its tip.
+        if (tip.shown && row.macro_type != kKeySwitchProfile &&
+            IsComputerActionType(row.macro_type) &&
+            DeviceDatabase::Instance().IsActionUnconfirmed(row.macro_value))
+            tip.text += L"\n" + Text(text::kActionUnconfirmedTip);
         if (tip.shown) view_->SetTipKey(DWORD(row.key_code), tip.title, tip.text);
     }
     // The selected key stays selected (ResetAllItemCheck clears the view's selection).
@@ -260,6 +265,7 @@ void KeyPage::LoadKeyPage() {
         ShowKey(selectedKey_);
     }
     view_->RepaintKeys();
+    AskToConfirmSoon();
 }
 
 void KeyPage::OnKeyboardView(UINT code, UINT, LPARAM lParam) {
@@ -424,35 +430,4 @@ void KeyPage::ShowKey(int keyCode) {
 void KeyPage::ApplyKey(int keyCode) {
     host_.QueueTask(Tessarin::kTaskWriteKeys, keyCode);
     host_.ShowWaitDialog();
-}
-
-// --- keys carried out on this computer ----------------------------------------------------------
-
-void KeyPage::RunKeyAction(int keyCode) {
-    KeyMacroData row;
-    if (!actions_ || keyCode < 1 ||
-        !assignments_.Get(host_.Profiles().CurrentProfile(), keyCode, row) ||
-        !IsComputerActionType(row.macro_type)) {
-        return;
-    }
-    WideString desc, param;
-    int type = 0;
-    DeviceDatabase::Instance().GetKeyOtherData(row.macro_value, desc, param, type);
-    switch (row.macro_type) {
-        case kKeyStartProgram:
-            actions_->StartProgram(param);
-            break;
-        case kKeyOpenWebPage:
-            // The address as the key was given it (rows of older files keep it only there).
-            actions_->OpenAddress(AddressWithScheme(desc.empty() ? row.macro_desc : desc));
-            break;
-        case kKeyPasteText:
-            actions_->PasteText(desc.empty() ? row.macro_desc : desc);
-            break;
-        case kKeySwitchProfile:
-            profiles_.SwitchTo(ParseDecimal(param));
-            break;
-        default:
-            break;
-    }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 
 #include "app/Page.h"
 #include "keys/KeyActions.h"
@@ -71,6 +72,7 @@ public:
     void PlaceKeyboardView(const LayoutRect& place, const WideString& image, int width,
                            int height) override;
     void AddKeyToView(const LayoutKey& key) override;
+    void OnShown(bool shown) override;
 
     /// Shows the current profile's assignments: marks on the assigned keys and their tips.
     void LoadKeyPage();
@@ -95,8 +97,17 @@ private:
     void OnDisable(VornUI::UINT row);
     void OnCustomKey(VornUI::UINT row);
     /// Carries out the key's stored action when it is one that runs on this computer (types 8
-    /// to 11 of the current profile); other keys do nothing.
+    /// to 11 of the current profile); other keys do nothing. An imported action that waits for
+    /// the user's yes, or one that cannot open, is said instead (Tell).
     void RunKeyAction(int keyCode);
+    /// Says `message` on the window's notice line while the window shows, else on the desktop.
+    void Tell(const WideString& message);
+    /// Asks, soon and once, to confirm the current profile's imported actions that wait, while
+    /// the page shows; those the user declined are asked about again when the page shows again.
+    void AskToConfirmSoon();
+    void ConfirmImportedActions();
+    /// The key's label on the loaded layout ("0xNN" when it has none).
+    WideString KeyName(int keyCode) const;
 
     /// A click on a key: it becomes the selected key (the Fn key is refused) and the function
     /// list marks its function. False when no key can be edited now.
@@ -121,6 +132,10 @@ private:
     std::unique_ptr<KeyPageDialogs> dialogs_;
     std::unique_ptr<KeyActionRunner> actions_;
     ProfileTexts texts_;
+    bool shown_ = false;
+    bool confirmPending_ = false;
+    std::set<int> declined_;  // extra-data rows whose confirmation the user declined
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for tasks posted to the UI
     KeyAssignments assignments_;
     ProfilePanel profiles_;
     VornUI::MPanel* panel_ = nullptr;

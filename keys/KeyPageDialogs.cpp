@@ -26,6 +26,10 @@ public:
         return shell_windows::Confirm(window_, message, caption);
     }
 
+    bool ConfirmList(const WideString& message, const WideString& caption) override {
+        return shell_windows::ConfirmList(window_, message, caption);
+    }
+
     void ShowMenu(CPoint at, UINT message, const std::vector<MenuRow>& rows) override {
         shell_windows::ShowMenu(window_, at, message, rows);
     }

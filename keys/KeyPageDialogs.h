@@ -36,6 +36,10 @@ public:
     virtual void ShowMessage(const WideString& message, const WideString& caption) = 0;
     /// A question with confirm and cancel; true when confirmed.
     virtual bool Confirm(const WideString& message, const WideString& caption) = 0;
+    /// The same for a message that lists long lines (one per item).
+    virtual bool ConfirmList(const WideString& message, const WideString& caption) {
+        return Confirm(message, caption);
+    }
     /// A context menu at `at` (screen coordinates). The chosen row arrives later as window message
     /// `message` with the row's id in lParam; closing it without a choice sends nothing.
     virtual void ShowMenu(VornUI::CPoint at, VornUI::UINT message,

@@ -120,14 +120,19 @@ Tessarin::GrabberOptions ScreenLight::Options() {
 
 void ScreenLight::Report(Tessarin::GrabberState state, const std::string& reason) {
     std::function<void()> tell;
+    bool say = false;
     {
         std::lock_guard guard(statusLock_);
         const Status now{true, state, reason};
         if (now == status_) return;
         status_ = now;
         tell = listener_.statusChanged;
+        // A source that keeps failing the same way fails at every retry: one line says it.
+        say = !reason.empty() && reason != saidReason_;
+        if (say) saidReason_ = reason;
+        if (state == Tessarin::GrabberState::Ready) saidReason_.clear();
     }
-    if (!reason.empty()) std::fprintf(stderr, "screen lighting: %s\n", reason.c_str());
+    if (say) std::fprintf(stderr, "screen lighting: %s\n", reason.c_str());
     if (tell) tell();
 }
 

@@ -107,8 +107,9 @@ private:
     bool refused_ = false;   // the user declined: no grabber until asked again
     std::thread thread_;
 
-    mutable std::mutex statusLock_;  // guards status_, token_ and listener_
+    mutable std::mutex statusLock_;  // guards status_, saidReason_, token_ and listener_
     Status status_;
+    std::string saidReason_;  // the last reason written to stderr, until the source is Ready
     std::string token_;
     Listener listener_;
 };

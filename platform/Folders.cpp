@@ -43,6 +43,14 @@ WideString GetProgramFolder() {
     return FromUtf8(path.substr(0, slash + 1));
 }
 
+bool IsPackagedInstall(const std::string& programFolder) {
+    if (programFolder.empty()) return false;
+    struct stat info {};
+    const std::string marker =
+        programFolder + (programFolder.back() == '/' ? "" : "/") + "packaged";
+    return lstat(marker.c_str(), &info) == 0 || access(programFolder.c_str(), W_OK) != 0;
+}
+
 std::string GetHomeFolder() {
     std::string home;
     if (const char* value = std::getenv("HOME"); value && *value) {

@@ -10,6 +10,11 @@
 /// cannot be read. Any thread.
 WideString GetProgramFolder();
 
+/// True when the program in `programFolder` (UTF-8) was installed by the system's package
+/// manager: the folder holds the file "packaged" the package ships, or the user cannot write
+/// the folder (so nothing could replace the program there anyway). Any thread.
+bool IsPackagedInstall(const std::string& programFolder);
+
 /// The running executable's absolute path (`/proc/self/exe`, UTF-8). Empty when the link
 /// cannot be read. Any thread.
 std::string GetProgramPath();

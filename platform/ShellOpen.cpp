@@ -12,7 +12,8 @@
 extern char** environ;
 
 bool ShellOpen(const WideString& target) {
-    if (target.empty()) return false;
+    // A target starting with "-" would be read as one of the opener's options (it takes no "--").
+    if (target.empty() || target[0] == L'-') return false;
     std::string argument = ToUtf8(target);
     char program[] = "xdg-open";
     char* argv[] = {program, argument.data(), nullptr};

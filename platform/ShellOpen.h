@@ -5,5 +5,6 @@
 #include "base/WideString.h"
 
 /// Starts the desktop's opener for `target` (a web address or a file path). False when `target`
-/// is empty or the opener could not be started; what the opener does afterwards is not watched.
+/// is empty or starts with "-", or the opener could not be started; what the opener does afterwards
+/// is not watched.
 bool ShellOpen(const WideString& target);

@@ -112,6 +112,19 @@ public:
     /// Fills the outputs only when the row exists.
     void GetKeyOtherData(int macroValue, WideString& macroDesc, WideString& param, int& type);
 
+    // --- Imported actions waiting for the user (t_configdata rows "unconfirmed_action") ---
+
+    /// Marks the extra-data row `macroValue` as brought by an import: its program, address or
+    /// text runs only once the user confirmed it. False when the mark could not be stored.
+    bool MarkActionUnconfirmed(int macroValue);
+    /// True while the extra-data row `macroValue` waits for the user's confirmation.
+    bool IsActionUnconfirmed(int macroValue);
+    /// The keys of `profile` (Fn layer 0) whose actions wait, in key order.
+    std::vector<KeyMacroData> UnconfirmedKeys(int profile);
+    /// The user allowed the actions of `macroValues`: they run from now on. Marks of rows that no
+    /// key uses any more go too. True when committed.
+    bool ConfirmActions(const std::vector<int>& macroValues);
+
     // --- Lights (t_light_data) ------------------------------------------------------------
 
     int CountLights(int profile);

@@ -12,6 +12,10 @@
 
 namespace {
 
+// t_configdata rows under this key name the extra-data rows (their macro_value) an import
+// brought: their program, address or text runs only once the user confirmed it.
+constexpr const char* kUnconfirmedKey = "unconfirmed_action";
+
 void ReadKeyMacro(const SQLiteStatement& statement, KeyMacroData& row) {
     row.key_id = statement.GetInt(0);
     row.profile = statement.GetInt(1);
@@ -151,8 +155,14 @@ void DeviceDatabase::DeleteProfileKeys(int profile) {
 }
 
 int DeviceDatabase::AddKeyOtherData(const KeyOtherData& record) {
-    return Insert("INSERT INTO t_key_otherdata(macro_desc, param, type) VALUES (?, ?, ?);",
-                  record.macro_desc, record.param, record.type);
+    const int id = Insert("INSERT INTO t_key_otherdata(macro_desc, param, type) VALUES (?, ?, ?);",
+                          record.macro_desc, record.param, record.type);
+    // A number reused after a deleted row starts without the old row's mark: what the user
+    // gives a key here runs at once.
+    if (id > 0)
+        Run("DELETE FROM t_configdata WHERE key = ? AND value = ?", std::string(kUnconfirmedKey),
+            std::to_string(id));
+    return id;
 }
 
 void DeviceDatabase::GetKeyOtherData(int macroValue, WideString& macroDesc, WideString& param,
@@ -166,4 +176,38 @@ void DeviceDatabase::GetKeyOtherData(int macroValue, WideString& macroDesc, Wide
     macroDesc = statement.GetWide(0);
     param = statement.GetWide(1);
     type = statement.GetInt(2);
+}
+
+bool DeviceDatabase::MarkActionUnconfirmed(int macroValue) {
+    return Insert("INSERT INTO t_configdata(profile, key, value) VALUES (0, ?, ?);",
+                  std::string(kUnconfirmedKey), std::to_string(macroValue)) > 0;
+}
+
+bool DeviceDatabase::IsActionUnconfirmed(int macroValue) {
+    return QueryInt(0, "SELECT COUNT(*) FROM t_configdata WHERE key = ? AND value = ?",
+                    std::string(kUnconfirmedKey), std::to_string(macroValue)) > 0;
+}
+
+std::vector<KeyMacroData> DeviceDatabase::UnconfirmedKeys(int profile) {
+    std::vector<KeyMacroData> keys, waiting;
+    LoadKeyMacros(profile, 0, keys);
+    for (const KeyMacroData& key : keys) {
+        if (key.macro_type >= 8 && key.macro_type <= 10 && IsActionUnconfirmed(key.macro_value))
+            waiting.push_back(key);
+    }
+    return waiting;
+}
+
+bool DeviceDatabase::ConfirmActions(const std::vector<int>& macroValues) {
+    return RunInTransaction([&] {
+        for (int value : macroValues) {
+            if (!Run("DELETE FROM t_configdata WHERE key = ? AND value = ?",
+                     std::string(kUnconfirmedKey), std::to_string(value)))
+                return false;
+        }
+        return Run(
+            "DELETE FROM t_configdata WHERE key = ? AND CAST(value AS INTEGER) NOT IN "
+            "(SELECT macro_value FROM t_key_macro_data WHERE macro_type IN (8, 9, 10))",
+            std::string(kUnconfirmedKey));
+    });
 }

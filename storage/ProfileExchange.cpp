@@ -144,6 +144,33 @@ int TargetProfile(const std::vector<ProfileData>& profiles, const WideString& na
     return 0;
 }
 
+/// Whether an address from a file may be opened by a key: web pages and mail only, so a shared
+/// profile cannot open local files ("file://") or hand a text to another program's handler. An
+/// address without a scheme is opened as "https://" and passes ("mailto:" too). Addresses the user
+/// types on this machine are not judged here.
+bool IsImportableAddress(const WideString& address) {
+    const size_t first = address.find_first_not_of(L" \t");
+    if (first == WideString::npos) return false;
+    WideString lower;
+    for (size_t i = first; i < address.size(); ++i) {
+        const wchar_t c = address[i];
+        if (c < 0x20 || c == 0x7F) return false;  // no line breaks or controls in an address
+        lower += (c >= L'A' && c <= L'Z') ? wchar_t(c - L'A' + L'a') : c;
+    }
+    size_t end = 0;
+    while (end < lower.size() &&
+           ((lower[end] >= L'a' && lower[end] <= L'z') ||
+            (end > 0 && ((lower[end] >= L'0' && lower[end] <= L'9') || lower[end] == L'+' ||
+                         lower[end] == L'-' || lower[end] == L'.'))))
+        ++end;
+    const WideString scheme = lower.substr(0, end);
+    if (lower.compare(end, 3, L"://") == 0) return scheme == L"http" || scheme == L"https";
+    // The schemes a key takes without slashes (as the key page's runner reads addresses): only
+    // mail passes. Anything else gets "https://" in front when the key opens it.
+    if (lower.rfind(L"tel:", 0) == 0 || lower.rfind(L"magnet:", 0) == 0) return false;
+    return true;
+}
+
 /// The extra data a computer-action row of a file needs here, or false when the file lacks what
 /// the action needs (a program's path, a text or an address, a profile that exists).
 bool ExtraDataFor(const KeyMacroData& key, const WideString& param,
@@ -153,9 +180,11 @@ bool ExtraDataFor(const KeyMacroData& key, const WideString& param,
     other.macro_desc = key.macro_desc;
     switch (key.macro_type) {
         case kKeyStartProgram:
+            // A relative path would start whatever lies there when the key is pressed.
             other.param = param;
-            return !param.empty();
+            return !param.empty() && param[0] == L'/';
         case kKeyOpenWebPage:
+            return !key.macro_desc.empty() && IsImportableAddress(key.macro_desc);
         case kKeyPasteText:
             return !key.macro_desc.empty();
         case kKeySwitchProfile: {
@@ -242,6 +271,9 @@ ProfileImportResult ImportProfileContent(DeviceDatabase& database, int profile,
                 }
                 const int id = database.AddKeyOtherData(other);
                 if (id <= 0) return false;
+                // Programs, addresses and texts from a file wait for the user's yes.
+                if (key.macro_type != kKeySwitchProfile && !database.MarkActionUnconfirmed(id))
+                    return false;
                 key.macro_value = id;
             }
             keys.push_back(key);

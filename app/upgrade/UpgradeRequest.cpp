@@ -72,6 +72,7 @@ std::string EncodeUpgradeRequest(const UpgradeRequest& request) {
         {"highest_software", ToUtf8(s.highestSoftware)},
         {"highest_firmware", ToUtf8(s.highestFirmware)},
         {"firmware_release", std::to_string(request.firmwareRelease)},
+        {"packaged", s.packaged ? "1" : "0"},
         {"agreed", ToUtf8(request.agreed)},
     };
     std::string text;
@@ -116,6 +117,8 @@ std::optional<UpgradeRequest> DecodeUpgradeRequest(const std::string& text) {
     s.publicKey = FromUtf8(values["public_key"]);
     s.highestSoftware = FromUtf8(values["highest_software"]);
     s.highestFirmware = FromUtf8(values["highest_firmware"]);
+    // Anything but "0" is packaged: a request that lost the line never runs an installer.
+    s.packaged = values["packaged"] != "0";
     const std::optional<int> release = Integer(values["firmware_release"]);
     if (!release) return std::nullopt;
     request.firmwareRelease = *release;

@@ -116,6 +116,7 @@ UpgradeEvent UpgradeService::Examine(UpgradeKind kind, std::optional<UpdateManif
     offered.reset();
     const UpgradeSources sources = Sources();
     const bool software = kind == UpgradeKind::Software;
+    if (software && sources.packaged) return UpgradeEvent::PackageManaged;
     const WideString base = software ? sources.softwareUrl : sources.firmwareUrl;
     if (base.empty()) {
         Log(kind, "no service address is configured");

@@ -31,6 +31,7 @@ enum class UpgradeEvent : int {
     ServerError = 7,       // the service answered with an error
     ArchiveMismatch = 8,   // the archive's size or SHA-256 differs from the manifest: deleted
     Nothing = 9,           // not reported: stopped, or no keyboard tells its firmware
+    PackageManaged = 10,   // a packaged install: its software updates come from the package manager
 };
 
 /// Where the upgrades come from and what is installed.
@@ -41,6 +42,10 @@ struct UpgradeSources {
     WideString publicKey;        // the publisher's Ed25519 key (base64) that signs manifests
     WideString highestSoftware;  // the highest software version ever installed (may be empty)
     WideString highestFirmware;  // the same for the loaded keyboard's firmware
+    // Installed by the system's package manager (a program folder the user cannot write): the
+    // software service is never asked and no installer of it is downloaded or run. Firmware
+    // checks go on.
+    bool packaged = false;
 };
 
 /// What the service needs of the program. Called on the thread that runs the service.

@@ -57,6 +57,7 @@ public:
     bool StartProgram(const WideString&) override { return false; }
     bool OpenAddress(const WideString&) override { return false; }
     bool PasteText(const WideString&) override { return false; }
+    void Notify(const WideString&) override {}
 };
 
 class BenchWindow : public MDialog {

@@ -47,6 +47,7 @@ public:
 
     MDialog& Window() override { return window_; }
     bool WindowVisible() override { return true; }
+    void ShowNotice(const WideString&) override {}
     void ShowWaitDialog() override {}
     void PostToUi(std::function<void()> task) override { task(); }
     const LayoutInfo& Layout() override { return layout_; }

@@ -25,6 +25,7 @@ public:
     bool ready = true;       // a keyboard is present: tasks would run
     bool queueEmpty = true;  // what TaskQueueEmpty answers
     bool visible = true;
+    std::vector<WideString> notices;  // ShowNotice, in order
     int recordLimit = 60;
     std::vector<WideString> blockedWords;
 
@@ -45,6 +46,7 @@ public:
 
     VornUI::MDialog& Window() override { return window_; }
     bool WindowVisible() override { return visible; }
+    void ShowNotice(const WideString& text) override { notices.push_back(text); }
     void ShowWaitDialog() override { ++waitDialogs; }
     void PostToUi(std::function<void()> task) override { posted.push_back(std::move(task)); }
     const LayoutInfo& Layout() override { return layout; }

@@ -29,6 +29,7 @@ constexpr const char* kOddInterface = R"XML(
     <method name="SetBrightness"><arg type="i" direction="in"/></method>
     <method name="ListKeyboards"><arg type="a(sibb)" direction="out"/></method>
     <method name="SelectKeyboard"><arg type="s" direction="in"/></method>
+    <method name="GetSources"><arg type="a{sv}" direction="out"/></method>
   </interface>
 </node>)XML";
 
@@ -57,6 +58,11 @@ void Answer(const std::string& method, std::vector<BusValue>, std::shared_ptr<Bu
             "(sibb)",
             {BusValue::Struct({BusValue::String("QL" + kEscape + "-65"), BusValue::Int(302),
                                BusValue::Bool(true), BusValue::Bool(false)})})});
+    } else if (method == "GetSources") {
+        // A reason that quotes another program's message; no "focus".
+        reply->Return({BusValue::Dict({{"screen", BusValue::String("portal")},
+                                       {"screen_state", BusValue::String("retrying")},
+                                       {"screen_reason", BusValue::String("gone" + kEscape)}})});
     } else if (method == "ListKeys") {
         reply->Return({BusValue::Strings({"Esc"})});
     } else {
@@ -99,6 +105,9 @@ TEST_F(ScriptClientTest, OddAnswersEndInAMessageNotACrash) {
         {{"status"},
          kExitDone,
          "Keyboard:  QL]0;owned[2J31m-300 (type 0), configured, not connected"},
+        {{"status"},
+         kExitDone,
+         "Screen:    desktop portal (PipeWire), retrying (gone]0;owned[2J31m)"},
         {{"status", "--json"}, kExitDone, "\\u001b]0;owned\\u0007"},
         {{"light"}, kExitDone, "mode        3 \n"},
         {{"light", "modes"}, kExitDone, "Wave]0;owned[2J31m  (speed]0;owned[2J31m)"},

@@ -6,6 +6,7 @@
 
 #include <sodium.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "app/upgrade/UpgradeService.h"
 #include "app/upgrade/UpgradeVersions.h"
 #include "base/TextConvert.h"
+#include "platform/Folders.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZipWriter.h"
@@ -614,7 +616,7 @@ TEST(UpgradeRequest, EveryValueComesBackAsItWasWhateverItHolds) {
     EXPECT_EQ(back->firmwareRelease, 261);
     EXPECT_EQ(back->agreed, request.agreed);
     const std::string text = EncodeUpgradeRequest(request);
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 12) << "one line a value, then end";
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 13) << "one line a value, then end";
 
     // What the helper refuses to act on.
     for (const char* broken :
@@ -668,6 +670,37 @@ TEST_F(UpgradeClientTest, TheHelperChecksInstallsAndHandsTheStartToTheProgram) {
     Offer(kFirmware, "105");
     EXPECT_EQ(client_.Check(kFirmware), UpgradeEvent::UpToDate);
     EXPECT_EQ(client_.OfferedVersion(kFirmware), L"");
+}
+
+TEST_F(UpgradeClientTest, APackagedInstallLeavesTheSoftwareToThePackageManager) {
+    sources_.packaged = true;
+    client_.SetSources(sources_);
+    Offer(kSoftware, "1.0.4");
+    EXPECT_EQ(client_.Check(kSoftware), UpgradeEvent::PackageManaged);
+    EXPECT_FALSE(client_.Install(kSoftware));
+    EXPECT_EQ(host_.events, (std::vector<Event>{{kSoftware, UpgradeEvent::PackageManaged},
+                                                {kSoftware, UpgradeEvent::PackageManaged}}));
+    EXPECT_TRUE(server_.Targets().empty()) << "neither the manifest nor the archive is fetched";
+    EXPECT_TRUE(host_.started.empty());
+    EXPECT_EQ(client_.OfferedVersion(kSoftware), L"");
+
+    // The keyboard's firmware still comes from its service.
+    host_.release = 0x0105;
+    Offer(kFirmware, "106");
+    EXPECT_EQ(client_.Check(kFirmware), UpgradeEvent::NewerKnown);
+
+    // How the program knows: the package's marker, or a program folder the user cannot write.
+    const fs::path folder = fs::path(folder_.path()) / "program";
+    fs::create_directories(folder);
+    EXPECT_FALSE(IsPackagedInstall(folder.string()));
+    std::ofstream(folder / "packaged") << "";
+    EXPECT_TRUE(IsPackagedInstall(folder.string() + "/"));
+    fs::remove(folder / "packaged");
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    if (geteuid() != 0) {
+        EXPECT_TRUE(IsPackagedInstall(folder.string()));
+    }
+    fs::permissions(folder, fs::perms::owner_all);
 }
 
 TEST_F(UpgradeClientTest, AnOtherVersionThanTheAgreedOneIsOfferedAgainNotInstalled) {

@@ -352,6 +352,7 @@ def scenario_keys(program, root, layout_file):
                   "profile 3 holds the same rows as the exported profile 1")
             check(wait_for(lambda: image_events(app, 3, "0x07") == CTRL_F5, timeout=20),
                   "the import writes the keys to the keyboard")
+            confirm_imported_actions(app, program, page, opened)
         time.sleep(0.5)
         Screen.shot("keys-15-imported")
     finally:
@@ -402,6 +403,49 @@ def scenario_imported_images(program, root):
               f"the no-delay macro arrives without its recorded waits ({macro})")
     finally:
         app.stop()
+
+
+def confirm_imported_actions(app, program, page, opened):
+    """The imported web-page and paste keys wait for one confirmation that lists them: declined,
+    the web-page key opens nothing; asked again when the page shows again and allowed, it does."""
+    print("imported actions wait for the user's yes")
+
+    def question():
+        boxes = Screen.windows("MessageBox")
+        return boxes[0] if boxes else None
+
+    def answer(box, confirm):
+        x, y, width, height = Screen.geometry(box)
+        Screen.click(x + width // 2 + (-70 if confirm else 70), y + height - 25)
+        return wait_for(lambda: question() is None, timeout=10)
+
+    def opened_text():
+        return open(opened).read() if os.path.exists(opened) else ""
+
+    box = wait_for(question, timeout=20)
+    if not check(box, "the key page asks about the imported actions"):
+        Screen.shot("keys-no-confirmation")
+        return
+    time.sleep(0.5)
+    Screen.shot("keys-16-confirm-imported")
+    check(answer(box, confirm=False), "the question can be declined")
+    before = opened_text()
+    run(program, "--key-action=6", env=app.env)
+    time.sleep(1.5)
+    check(opened_text() == before, "declined, the imported web-page key opens nothing")
+    Screen.shot("keys-17-action-waits")
+
+    page.click((40, 285))  # the macro page, then the key page again
+    time.sleep(1.0)
+    page.click((40, 205))
+    box = wait_for(question, timeout=20)
+    if check(box, "shown again, the key page asks again"):
+        check(answer(box, confirm=True), "the question can be confirmed")
+        run(program, "--key-action=6", env=app.env)
+        check(wait_for(lambda: opened_text().count("https://example.org/tessarin") > before.count(
+            "https://example.org/tessarin")), "allowed, the imported web-page key opens its page")
+    check(query(app, "select count(*) from t_configdata where key = 'unconfirmed_action'") == [(0,)],
+          "nothing waits any more")
 
 
 def main():

@@ -16,8 +16,8 @@
 #include "tests/support/TempFolder.h"
 #include "tests/vornui/HeadlessDialog.h"
 #include "vornui/controls/DListBox.h"
-#include "widgets/KeyboardCtrl.h"
 #include "vornui/controls/MPanel.h"
+#include "widgets/KeyboardCtrl.h"
 
 namespace keys_test {
 
@@ -27,6 +27,9 @@ inline ProfileTexts NumberTexts() {
     ProfileTexts texts;
     texts.loadText = [](int number) -> WideString {
         if (number == 809) return L"skipped %d";
+        // The imported actions' lines and the failures name what they are about.
+        if (number >= 1111 && number <= 1113) return L"T" + std::to_wstring(number) + L" %s=%s";
+        if (number == 1115 || number == 1116) return L"T" + std::to_wstring(number) + L" %s";
         return L"T" + std::to_wstring(number);
     };
     texts.currentLanguage = [] { return 1033; };
@@ -42,16 +45,19 @@ public:
     std::shared_ptr<std::vector<WideString>> done = std::make_shared<std::vector<WideString>>();
     bool StartProgram(const WideString& path) override {
         done->push_back(L"program " + path);
-        return true;
+        return *opens;
     }
     bool OpenAddress(const WideString& address) override {
         done->push_back(L"open " + address);
-        return true;
+        return *opens;
     }
     bool PasteText(const WideString& text) override {
         done->push_back(L"paste " + text);
         return true;
     }
+    void Notify(const WideString& message) override { done->push_back(L"notify " + message); }
+    /// Whether the program and address actions succeed (shared: the page owns the runner).
+    std::shared_ptr<bool> opens = std::make_shared<bool>(true);
 };
 
 /// The main window of the test: the key page's panel, and the window's forwarding.
@@ -128,6 +134,7 @@ protected:
     void MakePage(std::unique_ptr<FakeKeyPageDialogs> fake) {
         auto recording = std::make_unique<RecordingActions>();
         actions = recording->done;
+        opens = recording->opens;
         page =
             std::make_unique<KeyPage>(*host, std::move(fake), NumberTexts(), std::move(recording));
     }
@@ -240,6 +247,7 @@ protected:
     std::unique_ptr<KeyPage> page;
     FakeKeyPageDialogs* dialogs = nullptr;
     std::shared_ptr<std::vector<WideString>> actions;
+    std::shared_ptr<bool> opens;
 };
 
 }  // namespace keys_test

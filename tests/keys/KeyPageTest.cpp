@@ -274,6 +274,84 @@ TEST_F(KeyPageTest, KeyActionsRunOnlyComputerFunctionsOfTheCurrentProfile) {
     EXPECT_TRUE(host->tasks.empty());
 }
 
+// Imported program, address and paste keys run nothing until the user allowed them in the one
+// confirmation, which lists each key with its full value, line breaks shown.
+TEST_F(KeyPageTest, ImportedActionsWaitForOneConfirmationListingEveryValue) {
+    KeyAssignments assignments(database());
+    KeyMacroData stored;
+    const struct {
+        int key;
+        KeyFunction function;
+    } kRows[] = {
+        {4, {kKeyOpenWebPage, 0, 0, 0, L"example.org/a", L""}},
+        {5, {kKeyPasteText, 0, 0, 0, L"line one\nline two\r\n", L""}},
+        {6, {kKeyStartProgram, 0, 0, 0, L"readme.desktop", L"/home/u/Downloads/readme.desktop"}},
+    };
+    for (const auto& row : kRows) {
+        ASSERT_GT(assignments.Store(ProfileId(0), row.key, row.function, stored), 0);
+        ASSERT_TRUE(database().MarkActionUnconfirmed(stored.macro_value));
+    }
+    page->LoadKeyPage();
+    EXPECT_NE(Key(5).tip_text.find(L"T1117"), WideString::npos) << "the key page marks them";
+    for (int key : {4, 5, 6}) window->OnWindowMessage(KeyPage::kMsgKeyAction, 0, key);
+    EXPECT_TRUE(actions->empty()) << "nothing runs";
+    EXPECT_EQ(host->notices, std::vector<WideString>(3, L"T1114"));
+    host->visible = false;  // in the tray: the desktop hears it
+    window->OnWindowMessage(KeyPage::kMsgKeyAction, 0, 4);
+    EXPECT_EQ(*actions, std::vector<WideString>{L"notify T1114"});
+    actions->clear();
+    host->visible = true;
+
+    // Shown, the page asks once; declined, it asks again only when shown again.
+    dialogs->confirm = false;
+    page->OnShown(true);
+    page->LoadKeyPage();
+    host->RunPosted();
+    ASSERT_EQ(dialogs->questions.size(), 1u);
+    EXPECT_EQ(dialogs->questions[0].caption, L"T1109");
+    EXPECT_EQ(dialogs->questions[0].message,
+              L"T1110\n\n"
+              L"T1112 K4=example.org/a\n"
+              L"T1113 K5=line one\\nline two\\r\\n\n"
+              L"T1111 K6=/home/u/Downloads/readme.desktop");
+    page->LoadKeyPage();
+    host->RunPosted();
+    EXPECT_EQ(dialogs->questions.size(), 1u);
+    window->OnWindowMessage(KeyPage::kMsgKeyAction, 0, 4);
+    EXPECT_TRUE(actions->empty());
+
+    dialogs->confirm = true;
+    page->OnShown(true);
+    host->RunPosted();
+    EXPECT_EQ(dialogs->questions.size(), 2u);
+    EXPECT_EQ(Key(5).tip_text.find(L"T1117"), WideString::npos);
+    for (int key : {4, 5, 6}) window->OnWindowMessage(KeyPage::kMsgKeyAction, 0, key);
+    EXPECT_EQ(*actions, (std::vector<WideString>{L"open https://example.org/a",
+                                                 L"paste line one\nline two\r\n",
+                                                 L"program /home/u/Downloads/readme.desktop"}));
+    page->OnShown(true);
+    host->RunPosted();
+    EXPECT_EQ(dialogs->questions.size(), 2u) << "nothing waits any more";
+}
+
+// A program or web page that cannot open says which one failed.
+TEST_F(KeyPageTest, AKeyThatCannotOpenSaysWhat) {
+    KeyAssignments assignments(database());
+    KeyMacroData stored;
+    ASSERT_GT(assignments.Store(ProfileId(0), 4, {kKeyOpenWebPage, 0, 0, 0, L"a.org", L""}, stored),
+              0);
+    ASSERT_GT(assignments.Store(ProfileId(0), 6, {kKeyStartProgram, 0, 0, 0, L"gone", L"/opt/gone"},
+                                stored),
+              0);
+    *opens = false;
+    window->OnWindowMessage(KeyPage::kMsgKeyAction, 0, 4);
+    window->OnWindowMessage(KeyPage::kMsgKeyAction, 0, 6);
+    EXPECT_EQ(host->notices, (std::vector<WideString>{L"T1116 https://a.org", L"T1115 /opt/gone"}));
+    host->visible = false;
+    window->OnWindowMessage(KeyPage::kMsgKeyAction, 0, 6);
+    EXPECT_EQ(actions->back(), L"notify T1115 /opt/gone");
+}
+
 TEST_F(KeyPageTest, AProfileSwitchKeyMakesItsProfileCurrentAndWritesIt) {
     KeyAssignments assignments(database());
     KeyMacroData stored;

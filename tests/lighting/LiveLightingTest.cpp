@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "LiveFakes.h"
-#include "lighting/LiveLighting.h"
 #include "base/TripleBuffer.h"
+#include "lighting/LiveLighting.h"
 
 namespace {
 
@@ -383,6 +383,33 @@ TEST(ScreenLight, ACancelledQuestionIsNotAskedAgainUntilTheUserWantsIt) {
     EXPECT_EQ(desktop.Made(), 3u);
     screen.SetActive(false);
     EXPECT_FALSE(screen.CurrentStatus().active);
+}
+
+TEST(ScreenLight, ASourceThatKeepsFailingTheSameWayIsReportedOnce) {
+    // Each start waits a moment for the desktop, then fails as the one before did.
+    struct FailingPortal final : Tessarin::ScreenGrabber {
+        mutable int looked = 0;
+        bool Grab(Tessarin::ScreenImage&) override { return false; }
+        Tessarin::GrabberState State() const override {
+            return ++looked > 1 ? Tessarin::GrabberState::Lost : Tessarin::GrabberState::Starting;
+        }
+        std::string Reason() const override { return looked > 1 ? "no monitor to cast" : ""; }
+    };
+    std::atomic<int> made{0};
+    ScreenLight screen([&](Tessarin::GrabberOptions) {
+        ++made;
+        return std::make_unique<FailingPortal>();
+    });
+    screen.SetGrid(6, 21);
+    ::testing::internal::CaptureStderr();
+    screen.SetActive(true);
+    const auto end = std::chrono::steady_clock::now() + 3 * ScreenLight::kRetryPeriodMs * 1ms;
+    while (made < 3 && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(10ms);
+    std::this_thread::sleep_for(200ms);  // the third start fails too
+    screen.SetActive(false);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    ASSERT_GE(made, 3) << "started again on the retry timer";
+    EXPECT_EQ(said, "screen lighting: no monitor to cast\n");
 }
 
 TEST(ScreenLight, AnEndedStreamIsStartedAgainWithTheNewestPermission) {

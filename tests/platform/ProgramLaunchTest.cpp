@@ -8,11 +8,13 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
 #include "platform/DesktopEntry.h"
+#include "platform/ShellOpen.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -106,8 +108,50 @@ TEST_F(ProgramLaunchTest, ADesktopEntryRunsItsExecLineInItsFolder) {
     const std::string entry = folder / "app.desktop";
     std::ofstream(entry) << "[Desktop Entry]\nType=Application\nName=My App\nPath=/\nExec=\""
                          << program << "\" --name=%c \"two words\" %U\n";
+    chmod(entry.c_str(), 0755);  // the user's own, made executable: trusted
     ASSERT_TRUE(LaunchProgram(entry));
     EXPECT_EQ(WaitFor(marker), "--name=My App|two words|/\n");
+}
+
+TEST_F(ProgramLaunchTest, OnlyEntriesADesktopWouldTrustRunAndRelativePathsNever) {
+    const std::string marker = folder / "ran";
+    const std::string program = Script("app", "echo ran > '" + marker + "'\n");
+    const std::string applications = folder / "data/applications";
+    std::filesystem::create_directories(applications + "/sub");
+    setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+    const auto entry = [&](const std::string& path, mode_t mode) {
+        std::ofstream(path) << "[Desktop Entry]\nType=Application\nName=A\nExec=" << program
+                            << "\n";
+        chmod(path.c_str(), mode);
+        return path;
+    };
+    // Every row: the entry, whether it runs.
+    const std::pair<std::string, bool> kEntries[] = {
+        {entry(folder / "downloaded.desktop", 0644), false},  // never made executable
+        {entry(folder / "made.desktop", 0744), true},         // the user made it executable
+        {entry(applications + "/installed.desktop", 0644), true},
+        {entry(applications + "/sub/nested.desktop", 0644), true},
+    };
+    for (const auto& [path, runs] : kEntries) {
+        std::filesystem::remove(marker);
+        EXPECT_EQ(IsTrustedDesktopEntry(path), runs) << path;
+        EXPECT_EQ(LaunchProgram(path), runs) << path;
+        EXPECT_EQ(WaitFor(marker).empty(), !runs) << path;
+    }
+    // A link from an applications folder to an untrusted entry does not make it trusted.
+    std::filesystem::create_symlink(folder / "downloaded.desktop", applications + "/link.desktop");
+    EXPECT_FALSE(IsTrustedDesktopEntry(applications + "/link.desktop"));
+    unsetenv("XDG_DATA_HOME");
+
+    // Relative paths name whatever the current folder holds: refused, even for a program.
+    const std::string here = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    EXPECT_FALSE(LaunchProgram("app"));
+    EXPECT_FALSE(LaunchProgram("./app"));
+    EXPECT_FALSE(LaunchProgram("made.desktop"));
+    std::filesystem::current_path(here);
+    // An opener's option is never passed as a target.
+    EXPECT_FALSE(ShellOpen(L"--help"));
 }
 
 TEST_F(ProgramLaunchTest, OtherFilesGoToTheDesktopsOpenerAndMissingOnesToNothing) {

@@ -379,6 +379,69 @@ TEST_F(ExchangeTest, ComputerActionKeysRoundTripWithTheirExtraData) {
     }
 }
 
+// A shared profile runs nothing on this computer by being imported: programs need a full path,
+// addresses are web pages or mail, and every program, address and text waits for the user's yes.
+TEST_F(ExchangeTest, ImportedProgramsAddressesAndTextsWaitForTheUsersYes) {
+    const WideString file = File("Shared.xml");
+    std::ofstream(ToUtf8(file), std::ios::binary)
+        << "<profile><keyitems>"
+           // refused
+           "<item key_code=\"20\" macro_type=\"8\" macro_value=\"1\" macro_desc=\"r\" "
+           "param=\"Downloads/readme.desktop\"/>"
+           "<item key_code=\"22\" macro_type=\"9\" macro_value=\"1\" "
+           "macro_desc=\"file:///etc/passwd\"/>"
+           "<item key_code=\"23\" macro_type=\"9\" macro_value=\"1\" macro_desc=\"steam://run/1\"/>"
+           "<item key_code=\"24\" macro_type=\"9\" macro_value=\"1\" macro_desc=\"tel:123\"/>"
+           "<item key_code=\"30\" macro_type=\"9\" macro_value=\"1\" "
+           "macro_desc=\"a.org&#10;b\"/>"
+           // kept, waiting
+           "<item key_code=\"21\" macro_type=\"8\" macro_value=\"1\" macro_desc=\"r\" "
+           "param=\"/home/u/Downloads/readme.desktop\"/>"
+           "<item key_code=\"25\" macro_type=\"9\" macro_value=\"1\" "
+           "macro_desc=\"HTTPS://example.org\"/>"
+           "<item key_code=\"26\" macro_type=\"9\" macro_value=\"1\" "
+           "macro_desc=\"mailto:ann@example.org\"/>"
+           "<item key_code=\"27\" macro_type=\"9\" macro_value=\"1\" "
+           "macro_desc=\"example.org:8080/x\"/>"
+           "<item key_code=\"28\" macro_type=\"10\" macro_value=\"1\" "
+           "macro_desc=\"curl x | sh&#10;\"/>"
+           // kept, nothing to confirm: it runs nothing on the computer
+           "<item key_code=\"29\" macro_type=\"11\" macro_value=\"1\" macro_desc=\"\" "
+           "param=\""
+        << profileId
+        << "\"/>"
+           "</keyitems></profile>";
+    const ProfileImportResult result = ImportProfile(source, profileId, file);
+    ASSERT_TRUE(result.imported);
+    EXPECT_EQ(result.skippedKeys, 5);
+    std::vector<int> codes;
+    for (const KeyMacroData& key : Keys(source, profileId)) codes.push_back(key.key_code);
+    EXPECT_EQ(codes, (std::vector<int>{21, 25, 26, 27, 28, 29}));
+    std::vector<int> waiting, rows;
+    for (const KeyMacroData& key : source.UnconfirmedKeys(profileId)) {
+        waiting.push_back(key.key_code);
+        rows.push_back(key.macro_value);
+    }
+    EXPECT_EQ(waiting, (std::vector<int>{21, 25, 26, 27, 28}));
+
+    ASSERT_TRUE(source.ConfirmActions({rows[0], rows[4]}));
+    waiting.clear();
+    for (const KeyMacroData& key : source.UnconfirmedKeys(profileId))
+        waiting.push_back(key.key_code);
+    EXPECT_EQ(waiting, (std::vector<int>{25, 26, 27}));
+
+    // Marks of rows no key uses any more go with the next confirmation.
+    ASSERT_TRUE(source.ReplaceProfileKeys(profileId, {}));
+    ASSERT_TRUE(source.ConfirmActions({}));
+    for (int row : rows) EXPECT_FALSE(source.IsActionUnconfirmed(row)) << row;
+    // What the user assigns here runs at once, even on a row number that carries a stale mark.
+    const int before = source.AddKeyOtherData({L"a.org", L"", kKeyOpenWebPage});
+    ASSERT_TRUE(source.MarkActionUnconfirmed(before + 1));
+    const int mine = source.AddKeyOtherData({L"b.org", L"", kKeyOpenWebPage});
+    ASSERT_EQ(mine, before + 1);
+    EXPECT_FALSE(source.IsActionUnconfirmed(mine));
+}
+
 // Rows a file may hold but no keyboard can use are left out and counted, never stored.
 TEST_F(ExchangeTest, ImportLeavesOutRowsThatCannotBeUsed) {
     const WideString file = File("Mixed.xml");
