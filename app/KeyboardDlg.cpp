@@ -12,6 +12,7 @@
 #include "platform/Folders.h"
 #include "storage/DeviceDatabase.h"
 #include "storage/ForbiddenWords.h"
+#include "vornui/access/AccessWords.h"
 #include "vornui/controls/CArea.h"
 #include "vornui/controls/MButton.h"
 #include "vornui/controls/MPanel.h"
@@ -109,6 +110,9 @@ void KeyboardDlg::IdentityStep() {
 }
 
 void KeyboardDlg::InitUI(CRect client) {
+    // The words screen readers say for the toolkit's actions, in the program's language.
+    access::SetActionWords(
+        [](access::Verb verb) { return LoadText(text::kActionWordFirst + int(verb)); });
     m_pm.SetBackColor(0x1D1712, 0x10A8FD);
     // The whole window is a picture with controls on it: a press on the picture, a label or an
     // empty part of a page moves the window.

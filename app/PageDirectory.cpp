@@ -1,6 +1,8 @@
 // PageDirectory.cpp — building, routing to and informing the pages, and the state they share.
 #include "app/PageDirectory.h"
 
+#include <malloc.h>
+
 #include "app/DeviceCatalogue.h"
 #include "app/DeviceLink.h"
 #include "app/Language.h"
@@ -15,6 +17,13 @@
 using namespace VornUI;
 
 namespace {
+
+/// Frees the images a page's controls keep and hands the freed pages back to the system at once
+/// (the allocator would otherwise keep them for later).
+void ReleaseImagesOf(MPanel& panel) {
+    panel.ReleaseImages();
+    malloc_trim(0);
+}
 
 ProfileTexts ShellProfileTexts() {
     ProfileTexts texts;
@@ -149,6 +158,8 @@ void PageDirectory::Show(int position) {
         if (entries_[p].panel) entries_[p].panel->SetVisible(p == position ? 1 : 0);
     }
     if (before == position) return;
+    // The page left behind keeps no images of its controls: only the shown page's count.
+    if (MPanel* left = Panel(before)) ReleaseImagesOf(*left);
     if (Page* page = PageAt(before); page && windowVisible_) page->OnShown(false);
     if (Page* page = PageAt(position); page && windowVisible_) page->OnShown(true);
 }
@@ -156,6 +167,10 @@ void PageDirectory::Show(int position) {
 void PageDirectory::SetWindowVisible(bool visible) {
     AssertUiThread();
     if (windowVisible_.exchange(visible) == visible) return;
+    // In the tray the shown page keeps no images either.
+    if (!visible) {
+        if (MPanel* panel = Panel(shown_)) ReleaseImagesOf(*panel);
+    }
     if (Page* page = PageAt(shown_)) page->OnShown(visible);
 }
 

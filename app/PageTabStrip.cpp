@@ -3,6 +3,7 @@
 
 #include "app/Language.h"
 #include "app/PageTable.h"
+#include "app/TextNumbers.h"
 #include "vornui/controls/MTabCtrl.h"
 
 using namespace VornUI;
@@ -20,6 +21,7 @@ void PageTabStrip::Create(MDialog& dialog, UINT id) {
     if (!strip_) return;
     strip_->SetTextColor(kTextColour);
     strip_->SetTabType(TAB_VERTICAL);
+    strip_->SetAccessName(LoadText(text::kAccessPageTabs));
     strip_->SetTabCtrlWidth(kItemSize);
     strip_->SetTabCtrlHeight(kItemSize);
     strip_->SetLeftRightPading(0, kItemSize);

@@ -1,6 +1,7 @@
 // ProgramStart.cpp — the start-up order and the outside requests of the running instance.
 #include "app/ProgramStart.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -52,6 +53,9 @@ VirtualKeyboardRequest VirtualKeyboardFrom(const CommandLine& line) {
     return request;
 }
 
+/// Allocations from this size on are mapped from the system of their own.
+constexpr int kLargeAllocation = 128 * 1024;
+
 /// 0, or kExitDisplayLost once the display went away (the exit was not the user's choice).
 std::atomic<int> g_exitCode{0};
 
@@ -100,6 +104,10 @@ int SendKeyAction(int keyCode) {
 }  // namespace
 
 int RunProgram(const CommandLine& line) {
+    // Pictures and control images are large and come and go with pages and dialogs: taken from
+    // the system each and handed back whole when freed, instead of the allocator raising its
+    // threshold and keeping them in its heaps.
+    mallopt(M_MMAP_THRESHOLD, kLargeAllocation);
     if (std::optional<WideString> name = ReadSoftwareName(GetProgramFolder())) {
         SetSoftwareName(*name);
         VornUI::Manager::SetDeviceName(*name);

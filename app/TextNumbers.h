@@ -275,6 +275,17 @@ inline constexpr int kScreenPaused = 1237;  // the user did not share the screen
 inline constexpr int kAskAgain = 1238;
 inline constexpr int kScreenRetrying = 1239;  // the stream ended; a new one is on its way
 
+// 1300 … 1321: what assistive technologies hear (key descriptions, action words, colour words).
+inline constexpr int kAccessActsAs = 1300;       // "%s — acts as %s": key, the function's name
+inline constexpr int kAccessPlaysMacro = 1301;   // "%s — plays macro ‘%s’"
+inline constexpr int kAccessOwnFunction = 1302;  // "%s — its own function"
+inline constexpr int kAccessKeyIs = 1303;        // "%s — %s": key, what it does or its colour
+inline constexpr int kActionWordFirst = 1304;    // click, toggle, select, open menu, paint
+inline constexpr int kColourWordFirst = 1309;    // red … grey, unlit (light::ColourWord's order)
+inline constexpr int kAccessKeyboardView = 1320;
+inline constexpr int kAccessPageTabs = 1321;
+inline constexpr int kAccessLast = 1321;
+
 /// Every text number the program looks up.
 inline constexpr auto kUsedTextNumbers = [] {
     constexpr int fixed[] = {
@@ -289,7 +300,8 @@ inline constexpr auto kUsedTextNumbers = [] {
     std::array<int, fixedCount + 10 + 7 + 15 + 18 + 18 + 17 + 31 + 9 + 20 + 4 + 8 +
                         (kTrustLast - kTrustFirst + 1) + (kSdkNotListening - kSdkDriving + 1) +
                         (kScreenRetrying - kScreenFromPortal + 1) + 3 +
-                        (kCloseQuitsWithoutTray - kWritingKeys + 1)>
+                        (kCloseQuitsWithoutTray - kWritingKeys + 1) +
+                        (kAccessLast - kAccessActsAs + 1)>
         all{};
     int n = 0;
     for (int number : fixed) all[n++] = number;
@@ -310,6 +322,7 @@ inline constexpr auto kUsedTextNumbers = [] {
     for (int i = kScreenFromPortal; i <= kScreenRetrying; ++i) all[n++] = i;
     for (int i = kKeyboardNotConnected; i <= kKeyboardConnectedNamed; ++i) all[n++] = i;
     for (int i = kWritingKeys; i <= kCloseQuitsWithoutTray; ++i) all[n++] = i;
+    for (int i = kAccessActsAs; i <= kAccessLast; ++i) all[n++] = i;
     return all;
 }();
 

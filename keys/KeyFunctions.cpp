@@ -5,6 +5,9 @@
 #include <iterator>
 #include <vector>
 
+#include "app/TextNumbers.h"
+#include "base/WideFormat.h"
+
 namespace keyfn {
 namespace {
 
@@ -112,6 +115,18 @@ KeyDescription DescribeKey(const KeyMacroData& row, const ProfileTexts& texts) {
     description.shown = true;
     description.title = Text(texts, description.titleNumber);
     return description;
+}
+
+WideString SpokenKey(const WideString& keyName, const KeyMacroData* row,
+                     const ProfileTexts& texts) {
+    const KeyDescription what = row ? DescribeKey(*row, texts) : KeyDescription{};
+    if (!what.shown) return FormatWide(Text(texts, text::kAccessOwnFunction), keyName);
+    if (what.titleNumber == kCombinationTitle)
+        return FormatWide(Text(texts, text::kAccessActsAs), keyName, what.text);
+    if (what.titleNumber == kMacroTitle)
+        return FormatWide(Text(texts, text::kAccessPlaysMacro), keyName, what.text);
+    const WideString does = what.text.empty() ? what.title : what.title + L": " + what.text;
+    return FormatWide(Text(texts, text::kAccessKeyIs), keyName, does);
 }
 
 WideString CombinationName(int modifierBits, const WideString& keyName) {

@@ -21,6 +21,11 @@ struct KeyDescription {
 /// The description of a stored row (title and text by `macro_type`).
 KeyDescription DescribeKey(const KeyMacroData& row, const ProfileTexts& texts);
 
+/// What a screen reader says of a key on the key page: "Caps Lock — acts as Escape",
+/// "F5 — plays macro ‘Build’", "A — its own function" (no `row`), or the key with its tip's
+/// title and text for the other functions.
+WideString SpokenKey(const WideString& keyName, const KeyMacroData* row, const ProfileTexts& texts);
+
 /// A stored macro name as lists and tips show it: a leading word for "Macro" of one of the six
 /// languages becomes the current language's word (text 331); outside the six, unchanged.
 WideString ShownMacroName(const WideString& storedName, const ProfileTexts& texts);

@@ -71,6 +71,14 @@ void KeyPage::Build(MPanel& panel) {
     if (view_) {
         view_->SetKeyboardCtrlMode(KeyboardCtrl::ModeSelect);
         view_->EnableKBTips(1);
+        view_->SetAccessName(Text(text::kAccessKeyboardView));
+        // A screen reader hears what each key does in the current profile.
+        view_->SetKeyDescriber([this](const KeyInfo& key) {
+            KeyMacroData row;
+            const bool stored =
+                assignments_.Get(host_.Profiles().CurrentProfile(), int(key.code), row);
+            return keyfn::SpokenKey(key.name, stored ? &row : nullptr, texts_);
+        });
     }
     profiles_.Build(panel);
 
@@ -418,6 +426,7 @@ void KeyPage::ShowKey(int keyCode) {
         const keyfn::KeyDescription tip =
             stored ? keyfn::DescribeKey(row, texts_) : keyfn::KeyDescription{};
         view_->SetTipKey(DWORD(keyCode), tip.title, tip.text);
+        view_->KeyDescriptionsChanged();
     }
     if (!functions_) return;
     // The list marks the key's function when it is one of its cells.

@@ -101,4 +101,35 @@ Colour MixColours(Colour from, Colour to, double t) {
     return ColourFromRgb(mix(a.red, b.red), mix(a.green, b.green), mix(a.blue, b.blue));
 }
 
+ColourWord NameColour(Colour colour) {
+    const Rgb rgb = SplitColour(colour);
+    const int high = std::max({rgb.red, rgb.green, rgb.blue});
+    const int low = std::min({rgb.red, rgb.green, rgb.blue});
+    // A key this dark shows no light at all.
+    if (high < 40) return ColourWord::Unlit;
+    // Little colour in it: white when bright, grey otherwise.
+    if (high - low < high / 5) return high >= 200 ? ColourWord::White : ColourWord::Grey;
+    const int delta = high - low;
+    double hue = 0;
+    if (high == rgb.red)
+        hue = 60.0 * double(rgb.green - rgb.blue) / delta;
+    else if (high == rgb.green)
+        hue = 60.0 * (2.0 + double(rgb.blue - rgb.red) / delta);
+    else
+        hue = 60.0 * (4.0 + double(rgb.red - rgb.green) / delta);
+    if (hue < 0) hue += 360;
+    struct Band {
+        double below;
+        ColourWord word;
+    };
+    static constexpr Band kBands[] = {
+        {15, ColourWord::Red},     {40, ColourWord::Orange}, {70, ColourWord::Yellow},
+        {160, ColourWord::Green},  {200, ColourWord::Cyan},  {255, ColourWord::Blue},
+        {315, ColourWord::Purple}, {345, ColourWord::Pink},  {361, ColourWord::Red},
+    };
+    for (const Band& band : kBands)
+        if (hue < band.below) return band.word;
+    return ColourWord::Red;
+}
+
 }  // namespace light

@@ -85,4 +85,9 @@ Colour ScaleColour(Colour colour, double factor);
 /// The colour `t` (0 … 1) of the way from `from` to `to`.
 Colour MixColours(Colour from, Colour to, double t);
 
+/// The word a colour is said with, for a screen reader: the order of the language texts.
+enum class ColourWord { Red, Orange, Yellow, Green, Cyan, Blue, Purple, Pink, White, Grey, Unlit };
+/// The nearest word: dark colours are unlit, pale ones white or grey, the rest by hue.
+ColourWord NameColour(Colour colour);
+
 }  // namespace light

@@ -110,7 +110,14 @@ void LightPageControls::Build(MPanel& panel) {
         modeList->SetTextColor(kTextColour);
     }
     view = Make<KeyboardCtrl>(panel, L"KeyboardCtrl", kView);
-    if (view) view->SetKeyboardCtrlMode(light::kViewPreview);
+    if (view) {
+        view->SetKeyboardCtrlMode(light::kViewPreview);
+        // A screen reader hears each key's colour in words.
+        view->SetKeyDescriber([](const KeyInfo& key) {
+            const int word = text::kColourWordFirst + int(light::NameColour(key.color));
+            return FormatWide(LoadText(text::kAccessKeyIs), key.name, LoadText(word));
+        });
+    }
 
     Caption(kBrightnessCaption);
     brightness = MakeSlider(panel, kBrightness);
@@ -273,6 +280,7 @@ void LightPageControls::ApplyLanguage() {
     for (size_t i = 0; i < rgb.size(); ++i)
         SetText(panel_->GetControl(kRedCaption + UINT(i)), text::kRed + int(i));
     SetText(apply, text::kApply);
+    if (view) view->SetAccessName(LoadText(text::kAccessKeyboardView));
     SetText(panel_->GetControl(kMusicCaption), text::kMusicLayerName);
     SetText(panel_->GetControl(kForegroundCaption), text::kForegroundEffect);
     SetText(panel_->GetControl(kAmplitudeCaption), text::kAmplitude);

@@ -45,6 +45,9 @@ PACKAGES=(
   # validators, the manual page reader, bash-completion's loader; xdg-utils opens web pages
   build-essential dpkg-dev debhelper lintian appstream desktop-file-utils man-db groff-base
   bash-completion xdg-utils
+  # the accessibility end-to-end run: the accessibility bus and registry, and the client library
+  # screen readers use as the witness
+  at-spi2-core python3-pyatspi
 )
 # fuzzing (TESSARIN_FUZZ=1, as tools/fuzz.sh runs it): libFuzzer and clang's sanitizer runtimes,
 # which newer Debian and Ubuntu releases ship in libclang-rt-dev

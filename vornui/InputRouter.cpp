@@ -5,11 +5,13 @@
 #include <cstdlib>
 
 #include "vornui/ControlTree.h"
+#include "vornui/FocusOrder.h"
 #include "vornui/MControl.h"
 #include "vornui/PaintManager.h"
 #include "vornui/PressTarget.h"
 #include "vornui/VirtualKeys.h"
 #include "vornui/WindowTooltip.h"
+#include "vornui/access/AccessEvents.h"
 #include "vornui/native/MessageLoop.h"
 #include "vornui/native/NativeWindow.h"
 
@@ -40,32 +42,16 @@ void InputRouter::SetFocusControl(MControl* control) {
     m_focus = control;
     if (old) old->SetControlFocus(0);
     if (control) control->SetControlFocus(1);
+    m_window.FocusRingMoved();
+    access::FocusMoved(control ? control->AccessFocusTarget() : nullptr);
 }
 
 MControl* InputRouter::NextFocusable() {
-    const std::vector<MControl*>& controls = m_tree.ControlList();
-    size_t n = controls.size();
-    if (n == 0) return nullptr;
-    auto it = std::find(controls.begin(), controls.end(), m_focus);
-    size_t start = it == controls.end() ? n - 1 : size_t(it - controls.begin());
-    for (size_t step = 1; step <= n; ++step) {
-        MControl* c = controls[(start + step) % n];
-        if (c->IsVisible() && c->IsEnabled() && c->IsTabStop()) return c;
-    }
-    return nullptr;
+    return NextInTabOrder(m_tree.ControlList(), m_focus, true);
 }
 
 MControl* InputRouter::PrevFocusable() {
-    const std::vector<MControl*>& controls = m_tree.ControlList();
-    size_t n = controls.size();
-    if (n == 0) return nullptr;
-    auto it = std::find(controls.begin(), controls.end(), m_focus);
-    size_t start = it == controls.end() ? 0 : size_t(it - controls.begin());
-    for (size_t step = 1; step <= n; ++step) {
-        MControl* c = controls[(start + n - step) % n];
-        if (c->IsVisible() && c->IsEnabled() && c->IsTabStop()) return c;
-    }
-    return nullptr;
+    return NextInTabOrder(m_tree.ControlList(), m_focus, false);
 }
 
 bool InputRouter::PreTranslateKey(const MSG& msg) {
@@ -74,7 +60,9 @@ bool InputRouter::PreTranslateKey(const MSG& msg) {
     MControl* next = mask == 0                ? NextFocusable()
                      : mask == MOD_MASK_SHIFT ? PrevFocusable()
                                               : nullptr;
-    if (!next || next == m_focus) return false;
+    if (!next) return false;
+    m_window.ShowFocusRing(true);
+    if (next == m_focus) return true;  // the only stop: Tab stays on it
     SetFocusControl(next);
     return true;
 }
@@ -159,6 +147,7 @@ void InputRouter::Leave(UINT flags) {
 void InputRouter::ButtonDown(bool left, UINT flags, CPoint at, LPARAM lParam) {
     // A press without a move before it (a synthetic click) still finds its control.
     if (!press::Hears(m_hover, at)) MoveTo(flags, at);
+    m_window.ShowFocusRing(false);
     // A press answers the tip's question; what it opens or changes is not to lie under it.
     m_tooltip.Clear();
     if (left && m_focus && m_focus != m_hover && !IsDescendant(m_focus, m_hover))
@@ -247,6 +236,11 @@ bool InputRouter::OnKeyMessage(UINT msg, WPARAM wParam) {
     UINT key = UINT(wParam);
     UINT mask = ModifierMask();
     bool down = msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN;
+    if (down) m_window.ShowFocusRing(true);
+    // The focused control hears its keys first (inside it, its focused part).
+    if (m_focus && m_focus->IsShowing() &&
+        (down ? m_focus->OnKeyDown(key, 1, mask) : m_focus->OnKeyUp(key, 1, mask)))
+        return true;
     if (down && m_hover && m_hover->OnKeyDown(key, 1, mask)) return true;
     if (!down && m_hover && m_hover->OnKeyUp(key, 1, mask)) return true;
     for (MControl* c : m_tree.Controls()) {
@@ -289,6 +283,8 @@ void InputRouter::OnHidden(MControl* control) {
         m_hover = nullptr;
         m_leftHeld = m_rightHeld = false;
     }
+    // A hidden control cannot keep the keyboard: the next Tab starts from the top again.
+    if (m_focus && IsDescendant(m_focus, control)) SetFocusControl(nullptr);
 }
 
 void InputRouter::Reset() {

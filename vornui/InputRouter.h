@@ -21,14 +21,15 @@ public:
 
     /// Mouse messages (moves, leave, left and right buttons, double clicks, wheel).
     void OnMouseMessage(UINT msg, WPARAM wParam, LPARAM lParam);
-    /// Key-down and key-up messages: the hover control first, then every top-level control.
-    /// True when one took it.
+    /// Key-down and key-up messages: the focus control first, then the hover control, then
+    /// every top-level control. True when one took it.
     bool OnKeyMessage(UINT msg, WPARAM wParam);
     /// A typed character goes to the focus control.
     void OnChar(UINT unit);
     /// The window gained or lost activation; losing it lets go of the mouse.
     void OnActivate(bool active);
-    /// Tab and Shift+Tab move the focus; true when the message was consumed.
+    /// Tab and Shift+Tab move the focus through the window's tab order (vornui/FocusOrder.h);
+    /// true when the message was consumed.
     bool PreTranslateKey(const MSG& msg);
 
     void SetFocusControl(MControl* control);

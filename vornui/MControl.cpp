@@ -10,6 +10,7 @@
 #include "vornui/PressTarget.h"
 #include "vornui/ThreadCheck.h"
 #include "vornui/WindowMessages.h"
+#include "vornui/access/AccessEvents.h"
 
 namespace VornUI {
 
@@ -193,6 +194,15 @@ int MControl::DrawSubControls(cairo_t* canvas, const CRect& clip) {
     for (MControl* child : m_children)
         if (child->IsVisible()) child->Draw(canvas, clip);
     return 1;
+}
+
+void MControl::ReleaseImages() {
+    AssertUiThread();
+    if (m_image) cairo_surface_destroy(m_image);
+    m_image = nullptr;
+    m_valid = 0;
+    m_renderedSlices = 0;
+    for (MControl* child : m_children) child->ReleaseImages();
 }
 
 void MControl::SetUpdate(int valid, DWORD) {
@@ -404,6 +414,7 @@ void MControl::SetVisible(int visible, int request) {
     // Also when hidden, so that what lay under the control is drawn again.
     if (request && m_parent) m_parent->OnControlUpdate(m_rect, 1, this);
     if (m_manager && m_runTimer) m_manager->UpdateAnimation();
+    access::ChildShown(*this, visible != 0);
 }
 
 void MControl::SetEnabled(int enabled) {
@@ -412,6 +423,7 @@ void MControl::SetEnabled(int enabled) {
     if (enabled == m_enabled) return;
     SetControlEnabled(enabled);
     if (m_visible) UpdateControl(Look::Changed);
+    access::StateChanged(*this, access::kEnabled, enabled != 0);
 }
 
 void MControl::SetRect(CRect rect) {

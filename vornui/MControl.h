@@ -1,6 +1,7 @@
 // MControl.h — the base of every control: identity, geometry, visibility, enabling, tooltip,
-// child controls, the input dispatch every control inherits, the cached rendered image, and
-// repaint requests to the parent. UI thread only: every public entry that changes or dispatches
+// child controls, the input dispatch every control inherits, the cached rendered image, repaint
+// requests to the parent, and what it tells assistive technologies (its accessible side, in
+// MControlAccess.cpp). UI thread only: every public entry that changes or dispatches
 // checks it (AssertUiThread); animation and timer ticks are posted to it.
 #pragma once
 
@@ -57,6 +58,10 @@ public:
     virtual int IsDraw(CPoint) { return 0; }
     /// Sets the image-valid flag of this control and of the children that overlap it.
     virtual void SetUpdate(int valid, DWORD colour = 0);
+    /// Frees the images this control and its children keep of themselves; each is rendered again
+    /// when next drawn. For what nobody will see for a while (a page another one replaced, a
+    /// window in the tray). UI thread.
+    virtual void ReleaseImages();
     virtual int SetControlFocus(int focus);
     virtual void InitUI(CRect) {}
     /// Turns a point of the parent's coordinates into the children's (panels add their scroll).
@@ -222,6 +227,40 @@ public:
     /// `child` sees it: a panel's scroll bars get it unshifted.
     CPoint ChildPoint(const MControl* child, CPoint outer, CPoint inner) const;
 
+    // --- accessibility (vornui/access/Accessible.h) ---
+    /// The name and description assistive technologies get; left empty they fall back to the
+    /// control's own (its title, its tooltip).
+    void SetAccessName(WideString name);
+    void SetAccessDescription(WideString text);
+    access::Role AccessRole() const override;
+    WideString AccessName() const override;
+    WideString AccessDescription() const override;
+    /// Enabled, visible, showing, focusable (a tab stop), focused; subclasses add theirs.
+    access::StateSet AccessStates() const override;
+    access::Accessible* AccessParent() const override;
+    /// The children that show and say something (pictures and labels without a name, and
+    /// panels with nothing in them, are left out).
+    std::vector<access::Accessible*> AccessChildren() const override;
+    CRect AccessBounds() const override { return GetPaintRect(); }
+    HWND AccessWindow() const override { return GetWindow(); }
+    /// Takes the focus when the control could get it from Tab.
+    bool AccessFocus() override;
+    /// What has the focus inside the control as assistive technologies see it: the control
+    /// itself, or its focused part (a key, a row, a tab).
+    virtual access::Accessible* AccessFocusTarget() { return this; }
+    /// Whether the control shows something a screen reader should meet.
+    bool IsAccessPresentable() const;
+    /// The presentable ones among `controls`.
+    static std::vector<access::Accessible*> PresentableAmong(
+        const std::vector<MControl*>& controls);
+
+    // --- keyboard focus ---
+    /// Where the focus ring goes, in window coordinates: around the control, or its focused
+    /// part. Empty when the control draws its own focus mark.
+    virtual CRect FocusRingRect() const;
+    /// Whether the control and every control above it show.
+    bool IsShowing() const { return m_visible && IsParentVisible(); }
+
 protected:
     /// Copies the background under the control into every slice and renders the slices.
     /// Makes sure the image exists for the current size and slice count (all slices unrendered
@@ -233,6 +272,11 @@ protected:
     void FreeImage();
     /// `point` in the hover child's coordinates.
     CPoint PointInHover(CPoint point);
+    /// The name when none was set: the tooltip (controls with a title: the title).
+    virtual WideString DefaultAccessName() const { return m_tooltip; }
+    /// The control's focused part changed (arrows in a list, in the keyboard view): while the
+    /// control has the focus, the focus ring follows and assistive technologies hear of it.
+    void FocusPartMoved();
 
     MObject* m_parent;
     PaintManager* m_manager = nullptr;
@@ -261,6 +305,8 @@ protected:
     int m_tooltipId = -1;
     int m_hasCursor = 0;
     native::SystemCursor m_cursor = native::SystemCursor::Arrow;
+    WideString m_accessName;
+    WideString m_accessDescription;
 };
 
 }  // namespace VornUI

@@ -3,6 +3,7 @@
 
 #include "vornui/Manager.h"
 #include "vornui/PaintManager.h"
+#include "vornui/access/AccessEvents.h"
 
 namespace VornUI {
 
@@ -35,7 +36,10 @@ int MControlFont::SetImage(const wchar_t* file, int frames) {
 }
 
 void MControlFont::SetControlTitle(const wchar_t* title) {
-    m_title = title ? title : L"";
+    WideString now = title ? title : L"";
+    if (now == m_title) return;
+    m_title = std::move(now);
+    access::NameChanged(*this);
 }
 
 void MControlFont::SetTitle(const wchar_t* title) {

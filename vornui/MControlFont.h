@@ -65,6 +65,9 @@ public:
     int m_renderHint = 5;
 
 protected:
+    /// The title; the tooltip when there is none.
+    WideString DefaultAccessName() const override { return m_title.empty() ? m_tooltip : m_title; }
+
     ImgResInfo* m_imageInfo = nullptr;
     int m_frameWidth = 0;
     int m_frameHeight = 0;

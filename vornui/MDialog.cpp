@@ -2,9 +2,13 @@
 #include "vornui/MDialog.h"
 
 #include "vornui/MControl.h"
+#include "vornui/Manager.h"
 #include "vornui/Notifications.h"
 #include "vornui/VirtualKeys.h"
+#include "vornui/WindowAccess.h"
+#include "vornui/access/AccessEvents.h"
 #include "vornui/native/MessageLoop.h"
+#include "vornui/native/access/AccessBridge.h"
 
 namespace VornUI {
 
@@ -51,6 +55,7 @@ LRESULT MDialog::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_NCACTIVATE:
             OnNcActivate(int(wParam));
+            access::WindowActivated(*this, wParam != 0);
             break;
         case WM_TIMER:
             OnTimer(UINT(wParam));
@@ -126,6 +131,9 @@ int MDialog::PreTranslateMessage(MSG* msg) {
 }
 
 int MDialog::OnInitDialog() {
+    // The first window starts the watch for assistive technologies (nothing more until one
+    // listens).
+    native::access::StartWhenListened(Manager::GetDeviceName());
     m_pm.Init(m_hWnd, this, static_cast<MObject*>(this));
     GetClientRect(&m_rcClient);
     InitUI(m_rcClient);
@@ -154,6 +162,28 @@ void MDialog::OnMaximize() {
 }
 
 void MDialog::InitUI(CRect) {}
+
+access::Role MDialog::AccessRole() const {
+    return m_hWnd && m_hWnd->owner() ? access::Role::Dialog : access::Role::Frame;
+}
+
+WideString MDialog::AccessName() const {
+    return m_accessName.empty() ? window_access::Title(m_hWnd) : m_accessName;
+}
+
+access::StateSet MDialog::AccessStates() const {
+    // A dialog that keeps its owner disabled while it shows is modal.
+    HWND owner = m_hWnd ? m_hWnd->owner() : nullptr;
+    return window_access::States(m_hWnd, owner && native::IsWindow(owner) && !owner->IsEnabled());
+}
+
+std::vector<access::Accessible*> MDialog::AccessChildren() const {
+    return window_access::Children(const_cast<PaintManager&>(m_pm));
+}
+
+CRect MDialog::AccessBounds() const {
+    return window_access::Bounds(m_hWnd);
+}
 
 void MDialog::UISize(CRect) {}
 

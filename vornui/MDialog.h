@@ -20,6 +20,17 @@ public:
     LONG OnBaseMessage(UINT id, UINT code, UINT wParam, LPARAM lParam) override;
     LONG OnControlUpdate(CRect rect, int stale, MControl* control) override;
 
+    // --- accessible side (vornui/WindowAccess.h) ---
+    /// A frame, or a dialog when another window owns it.
+    access::Role AccessRole() const override;
+    /// The window title (SetAccessName overrides it).
+    WideString AccessName() const override;
+    access::StateSet AccessStates() const override;
+    std::vector<access::Accessible*> AccessChildren() const override;
+    CRect AccessBounds() const override;
+    HWND AccessWindow() const override { return m_hWnd; }
+    void SetAccessName(WideString name) { m_accessName = std::move(name); }
+
     // --- MWindow part ---
     /// Dispatch: UM_CLOSEWINDOW, the hooks, then the painting manager, then DefWindowProc.
     LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -125,6 +136,7 @@ protected:
     UINT m_shadowSharpness = 5;
     UINT m_shadowDarkness = 150;
     CPoint m_shadowOffset{5, 5};
+    WideString m_accessName;
 
 private:
     /// Escape and Enter of a dialog with EnableDialogKeys; true when the key was one of them.

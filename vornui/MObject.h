@@ -1,16 +1,18 @@
-// MObject.h — the root of the toolkit's object model: a class-name test, and the two entry points
-// through which a control talks to its parent (notifications and repaint requests). UI thread.
+// MObject.h — the root of the toolkit's object model: a class-name test, the two entry points
+// through which a control talks to its parent (notifications and repaint requests), and the
+// accessible object every window and control is (vornui/access/Accessible.h). UI thread.
 #pragma once
 
 #include "vornui/Types.h"
+#include "vornui/access/Accessible.h"
 
 namespace VornUI {
 
 class MControl;
 
-class MObject {
+class MObject : public access::Accessible {
 public:
-    virtual ~MObject() = default;
+    ~MObject() override = default;
     /// 1 when `name` equals GetClassNameW() exactly (case-sensitive), else 0.
     virtual int IsClass(const wchar_t* name);
     /// The concrete class name (L"MDialog", L"MButton" …); null for the abstract root.

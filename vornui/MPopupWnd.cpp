@@ -2,6 +2,8 @@
 #include "vornui/MPopupWnd.h"
 
 #include "vornui/MControl.h"
+#include "vornui/WindowAccess.h"
+#include "vornui/access/AccessEvents.h"
 #include "vornui/native/MessageLoop.h"
 
 namespace VornUI {
@@ -33,6 +35,7 @@ LRESULT MPopupWnd::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_NCACTIVATE:
             OnNcActivate(int(wParam));
+            access::WindowActivated(*this, wParam != 0);
             break;
         default:
             break;
@@ -111,6 +114,26 @@ int MPopupWnd::SendMessageToParent(UINT code, UINT wParam, LONG lParam) {
     if (auto* control = dynamic_cast<MControl*>(m_parentObject))
         return int(control->OnMessage(0, code, wParam, lParam));
     return int(m_parentObject->OnBaseMessage(0, code, wParam, lParam));
+}
+
+}  // namespace VornUI
+
+namespace VornUI {
+
+WideString MPopupWnd::AccessName() const {
+    return window_access::Title(m_hWnd);
+}
+
+access::StateSet MPopupWnd::AccessStates() const {
+    return window_access::States(m_hWnd, false);
+}
+
+std::vector<access::Accessible*> MPopupWnd::AccessChildren() const {
+    return window_access::Children(const_cast<PaintManager&>(m_pm));
+}
+
+CRect MPopupWnd::AccessBounds() const {
+    return window_access::Bounds(m_hWnd);
 }
 
 }  // namespace VornUI

@@ -20,6 +20,15 @@ public:
     LONG OnBaseMessage(UINT id, UINT code, UINT wParam, LPARAM lParam) override;
     LONG OnControlUpdate(CRect rect, int stale, MControl* control) override;
 
+    // --- accessible side (vornui/WindowAccess.h) ---
+    /// A window (MenuWnd: a menu).
+    access::Role AccessRole() const override { return access::Role::Window; }
+    WideString AccessName() const override;
+    access::StateSet AccessStates() const override;
+    std::vector<access::Accessible*> AccessChildren() const override;
+    CRect AccessBounds() const override;
+    HWND AccessWindow() const override { return m_hWnd; }
+
     // --- MWindow part ---
     LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     int PreTranslateMessage(MSG* msg) override;

@@ -17,6 +17,8 @@ WideString Manager::m_dev_name = L"Tessarin";
 WideString Manager::m_fontname = L"Arial";
 int Manager::m_fontwidth = 14;
 Color Manager::m_select_color = 0xFF057FAD;
+// The accent of the toolkit's own window frame (PaintManager's frame colour).
+Color Manager::m_focus_color = 0xFF10A8FD;
 unsigned Manager::m_uControlID = 0;
 
 namespace {

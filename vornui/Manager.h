@@ -28,6 +28,9 @@ public:
     static WideString GetFontName() { return m_fontname; }
     static int GetFontWidth() { return m_fontwidth; }
     static Color GetSelectColor() { return m_select_color; }
+    /// The colour of the keyboard focus ring (ARGB): the skin's accent.
+    static void SetFocusColor(Color argb) { m_focus_color = argb; }
+    static Color GetFocusColor() { return m_focus_color; }
 
     /// Folder of the running program (where skins/, font/, icon/ lie), with a trailing slash.
     /// Defaults to the folder of the executable; tests and tools may point it elsewhere.
@@ -50,6 +53,7 @@ public:
     static WideString m_fontname;
     static int m_fontwidth;
     static Color m_select_color;
+    static Color m_focus_color;
     static unsigned m_uControlID;
 };
 

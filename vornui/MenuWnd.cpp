@@ -7,6 +7,8 @@
 #include "vornui/ControlFactory.h"
 #include "vornui/Manager.h"
 #include "vornui/Notifications.h"
+#include "vornui/VirtualKeys.h"
+#include "vornui/access/AccessWords.h"
 #include "vornui/native/MessageLoop.h"
 
 namespace VornUI {
@@ -91,6 +93,37 @@ int MenuItem::OnControlLButtonUp(UINT, CPoint point) {
     if (m_state != was) UpdateControl(Look::Same);
     if (pressed && was == 2 && m_state == 1) SendMessageW(VN_CLICKED, 0, 0);
     return 1;
+}
+
+int MenuItem::SetControlFocus(int focus) {
+    MControlFont::SetControlFocus(focus);
+    if (m_enabled && !m_separator && !m_pressed) {
+        m_state = focus ? 1 : 0;
+        UpdateControl(Look::Same);
+    }
+    return 0;
+}
+
+int MenuItem::OnControlKeyDown(UINT key, UINT repeat, UINT modifiers) {
+    if (MControlFont::OnControlKeyDown(key, repeat, modifiers)) return 1;
+    if (!m_focused || modifiers != 0 || (key != VK_RETURN && key != VK_SPACE)) return 0;
+    Choose();
+    return 1;
+}
+
+void MenuItem::Choose() {
+    if (m_enabled && !m_separator) SendMessageW(VN_CLICKED, 0, 0);
+}
+
+std::vector<access::Action> MenuItem::AccessActions() const {
+    if (m_separator) return {};
+    return {access::MakeAction(access::Verb::Click)};
+}
+
+bool MenuItem::DoAccessAction(int index) {
+    if (index != 0 || !m_enabled || m_separator) return false;
+    Choose();
+    return true;
 }
 
 void MenuItem::SetControlEnabled(int enabled) {
@@ -269,7 +302,35 @@ LONG MenuWnd::OnMessage(UINT id, UINT code, UINT, LPARAM) {
     return 1;
 }
 
+bool MenuWnd::OnMenuKey(UINT key) {
+    if (key == VK_ESCAPE) {
+        PostMessageW(WM_CLOSE, 0, 0);
+        return true;
+    }
+    if (key != VK_UP && key != VK_DOWN && key != VK_HOME && key != VK_END) return false;
+    std::vector<MControl*> rows;
+    for (MControl* c : m_pm.GetControls()) {
+        auto* row = dynamic_cast<MenuItem*>(c);
+        if (row && !row->IsSeparator() && row->IsVisible() && row->IsEnabled()) rows.push_back(row);
+    }
+    if (rows.empty()) return true;
+    auto at = std::find(rows.begin(), rows.end(), m_pm.GetFocusControl());
+    size_t to = 0;
+    const size_t n = rows.size();
+    if (key == VK_END) {
+        to = n - 1;
+    } else if (key == VK_UP) {
+        to = at == rows.end() ? n - 1 : (size_t(at - rows.begin()) + n - 1) % n;
+    } else if (key == VK_DOWN) {
+        to = at == rows.end() ? 0 : (size_t(at - rows.begin()) + 1) % n;
+    }
+    m_pm.ShowFocusRing(true);
+    m_pm.SetFocusControl(rows[to]);
+    return true;
+}
+
 LRESULT MenuWnd::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_KEYDOWN && OnMenuKey(UINT(wParam))) return 0;
     if ((msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN) && HasWindow()) {
         CRect client;
         GetClientRect(&client);

@@ -47,6 +47,17 @@ public:
     int OnControlLButtonDown(UINT flags, CPoint point) override;
     int OnControlLButtonUp(UINT flags, CPoint point) override;
     void SetControlEnabled(int enabled) override;
+    /// The keyboard's mark: the focused row shows hovered; Enter or Space chooses it.
+    int SetControlFocus(int focus) override;
+    int OnControlKeyDown(UINT key, UINT repeat, UINT modifiers) override;
+    /// What a click does: VN_CLICKED to the menu. Nothing for separators and disabled rows.
+    void Choose();
+
+    access::Role AccessRole() const override {
+        return m_separator ? access::Role::Separator : access::Role::MenuItem;
+    }
+    std::vector<access::Action> AccessActions() const override;
+    bool DoAccessAction(int index) override;
 
 private:
     int m_state = 0;
@@ -95,6 +106,7 @@ public:
     /// windows (its owner is disabled meanwhile) closes it without a choice.
     LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     int ShowWindow(int cmdShow) override;
+    access::Role AccessRole() const override { return access::Role::Menu; }
 
     /// Whether the menu deletes itself once its window is destroyed (default 1). A menu that is
     /// not made with `new` must turn this off.
@@ -123,6 +135,8 @@ private:
         int value;
     };
     void ApplyPending(MenuItem* row);
+    /// Up and Down move the keyboard's mark through the rows that can be chosen; Escape closes.
+    bool OnMenuKey(UINT key);
 
     UINT m_messageId = 0;
     HWND m_owner = nullptr;

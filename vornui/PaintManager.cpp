@@ -289,6 +289,7 @@ void PaintManager::OnPaint() {
     for (MControl* c : m_tree.PaintOrder()) c->Draw(cr, region);
     m_caret.Draw(cr);
     m_band.Draw(cr);
+    m_ring.Draw(cr);
     cairo_destroy(cr);
     cairo_surface_flush(m_canvas);
     if (m_canvasFramebuffer)

@@ -14,6 +14,7 @@
 #include "vornui/AnimationTimer.h"
 #include "vornui/ControlTimers.h"
 #include "vornui/ControlTree.h"
+#include "vornui/FocusRing.h"
 #include "vornui/InputRouter.h"
 #include "vornui/MessageBand.h"
 #include "vornui/PaintedCaret.h"
@@ -90,6 +91,11 @@ public:
     MControl* GetFocusControl() const { return m_input.GetFocusControl(); }
     MControl* GetHoverControl() const { return m_input.GetHoverControl(); }
     MControl* GetNextFocusableControl() { return m_input.NextFocusable(); }
+    /// The focus moved, or the focused control's part did: the focus ring follows.
+    void FocusRingMoved() { m_ring.Follow(); }
+    /// The focus ring shows from the first key press on and hides at a mouse press.
+    void ShowFocusRing(bool shown) { m_ring.SetShown(shown); }
+    const FocusRing& GetFocusRing() const { return m_ring; }
     MControl* GetPrevFocusableControl() { return m_input.PrevFocusable(); }
     void SetCapture() { m_input.SetCapture(); }
     void ReleaseCapture() { m_input.ReleaseCapture(); }
@@ -236,6 +242,7 @@ private:
     SkinImageCache m_images;
     MessageBand m_band{*this};
     PaintedCaret m_caret{*this};
+    FocusRing m_ring{*this};
 
     UINT m_scrollV = 0;
     UINT m_scrollH = 0;

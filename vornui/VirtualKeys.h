@@ -49,6 +49,7 @@ enum : UINT {
     VK_DECIMAL = 0x6E,
     VK_DIVIDE = 0x6F,
     VK_F1 = 0x70,
+    VK_F10 = 0x79,
     VK_F12 = 0x7B,
     VK_F13 = 0x7C,
     VK_F24 = 0x87,
@@ -94,5 +95,10 @@ enum : UINT {
 
 /// Modifier mask of key-downs given to controls: Alt, Ctrl, Shift (they or together).
 enum : UINT { MOD_MASK_ALT = 0x12, MOD_MASK_CTRL = 0x11, MOD_MASK_SHIFT = 0x10 };
+
+/// The keys that open the focused control's context menu: the Menu key, or Shift+F10.
+inline bool IsMenuKey(UINT key, UINT modifiers) {
+    return (key == VK_APPS && modifiers == 0) || (key == VK_F10 && modifiers == MOD_MASK_SHIFT);
+}
 
 }  // namespace VornUI

@@ -34,6 +34,10 @@ public:
     /// Ends delay editing; with `commit` a changed delay is taken (empty means 10) and VN_EDITEND
     /// sent.
     void EndEdit(bool commit) override;
+    /// A recorded event is read out by its text.
+    WideString RowAccessName(int index) const override {
+        return index >= 0 && index < GetItemCount() ? m_rows[size_t(index)]->text : WideString();
+    }
 
     void Render(cairo_t* cr, int slice) override;
     int OnControlLButtonDown(UINT flags, CPoint point) override;

@@ -116,7 +116,9 @@ constexpr int kIconSize = 20;
 }  // namespace
 
 KeyFuncControl::KeyFuncControl(MObject* parent, UINT id, CRect rect, int visible)
-    : MPanel(parent, id, rect, visible) {}
+    : MPanel(parent, id, rect, visible) {
+    m_tabStop = 1;
+}
 
 void KeyFuncControl::AddCell(const WideString& text, int code, CRect rect,
                              const wchar_t* iconName) {
@@ -255,10 +257,14 @@ int KeyFuncControl::OnControlMouseMove(UINT, CPoint point) {
 
 int KeyFuncControl::OnControlLButtonDown(UINT, CPoint point) {
     if (!m_enabled || !m_rect.PtInRect(point)) return 0;
-    m_pressed = m_hover;
-    SendMessageW(VN_PRESSED, UINT(m_hover), 0);
-    UpdateControl(Look::Changed);
+    PressCell(m_hover);
     return 1;
+}
+
+void KeyFuncControl::PressCell(int index) {
+    m_pressed = index;
+    SendMessageW(VN_PRESSED, UINT(index), 0);
+    UpdateControl(Look::Changed);
 }
 
 void KeyFuncControl::DrawLabel(cairo_t* cr, const CRect& rect, const WideString& text) {

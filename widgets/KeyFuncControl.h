@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "base/WideString.h"
+#include "vornui/access/AccessItems.h"
 #include "vornui/controls/MPanel.h"
 
 namespace VornUI {
 
 struct ImgResInfo;
 
-class KeyFuncControl : public MPanel {
+class KeyFuncControl : public MPanel, public access::ItemOwner {
 public:
     struct Cell {
         WideString text;
@@ -47,7 +48,24 @@ public:
     int OnControlMouseMove(UINT flags, CPoint point) override;
     int OnControlLButtonDown(UINT flags, CPoint point) override;
 
+    // --- keyboard and assistive technologies (KeyFuncControlAccess.cpp): a table of cells ---
+    /// The arrows move the keyboard's mark (shown as the hover) to the neighbouring cell; Enter
+    /// and Space press the marked cell as a click does (VN_PRESSED).
+    int OnControlKeyDown(UINT key, UINT repeat, UINT modifiers) override;
+    access::Role AccessRole() const override { return access::Role::Table; }
+    std::vector<access::Accessible*> AccessChildren() const override;
+    access::Accessible* AccessFocusTarget() override;
+    CRect FocusRingRect() const override;
+    int AccessItemCount() const override { return int(m_cells.size()); }
+    access::ItemInfo DescribeAccessItem(int index) const override;
+    std::vector<access::Action> AccessItemActions(int index) const override;
+    bool DoAccessItemAction(int index, int action) override;
+
 private:
+    /// Presses cell `index` as a click does.
+    void PressCell(int index);
+    /// Cell `index` in window coordinates.
+    CRect CellWindowRect(int index) const;
     void AddCell(const WideString& text, int code, CRect rect, const wchar_t* iconName = nullptr);
     /// The cell's rectangle in the parent's coordinates.
     CRect CellRect(const Cell& cell) const;
@@ -59,6 +77,7 @@ private:
     int m_hover = -1;
     int m_pressed = -1;
     int m_checked = -1;
+    mutable access::AccessItems m_accessCells{*this, *this};
 };
 
 }  // namespace VornUI

@@ -43,7 +43,9 @@ Color LightArgb(DWORD colour) {
 }  // namespace
 
 KeyboardCtrl::KeyboardCtrl(MObject* parent, UINT id, CRect rect, int visible)
-    : MPanel(parent, id, rect, visible) {}
+    : MPanel(parent, id, rect, visible) {
+    m_tabStop = 1;
+}
 
 KeyboardCtrl::~KeyboardCtrl() {
     m_tips.reset();
@@ -232,6 +234,13 @@ void KeyboardCtrl::RepaintKeys() {
     m_keysOnly = false;
 }
 
+void KeyboardCtrl::ReleaseImages() {
+    MPanel::ReleaseImages();
+    if (m_base) cairo_surface_destroy(m_base);
+    m_base = nullptr;
+    m_baseStale = true;
+}
+
 void KeyboardCtrl::SetUpdate(int valid, DWORD colour) {
     // Anything else marking the view stale may have changed what lies under it.
     if (!valid && !m_keysOnly) m_baseStale = true;
@@ -396,13 +405,18 @@ int KeyboardCtrl::OnControlLButtonUp(UINT, CPoint point) {
     m_band.Release();
     if (!m_rect.PtInRect(point)) return 0;
     m_releasePoint = point;
+    ClickKey(m_select);
+    return 1;
+}
+
+void KeyboardCtrl::ClickKey(int index) {
     m_lastCode = 0;
     int selected = -1;
     DWORD code = 0;
-    if (m_select >= 0 && m_select < int(m_keys.size())) {
-        KeyInfo& key = m_keys[size_t(m_select)];
+    if (index >= 0 && index < int(m_keys.size())) {
+        KeyInfo& key = m_keys[size_t(index)];
         if (m_mode == ModePaint) key.color = key.color != 0 ? 0 : m_customColor;
-        selected = m_select;
+        selected = index;
         code = key.code;
     }
     if (selected >= 0) {
@@ -410,7 +424,6 @@ int KeyboardCtrl::OnControlLButtonUp(UINT, CPoint point) {
         m_lastCode = code;
     }
     SendMessageW(VN_CLICKED, UINT(selected), LPARAM(code));
-    return 1;
 }
 
 int KeyboardCtrl::OnControlRButtonDown(UINT, CPoint point) {
@@ -434,10 +447,15 @@ int KeyboardCtrl::OnControlRButtonUp(UINT, CPoint point) {
     m_band.Release();
     if (!m_rect.PtInRect(point)) return 0;
     m_releasePoint = point;
+    RightClickKey(m_hover);
+    return 1;
+}
+
+void KeyboardCtrl::RightClickKey(int index) {
     int selected = -1;
     DWORD code = 0;
-    const bool changed = m_select != m_hover;
-    m_select = m_hover;
+    const bool changed = m_select != index;
+    m_select = index;
     if (m_select >= 0 && m_select < int(m_keys.size())) {
         selected = m_select;
         code = m_keys[size_t(m_select)].code;
@@ -445,7 +463,6 @@ int KeyboardCtrl::OnControlRButtonUp(UINT, CPoint point) {
     m_lastCode = code;
     if (changed) RepaintKeys();
     SendMessageW(VN_RCLICK, UINT(selected), LPARAM(code));
-    return 1;
 }
 
 // --- drawing --------------------------------------------------------------------------------

@@ -9,11 +9,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "base/WideString.h"
+#include "vornui/access/AccessItems.h"
 #include "vornui/controls/MPanel.h"
 #include "widgets/KeyColourFeed.h"
 #include "widgets/KeyList.h"
@@ -25,7 +27,7 @@ namespace VornUI {
 
 class CKeyboardTips;
 
-class KeyboardCtrl : public MPanel {
+class KeyboardCtrl : public MPanel, public access::ItemOwner {
 public:
     enum Mode {
         ModeKeys = 100,
@@ -142,6 +144,8 @@ public:
     void DrawControl(cairo_t* canvas, const CRect& clip) override;
     /// A stale mark that does not come from a key change also renews the cached picture layer.
     void SetUpdate(int valid, DWORD colour = 0) override;
+    /// Also the picture layer under the keys.
+    void ReleaseImages() override;
     int OnControlMouseMove(UINT flags, CPoint point) override;
     int OnControlLButtonDown(UINT flags, CPoint point) override;
     int OnControlLButtonUp(UINT flags, CPoint point) override;
@@ -149,7 +153,37 @@ public:
     int OnControlRButtonUp(UINT flags, CPoint point) override;
     int OnControlTimer() override;
 
+    // --- keyboard and assistive technologies (KeyboardCtrlAccess.cpp): a table of keys ---
+    /// What a key's description says (what it does now, its colour): the page showing the view
+    /// supplies it; without one keys have none.
+    void SetKeyDescriber(std::function<WideString(const KeyInfo&)> describer);
+    /// The keys' descriptions changed (a key remapped, a colour painted).
+    void KeyDescriptionsChanged();
+    /// Arrows move the selected key to its neighbour on the picture; Enter and Space click it
+    /// (paint it in mode 103); the Menu key and Shift+F10 right-click it.
+    int OnControlKeyDown(UINT key, UINT repeat, UINT modifiers) override;
+    int SetControlFocus(int focus) override;
+    access::Role AccessRole() const override { return access::Role::Table; }
+    std::vector<access::Accessible*> AccessChildren() const override;
+    access::Accessible* AccessFocusTarget() override;
+    CRect FocusRingRect() const override;
+    int AccessItemCount() const override { return GetKeyCount(); }
+    access::ItemInfo DescribeAccessItem(int index) const override;
+    std::vector<access::Action> AccessItemActions(int index) const override;
+    bool DoAccessItemAction(int index, int action) override;
+
 private:
+    /// A left click on key `index` as the mouse gives it: selects it (paints it in mode 103)
+    /// and tells the parent VN_CLICKED.
+    void ClickKey(int index);
+    /// A right click on key `index`: selects it and tells the parent VN_RCLICK.
+    void RightClickKey(int index);
+    /// The key the arrow `key` leads to from the selected one; -1 when none lies that way.
+    int NeighbourKey(UINT key) const;
+    /// Key `index` in window coordinates.
+    CRect KeyWindowRect(int index) const;
+    /// The selected key moved: repaint, and the focus mark and assistive technologies follow.
+    void SelectKey(int index);
     /// The key's rectangle in the parent's coordinates (where mouse points arrive).
     CRect KeyRect(const KeyInfo& key) const;
     /// A rectangle of the picture scaled and moved to the control's own coordinates.
@@ -198,6 +232,8 @@ private:
     bool m_keysOnly = false;
     // The colour each key has in the cached image (by key index).
     std::vector<DWORD> m_shownColours;
+    std::function<WideString(const KeyInfo&)> m_describer;
+    mutable access::AccessItems m_accessKeys{*this, *this};
     std::shared_ptr<KeyColourFeed> m_feed;
     std::uint64_t m_feedFrame = 0;  // number of the last frame taken
     int64_t m_lastPullMs = 0;       // when it was taken (steady milliseconds)

@@ -5,10 +5,13 @@
 # SECONDS seconds and given as a share of one core. The same interval is also read from every
 # thread's schedstat (nanoseconds, and how often it ran), which shows what still wakes.
 #
-#   bench/app/idle_cpu.sh [BUILD_DIR] [SECONDS] [sdk]     (defaults: build, 20)
+#   bench/app/idle_cpu.sh [BUILD_DIR] [SECONDS] [sdk|access]     (defaults: build, 20)
 #
 # With "sdk" the OpenRGB SDK server is switched on in the settings file, as the settings page
-# leaves it (on a free port), and nobody connects.
+# leaves it (on a free port), and nobody connects. With "access" an assistive technology
+# listens: the session's accessibility bus runs with IsEnabled on, and a client of the screen
+# readers' library (pyatspi) reads the program's tree once and then waits for focus and state
+# events, as a screen reader left alone does.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "${1:-$here/../../build}" && pwd)"
@@ -25,6 +28,16 @@ if [ "$sdk" = sdk ]; then
   port=\$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
   printf '[Settings]\\nsdk_server=1\\nsdk_port=%s\\n' "\$port" > "\$home/.config/Tessarin/settings.ini"
 fi
+if [ "$sdk" = access ]; then
+  /usr/libexec/at-spi-bus-launcher --launch-immediately > /dev/null 2>&1 &
+  for _ in \$(seq 100); do
+    gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
+      --method org.a11y.Bus.GetAddress > /dev/null 2>&1 && break
+    sleep 0.1
+  done
+  gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
+    --method org.freedesktop.DBus.Properties.Set org.a11y.Status IsEnabled '<true>' > /dev/null
+fi
 HOME="\$home" XDG_CONFIG_HOME="\$home/.config" XDG_DATA_HOME="\$home/.local/share" \
 XDG_RUNTIME_DIR="\$home/run" LANG=en_US.UTF-8 \
   "$build/Tessarin" --virtual-keyboard="$work/keyboard" > "$work/program.log" 2>&1 &
@@ -34,8 +47,32 @@ for _ in \$(seq 100); do
   xdotool search --onlyvisible --name '^Tessarin\$' > /dev/null 2>&1 && break
   sleep 0.1
 done
+if [ "$sdk" = access ]; then
+  /usr/bin/python3 - > "$work/listener.log" 2>&1 <<'PY' &
+import time, pyatspi
+from gi.repository import GLib
+def count(node):
+    return 1 + sum(count(node.getChildAtIndex(i)) for i in range(node.childCount))
+deadline = time.monotonic() + 15
+while time.monotonic() < deadline:
+    desktop = pyatspi.Registry.getDesktop(0)
+    apps = [desktop.getChildAtIndex(i) for i in range(desktop.childCount)]
+    app = next((a for a in apps if a is not None and a.name == "Tessarin"), None)
+    if app is not None:
+        print(f"the listener sees Tessarin with {count(app)} objects", flush=True)
+        break
+    time.sleep(0.3)
+pyatspi.Registry.registerEventListener(lambda e: None, "focus:", "object:state-changed",
+                                       "object:property-change", "object:children-changed")
+GLib.MainLoop().run()
+PY
+fi
 # Start-up work (database, first scan, the key page's first paint) is over well before this.
 sleep 5
+if [ "$sdk" = access ]; then
+  sleep 5
+  cat "$work/listener.log"
+fi
 if [ "$sdk" = sdk ]; then
   ss -ltnpH | grep -q "pid=\$pid," || { echo "the SDK server does not listen"; exit 1; }
   echo "SDK server on: \$(ss -ltnpH | grep "pid=\$pid," | awk '{print \$4}')"

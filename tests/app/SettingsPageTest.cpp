@@ -421,6 +421,7 @@ TEST_F(SettingsPageTest, APressWithNothingNewerKnownChecksAgainAndSaysWhatCameOf
         {UpgradeKind::Software, UpgradeEvent::NoNetwork, 1102},
         {UpgradeKind::Software, UpgradeEvent::ServerError, 1103},
         {UpgradeKind::Software, UpgradeEvent::SignatureRefused, 1104},
+        {UpgradeKind::Software, UpgradeEvent::PackageManaged, 1108},
         {UpgradeKind::Firmware, UpgradeEvent::UpToDate, 1106},
         {UpgradeKind::Firmware, UpgradeEvent::NoNetwork, 1102},
     };

@@ -75,6 +75,33 @@ TEST(KeyDescription, TitleAndTextFollowTheFunctionType) {
     }
 }
 
+TEST(KeyDescription, AScreenReaderHearsWhatAKeyDoesInOneSentence) {
+    ProfileTexts texts = Texts(1033);
+    texts.loadText = [](int number) -> WideString {
+        switch (number) {
+            case 1300:
+                return L"%s acts as %s";
+            case 1301:
+                return L"%s plays %s";
+            case 1302:
+                return L"%s is itself";
+            case 1303:
+                return L"%s: %s";
+            default:
+                return L"T" + std::to_wstring(number);
+        }
+    };
+    const KeyMacroData combination = Row(2, 41, L"Esc");
+    const KeyMacroData macro = Row(3, 7, L"Build");
+    const KeyMacroData disabled = Row(1, 1, L"");
+    const KeyMacroData program = Row(8, 1, L"editor.desktop");
+    EXPECT_EQ(keyfn::SpokenKey(L"Caps Lock", &combination, texts), L"Caps Lock acts as Esc");
+    EXPECT_EQ(keyfn::SpokenKey(L"F5", &macro, texts), L"F5 plays Build");
+    EXPECT_EQ(keyfn::SpokenKey(L"A", nullptr, texts), L"A is itself");
+    EXPECT_EQ(keyfn::SpokenKey(L"Tab", &disabled, texts), L"Tab: T202") << "a title alone";
+    EXPECT_EQ(keyfn::SpokenKey(L"F1", &program, texts), L"F1: T210: editor.desktop");
+}
+
 TEST(KeyDescription, MacroNamesAreTranslatedOnlyInTheSixLanguages) {
     // Every row: interface language, stored name, shown name.
     const struct {

@@ -187,5 +187,18 @@ TEST(LightColours, HuesScalesAndMixes) {
     EXPECT_EQ(MixColours(0x000000, 0xFF00FF, 0.5), 0x800080u);
 }
 
+TEST(LightColours, ColoursAreSaidWithTheNearestWord) {
+    // Every row: a colour (0x00BBGGRR), the word a screen reader says for it.
+    using W = ColourWord;
+    const std::pair<Colour, ColourWord> rows[] = {
+        {0x0000FF, W::Red},   {0x0080FF, W::Orange}, {0x00FFFF, W::Yellow}, {0x00FF00, W::Green},
+        {0xFFFF00, W::Cyan},  {0xFF0000, W::Blue},   {0xFF0080, W::Purple}, {0x8000FF, W::Pink},
+        {0xFFFFFF, W::White}, {0xE0E0F0, W::White},  {0x808080, W::Grey},   {0x101010, W::Unlit},
+        {0x000000, W::Unlit}, {0x000080, W::Red},    {0x3000FF, W::Red},    {0xFF00FF, W::Purple},
+    };
+    for (const auto& [colour, word] : rows)
+        EXPECT_EQ(int(NameColour(colour)), int(word)) << std::hex << colour;
+}
+
 }  // namespace
 }  // namespace light

@@ -155,5 +155,32 @@ TEST_F(KeyFuncControlTest, CheckMarksTheFirstMatchingCellAndZeroClearsIt) {
     EXPECT_TRUE(NearColor(Pixel(kOrigin + mail.left + 2, kOrigin + mail.top + 2), 0xFF202020));
 }
 
+TEST_F(KeyFuncControlTest, TheArrowsWalkTheCellsAsTheyLieAndEnterPressesTheMarkedOne) {
+    KeyFuncControl* list = OpenList();
+    list->SetItemCheckByItemData(0, 0, 0);
+    Key(VK_TAB);
+    Key(VK_DOWN);
+    EXPECT_EQ(list->GetHoverIndex(), 0) << "the first arrow puts the mark on the first cell";
+    Key(VK_DOWN);  // from the first icon to the key row under it: Escape
+    const std::vector<KeyFuncControl::Cell> cells = list->GetCells();
+    ASSERT_GE(list->GetHoverIndex(), 0);
+    EXPECT_EQ(cells[size_t(list->GetHoverIndex())].code, 41);
+    Key(VK_RIGHT);
+    EXPECT_EQ(cells[size_t(list->GetHoverIndex())].code, 58) << "F1 follows Escape";
+    dialog->notes.clear();
+    Key(VK_RETURN);
+    EXPECT_EQ(dialog->notes,
+              (std::vector<Notification>{{kId, VN_PRESSED, UINT(list->GetHoverIndex()), 0}}));
+    int reserved = 0, code = 0, a = 0, b = 0;
+    WideString text;
+    ASSERT_TRUE(list->GetCurItemData(reserved, code, a, b, text));
+    EXPECT_EQ(code, 58);
+    const std::vector<access::Accessible*> table = list->AccessChildren();
+    ASSERT_EQ(table.size(), cells.size());
+    EXPECT_EQ(table[size_t(list->GetHoverIndex())]->AccessName(),
+              cells[size_t(list->GetHoverIndex())].text);
+    EXPECT_TRUE(table[size_t(list->GetHoverIndex())]->Has(access::kFocused));
+}
+
 }  // namespace
 }  // namespace VornUI::testing

@@ -475,5 +475,51 @@ TEST_F(KeyboardCtrlTest, LiveColoursPublishedOnAnotherThreadShowWhenTheViewTakes
     EXPECT_EQ(view->OnControlTimer(), 0);
 }
 
+TEST_F(KeyboardCtrlTest, TheKeyboardMovesThroughTheKeysAndClicksThemAsTheMouseDoes) {
+    KeyboardCtrl* view = OpenView(KeyboardCtrl::ModePaint);
+    view->AddKeyItem(L"Z", L"Under B", 29, CRect(50, 45, 80, 75), L"");
+    view->ResetAllItemsColor(0);
+    view->SetCustomColor(0x0000FF);
+    Key(VK_TAB);
+    EXPECT_EQ(view->GetSelectIndex(), 0) << "coming in from the keyboard starts at the first key";
+    Key(VK_RIGHT);
+    EXPECT_EQ(view->GetSelectIndex(), 1);
+    Key(VK_DOWN);
+    EXPECT_EQ(view->GetSelectIndex(), 3) << "the key under B";
+    Key(VK_DOWN);
+    EXPECT_EQ(view->GetSelectIndex(), 3) << "nothing lies further down";
+    Key(VK_UP);
+    Key(VK_RIGHT);
+    Key(VK_RIGHT);
+    EXPECT_EQ(view->GetSelectIndex(), 2) << "the row ends at A2";
+    dialog->notes.clear();
+    Key(VK_RETURN);
+    EXPECT_EQ(Last(), (Notification{kId, VN_CLICKED, 2, 4}));
+    EXPECT_EQ(view->GetKeyItems()[2]->color, 0x0000FFu) << "Enter paints in mode 103";
+    Key(VK_APPS);
+    EXPECT_EQ(Last(), (Notification{kId, VN_RCLICK, 2, 4}));
+    const CRect ring = dialog->m_pm.GetFocusRing().Bounds();
+    EXPECT_EQ(ring, CRect(146, 16, 184, 54)) << "the ring stands around A2";
+}
+
+TEST_F(KeyboardCtrlTest, KeysAreTableCellsNamedByTheKeyAndDescribedByThePage) {
+    KeyboardCtrl* view = OpenView();
+    view->SetKeyDescriber([](const KeyInfo& key) { return key.name + L" does " + key.desc; });
+    EXPECT_EQ(view->AccessRole(), access::Role::Table);
+    const std::vector<access::Accessible*> keys = view->AccessChildren();
+    ASSERT_EQ(keys.size(), 3u);
+    EXPECT_EQ(keys[1]->AccessRole(), access::Role::TableCell);
+    EXPECT_EQ(keys[1]->AccessName(), L"B");
+    EXPECT_EQ(keys[1]->AccessDescription(), L"B does Letter B");
+    EXPECT_EQ(keys[1]->AccessBounds(), CRect(110, 20, 140, 50));
+    dialog->notes.clear();
+    EXPECT_TRUE(keys[1]->DoAccessAction(0));
+    EXPECT_EQ(Last(), (Notification{kId, VN_CLICKED, 1, 5}));
+    EXPECT_TRUE(keys[1]->Has(access::kSelected));
+    view->ClearItem();
+    EXPECT_TRUE(view->AccessChildren().empty());
+    EXPECT_FALSE(keys[1]->DoAccessAction(0)) << "a cell of a key that is gone does nothing";
+}
+
 }  // namespace
 }  // namespace VornUI::testing

@@ -5,6 +5,8 @@
 #include "vornui/Notifications.h"
 #include "vornui/PaintManager.h"
 #include "vornui/VirtualKeys.h"
+#include "vornui/access/AccessEvents.h"
+#include "vornui/access/AccessWords.h"
 
 namespace VornUI {
 
@@ -45,6 +47,25 @@ int CCheckButton::SetCheck(int check) {
 
 void CCheckButton::Activate() {
     m_check = !m_check;
+    access::StateChanged(*this, access::kChecked, m_check != 0);
+}
+
+access::StateSet CCheckButton::AccessStates() const {
+    return MControlFont::AccessStates() | access::kCheckable |
+           (m_check ? access::StateSet(access::kChecked) : 0u);
+}
+
+std::vector<access::Action> CCheckButton::AccessActions() const {
+    return {access::MakeAction(access::Verb::Toggle)};
+}
+
+bool CCheckButton::DoAccessAction(int index) {
+    if (index != 0 || !m_enabled || !IsShowing()) return false;
+    Activate();
+    m_stateIndex = -1;
+    ShowState(0);
+    SendMessageW(VN_CLICKED, 0, 0);
+    return true;
 }
 
 void CCheckButton::Render(cairo_t* cr, int slice) {

@@ -28,6 +28,13 @@ public:
     int OnControlLButtonUp(UINT flags, CPoint point) override;
     int OnControlKeyDown(UINT key, UINT repeat, UINT modifiers) override;
 
+    access::Role AccessRole() const override { return access::Role::CheckBox; }
+    /// Checkable, and checked while it is.
+    access::StateSet AccessStates() const override;
+    std::vector<access::Action> AccessActions() const override;
+    /// Toggles as a click does (VN_CLICKED).
+    bool DoAccessAction(int index) override;
+
 protected:
     /// The button was clicked or its key pressed: the check box toggles.
     virtual void Activate();
@@ -43,6 +50,7 @@ public:
     CRadioButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible,
                  int enabled);
     const wchar_t* GetClassNameW() const override { return L"CRadioButton"; }
+    access::Role AccessRole() const override { return access::Role::RadioButton; }
 
     int SetCheck(int check) override;
     /// Sets the state without touching the group.

@@ -5,6 +5,7 @@
 #include "vornui/MRender.h"
 #include "vornui/Notifications.h"
 #include "vornui/PaintManager.h"
+#include "vornui/access/AccessWords.h"
 
 namespace VornUI {
 
@@ -127,6 +128,20 @@ int CColorButton::OnControlLButtonUp(UINT, CPoint point) {
     }
     SetState(Normal);
     return 0;
+}
+
+}  // namespace VornUI
+
+namespace VornUI {
+
+std::vector<access::Action> CColorButton::AccessActions() const {
+    return {access::MakeAction(access::Verb::Click)};
+}
+
+bool CColorButton::DoAccessAction(int index) {
+    if (index != 0 || !m_enabled || !IsShowing()) return false;
+    SendMessageW(VN_CLICKED, 0, 0);
+    return true;
 }
 
 }  // namespace VornUI

@@ -40,6 +40,11 @@ public:
     int OnControlLButtonDown(UINT flags, CPoint point) override;
     int OnControlLButtonUp(UINT flags, CPoint point) override;
 
+    access::Role AccessRole() const override { return access::Role::PushButton; }
+    std::vector<access::Action> AccessActions() const override;
+    /// Clicks the swatch (VN_CLICKED).
+    bool DoAccessAction(int index) override;
+
 private:
     void SetState(int state);
 

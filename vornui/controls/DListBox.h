@@ -32,6 +32,7 @@ public:
     /// Appends with value -1 and scrolls to the top.
     int AddItem(const wchar_t* text, LONG data);
     WideString GetItemText(int index) const;
+    WideString RowAccessName(int index) const override { return GetItemText(index); }
     /// Replaces the text without repainting; 0 for an invalid index.
     int ModifyItemString(int index, const wchar_t* text);
     LONG GetItemData(int index) const;

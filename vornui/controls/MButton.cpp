@@ -4,6 +4,8 @@
 #include "vornui/ControlFactory.h"
 #include "vornui/Notifications.h"
 #include "vornui/PaintManager.h"
+#include "vornui/VirtualKeys.h"
+#include "vornui/access/AccessWords.h"
 
 namespace VornUI {
 
@@ -17,6 +19,7 @@ MButton::MButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int
     : MControlFont(parent, id, rect, title, visible, enabled, 1) {
     m_hAlign = 1;
     m_state = enabled ? Normal : Disabled;
+    m_tabStop = 1;
 }
 
 int MButton::SetIconImage(const wchar_t* file, int frames) {
@@ -101,6 +104,29 @@ int MButton::OnControlLButtonUp(UINT, CPoint point) {
     }
     SetState(Normal);
     return 0;
+}
+
+int MButton::OnControlKeyDown(UINT key, UINT repeat, UINT modifiers) {
+    if (MControlFont::OnControlKeyDown(key, repeat, modifiers)) return 1;
+    if (!m_focused || modifiers != 0 || (key != VK_RETURN && key != VK_SPACE)) return 0;
+    Click();
+    return 1;
+}
+
+void MButton::Click() {
+    if (!m_enabled) return;
+    SendMessageW(VN_PRESSED, 0, 0);
+    SendMessageW(VN_CLICKED, 0, 0);
+}
+
+std::vector<access::Action> MButton::AccessActions() const {
+    return {access::MakeAction(access::Verb::Click)};
+}
+
+bool MButton::DoAccessAction(int index) {
+    if (index != 0 || !m_enabled) return false;
+    Click();
+    return true;
 }
 
 CImageButton::CImageButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible,

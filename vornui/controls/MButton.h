@@ -1,6 +1,8 @@
 // MButton.h — push buttons. MButton stretches its four-state skin frame as a nine-grid under
 // its title; CImageButton draws the frame at its own size. States: 0 normal, 1 hover,
-// 2 pressed, 3 disabled. Sends VN_PRESSED on press and VN_CLICKED on a release inside. UI thread.
+// 2 pressed, 3 disabled. Sends VN_PRESSED on press and VN_CLICKED on a release inside; Enter or
+// Space on the focused button does both. A tab stop; a push button to assistive technologies.
+// UI thread.
 #pragma once
 
 #include "vornui/MControlFont.h"
@@ -28,6 +30,13 @@ public:
     int OnControlMouseMove(UINT flags, CPoint point) override;
     int OnControlLButtonDown(UINT flags, CPoint point) override;
     int OnControlLButtonUp(UINT flags, CPoint point) override;
+    int OnControlKeyDown(UINT key, UINT repeat, UINT modifiers) override;
+    /// What a click does: VN_PRESSED, then VN_CLICKED, to the parent. Nothing while disabled.
+    void Click();
+
+    access::Role AccessRole() const override { return access::Role::PushButton; }
+    std::vector<access::Action> AccessActions() const override;
+    bool DoAccessAction(int index) override;
 
 protected:
     /// Draws the skin frame of `slice` (MButton: nine-grid over the face).

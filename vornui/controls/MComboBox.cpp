@@ -5,6 +5,9 @@
 #include "vornui/Manager.h"
 #include "vornui/Notifications.h"
 #include "vornui/PaintManager.h"
+#include "vornui/VirtualKeys.h"
+#include "vornui/access/AccessEvents.h"
+#include "vornui/access/AccessWords.h"
 #include "vornui/native/MessageLoop.h"
 
 namespace VornUI {
@@ -117,6 +120,7 @@ MComboBox::MComboBox(MObject* parent, UINT id, CRect rect, const wchar_t* title,
                      int enabled)
     : MControlFont(parent, id, rect, title, visible, enabled) {
     m_frameCount = 4;
+    m_tabStop = 1;
 }
 
 MComboBox::~MComboBox() {
@@ -175,6 +179,9 @@ int MComboBox::SetCurSel(int index) {
         return 0;
     }
     if (m_visible) UpdateControl(Look::Changed);
+    // Its name is the chosen text: the value assistive technologies read.
+    access::NameChanged(*this);
+    access::ValueChanged(*this);
     return 1;
 }
 
@@ -290,6 +297,37 @@ void MComboBox::OnDropDownClosed(CComboBoxWnd* popup) {
     if (popup != m_popup.get()) return;
     m_listOpen = 0;
     UpdateControl(Look::Same);
+}
+
+int MComboBox::OnControlKeyDown(UINT key, UINT repeat, UINT modifiers) {
+    if (MControlFont::OnControlKeyDown(key, repeat, modifiers)) return 1;
+    if (!m_focused || !m_enabled || m_listOpen) return 0;
+    if ((modifiers == 0 && (key == VK_RETURN || key == VK_SPACE)) ||
+        (modifiers == MOD_MASK_ALT && key == VK_DOWN)) {
+        ShowDropDown();
+        return 1;
+    }
+    if (modifiers != 0 || (key != VK_UP && key != VK_DOWN)) return 0;
+    const int to = key == VK_UP ? m_selected - 1 : m_selected + 1;
+    if (to >= 0 && to < GetCount()) {
+        SetCurSel(to);
+        UpdateControl(Look::Changed);
+        SendMessageW(VN_CLICKED, UINT(to), 0);
+    }
+    return 1;
+}
+
+access::StateSet MComboBox::AccessStates() const {
+    return MControlFont::AccessStates() | access::kExpandable | access::kHasPopup |
+           (m_listOpen ? access::StateSet(access::kExpanded) : 0u);
+}
+
+std::vector<access::Action> MComboBox::AccessActions() const {
+    return {access::MakeAction(access::Verb::Click)};
+}
+
+bool MComboBox::DoAccessAction(int index) {
+    return index == 0 && m_enabled && ShowDropDown() != 0;
 }
 
 LONG MComboBox::OnMessage(UINT id, UINT code, UINT wParam, LPARAM lParam) {

@@ -121,6 +121,14 @@ public:
     /// Losing the focus (a press elsewhere in the window) closes the drop-down.
     int SetControlFocus(int focus) override;
 
+    /// Up and Down choose the neighbouring item as a choice in the drop-down would (VN_CLICKED);
+    /// Enter, Space and Alt+Down open the drop-down.
+    int OnControlKeyDown(UINT key, UINT repeat, UINT modifiers) override;
+    access::Role AccessRole() const override { return access::Role::ComboBox; }
+    access::StateSet AccessStates() const override;
+    std::vector<access::Action> AccessActions() const override;
+    bool DoAccessAction(int index) override;
+
     /// The popup window is gone (chosen or deactivated).
     void OnDropDownClosed(CComboBoxWnd* popup);
 

@@ -6,6 +6,7 @@
 #include "vornui/Notifications.h"
 #include "vornui/PaintManager.h"
 #include "vornui/VirtualKeys.h"
+#include "vornui/access/AccessEvents.h"
 #include "vornui/native/MessageLoop.h"
 
 namespace VornUI {
@@ -17,6 +18,7 @@ MEdit::MEdit(MObject* parent, UINT id, CRect rect, const wchar_t* title, int vis
     m_frameCount = 4;
     m_fontSize = 14;
     m_textColor = 0xFFFFFFFF;
+    m_tabStop = 1;
     if (!enabled) m_state = 3;
 }
 
@@ -197,8 +199,18 @@ int MEdit::OnControlLButtonUp(UINT, CPoint point) {
     return inside ? 1 : 0;
 }
 
-int MEdit::OnControlKeyDown(UINT key, UINT, UINT) {
-    if (!m_editing) return 0;
+int MEdit::OnControlKeyDown(UINT key, UINT, UINT modifiers) {
+    if (!m_editing) {
+        // The focused box starts editing at Enter, F2 or the first typed character.
+        const bool typed = key == VK_SPACE || (key >= '0' && key <= 'Z') ||
+                           (key >= VK_NUMPAD0 && key <= VK_NUMPAD9);
+        if (!m_focused || !m_enabled || m_readOnly || (modifiers & ~MOD_MASK_SHIFT) != 0 ||
+            !(typed || key == VK_RETURN || key == VK_F1 + 1))
+            return 0;
+        ShowEdit();
+        // A typed key goes on to the editor like any key while editing.
+        if (!typed) return 1;
+    }
     bool ctrl = native::IsKeyDown(VK_CONTROL), shift = native::IsKeyDown(VK_SHIFT);
     switch (m_editor.OnKeyDown(key, ctrl, shift)) {
         case TextEditor::KeyResult::Ignored:
@@ -278,6 +290,37 @@ void MEdit::Render(cairo_t* cr, int slice) {
             cr, m_icon->image, icon,
             CRect(frame * m_icon->frameWidth, 0, (frame + 1) * m_icon->frameWidth, m_icon->height));
     }
+}
+
+}  // namespace VornUI
+
+// --- assistive technologies ------------------------------------------------------------------
+
+namespace VornUI {
+
+WideString MEdit::AccessName() const {
+    const WideString set = MControl::AccessName();
+    return set.empty() || set == m_title ? m_tipInfo : set;
+}
+
+access::StateSet MEdit::AccessStates() const {
+    access::StateSet states = MControlFont::AccessStates() | access::kSingleLine;
+    states |= m_readOnly ? access::kReadOnly : access::kEditable;
+    return states;
+}
+
+int MEdit::AccessCaret() const {
+    return m_editing ? m_editor.GetCaret() : -1;
+}
+
+bool MEdit::SetAccessTextContent(const WideString& text) {
+    if (!m_enabled || m_readOnly) return false;
+    if (!m_editing) ShowEdit();
+    m_editor.SetText(text);
+    AfterChange();
+    HideEdit();
+    access::NameChanged(*this);
+    return true;
 }
 
 }  // namespace VornUI

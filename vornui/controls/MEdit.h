@@ -9,7 +9,7 @@
 
 namespace VornUI {
 
-class MEdit : public MControlFont {
+class MEdit : public MControlFont, public access::AccessibleText {
 public:
     MEdit(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled);
     ~MEdit() override;
@@ -70,6 +70,18 @@ public:
     void SetControlTitle(const wchar_t* title) override;
     void SetControlEnabled(int enabled) override;
     void SetControlVisible(int visible) override;
+
+    access::Role AccessRole() const override { return access::Role::Entry; }
+    /// Its name is what it asks for (the placeholder) unless one was set; its text is the text.
+    WideString AccessName() const override;
+    access::StateSet AccessStates() const override;
+    access::AccessibleText* AccessText() override { return this; }
+    WideString AccessTextContent() const override {
+        return m_password ? WideString() : GetEditText();
+    }
+    int AccessCaret() const override;
+    /// Replaces the text as typing it and pressing Enter would (VN_EDITCHANGE, VN_EDITEND).
+    bool SetAccessTextContent(const WideString& text) override;
 
     // Public like the program expects: it sets these directly.
     int m_numberOnly = 0;

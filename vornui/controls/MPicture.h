@@ -17,6 +17,7 @@ enum enumShowMode {
 
 class MPicture : public MControlFont {
 public:
+    access::Role AccessRole() const override { return access::Role::Image; }
     MPicture(MObject* parent, UINT id, CRect rect, int visible, int enabled);
     const wchar_t* GetClassNameW() const override { return L"MPicture"; }
 

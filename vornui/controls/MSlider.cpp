@@ -1,9 +1,13 @@
 // MSlider.cpp — slider arithmetic, input and drawing.
 #include "vornui/controls/MSlider.h"
 
+#include <algorithm>
+
 #include "vornui/ControlFactory.h"
 #include "vornui/Notifications.h"
 #include "vornui/PaintManager.h"
+#include "vornui/VirtualKeys.h"
+#include "vornui/access/AccessEvents.h"
 
 namespace VornUI {
 
@@ -15,6 +19,7 @@ MSlider::MSlider(MObject* parent, UINT id, CRect rect, const wchar_t* title, int
     : MControlFont(parent, id, rect, title, visible, enabled) {
     m_textColor = 0xFF050505;
     m_hAlign = 1;
+    m_tabStop = 1;
     LayoutThumb();
 }
 
@@ -67,6 +72,7 @@ int MSlider::SetProgress(int value) {
     LayoutThumb();
     SetUpdate(0);
     if (m_visible) UpdateControl(Look::Changed);
+    access::ValueChanged(*this);
     return m_progress;
 }
 
@@ -83,6 +89,7 @@ int MSlider::MoveThumbPos(CPoint point) {
     SetUpdate(0);
     if (m_visible) UpdateControl(Look::Changed);
     SendMessageW(VN_THUMBMOVE, UINT(position), 0);
+    access::ValueChanged(*this);
     return m_progress;
 }
 
@@ -132,6 +139,58 @@ int MSlider::OnControlLButtonUp(UINT, CPoint point) {
     SetState(m_thumb.PtInRect(local) ? 1 : 0);
     SendMessageW(VN_CLICKED, 0, 0);
     return 1;
+}
+
+int MSlider::OnControlKeyDown(UINT key, UINT, UINT modifiers) {
+    if (!m_focused || !m_enabled || modifiers != 0) return 0;
+    const int tenth = std::max(1, (m_max - m_min) / 10);
+    int to = m_progress;
+    switch (key) {
+        case VK_LEFT:
+        case VK_DOWN:
+            to -= 1;
+            break;
+        case VK_RIGHT:
+        case VK_UP:
+            to += 1;
+            break;
+        case VK_PRIOR:
+            to += tenth;
+            break;
+        case VK_NEXT:
+            to -= tenth;
+            break;
+        case VK_HOME:
+            to = m_min;
+            break;
+        case VK_END:
+            to = m_max;
+            break;
+        default:
+            return 0;
+    }
+    SetAccessValue(to);
+    return 1;
+}
+
+bool MSlider::AccessValue(access::ValueRange& range) const {
+    range = {double(m_progress), double(m_min), double(m_max), 1.0};
+    return true;
+}
+
+bool MSlider::SetAccessValue(double value) {
+    if (!m_enabled) return false;
+    const int to = std::clamp(int(value + 0.5), m_min, std::max(m_min, m_max));
+    if (to != m_progress) {
+        m_progress = to;
+        LayoutThumb();
+        SetUpdate(0);
+        if (m_visible) UpdateControl(Look::Changed);
+        SendMessageW(VN_THUMBMOVE, UINT(to), 0);
+        access::ValueChanged(*this);
+    }
+    SendMessageW(VN_CLICKED, 0, 0);
+    return true;
 }
 
 void MSlider::SetControlEnabled(int enabled) {

@@ -46,6 +46,16 @@ public:
     LONG OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void SetControlRect(CRect rect) override;
     void SetControlEnabled(int enabled) override;
+    /// Left/Down one step back, Right/Up one on, Page keys a tenth, Home and End the ends: each
+    /// as a drag there and a release would (VN_THUMBMOVE, VN_CLICKED).
+    int OnControlKeyDown(UINT key, UINT repeat, UINT modifiers) override;
+
+    access::Role AccessRole() const override { return access::Role::Slider; }
+    access::StateSet AccessStates() const override {
+        return MControlFont::AccessStates() | access::kHorizontal;
+    }
+    bool AccessValue(access::ValueRange& range) const override;
+    bool SetAccessValue(double value) override;
 
     // Public like the program expects: it writes the range and reads the position directly.
     int m_progress = 0;

@@ -5,6 +5,9 @@
 #include "vornui/Manager.h"
 #include "vornui/Notifications.h"
 #include "vornui/PaintManager.h"
+#include "vornui/VirtualKeys.h"
+#include "vornui/access/AccessEvents.h"
+#include "vornui/access/AccessWords.h"
 
 namespace VornUI {
 
@@ -20,6 +23,7 @@ MTabCtrl::MTabCtrl(MObject* parent, UINT id, CRect rect, int visible, int enable
     m_hAlign = 1;
     m_vAlign = 4;
     m_frameCount = 3;
+    m_tabStop = 1;
 }
 
 MTabCtrl::~MTabCtrl() {
@@ -202,6 +206,7 @@ int MTabCtrl::SetSelectItem(int index) {
     m_hoverItem = -1;
     SendMessageW(VN_CLICKED, UINT(index), 0);
     ShowPages();
+    access::SelectionChanged(*this);
     if (m_animate && m_manager) {
         m_animOffsetX = m_animOffsetY = 0;
         m_animating = 1;
@@ -320,6 +325,29 @@ int MTabCtrl::OnControlLButtonUp(UINT, CPoint point) {
 
 int MTabCtrl::OnControlKeyDown(UINT key, UINT repeat, UINT modifiers) {
     if (m_selected < 0) return 0;
+    if (m_focused && modifiers == 0) {
+        // Arrows along the strip pick the neighbouring tab; Home and End the first and last.
+        const bool vertical = m_type == TAB_VERTICAL;
+        int to = -2;
+        if (key == (vertical ? VK_DOWN : VK_RIGHT)) to = NeighbourTab(1);
+        if (key == (vertical ? VK_UP : VK_LEFT)) to = NeighbourTab(-1);
+        if (key == VK_HOME || key == VK_END) {
+            for (int i = 0; i < GetItemCount(); ++i) {
+                const int at = key == VK_HOME ? i : GetItemCount() - 1 - i;
+                if (m_items[size_t(at)]->visible) {
+                    to = at;
+                    break;
+                }
+            }
+        }
+        if (to != -2) {
+            if (to >= 0 && to != m_selected) {
+                SetSelectItem(to);
+                FocusPartMoved();
+            }
+            return 1;
+        }
+    }
     MControl* page = m_items[size_t(m_selected)]->page;
     return page ? page->OnKeyDown(key, repeat, modifiers) : 0;
 }
@@ -411,6 +439,65 @@ int MTabLayout::PtInRect(CPoint point) {
     for (MControl* child : m_children)
         if (child->IsVisible() && child->PtInRect(ChildPoint(child, point, inner))) return 1;
     return 0;
+}
+
+}  // namespace VornUI
+
+// --- keyboard and assistive technologies -----------------------------------------------------
+
+namespace VornUI {
+
+int MTabCtrl::NeighbourTab(int step) const {
+    const int n = GetItemCount();
+    for (int at = m_selected + step; at >= 0 && at < n; at += step)
+        if (m_items[size_t(at)]->visible) return at;
+    return -1;
+}
+
+std::vector<access::Accessible*> MTabCtrl::AccessChildren() const {
+    std::vector<access::Accessible*> children;
+    for (int i = 0; i < GetItemCount(); ++i)
+        if (m_items[size_t(i)]->visible) children.push_back(m_accessTabs.At(i));
+    for (access::Accessible* page : PresentableAmong(m_children)) children.push_back(page);
+    return children;
+}
+
+access::Accessible* MTabCtrl::AccessFocusTarget() {
+    access::Accessible* tab = m_accessTabs.At(m_selected);
+    return tab ? tab : this;
+}
+
+CRect MTabCtrl::FocusRingRect() const {
+    if (m_selected < 0 || m_selected >= GetItemCount()) return GetPaintRect();
+    return m_items[size_t(m_selected)]->rect;
+}
+
+access::ItemInfo MTabCtrl::DescribeAccessItem(int index) const {
+    access::ItemInfo info;
+    info.role = access::Role::PageTab;
+    const TabItemInfo& item = *m_items[size_t(index)];
+    info.name = item.text;
+    info.bounds = item.rect;
+    info.states = access::kSelectable | access::kFocusable;
+    if (m_enabled) info.states |= access::kEnabled;
+    if (item.visible && IsShowing()) info.states |= access::kVisible | access::kShowing;
+    if (index == m_selected) {
+        info.states |= access::kSelected;
+        if (m_focused) info.states |= access::kFocused;
+    }
+    return info;
+}
+
+std::vector<access::Action> MTabCtrl::AccessItemActions(int) const {
+    return {access::MakeAction(access::Verb::Select)};
+}
+
+bool MTabCtrl::DoAccessItemAction(int index, int action) {
+    if (action != 0 || !m_enabled || index < 0 || index >= GetItemCount() ||
+        !m_items[size_t(index)]->visible)
+        return false;
+    SetSelectItem(index);
+    return true;
 }
 
 }  // namespace VornUI

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "vornui/MControlFont.h"
+#include "vornui/access/AccessItems.h"
 #include "vornui/controls/MPanel.h"
 
 namespace VornUI {
@@ -30,7 +31,7 @@ struct TabItemInfo {
 
 enum TAB_TYPE { TAB_HORIZONTAL = 0, TAB_VERTICAL = 1 };
 
-class MTabCtrl : public MControlFont {
+class MTabCtrl : public MControlFont, public access::ItemOwner {
 public:
     MTabCtrl(MObject* parent, UINT id, CRect rect, int visible, int enabled);
     ~MTabCtrl() override;
@@ -98,7 +99,21 @@ public:
     void Render(cairo_t* cr, int slice) override;
     void DrawControl(cairo_t* canvas, const CRect& clip) override;
 
+    // --- keyboard and assistive technologies: a page tab list ---
+    access::Role AccessRole() const override { return access::Role::PageTabList; }
+    /// The tabs that show, then the strip's own pages.
+    std::vector<access::Accessible*> AccessChildren() const override;
+    access::Accessible* AccessFocusTarget() override;
+    /// The selected tab.
+    CRect FocusRingRect() const override;
+    int AccessItemCount() const override { return GetItemCount(); }
+    access::ItemInfo DescribeAccessItem(int index) const override;
+    std::vector<access::Action> AccessItemActions(int index) const override;
+    bool DoAccessItemAction(int index, int action) override;
+
 private:
+    /// The next shown tab after (step 1) or before (step -1) the selected one; -1 when none.
+    int NeighbourTab(int step) const;
     void ComputeSize(bool vertical, int preferred, int minimum, int refresh);
     void ShowPages();
     void Repaint();
@@ -131,6 +146,7 @@ private:
     int m_padBottom = 0;
     int m_pressed = 0;
     int m_tooltipItem = -1;
+    mutable access::AccessItems m_accessTabs{*this, *this};
 };
 
 /// A page of a tab strip: no face of its own; takes the mouse only over a visible child.

@@ -10,6 +10,7 @@ class MText : public MControlFont {
 public:
     MText(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible);
     const wchar_t* GetClassNameW() const override { return L"MText"; }
+    access::Role AccessRole() const override { return access::Role::Label; }
 
     void EnableMultiLine(int on);
     void EnableShadow(int on);

@@ -4,7 +4,11 @@
 #include <algorithm>
 
 #include "vornui/Manager.h"
+#include "vornui/Notifications.h"
 #include "vornui/PaintManager.h"
+#include "vornui/VirtualKeys.h"
+#include "vornui/access/AccessEvents.h"
+#include "vornui/access/AccessWords.h"
 
 namespace VornUI {
 
@@ -15,6 +19,7 @@ RowList::RowList(MObject* parent, UINT id, CRect rect, int visible, int itemHeig
       m_selectColor(Manager::GetSelectColor()),
       m_itemHeight(itemHeight) {
     m_textColor = 0xFFFFFFFF;
+    m_tabStop = 1;
 }
 
 RowList::~RowList() {
@@ -83,6 +88,7 @@ int RowList::SetCurSel(int index) {
     if (index != m_selected) {
         m_selected = index;
         Changed();
+        access::SelectionChanged(*this);
     }
     return 1;
 }
@@ -148,8 +154,8 @@ int RowList::OnControlScroll(int, UINT direction, CPoint point) {
     return 1;
 }
 
-int RowList::OnControlKeyDown(UINT key, UINT, UINT) {
-    if (m_editItem < 0) return 0;
+int RowList::OnControlKeyDown(UINT key, UINT, UINT modifiers) {
+    if (m_editItem < 0) return m_focused ? OnListKey(key, modifiers) : 0;
     switch (m_rowEdit.OnKeyDown(this, EditorBox(), key)) {
         case RowEditor::Key::Unhandled:
             return 0;
@@ -180,6 +186,133 @@ int RowList::SetControlFocus(int focus) {
     MPanel::SetControlFocus(focus);
     if (!focus) EndEdit(true);
     return 0;
+}
+
+}  // namespace VornUI
+
+// --- keyboard and assistive technologies -----------------------------------------------------
+
+namespace VornUI {
+
+void RowList::ScrollRowIntoView(int index) {
+    const int n = GetItemCount(), h = m_itemHeight, H = m_rect.Height();
+    const int range = m_vbar->GetScrollMax();
+    if (index < 0 || index >= n || n * h <= H || range < 1) return;
+    const int offset = ScrollOffset();
+    int wanted = offset;
+    if (index * h < offset) wanted = index * h;
+    if ((index + 1) * h > offset + H) wanted = (index + 1) * h - H;
+    if (wanted == offset) return;
+    // The scroll position that gives the offset, rounded up so the row shows whole.
+    const long span = long(n * h - H);
+    ScrollTo(int(std::min<long>(range, (long(wanted) * range + span - 1) / span)));
+    OnRowsScrolled();
+}
+
+void RowList::ChooseRow(int index) {
+    if (index < 0 || index >= GetItemCount()) return;
+    m_selected = m_hover = index;
+    ScrollRowIntoView(index);
+    Changed();
+    SendMessageW(VN_PRESSED, UINT(index), 0);
+    SendMessageW(VN_CLICKED, UINT(index), 0);
+    access::SelectionChanged(*this);
+    FocusPartMoved();
+}
+
+int RowList::OnListKey(UINT key, UINT modifiers) {
+    const int n = GetItemCount();
+    if (!m_enabled || m_editItem >= 0 || n == 0) return 0;
+    if (IsMenuKey(key, modifiers)) {
+        if (m_selected >= 0) SendMessageW(VN_RCLICK, UINT(m_selected), 0);
+        return 1;
+    }
+    if (modifiers != 0) return 0;
+    const int page = std::max(1, m_rect.Height() / std::max(1, m_itemHeight) - 1);
+    const int at = m_selected;
+    switch (key) {
+        case VK_UP:
+            ChooseRow(at < 0 ? n - 1 : std::max(0, at - 1));
+            return 1;
+        case VK_DOWN:
+            ChooseRow(at < 0 ? 0 : std::min(n - 1, at + 1));
+            return 1;
+        case VK_PRIOR:
+            ChooseRow(std::max(0, at - page));
+            return 1;
+        case VK_NEXT:
+            ChooseRow(std::min(n - 1, std::max(0, at) + page));
+            return 1;
+        case VK_HOME:
+            ChooseRow(0);
+            return 1;
+        case VK_END:
+            ChooseRow(n - 1);
+            return 1;
+        case VK_RETURN:
+        case VK_SPACE:
+            if (at >= 0) ChooseRow(at);
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+std::vector<access::Accessible*> RowList::AccessChildren() const {
+    std::vector<access::Accessible*> rows;
+    m_accessRows.AppendTo(rows);
+    return rows;
+}
+
+access::Accessible* RowList::AccessFocusTarget() {
+    access::Accessible* row = m_accessRows.At(m_selected);
+    return row ? row : this;
+}
+
+CRect RowList::FocusRingRect() const {
+    CRect paint = GetPaintRect();
+    if (m_selected < 0) return paint;
+    CRect row = RowRect(m_selected);
+    row.OffsetRect(paint.left, paint.top);
+    row = CRect::Intersection(row, paint);
+    return row.IsRectEmpty() ? paint : row;
+}
+
+access::ItemInfo RowList::DescribeAccessItem(int index) const {
+    access::ItemInfo info;
+    info.role = access::Role::ListItem;
+    info.name = RowAccessName(index);
+    info.states = access::kSelectable | access::kFocusable;
+    if (m_enabled) info.states |= access::kEnabled;
+    CRect paint = GetPaintRect();
+    info.bounds = RowRect(index);
+    info.bounds.OffsetRect(paint.left, paint.top);
+    int first = 0, last = -1;
+    if (m_visible && VisibleRows(first, last) && index >= first && index <= last)
+        info.states |= access::kVisible | access::kShowing;
+    if (index == m_selected) {
+        info.states |= access::kSelected;
+        if (m_focused) info.states |= access::kFocused;
+    }
+    return info;
+}
+
+std::vector<access::Action> RowList::AccessItemActions(int) const {
+    return {access::MakeAction(access::Verb::Select), access::MakeAction(access::Verb::Menu)};
+}
+
+bool RowList::DoAccessItemAction(int index, int action) {
+    if (!m_enabled || index < 0 || index >= GetItemCount()) return false;
+    if (action == 0) {
+        ChooseRow(index);
+        return true;
+    }
+    if (action == 1) {
+        ChooseRow(index);
+        SendMessageW(VN_RCLICK, UINT(index), 0);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace VornUI

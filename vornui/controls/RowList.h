@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "vornui/access/AccessItems.h"
 #include "vornui/controls/MPanel.h"
 #include "vornui/controls/RowEditor.h"
 
@@ -13,7 +14,7 @@ namespace VornUI {
 
 class MImageList;
 
-class RowList : public MPanel {
+class RowList : public MPanel, public access::ItemOwner {
 public:
     ~RowList() override;
 
@@ -42,6 +43,22 @@ public:
     /// Losing the focus ends editing with commit.
     int SetControlFocus(int focus) override;
 
+    // --- keyboard and assistive technologies: a list of selectable rows ---
+    /// Up, Down, Home, End, Page Up and Page Down select a row as a click does (VN_CLICKED);
+    /// Enter clicks the selected row again; the Menu key and Shift+F10 ask for its menu
+    /// (VN_RCLICK), as a right click does.
+    int OnListKey(UINT key, UINT modifiers);
+    access::Role AccessRole() const override { return access::Role::List; }
+    std::vector<access::Accessible*> AccessChildren() const override;
+    access::Accessible* AccessFocusTarget() override;
+    CRect FocusRingRect() const override;
+    int AccessItemCount() const override { return GetItemCount(); }
+    access::ItemInfo DescribeAccessItem(int index) const override;
+    std::vector<access::Action> AccessItemActions(int index) const override;
+    bool DoAccessItemAction(int index, int action) override;
+    /// Row `index`'s text for assistive technologies.
+    virtual WideString RowAccessName(int) const { return {}; }
+
     // Public like the program expects: it switches editing by writing the member.
     int m_enableEdit;
     Color m_hoverColor;
@@ -69,6 +86,11 @@ protected:
     bool PressInEditor(CPoint point);
     /// The whole list is drawn again.
     void Changed();
+    /// Scrolls so that row `index` shows whole.
+    void ScrollRowIntoView(int index);
+    /// Selects row `index` as a click would (VN_PRESSED, VN_CLICKED), shows it, and moves the
+    /// focus mark to it.
+    void ChooseRow(int index);
 
     /// The edit box relative to the list (empty while not editing).
     virtual CRect LocalEditBox() const = 0;
@@ -87,6 +109,7 @@ protected:
     int m_itemHeight;
     MImageList* m_imageList = nullptr;
     RowEditor m_rowEdit;
+    mutable access::AccessItems m_accessRows{*this, *this};
 };
 
 /// A RowList whose rows are `Row` records it owns; pointers to them stay valid until deleted.

@@ -573,6 +573,10 @@ HWND WindowFromId(std::uint32_t id) {
     return it == State().byId.end() ? nullptr : it->second;
 }
 
+std::vector<HWND> Windows() {
+    return {State().windows.begin(), State().windows.end()};
+}
+
 void RegisterWindow(HWND hwnd) {
     State().windows.insert(hwnd);
     State().byId[hwnd->id()] = hwnd;

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "vornui/Types.h"
 #include "vornui/WindowMessages.h"
@@ -41,6 +42,8 @@ LRESULT DispatchMessage(const MSG& msg);
 bool ProcessPending(const std::function<bool(MSG&)>& preTranslate = nullptr);
 
 bool IsWindow(HWND hwnd);
+/// Every window that exists, in no particular order. UI thread.
+std::vector<HWND> Windows();
 HWND WindowFromId(std::uint32_t sdlWindowId);
 void RegisterWindow(HWND hwnd);
 void UnregisterWindow(HWND hwnd);

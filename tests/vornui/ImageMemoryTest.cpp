@@ -1,17 +1,22 @@
-// DecodedImagesTest.cpp — decoded pictures shared by everyone who loads the same file, decoded
-// again when the file changes, unheld ones kept within the budget; and pictures and fills drawn
-// straight into the window still repaint right under a control that changes.
+// ImageMemoryTest.cpp — what the toolkit keeps of pictures and control images, and that the window
+// looks the same for it: decoded pictures shared by everyone who loads the same file, decoded
+// again when the file changes, unheld ones kept within the budget; pictures and fills drawn
+// straight into the window repaint right under a control that changes; controls whose images
+// were released draw the same again.
 #include "HeadlessDialog.h"
 
 #include "vornui/DecodedImages.h"
 #include "vornui/MRender.h"
 #include "vornui/controls/CArea.h"
+#include "vornui/controls/MButton.h"
+#include "vornui/controls/MPanel.h"
 #include "vornui/controls/MPicture.h"
+#include "vornui/controls/MText.h"
 
 namespace VornUI::testing {
 namespace {
 
-using DecodedImagesTest = HeadlessDialogTest;
+using ImageMemoryTest = HeadlessDialogTest;
 
 Color FirstPixel(cairo_surface_t* image) {
     cairo_surface_flush(image);
@@ -22,7 +27,7 @@ std::string SkinFile(const std::filesystem::path& folder, const char* name) {
     return (folder / "skins" / "theme1" / name).string();
 }
 
-TEST_F(DecodedImagesTest, OneFileIsDecodedOnceAndAgainWhenItChanges) {
+TEST_F(ImageMemoryTest, OneFileIsDecodedOnceAndAgainWhenItChanges) {
     DecodedImages::Clear();
     WriteFrames("picture.png", 8, 8, {0xFFFF0000});
     cairo_surface_t* first = MRender::LoadImageFromFile(SkinFile(folder_, "picture.png"));
@@ -43,7 +48,7 @@ TEST_F(DecodedImagesTest, OneFileIsDecodedOnceAndAgainWhenItChanges) {
     for (cairo_surface_t* image : {first, second, third}) cairo_surface_destroy(image);
 }
 
-TEST_F(DecodedImagesTest, PicturesNobodyHoldsAreKeptWithinTheBudget) {
+TEST_F(ImageMemoryTest, PicturesNobodyHoldsAreKeptWithinTheBudget) {
     DecodedImages::Clear();
     // Three pictures of 1.5 MiB each: two fit the 4 MiB budget once nobody holds them.
     const char* names[] = {"a.png", "b.png", "c.png"};
@@ -64,7 +69,7 @@ TEST_F(DecodedImagesTest, PicturesNobodyHoldsAreKeptWithinTheBudget) {
     cairo_surface_destroy(again);
 }
 
-TEST_F(DecodedImagesTest, PictureDrawnStraightIntoTheWindowShowsAgainUnderAHiddenControl) {
+TEST_F(ImageMemoryTest, PictureDrawnStraightIntoTheWindowShowsAgainUnderAHiddenControl) {
     WriteFrames("back.png", 200, 150, {0xFF20A040});
     CArea* area = nullptr;
     Open([&](RecordingDialog& d, CRect) {
@@ -82,6 +87,30 @@ TEST_F(DecodedImagesTest, PictureDrawnStraightIntoTheWindowShowsAgainUnderAHidde
     const Color blended = Pixel(60, 60);
     EXPECT_GT((blended >> 16) & 0xFF, 0x70u) << "half red over the picture";
     EXPECT_GT((blended >> 8) & 0xFF, 0x40u) << "half the picture's green under the red";
+}
+
+TEST_F(ImageMemoryTest, ControlsWhoseImagesWereReleasedDrawTheSameAgain) {
+    WriteFrames("button.png", 60, 24, {0xFF3060A0, 0xFF4070B0, 0xFF5080C0, 0xFF6090D0});
+    MPanel* page = nullptr;
+    Open([&](RecordingDialog& d, CRect) {
+        page = static_cast<MPanel*>(d.CreateControl(L"MPanel", 1, CRect(0, 0, 400, 300)));
+        auto* text = static_cast<MText*>(
+            page->CreateControl(L"MText", 10, CRect(20, 20, 220, 60), L"Profiles and keys"));
+        text->SetTextColor(0xFFFFFFFF);
+        auto* button = static_cast<CImageButton*>(
+            page->CreateControl(L"CImageButton", 11, CRect(20, 100, 80, 124)));
+        button->SetImage(L"button.png", 4);
+    });
+    std::vector<Color> before;
+    for (int y = 20; y < 130; y += 3)
+        for (int x = 20; x < 220; x += 3) before.push_back(Pixel(x, y));
+    page->ReleaseImages();
+    dialog->Invalidate();
+    std::vector<Color> after;
+    for (int y = 20; y < 130; y += 3)
+        for (int x = 20; x < 220; x += 3) after.push_back(Pixel(x, y));
+    EXPECT_EQ(after, before) << "text and button rendered again, pixel for pixel";
+    EXPECT_TRUE(NearColor(Pixel(30, 110), 0xFF3060A0));
 }
 
 }  // namespace

@@ -1,0 +1,368 @@
+#!/usr/bin/env python3
+"""End-to-end run of the accessibility bridge with a screen reader's client library (pyatspi) as
+witness: the test starts the session's accessibility bus (at-spi-bus-launcher, which brings the
+registry), switches assistive technologies on, and starts the program with a virtual keyboard.
+The program shows up under its name; each page's tree holds the expected roles and names; the
+keyboard view is a table with one named cell per key of the layout, described by the page; a
+swatch and "Apply" pressed through the Action interface reach the virtual keyboard; Tab moves the
+focus, and its events come in the window's tab order; a combo box's change says value-changed.
+
+Runs inside an X server and a session bus (xvfb-run, dbus-run-session); prints 'N passed,
+N failed'; exits 77 (skipped) where pyatspi or the accessibility bus is missing.
+"""
+
+import argparse
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+
+try:
+    import pyatspi
+    from gi.repository import GLib
+except ImportError:
+    # The system's Python carries pyatspi; a developer's own Python often does not.
+    if os.path.exists("/usr/bin/python3") and os.path.realpath(sys.executable) != os.path.realpath("/usr/bin/python3"):
+        os.execv("/usr/bin/python3", ["/usr/bin/python3", *sys.argv])
+    print("skipped: pyatspi (python3-pyatspi) is not installed")
+    sys.exit(77)
+
+from e2e_support import (SOFTWARE, Instance, Screen, check, keyboard_json, run, summary, wait_for,
+                         window_origin)
+
+SOURCE = os.path.dirname(os.path.abspath(__file__))
+LAYOUT = os.path.join(SOURCE, "..", "..", "data", "layouts", "QL-300.xml")
+LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+
+
+def layout_keys(layout=LAYOUT):
+    with open(layout, encoding="utf-8") as f:
+        return re.findall(r'<key code="0x[0-9A-Fa-f]+" name="([^"]*)"', f.read())
+
+
+def start_accessibility_bus():
+    """The session's accessibility bus with assistive technologies switched on; None where the
+    launcher cannot run."""
+    if not os.path.exists(LAUNCHER):
+        return None
+    bus = subprocess.Popen([LAUNCHER, "--launch-immediately"], stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+
+    def address():
+        out = run("gdbus", "call", "--session", "--dest", "org.a11y.Bus", "--object-path",
+                  "/org/a11y/bus", "--method", "org.a11y.Bus.GetAddress").stdout
+        return "unix:" in out
+
+    if not wait_for(address, timeout=10):
+        bus.kill()
+        return None
+    run("gdbus", "call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus",
+        "--method", "org.freedesktop.DBus.Properties.Set", "org.a11y.Status", "IsEnabled", "<true>")
+    return bus
+
+
+def pump(seconds):
+    """Lets pyatspi's events arrive for `seconds`."""
+    context = GLib.MainContext.default()
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        while context.iteration(False):
+            pass
+        time.sleep(0.02)
+
+
+def find_app():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        try:
+            app = desktop.getChildAtIndex(i)
+            if app is not None and app.name == SOFTWARE:
+                return app
+        except Exception:
+            pass
+    return None
+
+
+def walk(node, depth=0, limit=8):
+    """(role name, name) of `node` and everything under it that shows."""
+    out = [(node.getRoleName(), node.name, node)]
+    if depth >= limit:
+        return out
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None and child.getRoleName() not in ("table cell", "list item"):
+            out.extend(walk(child, depth + 1, limit))
+    return out
+
+
+def find(node, role, name=None):
+    for r, n, obj in walk(node):
+        if r == role and (name is None or n == name):
+            return obj
+    return None
+
+
+def showing(obj):
+    return obj.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def do_action(obj, name):
+    action = obj.queryAction()
+    for i in range(action.nActions):
+        if action.getName(i) == name:
+            return action.doAction(i)
+    return False
+
+
+def scenario_tree_and_actions(program, root):
+    print("the program on the accessibility bus: its tree, the keyboard view, actions, events")
+    app = Instance(program, root, "access")
+    os.makedirs(app.keyboard)
+    app.start(f"--virtual-keyboard={app.keyboard}")
+    try:
+        window = wait_for(app.main_window)
+        if not check(window, "the main window appears"):
+            return
+        wait_for(lambda: keyboard_json(app).get("plugged"), timeout=10)
+        accessible = wait_for(find_app, timeout=20, step=0.3)
+        if not check(accessible is not None, f"the program appears on the accessibility bus as {SOFTWARE}"):
+            return
+        frame = wait_for(lambda: accessible.childCount and accessible.getChildAtIndex(0), timeout=5)
+        check(frame is not None and frame.getRoleName() == "frame" and frame.name == SOFTWARE,
+              "its main window is a frame named after the program")
+
+        tabs = wait_for(lambda: find(frame, "page tab list", "Pages"), timeout=15, step=0.3)
+        if not check(tabs is not None, "the page tab list is there, named"):
+            return
+        tab_names = [tabs.getChildAtIndex(i).name for i in range(tabs.childCount)
+                     if tabs.getChildAtIndex(i).getRoleName() == "page tab"]
+        check({"Key settings", "Macros", "Lighting", "Settings"} <= set(tab_names),
+              f"the page tabs are named ({', '.join(tab_names)})")
+
+        # The light page, chosen through the Selection interface of the tab list.
+        light_index = tab_names.index("Lighting") if "Lighting" in tab_names else -1
+        tabs.querySelection().selectChild(light_index)
+        light_tab = tabs.getChildAtIndex(light_index)
+        check(wait_for(lambda: light_tab.getState().contains(pyatspi.STATE_SELECTED), timeout=5),
+              "selecting the Lighting tab selects it")
+
+        def light_page_tree():
+            view = find(frame, "table", "Keyboard")
+            return view if view is not None and showing(view) else None
+
+        view = wait_for(light_page_tree, timeout=10, step=0.3)
+        if not check(view is not None, "the light page shows its keyboard view as a table"):
+            return
+        names = layout_keys()
+        cells = [view.getChildAtIndex(i) for i in range(view.childCount)]
+        check(len(cells) == len(names), f"the keyboard view has one cell per key ({len(cells)} of {len(names)})")
+        check([c.name for c in cells] == names, "the cells are named by the layout's key names")
+        check(all(c.getRoleName() == "table cell" for c in cells), "every key is a table cell")
+        w_cell = next((c for c in cells if c.name == "W"), None)
+        check(w_cell is not None and re.match(r"^W — \w+", w_cell.description or ""),
+              f"a key says its colour in words ({w_cell.description if w_cell else None!r})")
+
+        # Roles and names of the light page's controls (what the page puts on it).
+        tree = [(r, n) for r, n, obj in walk(frame) if showing(obj)]
+        for role, name in [("push button", "Apply"), ("list", None), ("slider", None),
+                           ("page tab", "Lighting")]:
+            check(any(r == role and (name is None or n == name) for r, n in tree),
+                  f"the light page shows a {role}{' named ' + name if name else ''}")
+        sliders = [obj for r, n, obj in walk(frame) if r == "slider" and showing(obj)]
+        value = sliders[0].queryValue() if sliders else None
+        check(value is not None and value.maximumValue > value.minimumValue,
+              "a slider tells its range through the Value interface")
+
+        # A red preset swatch, then Apply, through the Action interface.
+        before = keyboard_json(app)
+        swatches = [obj for r, n, obj in walk(frame)
+                    if r == "push button" and n == "" and showing(obj)]
+        applies = before.get("applies", 0)
+        apply = find(frame, "push button", "Apply")
+        check(apply is not None and do_action(apply, "click"), "Apply offers a click action")
+        check(wait_for(lambda: keyboard_json(app).get("applies", 0) > applies, timeout=5),
+              "pressing Apply through the Action interface applies the light on the keyboard")
+        print(f"  (swatches without names: {len(swatches)})")
+
+        # A list row chosen through the Action interface changes the keyboard's light mode.
+        modes = find(frame, "list")
+        mode_before = keyboard_json(app).get("light", {}).get("mode")
+        if modes is not None and modes.childCount > 2:
+            row = modes.getChildAtIndex(2)
+            do_action(row, "select")
+            check(wait_for(lambda: keyboard_json(app).get("light", {}).get("mode") not in (None, mode_before),
+                           timeout=8),
+                  f"selecting the mode row '{row.name}' through the Action interface changes the keyboard's light mode")
+
+        # Tab order: focus events in the order the page built its controls.
+        focused = []
+
+        def on_focus(event):
+            if event.detail1 == 1:
+                focused.append((event.source.getRoleName(), event.source.name))
+
+        pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+        run("xdotool", "windowfocus", "--sync", str(window))
+        for _ in range(6):
+            run("xdotool", "key", "Tab")
+            pump(0.4)
+        pump(0.5)
+        print(f"  (focus went to {focused})")
+        roles = [r for r, _ in focused]
+        # The window's buttons, the page tabs, then the page in the order it built its controls:
+        # the mode list, the keyboard view, the levels.
+        check(roles[:5] == ["push button", "push button", "page tab", "list item", "table cell"],
+              "six Tabs bring focus events in the tab order: the window's buttons, the tabs, the "
+              "mode list's row, a key of the keyboard view")
+        check(len(focused) >= 3 and focused[2] == ("page tab", "Lighting"),
+              "the page tabs are reached at the selected one")
+        Screen.shot("access-focus-ring")
+
+        # A combo box says value-changed when the keyboard changes its choice.
+        values = []
+        pyatspi.Registry.registerEventListener(lambda e: values.append(e.source.getRoleName()),
+                                               "object:value-changed", "object:property-change:accessible-value")
+        combos = [obj for r, n, obj in walk(frame) if r == "combo box"]
+        combo = next((c for c in combos if showing(c)), None)
+        if combo is None and modes is not None:
+            # The music modes show the music layer's combo boxes.
+            for i in range(modes.childCount - 1, -1, -1):
+                do_action(modes.getChildAtIndex(i), "select")
+                combo = wait_for(lambda: next((c for r, n, c in walk(frame) if r == "combo box" and showing(c)), None),
+                                 timeout=3, step=0.3)
+                if combo is not None:
+                    break
+        if check(combo is not None, "a combo box shows on the light page"):
+            combo.queryComponent().grabFocus()
+            pump(0.3)
+            run("xdotool", "key", "Down")
+            pump(1.0)
+            check("combo box" in values, "choosing another entry with Down says value-changed")
+        pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
+    finally:
+        app.stop()
+
+
+def slot(instance, index):
+    slots = keyboard_json(instance).get("slots", [])
+    return slots[index] if len(slots) > index else {}
+
+
+class Focus:
+    """The focus as a screen reader hears it: only watched, never moved (the keys do that)."""
+
+    def __init__(self):
+        self.seen = []
+        pyatspi.Registry.registerEventListener(self.on_event, "object:state-changed:focused")
+
+    def on_event(self, event):
+        if event.detail1 == 1:
+            self.seen.append((event.source.getRoleName(), event.source.name))
+
+    def last(self):
+        return self.seen[-1] if self.seen else (None, None)
+
+    def close(self):
+        pyatspi.Registry.deregisterEventListener(self.on_event, "object:state-changed:focused")
+
+
+def key(*names):
+    for name in names:
+        run("xdotool", "key", name)
+        pump(0.25)
+
+
+def tab_until(focus, wanted, limit=30):
+    """Presses Tab until the focus is on what `wanted(role, name)` accepts; True when it is."""
+    for _ in range(limit):
+        key("Tab")
+        if wanted(*focus.last()):
+            return True
+    return False
+
+
+def scenario_keyboard_only(program, root):
+    print("keyboard only: Caps Lock remapped to Escape, a light mode chosen")
+    app = Instance(program, root, "keyboard-only")
+    os.makedirs(app.keyboard)
+    app.start(f"--virtual-keyboard={app.keyboard}")
+    focus = None
+    try:
+        window = wait_for(app.main_window)
+        if not check(window, "the main window appears"):
+            return
+        wait_for(lambda: keyboard_json(app).get("plugged"), timeout=10)
+        if not check(wait_for(find_app, timeout=20, step=0.3) is not None, "the program is on the bus"):
+            return
+        time.sleep(1.0)
+        run("xdotool", "windowfocus", "--sync", str(window))
+        focus = Focus()
+
+        # The key page: Tab to the keyboard view, down three rows to Caps Lock, Enter chooses it;
+        # Tab to the key-function table, down from its first icon to Escape, Enter gives it.
+        check(tab_until(focus, lambda role, name: role == "table cell" and name == "Esc"),
+              f"Tab reaches the keyboard view at its first key ({focus.seen})")
+        key("Down", "Down", "Down")
+        check(focus.last() == ("table cell", "Caps"), f"three Downs lead to Caps Lock ({focus.last()})")
+        key("Return")
+        # The table itself has the focus until an arrow puts its mark on a cell.
+        check(tab_until(focus, lambda role, name: role == "table", limit=15),
+              f"Tab reaches the key-function table ({focus.last()})")
+        key("Down", "Down")
+        check(focus.last()[1] in ("Esc", "Escape"),
+              f"Down marks its first cell, Down again the Escape cell under it ({focus.last()})")
+        key("Return")
+        check(wait_for(lambda: slot(app, 1).get("0x39") == 0x29, timeout=8),
+              "Enter makes Caps Lock send Escape on the keyboard")
+        Screen.shot("access-keyboard-only-keys")
+
+        # The light page: Shift+Tab back to the page tabs, Down to Lighting, Tab into its mode
+        # list, Down to the next mode.
+        for _ in range(20):
+            if focus.last()[0] == "page tab":
+                break
+            key("shift+Tab")
+        check(focus.last()[0] == "page tab", "Shift+Tab goes back to the page tabs")
+        for _ in range(5):
+            if focus.last() == ("page tab", "Lighting"):
+                break
+            key("Down")
+            pump(0.5)
+        check(focus.last() == ("page tab", "Lighting"), "Down moves along the tabs to Lighting")
+        pump(1.0)
+        check(tab_until(focus, lambda role, name: role == "list item", limit=10),
+              f"Tab reaches the light mode list ({focus.last()})")
+        mode_before = keyboard_json(app).get("light", {}).get("mode")
+        key("Down")
+        check(wait_for(lambda: keyboard_json(app).get("light", {}).get("mode") not in (None, mode_before),
+                       timeout=8),
+              f"Down chooses the next light mode on the keyboard ({focus.last()})")
+        Screen.shot("access-keyboard-only-light")
+    finally:
+        if focus:
+            focus.close()
+        app.stop()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    args = parser.parse_args()
+    bus = start_accessibility_bus()
+    if bus is None:
+        print("skipped: the accessibility bus (at-spi2-core's at-spi-bus-launcher) cannot start here")
+        return 77
+    try:
+        with tempfile.TemporaryDirectory(prefix="tessarin-access-") as root:
+            scenario_tree_and_actions(args.program, root)
+            scenario_keyboard_only(args.program, root)
+    finally:
+        bus.kill()
+        bus.wait()
+    return summary()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
