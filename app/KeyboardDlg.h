@@ -22,6 +22,7 @@
 #include "app/SettingsPage.h"
 #include "app/TrayIcon.h"
 #include "app/UiThread.h"
+#include "app/WindowMessageNumbers.h"
 #include "app/WindowScripting.h"
 #include "app/WindowSdk.h"
 #include "app/upgrade/UpgradeClient.h"
@@ -36,15 +37,6 @@ class MPicture;
 class MText;
 }  // namespace VornUI
 
-/// Private window messages of the main window.
-enum MainWindowMessage : VornUI::UINT {
-    kMsgKeyAction = 1092,
-    kMsgTray = 1690,
-    kMsgExitRequest = 1691,
-    kMsgApplyLanguage = 2022,
-};
-/// lParam of kMsgExitRequest that asks the program to end.
-inline constexpr VornUI::LPARAM kExitRequestCode = 610;
 
 class KeyboardDlg : public VornUI::MDialog,
                     private CatalogueView,
@@ -245,7 +237,7 @@ private:
     UpgradeOffer OfferOf(UpgradeKind kind);
 
     std::unique_ptr<WindowSdk> sdk_;  // the OpenRGB SDK server (off unless switched on)
-    UpgradeClient upgrades_;      // tasks 14 to 17, handed on by the worker …
+    UpgradeClient upgrades_;          // tasks 14 to 17, handed on by the worker …
     SerialRunner upgradeRunner_;  // … to a thread of their own, so the network never stalls it
 
     PageTabStrip tabs_;

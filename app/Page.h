@@ -6,6 +6,7 @@
 // UI thread, except the two live-colour calls, which the worker thread makes.
 #pragma once
 
+#include <type_traits>
 #include <vector>
 
 #include "app/LayoutInfo.h"
@@ -57,6 +58,10 @@ public:
     virtual void OnKeyboardLoaded(const LayoutInfo&) {}
     /// Reads the page's state from the database again (after the worker's reload or a reset).
     virtual void Reload() {}
+    /// Stores what the page keeps for a newly loaded keyboard that others read before anybody
+    /// opened the page (the light page's modes, which scripts, the SDK server and the status
+    /// read). Asked of every page, built or not, once a keyboard loaded and after reloads.
+    virtual void PrepareStore(const LayoutInfo&) {}
     /// The page became the shown one (true) or stopped being shown, also when the window is
     /// hidden or shown again.
     virtual void OnShown(bool) {}
@@ -83,3 +88,32 @@ public:
         return false;
     }
 };
+
+/// One row of a page's routing table: the notifications of the controls `first` to `last` go to
+/// `handler`, a member of the page taking (code, wParam, lParam) or (id, code, wParam, lParam).
+template <class Handler>
+struct PageRoute {
+    constexpr PageRoute(VornUI::UINT id, Handler to) : first(id), last(id), handler(to) {}
+    constexpr PageRoute(VornUI::UINT from, VornUI::UINT through, Handler to)
+        : first(from), last(through), handler(to) {}
+    VornUI::UINT first;
+    VornUI::UINT last;
+    Handler handler;
+};
+
+/// Hands a notification to the handler of the first row of `routes` whose ids hold `id`; false
+/// when no row does. UI thread.
+template <class PageType, class Routes>
+bool RouteNotification(PageType& page, const Routes& routes, VornUI::UINT id, VornUI::UINT code,
+                       VornUI::UINT wParam, VornUI::LPARAM lParam) {
+    for (const auto& route : routes) {
+        if (id < route.first || id > route.last) continue;
+        if constexpr (std::is_invocable_v<decltype(route.handler), PageType&, VornUI::UINT,
+                                          VornUI::UINT, VornUI::UINT, VornUI::LPARAM>)
+            (page.*route.handler)(id, code, wParam, lParam);
+        else
+            (page.*route.handler)(code, wParam, lParam);
+        return true;
+    }
+    return false;
+}

@@ -194,10 +194,14 @@ void PageDirectory::KeyboardLoaded(const LayoutInfo& layout) {
     for (Entry& entry : entries_) {
         if (entry.built) entry.page->OnKeyboardLoaded(layout);
     }
-    BuildPagesThatRunUnseen();
+    BuildPagesThatRunUnseen(layout);
 }
 
-void PageDirectory::BuildPagesThatRunUnseen() {
+void PageDirectory::BuildPagesThatRunUnseen(const LayoutInfo& layout) {
+    // A page's stored state comes first: whether it runs unseen is read from it.
+    for (Entry& entry : entries_) {
+        if (entry.page) entry.page->PrepareStore(layout);
+    }
     for (Entry& entry : entries_) {
         if (!entry.built && entry.page && entry.page->RunsUnseen()) EnsureBuilt(entry);
     }
@@ -210,7 +214,7 @@ void PageDirectory::ReloadPages(Tessarin::PageReload which) {
     for (Entry& entry : entries_) {
         if (entry.built && (entry.row->pageFlag & flags) != 0) entry.page->Reload();
     }
-    BuildPagesThatRunUnseen();
+    BuildPagesThatRunUnseen(catalogue_.layout());
 }
 
 Page* PageDirectory::ViewPage(int flag) const {

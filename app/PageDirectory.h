@@ -160,8 +160,9 @@ private:
     /// Builds the page's controls and brings them to where the window is: laid out, the
     /// keyboard's layout and view, its state read from the database.
     void EnsureBuilt(Entry& entry);
-    /// Builds the pages that keep something going on the keyboard though nobody opened them.
-    void BuildPagesThatRunUnseen();
+    /// Lets every page store what others read of it, then builds the pages that keep something
+    /// going on the keyboard though nobody opened them.
+    void BuildPagesThatRunUnseen(const LayoutInfo& layout);
 
     VornUI::MDialog& window_;
     DeviceLink& link_;

@@ -24,8 +24,8 @@ void PageTabStrip::Create(MDialog& dialog, UINT id) {
     strip_->SetAccessName(LoadText(text::kAccessPageTabs));
     strip_->SetTabCtrlWidth(kItemSize);
     strip_->SetTabCtrlHeight(kItemSize);
-    strip_->SetLeftRightPading(0, kItemSize);
-    strip_->SetTopBottomPading(0, 400);
+    strip_->SetLeftRightPadding(0, kItemSize);
+    strip_->SetTopBottomPadding(0, 400);
     strip_->SetItemHeight(kItemSize, kItemSize, 0);
     for (const PageRow& row : PageTable()) {
         const WideString caption = LoadText(row.textNumber);

@@ -3,14 +3,14 @@
 
 #include "app/SettingsPage.h"
 #include "app/TextNumbers.h"
+#include "app/WindowMessageNumbers.h"
 #include "keys/KeyPage.h"
 #include "lighting/LightPage.h"
 #include "macros/MacroPage.h"
 
 // Control ids: each page owns the block the window routes to it, plus a block of its own for
-// controls added beyond the classic set. Menu choices arrive as window messages 1825 to 1827;
-// 1092 is a key's computer-side action; 1690 also carries download progress and 1692 the
-// upgrade's events.
+// controls added beyond the classic set. The window messages a page takes are named in
+// app/WindowMessageNumbers.h.
 const std::vector<PageRow>& PageTable() {
     static const std::vector<PageRow> table = [] {
         std::vector<PageRow> rows;
@@ -24,7 +24,7 @@ const std::vector<PageRow>& PageTable() {
                         kPageKeys,
                         false,
                         {{60, 69}, {1100, 1199}},
-                        {1092, 1825, 1826},
+                        {kMsgKeyAction, kMsgKeyMenu, kMsgProfileMenu},
                         &MakeKeyPage});
         rows.push_back({2,
                         text::kMacrosTitle,
@@ -34,7 +34,7 @@ const std::vector<PageRow>& PageTable() {
                         kPageMacros,
                         false,
                         {{150, 188}, {1300, 1399}},
-                        {1827},
+                        {kMsgMacroListMenu},
                         &MakeMacroPage});
         rows.push_back({3,
                         text::kLightTitle,

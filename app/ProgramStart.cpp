@@ -94,7 +94,9 @@ void ServeRequests(SingleInstance& guard, KeyboardDlg& window, bool virtualKeybo
 int SendKeyAction(int keyCode) {
     const SingleInstance probe(GetSoftwareName());
     const std::string answer = SingleInstance::SendRequest(
-        probe.socketPath(), "message 1092 0 " + std::to_string(keyCode), std::chrono::seconds(2));
+        probe.socketPath(),
+        "message " + std::to_string(kMsgKeyAction) + " 0 " + std::to_string(keyCode),
+        std::chrono::seconds(2));
     if (answer == "ok") return 0;
     std::fprintf(stderr,
                  "Tessarin: no running Tessarin took the key action (start Tessarin first)\n");

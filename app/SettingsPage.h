@@ -9,14 +9,8 @@
 
 #include "app/Page.h"
 #include "app/SettingsPageSdk.h"
+#include "app/WindowMessageNumbers.h"
 #include "app/upgrade/UpgradeService.h"
-
-/// The main window's message that carries an UpgradeEvent to the settings page (wParam the
-/// UpgradeKind, lParam the event).
-inline constexpr unsigned kMsgUpgradeEvent = 1692;
-/// The main window's message that carries download progress (wParam 0, lParam percent); the
-/// tray's notifications share it.
-inline constexpr unsigned kMsgDownloadProgress = 1690;
 
 class PageHost;
 namespace VornUI {
@@ -75,7 +69,6 @@ public:
         kCloseNote = 1432,    // shown while no tray host runs
     };
     /// The window message that re-applies every text (the main window's).
-    static constexpr VornUI::UINT kMsgApplyLanguage = 2022;
 
     /// The texts of the language file by number (tests give their own).
     using TextLookup = std::function<WideString(int number)>;
@@ -89,7 +82,7 @@ public:
     void Layout(const VornUI::CRect& panel) override;
     void OnNotify(VornUI::UINT id, VornUI::UINT code, VornUI::UINT wParam,
                   VornUI::LPARAM lParam) override;
-    /// Download progress (1690, wParam 0, lParam the percentage) and upgrade events (1692).
+    /// Download progress (kMsgDownloadProgress) and upgrade events (kMsgUpgradeEvent).
     VornUI::LRESULT OnPageMessage(VornUI::UINT msg, VornUI::WPARAM wParam,
                                   VornUI::LPARAM lParam) override;
     void ApplyLanguage() override;

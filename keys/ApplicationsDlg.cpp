@@ -54,7 +54,7 @@ void ApplicationsDlg::InitUI(CRect client) {
     const int w = client.Width(), h = client.Height();
     auto text = [this](UINT id, CRect place, const WideString& title) {
         auto* control = static_cast<MText*>(CreateControl(L"MText", id, place, title.c_str()));
-        if (control) control->SetRresponse(0);
+        if (control) control->SetMouseResponse(0);
         return control;
     };
     auto button = [this](UINT id, CRect place, int number) {
@@ -85,7 +85,7 @@ void ApplicationsDlg::InitUI(CRect client) {
                                     std::pair{kUsedCard, CRect(40 + half, 116, w - 20, 300)}}) {
         if (auto* card = static_cast<CArea*>(CreateControl(L"CArea", id, place))) {
             card->SetTransparent(25, 25, kCardColour);
-            card->SetRresponse(0);
+            card->SetMouseResponse(0);
         }
     }
     openList_ = static_cast<DListBox*>(

@@ -137,7 +137,7 @@ MText* CustomKeyDlg::MakeText(UINT id, CRect rect, const WideString& title) {
         label->SetTextColor(kLabelColour);
         label->SetFontWidth(14);
         label->SetAlignment(DT_LEFT, DT_VCENTER);
-        label->SetRresponse(0);
+        label->SetMouseResponse(0);
     }
     return label;
 }
@@ -150,7 +150,7 @@ void CustomKeyDlg::InitUI(CRect client) {
     if (auto* bar =
             static_cast<CArea*>(CreateControl(L"CArea", kTitleBar, CRect(1, 1, b - 1, 51)))) {
         bar->SetTransparent(40, 40, 0x2A1E14);
-        bar->SetRresponse(0);
+        bar->SetMouseResponse(0);
     }
     if (MText* title =
             MakeText(kTitle, CRect(b / 2 - 100, 1, b / 2 + 100, 51), Text(TitleText()))) {
@@ -166,7 +166,7 @@ void CustomKeyDlg::InitUI(CRect client) {
             static_cast<CArea*>(CreateControl(L"CArea", kKeyFrame, CRect(50, 130, 170, 198)))) {
         frame->SetTransparent(0, 0, 0x3A2A1C);
         frame->SetFrame(1, kAccent);
-        frame->SetRresponse(0);
+        frame->SetMouseResponse(0);
     }
     if (MText* key = MakeText(kKeyName, CRect(50, 130, 170, 198),
                               Tessarin::DeviceCodeName(uint32_t(request_.keyCode)))) {

@@ -161,14 +161,12 @@ void KeyPage::ApplyLanguage() {
 // --- what the page hears ----------------------------------------------------------------------
 
 void KeyPage::OnNotify(UINT id, UINT code, UINT wParam, LPARAM lParam) {
-    static constexpr std::pair<ControlId, NotifyHandler> kRoutes[] = {
+    static constexpr PageRoute<NotifyHandler> kRoutes[] = {
         {kKeyboardView, &KeyPage::OnKeyboardView},
         {kKeyFunctions, &KeyPage::OnKeyFunctions},
     };
-    for (const auto& [routeId, handler] : kRoutes) {
-        if (routeId == id) return (this->*handler)(code, wParam, lParam);
-    }
-    profiles_.OnNotify(id, code, wParam, lParam);
+    if (!RouteNotification(*this, kRoutes, id, code, wParam, lParam))
+        profiles_.OnNotify(id, code, wParam, lParam);
 }
 
 LRESULT KeyPage::OnPageMessage(UINT msg, WPARAM, LPARAM lParam) {
@@ -269,7 +267,7 @@ void KeyPage::LoadKeyPage() {
     }
     // The selected key stays selected (ResetAllItemCheck clears the view's selection).
     if (selectedKey_ > 0) {
-        const std::vector<KEY_INFO*> keys = view_->GetKeyItems();
+        const std::vector<KeyInfo*> keys = view_->GetKeyItems();
         for (size_t i = 0; i < keys.size(); ++i) {
             if (int(keys[i]->code) == selectedKey_) view_->SetSelectItem(int(i));
         }

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "app/Page.h"
+#include "app/WindowMessageNumbers.h"
 #include "keys/KeyActions.h"
 #include "keys/KeyAssignments.h"
 #include "keys/KeyPageDialogs.h"
@@ -32,12 +33,6 @@ public:
         kFunctionsHeading = 1101,
         kHint = 1102,
         kFunctionsBackground = 1104,
-    };
-    /// Window messages the page takes.
-    enum Message : VornUI::UINT {
-        kMsgKeyAction = 1092,
-        kMsgKeyMenu = 1825,
-        kMsgProfileMenu = 1826,
     };
     /// Rows of a key's context menu (window message kMsgKeyMenu).
     enum KeyMenuRow : VornUI::UINT {

@@ -14,35 +14,9 @@ using namespace VornUI;
 
 namespace {
 
-class WindowDialogs final : public KeyPageDialogs {
+class KeyWindowDialogs final : public WindowDialogs<KeyPageDialogs> {
 public:
-    explicit WindowDialogs(MDialog& window) : window_(window) {}
-
-    void ShowMessage(const WideString& message, const WideString& caption) override {
-        shell_windows::ShowMessage(window_, message, caption);
-    }
-
-    bool Confirm(const WideString& message, const WideString& caption) override {
-        return shell_windows::Confirm(window_, message, caption);
-    }
-
-    bool ConfirmList(const WideString& message, const WideString& caption) override {
-        return shell_windows::ConfirmList(window_, message, caption);
-    }
-
-    void ShowMenu(CPoint at, UINT message, const std::vector<MenuRow>& rows) override {
-        shell_windows::ShowMenu(window_, at, message, rows);
-    }
-
-    WideString ChooseFileToOpen(const WideString& title, const std::vector<FileFilter>& filters,
-                                const std::string& folder) override {
-        return shell_windows::ChooseFileToOpen(window_, title, filters, folder);
-    }
-
-    WideString ChooseFileToSave(const WideString& title, const std::vector<FileFilter>& filters,
-                                const WideString& defaultName) override {
-        return shell_windows::ChooseFileToSave(window_, title, filters, "", defaultName);
-    }
+    using WindowDialogs::WindowDialogs;
 
     bool EditKey(const CustomKeyRequest& request) override {
         CustomKeyContext context;
@@ -71,12 +45,11 @@ public:
     }
 
 private:
-    MDialog& window_;
     CustomKeyDlg* open_ = nullptr;  // the custom-key dialog while it runs
 };
 
 }  // namespace
 
 std::unique_ptr<KeyPageDialogs> MakeWindowDialogs(MDialog& window) {
-    return std::make_unique<WindowDialogs>(window);
+    return std::make_unique<KeyWindowDialogs>(window);
 }

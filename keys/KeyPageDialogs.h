@@ -1,16 +1,15 @@
-// KeyPageDialogs.h — the key page's conversations with the user: message boxes, context menus, the
-// open and save dialogs and the custom-key dialog. The page asks through this interface, so tests
-// answer in the user's place; MakeWindowDialogs shows the program's real windows. UI thread.
+// KeyPageDialogs.h — the key page's conversations with the user: those of every page (message
+// boxes, context menus, the open and save dialogs) and its own — the custom-key dialog and the
+// choice of applications for a profile. The page asks through this interface, so tests answer in
+// the user's place; MakeWindowDialogs shows the program's real windows. UI thread.
 #pragma once
 
 #include <memory>
 #include <vector>
 
-#include "app/ShellWindows.h"
+#include "app/PageDialogs.h"
 #include "base/WideString.h"
 #include "storage/ProfileList.h"
-#include "vornui/FileDialog.h"
-#include "vornui/Types.h"
 
 namespace VornUI {
 class MDialog;
@@ -26,32 +25,8 @@ struct CustomKeyRequest {
     std::vector<ProfileItem> profiles;
 };
 
-class KeyPageDialogs {
+class KeyPageDialogs : public PageDialogs {
 public:
-    using MenuRow = shell_windows::MenuRow;
-
-    virtual ~KeyPageDialogs() = default;
-
-    /// A message with one confirm button.
-    virtual void ShowMessage(const WideString& message, const WideString& caption) = 0;
-    /// A question with confirm and cancel; true when confirmed.
-    virtual bool Confirm(const WideString& message, const WideString& caption) = 0;
-    /// The same for a message that lists long lines (one per item).
-    virtual bool ConfirmList(const WideString& message, const WideString& caption) {
-        return Confirm(message, caption);
-    }
-    /// A context menu at `at` (screen coordinates). The chosen row arrives later as window message
-    /// `message` with the row's id in lParam; closing it without a choice sends nothing.
-    virtual void ShowMenu(VornUI::CPoint at, VornUI::UINT message,
-                          const std::vector<MenuRow>& rows) = 0;
-    /// The open and save dialogs: the chosen file's path, empty when cancelled. `folder` is where
-    /// the dialog starts (empty: the home folder).
-    virtual WideString ChooseFileToOpen(const WideString& title,
-                                        const std::vector<VornUI::FileFilter>& filters,
-                                        const std::string& folder) = 0;
-    virtual WideString ChooseFileToSave(const WideString& title,
-                                        const std::vector<VornUI::FileFilter>& filters,
-                                        const WideString& defaultName) = 0;
     /// Runs the custom-key dialog; true when it stored an assignment.
     virtual bool EditKey(const CustomKeyRequest& request) = 0;
     /// The macros changed while a dialog may be open: its macro list follows.

@@ -295,7 +295,7 @@ void ProfilePanel::Export() {
         return;
     }
     const WideString path = dialogs_.ChooseFileToSave(Text(text::kExportCaption), ExportFilters(),
-                                                      profiles.Items()[selected].shownName);
+                                                      "", profiles.Items()[selected].shownName);
     if (path.empty()) return;
     bool written = false;
     const ProfileAction action = profiles.ExportAt(selected, path, written);

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "app/Page.h"
+#include "app/WindowMessageNumbers.h"
 #include "storage/ProfileList.h"
 #include "storage/ProfileTexts.h"
 #include "vornui/Types.h"
@@ -43,7 +44,6 @@ public:
         kMenuExport = 608,
         kMenuApplications = 609,  // "Use for application…"
     };
-    static constexpr VornUI::UINT kMsgProfileMenu = 1826;
 
     /// `page` is the key page (the sender of page events); `loadKeys` shows the current profile's
     /// keys on it; `keyOnLayout` tells which key codes the loaded keyboard has; `texts` are the

@@ -111,6 +111,12 @@ bool LightPage::RunsUnseen() {
            ControlsFor(row.config_func).live != LiveKind::None;
 }
 
+void LightPage::PrepareStore(const LayoutInfo& layout) {
+    // A fresh database holds no light modes until they are stored: without them the status, a
+    // script and an SDK client would see no mode selected until somebody opened this page.
+    settings_.Ensure(layout);
+}
+
 void LightPage::ClearKeyboardView() {
     if (controls_.view) controls_.view->ClearItem();
     codes_.clear();
@@ -473,8 +479,8 @@ bool LightPage::RenderLiveColours(Tessarin::LiveSource source,
 
 // --- routing ----------------------------------------------------------------------------------
 
-const std::vector<LightPage::Route>& LightPage::Routes() {
-    static const std::vector<Route> routes = {
+const std::vector<PageRoute<LightPage::Handler>>& LightPage::Routes() {
+    static const std::vector<PageRoute<Handler>> routes = {
         {kModeList, kModeList, &LightPage::OnModeList},
         {kView, kView, &LightPage::OnView},
         {kBrightness, kBrightness, &LightPage::OnLevel},
@@ -499,12 +505,7 @@ const std::vector<LightPage::Route>& LightPage::Routes() {
 }
 
 void LightPage::OnNotify(UINT id, UINT code, UINT wParam, LPARAM lParam) {
-    for (const Route& route : Routes()) {
-        if (id >= route.first && id <= route.last) {
-            (this->*route.handler)(id, code, wParam, lParam);
-            return;
-        }
-    }
+    RouteNotification(*this, Routes(), id, code, wParam, lParam);
 }
 
 void LightPage::OnModeList(UINT, UINT code, UINT wParam, LPARAM) {
@@ -522,7 +523,7 @@ void LightPage::OnView(UINT, UINT code, UINT wParam, LPARAM) {
     // the drag began on. Otherwise a click toggles the clicked key.
     if (view->GetCheckItemCount() > 0) {
         std::vector<bool> framed;
-        for (KEY_INFO* key : view->GetKeyItems()) framed.push_back(key->checked != 0);
+        for (KeyInfo* key : view->GetKeyItems()) framed.push_back(key->checked != 0);
         view->ResetAllItemCheck(0);
         PaintKeys(framed);
     } else if (code == VN_CLICKED && int(wParam) >= 0) {

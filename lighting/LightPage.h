@@ -45,6 +45,7 @@ public:
     /// True while the stored mode is a music or screen mode: its live frames must run from the
     /// start, although nobody opened the page.
     bool RunsUnseen() override;
+    void PrepareStore(const LayoutInfo& layout) override;
     Tessarin::LiveSource LiveColoursWanted() override;
     bool RenderLiveColours(Tessarin::LiveSource source,
                            std::vector<Tessarin::ViewKey>& keys) override;
@@ -100,12 +101,7 @@ public:
 private:
     using Handler = void (LightPage::*)(VornUI::UINT id, VornUI::UINT code, VornUI::UINT wParam,
                                         VornUI::LPARAM lParam);
-    struct Route {
-        VornUI::UINT first;
-        VornUI::UINT last;
-        Handler handler;
-    };
-    static const std::vector<Route>& Routes();
+    static const std::vector<PageRoute<Handler>>& Routes();
 
     // Handlers, one per control (or row of like controls).
     void OnModeList(VornUI::UINT, VornUI::UINT, VornUI::UINT, VornUI::LPARAM);

@@ -1,8 +1,6 @@
 // Visualizer.cpp — the render thread and one frame of it.
 #include "lighting/Visualizer.h"
 
-#include <pthread.h>
-
 #include <chrono>
 
 namespace {
@@ -36,18 +34,15 @@ void Visualizer::SetActive(bool active) {
         ++activation_;
         spectrum_.Reset();
         capture_->Start();
-        stop_ = false;
-        thread_ = std::thread(&Visualizer::Run, this);
+        renderer_.Start("live music", [this] {
+            RenderFrame();
+            return std::chrono::milliseconds(kFramePeriodMs);
+        });
         active_ = true;
         return;
     }
     active_ = false;
-    {
-        std::lock_guard guard(threadLock_);
-        stop_ = true;
-    }
-    wake_.notify_all();
-    thread_.join();
+    renderer_.Stop();
     capture_->Stop();
 }
 
@@ -64,23 +59,6 @@ const MusicPicture::Picture* Visualizer::FinishedPicture() {
     frames_.Update();
     const Frame& frame = frames_.Front();
     return frame.activation == activation_ ? &frame.picture : nullptr;
-}
-
-void Visualizer::Run() {
-    // Named for top, the debugger and the benchmark's per-thread figures.
-    pthread_setname_np(pthread_self(), "live music");
-    using Clock = std::chrono::steady_clock;
-    const auto period = std::chrono::milliseconds(kFramePeriodMs);
-    auto next = Clock::now();
-    std::unique_lock lock(threadLock_);
-    while (!stop_) {
-        lock.unlock();
-        RenderFrame();
-        lock.lock();
-        // Frames keep their rhythm; a late frame does not cause a burst of catching up.
-        next = std::max(next + period, Clock::now());
-        wake_.wait_until(lock, next, [this] { return stop_; });
-    }
 }
 
 void Visualizer::TakeSettings() {

@@ -6,16 +6,15 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
+#include "base/PacedThread.h"
+#include "base/TripleBuffer.h"
 #include "lighting/MusicPicture.h"
 #include "lighting/MusicSpectrum.h"
-#include "base/TripleBuffer.h"
 #include "platform/AudioCapture.h"
 
 /// The music layer's settings, as the light page's music controls set them.
@@ -65,7 +64,6 @@ public:
     Tessarin::AudioCapture& Capture() { return *capture_; }
 
 private:
-    void Run();
     void TakeSettings();
 
     std::unique_ptr<Tessarin::AudioCapture> capture_;
@@ -87,8 +85,5 @@ private:
 
     std::atomic<uint32_t> activation_{0};  // counts activations; frames carry theirs
     std::atomic<bool> active_{false};
-    std::mutex threadLock_;  // guards stop_ with wake_
-    std::condition_variable wake_;
-    bool stop_ = false;
-    std::thread thread_;
+    PacedThread renderer_;
 };

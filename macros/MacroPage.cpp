@@ -47,7 +47,7 @@ MacroTexts ShellMacroTexts() {
 
 }  // namespace
 
-const MacroPage::Route MacroPage::kRoutes[] = {
+const PageRoute<MacroPage::Handler> MacroPage::kRoutes[] = {
     {kMacroList, &MacroPage::OnList},
     {kNewButton, &MacroPage::OnNew},
     {kDeleteButton, &MacroPage::OnDelete},
@@ -101,16 +101,11 @@ void MacroPage::Message(int number, int caption) {
 }
 
 void MacroPage::OnNotify(UINT id, UINT code, UINT wParam, LPARAM lParam) {
-    for (const Route& route : kRoutes) {
-        if (route.id == id) {
-            (this->*route.handler)(code, wParam, lParam);
-            return;
-        }
-    }
+    RouteNotification(*this, kRoutes, id, code, wParam, lParam);
 }
 
 LRESULT MacroPage::OnPageMessage(UINT msg, WPARAM, LPARAM lParam) {
-    if (msg != kMsgListMenu || Recording()) return 1;
+    if (msg != kMsgMacroListMenu || Recording()) return 1;
     switch (UINT(lParam)) {
         case kMenuNew:
             OnNew(VN_CLICKED, 0, 0);
@@ -229,7 +224,7 @@ void MacroPage::ShowListMenu(int row) {
     const CRect rowRect = row >= 0 ? macroList_->GetItemRect(row) : CRect();
     CPoint at(listRect.left + 60, row >= 0 ? listRect.top + rowRect.bottom : listRect.top + 10);
     host_.Window().ClientToScreen(&at);
-    dialogs_->ShowMenu(at, kMsgListMenu, rows);
+    dialogs_->ShowMenu(at, kMsgMacroListMenu, rows);
 }
 
 void MacroPage::OnNew(UINT code, UINT, LPARAM) {

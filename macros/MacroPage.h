@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/Page.h"
+#include "app/WindowMessageNumbers.h"
 #include "macros/MacroEditor.h"
 #include "macros/MacroList.h"
 #include "macros/MacroPageDialogs.h"
@@ -71,8 +72,6 @@ public:
         kInsertDelay = 1311,
         kInsertButton = 1313,
     };
-    /// The macro list's context menu posts its choice as this window message.
-    static constexpr VornUI::UINT kMsgListMenu = 1827;
     enum MenuCommand : VornUI::UINT {
         kMenuNew = 600,
         kMenuDelete = 605,
@@ -114,11 +113,7 @@ public:
 private:
     using Handler = void (MacroPage::*)(VornUI::UINT code, VornUI::UINT wParam,
                                         VornUI::LPARAM lParam);
-    struct Route {
-        VornUI::UINT id;
-        Handler handler;
-    };
-    static const Route kRoutes[];
+    static const PageRoute<Handler> kRoutes[];
 
     /// The record list control and the editor's records together, for the recorder.
     class RecordRows;

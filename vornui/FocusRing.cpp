@@ -39,7 +39,7 @@ void FocusRing::Follow() {
 
 void FocusRing::Draw(cairo_t* cr) const {
     if (!m_drawn.IsRectEmpty())
-        MRender::DrawRoundRectange(cr, m_drawn, 4, Manager::GetFocusColor(), false, kWidth);
+        MRender::DrawRoundRectangle(cr, m_drawn, 4, Manager::GetFocusColor(), false, kWidth);
 }
 
 }  // namespace VornUI

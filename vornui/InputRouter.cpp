@@ -81,6 +81,23 @@ void InputRouter::ReleaseCapture() {
 
 // --- mouse -------------------------------------------------------------------------------------
 
+bool InputRouter::IsMouseMessage(UINT msg) {
+    switch (msg) {
+        case WM_MOUSEMOVE:
+        case WM_MOUSELEAVE:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+        case WM_RBUTTONDBLCLK:
+        case WM_MOUSEWHEEL:
+            return true;
+        default:
+            return false;
+    }
+}
+
 void InputRouter::OnMouseMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     UINT flags = UINT(wParam & 0xFFFF);
     CPoint pt = PointFromLParam(lParam);
@@ -114,7 +131,9 @@ void InputRouter::OnMouseMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 void InputRouter::MoveTo(UINT flags, CPoint at) {
     m_tracking = true;
     m_tooltip.SetMousePoint(at);
-    if (press::Hears(m_hover, at)) {
+    const bool follows =
+        m_leftHeld && press::Listens(m_hover) && m_hover->HeldPressFollowsPointer();
+    if (follows || press::Hears(m_hover, at)) {
         m_hover->OnMouseMove(flags, at);
         return;
     }
@@ -150,16 +169,17 @@ void InputRouter::ButtonDown(bool left, UINT flags, CPoint at, LPARAM lParam) {
     m_window.ShowFocusRing(false);
     // A press answers the tip's question; what it opens or changes is not to lie under it.
     m_tooltip.Clear();
-    if (left && m_focus && m_focus != m_hover && !IsDescendant(m_focus, m_hover))
+    const std::vector<MControl*> path = press::Path(m_tree.Controls(), at);
+    MControl* target = path.empty() ? nullptr : path.front();
+    if (left && m_focus && m_focus != target && !IsDescendant(m_focus, target))
         SetFocusControl(nullptr);
-    MControl* target = m_hover;
-    bool taken = press::Hears(target, at) && target->OnCheckMouseResponse(flags, at);
-    if (left && DragsWindow(taken, at)) {
+    if (left && DragsWindow(path)) {
         ReleaseCapture();
         native::SendMessage(m_window.GetPaintWnd(), WM_NCLBUTTONDOWN, HTCAPTION, lParam);
         return;
     }
-    if (!taken) return;
+    if (!target) return;
+    m_hover = target;
     if (left) {
         SetFocusControl(target);
         m_leftHeld = true;
@@ -171,23 +191,12 @@ void InputRouter::ButtonDown(bool left, UINT flags, CPoint at, LPARAM lParam) {
     if (!m_captured && m_hover == target && target->PtInRect(at)) SetCapture();
 }
 
-bool InputRouter::DragsWindow(bool taken, CPoint point) {
-    if (!m_drag) return false;
-    if (!taken) return true;
-    // A page or picture that hears the press still has nothing under it that acts on it.
-    return m_dragOverDecorations && !press::DeepestTaker(m_tree.Controls(), point);
+bool InputRouter::DragsWindow(const std::vector<MControl*>& path) const {
+    return m_drag && press::LeftToWindow(path, m_dragOverDecorations != 0);
 }
 
 bool InputRouter::PressMovesWindow(CPoint point) {
-    if (!m_drag) return false;
-    // The control a press would go to: the hover control while it still hears the point, else
-    // the last top-level control that hears it (as MoveTo picks it).
-    MControl* target = press::Hears(m_hover, point) ? m_hover : nullptr;
-    if (!target)
-        for (MControl* c : m_tree.Controls())
-            if (press::Hears(c, point)) target = c;
-    bool taken = target && target->OnCheckMouseResponse(MK_LBUTTON, point);
-    return DragsWindow(taken, point);
+    return DragsWindow(press::Path(m_tree.Controls(), point));
 }
 
 void InputRouter::ButtonUp(bool left, UINT flags, CPoint at) {
@@ -211,7 +220,9 @@ void InputRouter::DoubleClick(bool left, UINT flags, CPoint at) {
         return;
     }
     if (!press::Hears(m_hover, at)) MoveTo(flags, at);
-    if (!press::Listens(m_hover)) return;
+    const std::vector<MControl*> path = press::Path(m_tree.Controls(), at);
+    if (path.empty()) return;
+    m_hover = path.front();
     m_leftHeld = true;
     m_hover->OnLButtonDblClk(flags, at);
     if (!m_captured) SetCapture();

@@ -4,6 +4,8 @@
 // thread.
 #pragma once
 
+#include <vector>
+
 #include "vornui/Types.h"
 #include "vornui/WindowMessages.h"
 
@@ -43,10 +45,9 @@ public:
 
     void EnableDrag(int on) { m_drag = on; }
     void EnableDragOverDecorations(int on) { m_dragOverDecorations = on; }
-    /// Whether a left press at `point` moves the window; `taken` says a control accepted it.
-    bool DragsWindow(bool taken, CPoint point);
-    /// Whether a left press at `point` would move the window, decided as a press decides it but
-    /// without changing anything (asked before the press is delivered).
+    /// Whether a left press at `point` would move the window, decided by the same rule a press
+    /// is routed by (vornui/PressTarget.h) but without changing anything: the window manager's
+    /// hit test asks it before the press is delivered.
     bool PressMovesWindow(CPoint point);
 
     /// `control` and its descendants are being deleted: no pointer to them stays.
@@ -58,6 +59,9 @@ public:
 
     /// The modifier mask of key-downs: 0x12 Alt, 0x11 Ctrl, 0x10 Shift, or-ed.
     static UINT ModifierMask();
+    /// Moves, leaving, the left and right buttons, double clicks and the wheel: what
+    /// OnMouseMessage takes.
+    static bool IsMouseMessage(UINT msg);
 
 private:
     void MoveTo(UINT flags, CPoint at);
@@ -66,6 +70,8 @@ private:
     void ButtonUp(bool left, UINT flags, CPoint at);
     void DoubleClick(bool left, UINT flags, CPoint at);
     void Wheel(WPARAM wParam, CPoint screenPoint);
+    /// Whether a left press going along `path` moves the window instead.
+    bool DragsWindow(const std::vector<MControl*>& path) const;
     /// The hover control lets go: it hears a release when the left button was held on it,
     /// otherwise a move to (-1, -1).
     void DropHover(UINT flags, bool released);

@@ -278,12 +278,10 @@ int MControl::OnLButtonDown(UINT flags, CPoint point) {
     AssertUiThread();
     if (!m_visible || !m_response) return 0;
     m_pressedInside = PtInRect(point);
-    CPoint inner = point;
-    OnMousePointChange(inner);
-    MControl* target = press::ChildTaking(*this, m_children, point, inner);
-    if (target) {
+    CPoint at;
+    if (MControl* target = press::ChildTaking(*this, point, &at)) {
         m_hover = target;
-        return target->OnLButtonDown(flags, ChildPoint(target, point, inner));
+        return target->OnLButtonDown(flags, at);
     }
     if (m_manager) m_manager->SetFocusControl(this);
     return OnControlLButtonDown(flags, point);
@@ -317,12 +315,10 @@ int MControl::OnLButtonDblClk(UINT flags, CPoint point) {
 int MControl::OnRButtonDown(UINT flags, CPoint point) {
     AssertUiThread();
     if (!m_visible || !m_response) return 0;
-    CPoint inner = point;
-    OnMousePointChange(inner);
-    MControl* target = press::ChildTaking(*this, m_children, point, inner);
-    if (target) {
+    CPoint at;
+    if (MControl* target = press::ChildTaking(*this, point, &at)) {
         m_hover = target;
-        return target->OnRButtonDown(flags, ChildPoint(target, point, inner));
+        return target->OnRButtonDown(flags, at);
     }
     return OnControlRButtonDown(flags, point);
 }
@@ -531,6 +527,12 @@ void MControl::AddChild(MControl* child) {
     AssertUiThread();
     if (!child) return;
     m_children.push_back(child);
+}
+
+bool MControl::HeldPressFollowsPointer() const {
+    for (const MControl* c = this; c; c = c->m_pressedInside ? c->m_hover : nullptr)
+        if (c->FollowsPointerWhileHeld()) return true;
+    return false;
 }
 
 void MControl::ForgetChild(MControl* child) {

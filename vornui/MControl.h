@@ -67,7 +67,13 @@ public:
     /// Turns a point of the parent's coordinates into the children's (panels add their scroll).
     virtual int OnMousePointChange(CPoint&) { return 0; }
     virtual int OnCheckMouseResponse(UINT flags, CPoint point);
+    /// Sees every key and window message of its window before the window routes it (return
+    /// non-zero to take it). Mouse messages never come here: they have one path, the window's
+    /// input routing (vornui/InputRouter.h).
     virtual LONG OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    /// A control that must follow a drag outside its rectangle (a slider's thumb) answers true
+    /// while it is dragged: every move then reaches it until the left button goes up.
+    virtual bool FollowsPointerWhileHeld() const { return false; }
     virtual LONG OnMessage(UINT id, UINT code, UINT wParam, LPARAM lParam);
     virtual void SetControlRect(CRect rect) { m_rect = rect; }
     virtual void SetControlVisible(int visible) { m_visible = visible; }
@@ -146,9 +152,6 @@ public:
     UINT GetControlID() const { return m_id; }
     /// The object this control reports to: a dialog's MObject part or a panel.
     MObject* GetParentObject() const { return m_parent; }
-    /// The library's original misspelling of GetParentObject, kept so that code written against
-    /// it still builds.
-    MObject* GetParantObject() const { return GetParentObject(); }
     /// The parent when it is a control (a panel), else null.
     MControl* GetParentControl() const;
     void SetParent(MObject* parent) { m_parent = parent; }
@@ -194,10 +197,6 @@ public:
     /// what lies below it (decorations).
     void SetMouseResponse(int on) { m_response = on; }
     int GetMouseResponse() const { return m_response; }
-    /// The library's original misspellings of SetMouseResponse and GetMouseResponse, kept so
-    /// that code written against them still builds.
-    void SetRresponse(int on) { SetMouseResponse(on); }
-    int GetRresponse() const { return GetMouseResponse(); }
     void SetDblClk(int on) { m_dblClk = on; }
     int GetDblClk() const { return m_dblClk; }
     int IsFocused() const { return m_focused; }
@@ -221,6 +220,9 @@ public:
     LONG SendMessageW(UINT code, UINT wParam = 0, LPARAM lParam = 0);
     /// The window this control is drawn in (null before the manager is set).
     HWND GetWindow() const;
+    /// Whether this control or the child a held press went to (and so on down) follows the
+    /// pointer while the button is held.
+    bool HeldPressFollowsPointer() const;
     /// Forgets a child that is being deleted (hover pointer).
     void ForgetChild(MControl* child);
     /// `outer` (this control's coordinates; `inner` the same point after its scrolling) as

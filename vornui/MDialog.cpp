@@ -35,8 +35,6 @@ LONG MDialog::OnMessage(UINT, UINT, UINT, LPARAM) {
 LRESULT MDialog::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_ERASEBKGND) return 1;
     if (msg == UM_CLOSEWINDOW) return OnUserCloseWindow(wParam, lParam);
-    CPoint point = PointFromLParam(lParam);
-    UINT flags = UINT(wParam);
     switch (msg) {
         case WM_CREATE:
             OnCreate();
@@ -59,36 +57,6 @@ LRESULT MDialog::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_TIMER:
             OnTimer(UINT(wParam));
-            break;
-        case WM_MOUSEMOVE:
-            OnMouseMove(flags, point);
-            break;
-        case WM_LBUTTONDOWN:
-            OnLButtonDown(flags, point);
-            break;
-        case WM_LBUTTONUP:
-            OnLButtonUp(flags, point);
-            break;
-        case WM_LBUTTONDBLCLK:
-            OnLButtonDblClk(flags, point);
-            break;
-        case WM_RBUTTONDOWN:
-            OnRButtonDown(flags, point);
-            break;
-        case WM_RBUTTONUP:
-            OnRButtonUp(flags, point);
-            break;
-        case WM_RBUTTONDBLCLK:
-            OnRButtonDblClk(flags, point);
-            break;
-        case WM_MOUSEHOVER:
-            OnMouseHover(flags, point);
-            break;
-        case WM_MOUSELEAVE:
-            OnMouseLeave();
-            break;
-        case WM_MOUSEWHEEL:
-            OnMouseWheel(flags & 0xFFFF, short((wParam >> 16) & 0xFFFF), point);
             break;
         case WM_KEYDOWN:
             // The dialog's own keys first, then its controls', then Escape and Enter.

@@ -32,7 +32,10 @@ public:
     void SetAccessName(WideString name) { m_accessName = std::move(name); }
 
     // --- MWindow part ---
-    /// Dispatch: UM_CLOSEWINDOW, the hooks, then the painting manager, then DefWindowProc.
+    /// Dispatch: UM_CLOSEWINDOW, the window's own hooks (creation, size, paint, close, activation,
+    /// timers, key-downs), then the painting manager, then DefWindowProc. Mouse messages have one
+    /// dispatcher, the painting manager's input routing (vornui/InputRouter.h): the dialog has no
+    /// mouse hooks of its own.
     LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     /// Tab focus cycling of the painting manager.
     int PreTranslateMessage(MSG* msg) override;
@@ -53,16 +56,6 @@ public:
     virtual LONG OnUserCloseWindow(WPARAM wParam, LPARAM lParam);
     virtual int OnCreate();
     virtual int OnSize(UINT type, int cx, int cy);
-    virtual int OnMouseMove(UINT, CPoint) { return 0; }
-    virtual int OnMouseLeave() { return 0; }
-    virtual int OnMouseHover(UINT, CPoint) { return 0; }
-    virtual int OnMouseWheel(UINT, short, CPoint) { return 0; }
-    virtual int OnLButtonDown(UINT, CPoint) { return 0; }
-    virtual int OnLButtonUp(UINT, CPoint) { return 0; }
-    virtual int OnLButtonDblClk(UINT, CPoint) { return 0; }
-    virtual int OnRButtonDown(UINT, CPoint) { return 0; }
-    virtual int OnRButtonUp(UINT, CPoint) { return 0; }
-    virtual int OnRButtonDblClk(UINT, CPoint) { return 0; }
     virtual int OnKeyDown(UINT, UINT, UINT) { return 0; }
     virtual int OnNcActivate(int) { return 0; }
     virtual int OnPaint() { return 0; }

@@ -335,8 +335,8 @@ void MRender::DrawRightBottomTransition(cairo_t* cr, const CRect& rect, DWORD co
         }
 }
 
-void MRender::DrawRoundRectange(cairo_t* cr, const CRect& rect, int radius, Color argb, bool fill,
-                                double lineWidth) {
+void MRender::DrawRoundRectangle(cairo_t* cr, const CRect& rect, int radius, Color argb, bool fill,
+                                 double lineWidth) {
     cairo_save(cr);
     double inset = fill ? 0 : lineWidth / 2;
     double x = rect.left + inset, y = rect.top + inset, w = rect.Width() - 2 * inset,

@@ -82,8 +82,8 @@ public:
                                          int startAlpha, int endAlpha);
     static void DrawRightBottomTransition(cairo_t* cr, const CRect& rect, DWORD colour,
                                           int startAlpha, int endAlpha);
-    static void DrawRoundRectange(cairo_t* cr, const CRect& rect, int radius, Color argb, bool fill,
-                                  double lineWidth = 1.0);
+    static void DrawRoundRectangle(cairo_t* cr, const CRect& rect, int radius, Color argb,
+                                   bool fill, double lineWidth = 1.0);
     static void DrawRectangle(cairo_t* cr, const CRect& rect, Color argb, double lineWidth = 1.0);
 
     /// Draws `text` in `rect` with `format` (DT_*). Single-line text does not wrap; DT_WORDBREAK

@@ -336,8 +336,10 @@ int PaintManager::PreTranslateMessage(MSG* msg) {
 LRESULT PaintManager::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     AssertUiThread();
     if (!m_initialized) return 0;
-    for (MControl* c : m_tree.Controls())
-        if (c->OnWindowMessage(msg, wParam, lParam)) return 0;
+    // Mouse messages take one path, the input routing below; controls see the others first.
+    if (!InputRouter::IsMouseMessage(msg))
+        for (MControl* c : m_tree.Controls())
+            if (c->OnWindowMessage(msg, wParam, lParam)) return 0;
     switch (msg) {
         case WM_PAINT:
             OnPaint();
@@ -371,19 +373,10 @@ LRESULT PaintManager::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             return 1;
         case WM_NCHITTEST:
             return m_input.PressMovesWindow(PointFromLParam(lParam)) ? HTCAPTION : HTCLIENT;
-        case WM_MOUSEMOVE:
-        case WM_MOUSELEAVE:
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONUP:
-        case WM_LBUTTONDBLCLK:
-        case WM_RBUTTONDOWN:
-        case WM_RBUTTONUP:
-        case WM_RBUTTONDBLCLK:
-        case WM_MOUSEWHEEL:
+        default:
+            if (!InputRouter::IsMouseMessage(msg)) return 0;
             m_input.OnMouseMessage(msg, wParam, lParam);
             return 1;
-        default:
-            return 0;
     }
 }
 

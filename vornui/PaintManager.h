@@ -152,9 +152,6 @@ public:
     void SetWindowMaxSize(int w, int h) { m_maxSize = {w, h}; }
     /// Smallest size of the window (0: no limit).
     void SetWindowMinSize(int w, int h) { m_minSize = {w, h}; }
-    /// The library's original misspelling of SetWindowMinSize, kept so that code written against
-    /// it still builds.
-    void SetWindowMixSize(int w, int h) { SetWindowMinSize(w, h); }
 
     /// Shows `text` in the toolkit's tooltip popup near the mouse after the hover delay; empty
     /// text hides it.

@@ -1,9 +1,11 @@
-// PressTarget.cpp — the shared tests of who takes a mouse press.
+// PressTarget.cpp — the one rule of who takes a mouse press.
 #include "vornui/PressTarget.h"
 
+#include <algorithm>
 #include <cwchar>
 
 #include "vornui/MControl.h"
+#include "vornui/WindowMessages.h"
 
 namespace VornUI::press {
 
@@ -15,13 +17,33 @@ bool Hears(MControl* control, CPoint point) {
     return Listens(control) && control->PtInRect(point);
 }
 
-MControl* ChildTaking(const MControl& parent, const std::vector<MControl*>& children, CPoint outer,
-                      CPoint inner) {
+bool Takes(MControl* control, CPoint point) {
+    return Hears(control, point) && control->IsEnabled() &&
+           control->OnCheckMouseResponse(MK_LBUTTON, point);
+}
+
+MControl* ChildTaking(MControl& parent, CPoint point, CPoint* childPoint) {
+    CPoint inner = point;
+    parent.OnMousePointChange(inner);
     MControl* target = nullptr;
-    for (MControl* child : children)
-        if (child->IsEnabled() && Hears(child, parent.ChildPoint(child, outer, inner)))
+    for (MControl* child : parent.GetControls()) {
+        const CPoint at = parent.ChildPoint(child, point, inner);
+        if (Takes(child, at)) {
             target = child;
+            if (childPoint) *childPoint = at;
+        }
+    }
     return target;
+}
+
+std::vector<MControl*> Path(const std::vector<MControl*>& controls, CPoint point) {
+    std::vector<MControl*> path;
+    auto top = std::find_if(controls.rbegin(), controls.rend(),
+                            [point](MControl* c) { return Takes(c, point); });
+    if (top == controls.rend()) return path;
+    for (MControl* control = *top; control; control = ChildTaking(*control, point, &point))
+        path.push_back(control);
+    return path;
 }
 
 bool IsDecoration(MControl* control) {
@@ -34,14 +56,9 @@ bool IsDecoration(MControl* control) {
     return false;
 }
 
-MControl* DeepestTaker(const std::vector<MControl*>& controls, CPoint windowPoint) {
-    for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
-        MControl* control = *it;
-        if (!control->IsVisible() || !control->GetPaintRect().PtInRect(windowPoint)) continue;
-        if (MControl* child = DeepestTaker(control->GetControls(), windowPoint)) return child;
-        if (!IsDecoration(control)) return control;
-    }
-    return nullptr;
+bool LeftToWindow(const std::vector<MControl*>& path, bool dragOverDecorations) {
+    if (path.empty()) return true;
+    return dragOverDecorations && std::all_of(path.begin(), path.end(), IsDecoration);
 }
 
 }  // namespace VornUI::press

@@ -1,6 +1,7 @@
-// PressTarget.h — who takes a mouse press: the tests that the window's input routing, a control
-// choosing among its children, and window dragging share, so that they always agree. UI thread
-// only.
+// PressTarget.h — who takes a mouse press, decided by one rule: the window's input routing picks
+// the top-level control with it, every control picks among its children with it, and the
+// window-manager hit test (WM_NCHITTEST) asks it whether a press would move the window, so the
+// three always agree. UI thread only.
 #pragma once
 
 #include <vector>
@@ -13,27 +14,36 @@ class MControl;
 
 namespace press {
 
-/// `control` listens to the mouse: it exists, is visible and its mouse response is on. Releases,
-/// double clicks and the wheel go to a hover control that listens.
+/// `control` listens to the mouse: it exists, is visible and its mouse response is on. Moves,
+/// releases and the wheel go to a hover control that listens.
 bool Listens(MControl* control);
 
-/// `control` listens and its own PtInRect takes `point` (in its parent's coordinates). The
+/// `control` listens and its own PtInRect takes `point` (in its parent's coordinates): the
 /// window's hover control is the last top-level control that hears the mouse.
 bool Hears(MControl* control, CPoint point);
 
-/// The child of `parent` a press at `outer` (parent coordinates; `inner` the same point after
-/// the parent's scrolling) goes to: children later in the list lie on top, so the last one that
-/// hears it and is enabled; null when none does.
-MControl* ChildTaking(const MControl& parent, const std::vector<MControl*>& children, CPoint outer,
-                      CPoint inner);
+/// The rule: `control` takes a press at `point` (its parent's coordinates) when it hears the
+/// mouse there, is enabled and accepts the point (OnCheckMouseResponse: a tab strip lets presses
+/// in the gaps between its tabs fall through). Among siblings the last one that takes it wins:
+/// later ones lie on top.
+bool Takes(MControl* control, CPoint point);
+
+/// The child of `parent` a press at `point` (the parent's own parent's coordinates, as the parent
+/// receives it) goes to, by the rule; null when none takes it. `childPoint` receives the point
+/// as that child sees it (after the parent's scrolling).
+MControl* ChildTaking(MControl& parent, CPoint point, CPoint* childPoint = nullptr);
+
+/// The controls a press at `point` (window coordinates) goes through, by the rule: the top-level
+/// control that takes it, then the child of it that takes it, and so on down; empty when no
+/// control takes it.
+std::vector<MControl*> Path(const std::vector<MControl*>& controls, CPoint point);
 
 /// Pictures, labels, fills and bare panels and pages act on no press of their own.
 bool IsDecoration(MControl* control);
 
-/// The deepest visible control under `windowPoint` that is not a decoration, searched from the
-/// top of `controls` down through their children; null when only decorations lie there (then
-/// a window that drags over decorations starts a move).
-MControl* DeepestTaker(const std::vector<MControl*>& controls, CPoint windowPoint);
+/// Whether a press that goes along `path` is left to move the window: no control takes it, or
+/// (for a window that drags over decorations) only decorations do.
+bool LeftToWindow(const std::vector<MControl*>& path, bool dragOverDecorations);
 
 }  // namespace press
 }  // namespace VornUI

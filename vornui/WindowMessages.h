@@ -1,6 +1,6 @@
 // WindowMessages.h — the window message numbers, styles and result codes the toolkit and the
-// program exchange. The numbers keep their Windows values, so private messages such as 1690 or
-// UM_CLOSEWINDOW mean the same everywhere.
+// program exchange. The numbers keep their Windows values, so a private message such as
+// UM_CLOSEWINDOW means the same everywhere; a program names its own messages apart from these.
 #pragma once
 
 #include "vornui/Types.h"

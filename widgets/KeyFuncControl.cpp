@@ -17,7 +17,9 @@ struct FunctionCell {
     int code;
     const wchar_t* name;
 };
-// The media, application and browser functions in the order of the icon row.
+// The media, application and browser functions in the order of the icon row. A name is the middle
+// of its icon's file name ("icon/icon_<name>.png"), so "web_foreward" keeps the shipped file's
+// spelling.
 constexpr FunctionCell kFunctions[] = {
     {249, L"pc"},          {242, L"cal"},        {240, L"email"},        {232, L"multimedia"},
     {238, L"playpause"},   {236, L"stop"},       {237, L"pre"},          {239, L"next"},

@@ -32,8 +32,6 @@ struct KeyInfo {
     int icon_width = 0;
     int icon_height = 0;
 };
-/// The name code written against the original library uses.
-using KEY_INFO = KeyInfo;
 
 class KeyList {
 public:

@@ -28,8 +28,8 @@ cairo_surface_t* KeyMasks::Mask(int width, int height) {
         cairo_image_surface_create(CAIRO_FORMAT_A8, std::max(1, width), std::max(1, height));
     cairo_t* cr = cairo_create(mask);
     CRect all(0, 0, width, height);
-    MRender::DrawRoundRectange(cr, all, kKeyCorner, kWashAlpha << 24, true);
-    MRender::DrawRoundRectange(cr, all, kKeyCorner, 0xFF000000, false, 2.0);
+    MRender::DrawRoundRectangle(cr, all, kKeyCorner, kWashAlpha << 24, true);
+    MRender::DrawRoundRectangle(cr, all, kKeyCorner, 0xFF000000, false, 2.0);
     cairo_destroy(cr);
     cairo_surface_flush(mask);
     masks_[{width, height}] = mask;

@@ -17,5 +17,4 @@ status=\$?
 kill \$tray
 exit \$status
 INNER
-env -u SDL_FRAMEBUFFER_ACCELERATION -u SDL_VIDEODRIVER -u GDK_SCALE \
-  xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" dbus-run-session -- bash "$work/run.sh"
+xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" dbus-run-session -- bash "$work/run.sh"

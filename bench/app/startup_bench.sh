@@ -26,8 +26,7 @@ for i in \$(seq 1 $pairs); do
     "$work/probe" Tessarin "$build/Tessarin" --virtual-keyboard="\$home/vk" 2>/dev/null || echo -1 -1 -1)"
 done
 INNER
-env -u SDL_FRAMEBUFFER_ACCELERATION -u SDL_VIDEODRIVER -u GDK_SCALE \
-  xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" bash "$work/runs.sh" > "$work/results.txt"
+xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" bash "$work/runs.sh" > "$work/results.txt"
 
 python3 - "$work/results.txt" "$pairs" <<'PY'
 import statistics, sys

@@ -45,7 +45,7 @@ public:
         return {};
     }
     WideString ChooseFileToSave(const WideString&, const std::vector<FileFilter>&,
-                                const WideString&) override {
+                                const std::string&, const WideString&) override {
         return {};
     }
     bool EditKey(const CustomKeyRequest&) override { return false; }

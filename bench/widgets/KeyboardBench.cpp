@@ -1,8 +1,9 @@
 // KeyboardBench.cpp — how long one repaint of the full-size keyboard view takes when every key
-// gets a new colour, as music and screen sync do on every frame: set 104 colours under the view's
-// lock, ask for the repaint, paint the window (render the view, copy it to the window); then the
-// live-frame path, which draws only the keys whose colour changed (all, 20, none). Prints the
-// median and the 95th percentile. Run by hand from the build folder:
+// gets a new colour: set 104 colours, ask for the repaint, paint the window (render the view, copy
+// it to the window); then the live-frame path, as music and screen sync take it on every frame —
+// published into the view's colour feed, taken at the view's tick, only the keys whose colour
+// changed drawn again (all, 20, none). Prints the median and the 95th percentile. Run by hand
+// from the build folder:
 //
 //   ./keyboard_bench [frames]     (SDL_VIDEODRIVER defaults to "dummy")
 #include <stdlib.h>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -19,8 +21,8 @@
 
 #include "vornui/MDialog.h"
 #include "vornui/Manager.h"
-#include "widgets/KeyboardCtrl.h"
 #include "vornui/native/MessageLoop.h"
+#include "widgets/KeyboardCtrl.h"
 
 namespace {
 
@@ -79,20 +81,22 @@ double ThreadCpuMs() {
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-Figures Measure(BenchDialog& dialog, int mode, int frames) {
+/// A new colour for each of the first `changing` keys, `show` to hand them to the view, then the
+/// window's paint; timed `frames` times.
+template <class Show>
+Figures MeasureFrames(BenchDialog& dialog, int mode, size_t changing, int frames, Show show) {
     dialog.view->SetKeyboardCtrlMode(mode);
     dialog.m_pm.OnPaint();
+    std::vector<KeyColour> colours;
     std::vector<double> times, cpu;
     for (int f = 0; f < frames; ++f) {
+        colours.clear();
+        for (size_t i = 0; i < changing && i < dialog.keys.size(); ++i)
+            colours.push_back(
+                {dialog.keys[i].code, (DWORD(f) * 2654435761u + DWORD(i) * 40503u) & 0xFFFFFF});
         auto start = std::chrono::steady_clock::now();
         double cpuStart = ThreadCpuMs();
-        {
-            DWORD i = 0;
-            for (const Key& k : dialog.keys)
-                dialog.view->SetKeyColor(k.code,
-                                         (DWORD(f) * 2654435761u + i++ * 40503u) & 0xFFFFFF);
-        }
-        dialog.view->RepaintKeys();
+        show(colours);
         dialog.m_pm.OnPaint();
         cpu.push_back(ThreadCpuMs() - cpuStart);
         times.push_back(
@@ -104,33 +108,30 @@ Figures Measure(BenchDialog& dialog, int mode, int frames) {
     return {times[times.size() / 2], times[times.size() * 95 / 100], cpu[cpu.size() / 2]};
 }
 
-/// A live frame in mode 104 as the worker gives it: new colours for the first `changing` keys
-/// (the others keep theirs), RepaintKeyColours, then the window's next paint.
+/// Every key's colour set on the view, then a repaint of all its keys.
+Figures Measure(BenchDialog& dialog, int mode, int frames) {
+    return MeasureFrames(dialog, mode, dialog.keys.size(), frames,
+                         [&](const std::vector<KeyColour>& colours) {
+                             for (const KeyColour& key : colours)
+                                 dialog.view->SetKeyColor(key.code, key.colour);
+                             dialog.view->RepaintKeys();
+                         });
+}
+
+/// A live frame as the worker publishes it, taken by the view at its tick: only the keys whose
+/// colour changed are drawn again.
 Figures MeasureLiveFrames(BenchDialog& dialog, size_t changing, int frames) {
-    dialog.view->SetKeyboardCtrlMode(KeyboardCtrl::ModeColours);
-    dialog.m_pm.OnPaint();
-    std::vector<double> times, cpu;
-    for (int f = 0; f < frames; ++f) {
-        auto start = std::chrono::steady_clock::now();
-        double cpuStart = ThreadCpuMs();
-        {
-            DWORD i = 0;
-            for (const Key& k : dialog.keys) {
-                if (i >= changing) break;
-                dialog.view->SetKeyColor(k.code,
-                                         (DWORD(f) * 2654435761u + i++ * 40503u) & 0xFFFFFF);
-            }
-        }
-        dialog.view->RepaintKeyColours();
-        dialog.m_pm.OnPaint();
-        cpu.push_back(ThreadCpuMs() - cpuStart);
-        times.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
-    }
-    std::sort(times.begin(), times.end());
-    std::sort(cpu.begin(), cpu.end());
-    return {times[times.size() / 2], times[times.size() * 95 / 100], cpu[cpu.size() / 2]};
+    auto feed = std::make_shared<KeyColourFeed>();
+    dialog.view->FollowLiveColours(feed);
+    dialog.view->SetLiveFrameInterval(0);
+    Figures figures = MeasureFrames(dialog, KeyboardCtrl::ModeColours, changing, frames,
+                                    [&](const std::vector<KeyColour>& colours) {
+                                        feed->NextFrame() = colours;
+                                        feed->Publish();
+                                        dialog.view->OnControlTimer();
+                                    });
+    dialog.view->FollowLiveColours(nullptr);
+    return figures;
 }
 
 /// The view's own drawing alone, into an image of its size: how much of a repaint is the view.
@@ -180,7 +181,7 @@ int main(int argc, char** argv) {
             "          the view's drawing alone:              median %.3f ms, 95%% %.3f ms\n",
             render.median, render.p95);
     }
-    std::printf("live frames in mode 104 (RepaintKeyColours, only changed keys are drawn):\n");
+    std::printf("live frames in mode 104 (published, taken at the tick, changed keys drawn):\n");
     for (size_t changing : {dialog.keys.size(), size_t(20), size_t(0)}) {
         Figures f = MeasureLiveFrames(dialog, changing, frames);
         std::printf("  %3zu keys change: median %.3f ms, 95%% %.3f ms (CPU median %.3f ms)\n",

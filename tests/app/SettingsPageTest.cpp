@@ -109,7 +109,7 @@ public:
     LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
         if (msg == kMsgDownloadProgress || msg == kMsgUpgradeEvent)
             return page->OnPageMessage(msg, wParam, lParam);
-        if (msg == SettingsPage::kMsgApplyLanguage) {
+        if (msg == kMsgApplyLanguage) {
             ++languageRequests;
             page->ApplyLanguage();
         }

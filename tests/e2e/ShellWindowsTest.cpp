@@ -11,6 +11,7 @@
 #include <functional>
 #include <thread>
 
+#include "app/CatalogueFiles.h"
 #include "app/CloseWindowTipDlg.h"
 #include "app/KeyboardDlg.h"
 #include "app/PopupWindows.h"
@@ -267,6 +268,36 @@ TEST_F(ShellWindowsTest, PagesBuildTheirControlsWhenFirstShownOrUsed) {
     EXPECT_FALSE(pages.IsBuilt(light)) << "found, not used";
     ASSERT_NE(pages.Built<LightPage>(), nullptr);
     EXPECT_TRUE(pages.IsBuilt(light));
+    window.DestroyWindow();
+}
+
+TEST_F(ShellWindowsTest, AKeyboardLoadedStoresItsLightModesThoughNobodyOpenedTheLightPage) {
+    // The status, scripts and SDK clients read the selected light mode from the database: on a
+    // fresh file it must be there before anybody opened the light page.
+    KeyboardDlg window(VirtualKeyboardRequest{}, [] {});
+    ASSERT_TRUE(window.Create(nullptr, L"Tessarin", WS_POPUP, 0,
+                              CRect(0, 0, KeyboardDlg::kWidth, KeyboardDlg::kHeight)));
+    DeviceDatabase& database = DeviceDatabase::Instance();
+    window.pages().RenewKeyboardDatabase(301);
+    ASSERT_TRUE(database.IsOpenForDevice());
+    ASSERT_EQ(database.GetActiveLightMode(1), 0) << "a fresh file";
+    LayoutInfo layout;
+    LayoutSections sections;
+    ASSERT_TRUE(
+        ReadLayoutFile(FromUtf8(TESSARIN_SOURCE_DIR "/data/layouts/QL-300.xml"), layout, sections));
+    ASSERT_FALSE(layout.light_modes.empty());
+
+    window.pages().KeyboardLoaded(layout);
+    EXPECT_EQ(database.GetActiveLightMode(1), layout.default_mode);
+    std::vector<LightData> rows;
+    database.LoadLights(1, rows);
+    EXPECT_EQ(rows.size(), layout.light_modes.size());
+    for (int position = 1; position < int(PageTable().size()); ++position) {
+        if (PageTable()[position].pageFlag == kPageLight) {
+            EXPECT_FALSE(window.pages().IsBuilt(position)) << "stored, not built";
+        }
+    }
+    database.CloseForDevice();
     window.DestroyWindow();
 }
 

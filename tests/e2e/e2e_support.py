@@ -140,8 +140,6 @@ class Instance:
         # run puts its own session in.
         self.env.pop("WAYLAND_DISPLAY", None)
         self.env.pop("XDG_SESSION_TYPE", None)
-        # The program chooses its own drawing path; a developer's choice would hide its cost.
-        self.env.pop("SDL_FRAMEBUFFER_ACCELERATION", None)
         self.keyboard = os.path.join(self.root, "virtual-keyboard")
         self.process = None
 

@@ -163,7 +163,7 @@ protected:
 
     /// The key's rectangle in window coordinates.
     CRect KeyRect(int code) {
-        for (KEY_INFO* key : View().GetKeyItems()) {
+        for (KeyInfo* key : View().GetKeyItems()) {
             if (int(key->code) != code) continue;
             CRect r = key->rect;
             const CRect view = View().GetRect();
@@ -218,10 +218,10 @@ protected:
         database().GetKeyMacro(profile ? profile : Current(), 0, code, row);
         return row;
     }
-    KEY_INFO Key(int code) {
-        for (KEY_INFO* key : View().GetKeyItems()) {
+    KeyInfo Key(int code) {
+        for (KeyInfo* key : View().GetKeyItems()) {
             if (int(key->code) == code) {
-                KEY_INFO copy;
+                KeyInfo copy;
                 copy.code = key->code;
                 copy.checked = key->checked;
                 copy.tip_title = key->tip_title;

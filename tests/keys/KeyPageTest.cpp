@@ -26,7 +26,7 @@ TEST_F(KeyPageTest, LoadingMarksTheAssignedKeysWithTheirTips) {
         {7, 1, L"T806", L"Gaming"}, {30, 0, L"", L""},        {44, 0, L"", L""},
     };
     for (const auto& key : kKeys) {
-        const KEY_INFO shown = Key(key.code);
+        const KeyInfo shown = Key(key.code);
         EXPECT_EQ(shown.checked, key.checked) << key.code;
         EXPECT_EQ(shown.tip_title, key.title) << key.code;
         EXPECT_EQ(shown.tip_text, key.text) << key.code;
@@ -124,7 +124,7 @@ TEST_F(KeyFlowTest, NoKeyAndTheFnKeyTakeNothing) {
     Pump();
     EXPECT_EQ(page->SelectedKey(), 0);
     PickFunction(31);
-    Choose(KeyPage::kMsgKeyMenu, KeyPage::kMenuDisable);
+    Choose(kMsgKeyMenu, KeyPage::kMenuDisable);
     EXPECT_TRUE(dialogs->messages.empty());
 
     ClickKey(kFnKeyCode);
@@ -155,19 +155,19 @@ TEST_F(KeyFlowTest, TheKeyMenuDisablesAndRestores) {
     EXPECT_EQ(page->SelectedKey(), 5);
     EXPECT_FALSE(View().GetTipsWindow()->IsShown()) << "the menu is not covered by the tip";
     ASSERT_EQ(dialogs->menus.size(), 1u);
-    EXPECT_EQ(dialogs->menus[0].message, KeyPage::kMsgKeyMenu);
+    EXPECT_EQ(dialogs->menus[0].message, kMsgKeyMenu);
     EXPECT_EQ(dialogs->menus[0].Ids(),
               (std::vector<UINT>{606, 608, 609, 610, 611, 612, 613, 614, 607}));
     EXPECT_EQ(dialogs->menus[0].rows[0].text, L"T201");
 
-    Choose(KeyPage::kMsgKeyMenu, KeyPage::kMenuDisable);
+    Choose(kMsgKeyMenu, KeyPage::kMenuDisable);
     KeyMacroData row = Row(5);
     EXPECT_EQ(row.macro_type, kKeyDisabled);
     EXPECT_EQ(row.macro_value, 1);
     EXPECT_EQ(row.macro_desc, L"T202");
     EXPECT_EQ(Key(5).tip_title, L"T202");
 
-    Choose(KeyPage::kMsgKeyMenu, KeyPage::kMenuRestore);
+    Choose(kMsgKeyMenu, KeyPage::kMenuRestore);
     EXPECT_EQ(Row(5).macro_type, -1) << "the row is gone";
     EXPECT_EQ(Key(5).checked, 0);
     EXPECT_EQ(Key(5).tip_title, L"");
@@ -182,7 +182,7 @@ TEST_F(KeyFlowTest, TheCustomKeyDialogOpensForMacrosAndShortcutsUnderTheLimit) {
         return true;
     };
     ClickKey(6, /*right=*/true);
-    Choose(KeyPage::kMsgKeyMenu, KeyPage::kMenuShortcut);
+    Choose(kMsgKeyMenu, KeyPage::kMenuShortcut);
     ASSERT_EQ(dialogs->edits.size(), 1u);
     EXPECT_EQ(dialogs->edits[0].keyCode, 6);
     EXPECT_EQ(dialogs->edits[0].profile, Current());
@@ -193,7 +193,7 @@ TEST_F(KeyFlowTest, TheCustomKeyDialogOpensForMacrosAndShortcutsUnderTheLimit) {
 
     // Cancelled: nothing is written.
     dialogs->editKey = nullptr;
-    Choose(KeyPage::kMsgKeyMenu, KeyPage::kMenuMacro);
+    Choose(kMsgKeyMenu, KeyPage::kMenuMacro);
     EXPECT_EQ(dialogs->edits.back().mode, kKeyMacro);
     EXPECT_EQ(host->tasks.size(), 1u);
 }
@@ -211,7 +211,7 @@ TEST_F(KeyFlowTest, EveryKindOfFunctionHasItsMenuRowAndDialogMode) {
     };
     ClickKey(30, /*right=*/true);
     for (const auto& [row, mode] : kRows) {
-        Choose(KeyPage::kMsgKeyMenu, row);
+        Choose(kMsgKeyMenu, row);
         ASSERT_FALSE(dialogs->edits.empty());
         EXPECT_EQ(dialogs->edits.back().mode, mode) << row;
         EXPECT_EQ(dialogs->edits.back().keyCode, 30);
@@ -224,7 +224,7 @@ TEST_F(KeyFlowTest, TwoHundredKeysOfAKindRefuseTheNext) {
     Store(6, kKeyMacro, 1);
     ClickKey(7, /*right=*/true);
     for (UINT row : {KeyPage::kMenuMacro, KeyPage::kMenuShortcut}) {
-        Choose(KeyPage::kMsgKeyMenu, row);
+        Choose(kMsgKeyMenu, row);
         EXPECT_EQ(dialogs->messages.back().message, L"T363");
         EXPECT_EQ(dialogs->messages.back().caption, L"T364");
     }
@@ -267,7 +267,7 @@ TEST_F(KeyPageTest, KeyActionsRunOnlyComputerFunctionsOfTheCurrentProfile) {
     for (const auto& row : kRows)
         ASSERT_GT(assignments.Store(ProfileId(row.profileRow), row.key, row.function, stored), 0);
     for (int key : {4, 5, 6, 7, 30, 44, 99, 0})
-        EXPECT_EQ(window->OnWindowMessage(KeyPage::kMsgKeyAction, 0, key), 1);
+        EXPECT_EQ(window->OnWindowMessage(kMsgKeyAction, 0, key), 1);
     EXPECT_EQ(*actions,
               (std::vector<WideString>{L"open https://example.org/a", L"paste Kind regards",
                                        L"program /opt/editor.desktop"}));
@@ -293,11 +293,11 @@ TEST_F(KeyPageTest, ImportedActionsWaitForOneConfirmationListingEveryValue) {
     }
     page->LoadKeyPage();
     EXPECT_NE(Key(5).tip_text.find(L"T1117"), WideString::npos) << "the key page marks them";
-    for (int key : {4, 5, 6}) window->OnWindowMessage(KeyPage::kMsgKeyAction, 0, key);
+    for (int key : {4, 5, 6}) window->OnWindowMessage(kMsgKeyAction, 0, key);
     EXPECT_TRUE(actions->empty()) << "nothing runs";
     EXPECT_EQ(host->notices, std::vector<WideString>(3, L"T1114"));
     host->visible = false;  // in the tray: the desktop hears it
-    window->OnWindowMessage(KeyPage::kMsgKeyAction, 0, 4);
+    window->OnWindowMessage(kMsgKeyAction, 0, 4);
     EXPECT_EQ(*actions, std::vector<WideString>{L"notify T1114"});
     actions->clear();
     host->visible = true;
@@ -317,7 +317,7 @@ TEST_F(KeyPageTest, ImportedActionsWaitForOneConfirmationListingEveryValue) {
     page->LoadKeyPage();
     host->RunPosted();
     EXPECT_EQ(dialogs->questions.size(), 1u);
-    window->OnWindowMessage(KeyPage::kMsgKeyAction, 0, 4);
+    window->OnWindowMessage(kMsgKeyAction, 0, 4);
     EXPECT_TRUE(actions->empty());
 
     dialogs->confirm = true;
@@ -325,7 +325,7 @@ TEST_F(KeyPageTest, ImportedActionsWaitForOneConfirmationListingEveryValue) {
     host->RunPosted();
     EXPECT_EQ(dialogs->questions.size(), 2u);
     EXPECT_EQ(Key(5).tip_text.find(L"T1117"), WideString::npos);
-    for (int key : {4, 5, 6}) window->OnWindowMessage(KeyPage::kMsgKeyAction, 0, key);
+    for (int key : {4, 5, 6}) window->OnWindowMessage(kMsgKeyAction, 0, key);
     EXPECT_EQ(*actions, (std::vector<WideString>{L"open https://example.org/a",
                                                  L"paste line one\nline two\r\n",
                                                  L"program /home/u/Downloads/readme.desktop"}));
@@ -344,11 +344,11 @@ TEST_F(KeyPageTest, AKeyThatCannotOpenSaysWhat) {
                                 stored),
               0);
     *opens = false;
-    window->OnWindowMessage(KeyPage::kMsgKeyAction, 0, 4);
-    window->OnWindowMessage(KeyPage::kMsgKeyAction, 0, 6);
+    window->OnWindowMessage(kMsgKeyAction, 0, 4);
+    window->OnWindowMessage(kMsgKeyAction, 0, 6);
     EXPECT_EQ(host->notices, (std::vector<WideString>{L"T1116 https://a.org", L"T1115 /opt/gone"}));
     host->visible = false;
-    window->OnWindowMessage(KeyPage::kMsgKeyAction, 0, 6);
+    window->OnWindowMessage(kMsgKeyAction, 0, 6);
     EXPECT_EQ(actions->back(), L"notify T1115 /opt/gone");
 }
 
@@ -360,7 +360,7 @@ TEST_F(KeyPageTest, AProfileSwitchKeyMakesItsProfileCurrentAndWritesIt) {
     Store(5, kKeyDisabled, 1, L"T202", ProfileId(2));
     host->visible = false;  // in the tray: no wait dialog pops up
 
-    window->OnWindowMessage(KeyPage::kMsgKeyAction, 0, 4);
+    window->OnWindowMessage(kMsgKeyAction, 0, 4);
     EXPECT_EQ(Current(), ProfileId(2));
     EXPECT_EQ(database().GetActiveProfile(), ProfileId(2));
     EXPECT_EQ(List().GetCurSel(), 2);
@@ -370,7 +370,7 @@ TEST_F(KeyPageTest, AProfileSwitchKeyMakesItsProfileCurrentAndWritesIt) {
     EXPECT_EQ(host->events, std::vector<PageEvent>{PageEvent::ProfileChanged});
 
     // In the new profile key 4 has no function: nothing more happens.
-    window->OnWindowMessage(KeyPage::kMsgKeyAction, 0, 4);
+    window->OnWindowMessage(kMsgKeyAction, 0, 4);
     EXPECT_EQ(host->tasks.size(), 1u);
 }
 

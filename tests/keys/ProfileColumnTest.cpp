@@ -124,11 +124,11 @@ TEST_F(ProfileColumnTest, TheListsMenuActsOnTheRowRightClicked) {
     EXPECT_EQ(List().GetCurSel(), 0);
     EXPECT_TRUE(host->tasks.empty());
     ASSERT_EQ(dialogs->menus.size(), 1u);
-    EXPECT_EQ(dialogs->menus[0].message, ProfilePanel::kMsgProfileMenu);
+    EXPECT_EQ(dialogs->menus[0].message, kMsgProfileMenu);
     EXPECT_EQ(dialogs->menus[0].Ids(), (std::vector<UINT>{604, 605, 606, 607, 608, 609}));
     // The entry acts on the row clicked; deleting another profile keeps the current one.
     const int removed = ProfileId(2);
-    Choose(ProfilePanel::kMsgProfileMenu, ProfilePanel::kMenuDelete);
+    Choose(kMsgProfileMenu, ProfilePanel::kMenuDelete);
     EXPECT_EQ(List().GetItemCount(), 2);
     EXPECT_EQ(Current(), ProfileId(0));
     WideString name;
@@ -137,7 +137,7 @@ TEST_F(ProfileColumnTest, TheListsMenuActsOnTheRowRightClicked) {
 
     // Renaming from the menu edits the row clicked, not the current one.
     PressRow(1, /*right=*/true);
-    Choose(ProfilePanel::kMsgProfileMenu, ProfilePanel::kMenuRename);
+    Choose(kMsgProfileMenu, ProfilePanel::kMenuRename);
     ASSERT_TRUE(List().IsEditing());
     EXPECT_EQ(List().GetEditItem(), 1);
     List().EndEdit(false);
@@ -159,7 +159,7 @@ TEST_F(ProfileColumnTest, TheListsMenuActsOnTheRowRightClicked) {
     EXPECT_EQ(dialogs->menus.size(), menus + 1);
     EXPECT_EQ(List().GetCurSel(), host->Profiles().SelectedIndex());
     EXPECT_GE(List().GetCurSel(), 0);
-    Choose(ProfilePanel::kMsgProfileMenu, ProfilePanel::kMenuNew);
+    Choose(kMsgProfileMenu, ProfilePanel::kMenuNew);
     EXPECT_EQ(List().GetItemCount(), 3);
 }
 
@@ -228,7 +228,7 @@ TEST_F(ProfileColumnTest, UseForApplicationStoresTheChosenApplications) {
     dialogs->chosenApplications = std::vector<WideString>{L"firefox", L"game.exe"};
     // Chosen while the menu's own loop still runs: it is for the row clicked all the same.
     dialogs->whileMenuOpen = [this] {
-        Choose(ProfilePanel::kMsgProfileMenu, ProfilePanel::kMenuApplications);
+        Choose(kMsgProfileMenu, ProfilePanel::kMenuApplications);
     };
     PressRow(1, /*right=*/true);
     EXPECT_EQ(dialogs->applicationDialogs, std::vector<WideString>{L"T65 2"});
@@ -237,7 +237,7 @@ TEST_F(ProfileColumnTest, UseForApplicationStoresTheChosenApplications) {
     EXPECT_EQ(host->events, Events{PageEvent::ProfilesChanged});
 
     dialogs->chosenApplications.reset();
-    Choose(ProfilePanel::kMsgProfileMenu, ProfilePanel::kMenuApplications);
+    Choose(kMsgProfileMenu, ProfilePanel::kMenuApplications);
     EXPECT_EQ(applications.Of(ProfileId(1)).size(), 2u);
     EXPECT_EQ(host->events.size(), 1u);
 }

@@ -108,7 +108,7 @@ protected:
     /// The window point at the middle of a key of the view.
     CPoint KeyPoint(int code) {
         KeyboardCtrl* view = page->Controls().view;
-        for (KEY_INFO* key : view->GetKeyItems()) {
+        for (KeyInfo* key : view->GetKeyItems()) {
             if (int(key->code) != code) continue;
             const CRect r = view->GetRect();
             const int offset = (r.Width() - host->layout.picture.width) / 2;

@@ -18,10 +18,10 @@
 #include "tests/support/TempFolder.h"
 #include "tests/vornui/HeadlessDialog.h"
 #include "vornui/Notifications.h"
-#include "widgets/CRecordList.h"
 #include "vornui/controls/DListBox.h"
 #include "vornui/controls/MEdit.h"
 #include "vornui/controls/MPanel.h"
+#include "widgets/CRecordList.h"
 
 namespace macros_test {
 
@@ -64,7 +64,7 @@ public:
         return 0;
     }
     LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
-        if (msg == MacroPage::kMsgListMenu) return page->OnPageMessage(msg, wParam, lParam);
+        if (msg == kMsgMacroListMenu) return page->OnPageMessage(msg, wParam, lParam);
         return MDialog::OnWindowMessage(msg, wParam, lParam);
     }
 };

@@ -119,18 +119,18 @@ TEST_F(MacroPageTest, TheListMenuOffersWhatCanBeDoneAndPastesCopies) {
     AddMacro(L"M", {Record(2, 'A', 0, L"A"), Record(3, 'A', 0, L"A")});
     Notify(MacroPage::kMacroList, VN_RCLICK, 0);
     ASSERT_EQ(dialogs->menus.size(), 1u);
-    EXPECT_EQ(dialogs->menus[0].message, MacroPage::kMsgListMenu);
+    EXPECT_EQ(dialogs->menus[0].message, kMsgMacroListMenu);
     EXPECT_EQ(dialogs->menus[0].Ids(),
               (std::vector<UINT>{MacroPage::kMenuDuplicate, MacroPage::kMenuRename,
                                  MacroPage::kMenuExport, MacroPage::kMenuDelete}));
-    page->OnPageMessage(MacroPage::kMsgListMenu, 0, MacroPage::kMenuDuplicate);
+    page->OnPageMessage(kMsgMacroListMenu, 0, MacroPage::kMenuDuplicate);
     Notify(MacroPage::kMacroList, VN_RCLICK, UINT(-1));
     EXPECT_EQ(
         dialogs->menus[1].Ids(),
         (std::vector<UINT>{MacroPage::kMenuNew, MacroPage::kMenuImport, MacroPage::kMenuPaste}));
     auto* list = Get<DListBox>(MacroPage::kMacroList);
     EXPECT_EQ(list->GetCurSel(), 0) << "a click on empty space keeps the shown macro selected";
-    page->OnPageMessage(MacroPage::kMsgListMenu, 0, MacroPage::kMenuPaste);
+    page->OnPageMessage(kMsgMacroListMenu, 0, MacroPage::kMenuPaste);
     ASSERT_EQ(list->GetItemCount(), 3);
     EXPECT_EQ(list->GetItemText(1), L"M - 1");
     EXPECT_EQ(list->GetItemText(2), L"M - 2");
@@ -242,7 +242,7 @@ TEST_F(MacroPageTest, AnEditedMacroGoesAgainToTheKeysOfTheCurrentProfileThatPlay
 TEST_F(MacroPageTest, ImportReportsLeftOutRecordsAndExportNeedsAMacro) {
     ClickOn(MacroPage::kExportButton);  // disabled without a macro: nothing happens
     EXPECT_TRUE(dialogs->defaultNames.empty());
-    page->OnPageMessage(MacroPage::kMsgListMenu, 0, MacroPage::kMenuExport);
+    page->OnPageMessage(kMsgMacroListMenu, 0, MacroPage::kMenuExport);
     EXPECT_EQ(dialogs->messages.back().message, L"T540");
 
     const std::string file = data_ / "Burst.xml";

@@ -3,6 +3,7 @@
 #include "HeadlessDialog.h"
 
 #include "vornui/Notifications.h"
+#include "vornui/controls/MPanel.h"
 #include "vornui/controls/MSlider.h"
 
 namespace VornUI::testing {
@@ -56,6 +57,28 @@ TEST_F(SliderTest, PressDragAndReleaseNotifyEachMoveAndEveryRelease) {
     Click(20 + thumb.CenterPoint().x, 30);
     EXPECT_EQ(dlg.Codes(kSlider), (std::vector<UINT>{VN_CLICKED}))
         << "a release without a move still reports";
+}
+
+TEST_F(SliderTest, AThumbDraggedOnAPageFollowsThePointerBeyondThePageUntilTheRelease) {
+    MSlider* slider = nullptr;
+    RecordingDialog& dlg = Open([&](RecordingDialog& d, CRect) {
+        auto* page = static_cast<MPanel*>(d.CreateControl(L"MPanel", 5, CRect(10, 10, 200, 80)));
+        slider = static_cast<MSlider*>(
+            page->CreateControl(L"MSlider", kSlider, CRect(20, 20, 156, 56), L""));
+        slider->m_max = 4;
+        slider->m_showText = 0;
+    });
+    Move(20 + 50, 30);
+    Press(20 + 50, 30);
+    EXPECT_EQ(slider->m_progress, 2);
+    Move(5, 150);  // left of and below the page: the thumb goes to the start
+    EXPECT_EQ(slider->m_progress, 0);
+    Move(400, 150);
+    EXPECT_EQ(slider->m_progress, 4);
+    Release(400, 150);
+    EXPECT_EQ(dlg.notes.back().code, UINT(VN_CLICKED));
+    Move(5, 30);  // let go: moves no longer reach the thumb
+    EXPECT_EQ(slider->m_progress, 4);
 }
 
 TEST_F(SliderTest, SetProgressClampsAndIgnoresNegatives) {

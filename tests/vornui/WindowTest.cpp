@@ -106,7 +106,7 @@ TEST_F(WindowTest, PressOnEmptyBackgroundDragsTheWindowButNotOnAControl) {
 }
 
 TEST_F(WindowTest, DragOverDecorationsMovesFromLabelsAndPagesButNotFromTheirButtons) {
-    // A label that hears the mouse, and a page holding a picture and a button.
+    // A label that hears the mouse, and a page holding a picture, a button and a disabled one.
     Open(
         [](RecordingDialog& d, CRect) {
             d.CreateControl(L"MText", 1, CRect(0, 0, 120, 30), L"label");
@@ -114,6 +114,7 @@ TEST_F(WindowTest, DragOverDecorationsMovesFromLabelsAndPagesButNotFromTheirButt
                 static_cast<MPanel*>(d.CreateControl(L"MTabLayout", 2, CRect(150, 0, 400, 300)));
             page->CreateControl(L"MPicture", 3, CRect(160, 10, 260, 110));
             page->CreateControl(L"MButton", 4, CRect(160, 150, 260, 190), L"b");
+            page->CreateControl(L"MButton", 5, CRect(280, 150, 380, 190), L"off", 1, 0);
         },
         CRect(100, 100, 500, 400));
     dialog->m_pm.EnableDragOverDecorations(1);
@@ -125,6 +126,7 @@ TEST_F(WindowTest, DragOverDecorationsMovesFromLabelsAndPagesButNotFromTheirButt
         {{50, 15}, true},     // the label
         {{200, 50}, true},    // the picture on the page
         {{200, 170}, false},  // the button on the page
+        {{300, 170}, true},   // a disabled button takes no press: only the page lies there
         {{140, 250}, true},   // bare background
     };
     for (const auto& press : kPresses) {

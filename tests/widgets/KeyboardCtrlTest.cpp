@@ -58,7 +58,7 @@ TEST_F(KeyboardCtrlTest, OperationsByCodeReachOnlyTheFirstKeyWithThatCode) {
     view->SetKeyCheck(4, 1);
     view->SetKeyDesc(4, L"Renamed");
     view->SetTipKey(4, L"Title", L"Text");
-    std::vector<KEY_INFO*> keys = view->GetKeyItems();
+    std::vector<KeyInfo*> keys = view->GetKeyItems();
     ASSERT_EQ(keys.size(), 3u);
     EXPECT_EQ(keys[0]->color, 0x0000FFu);
     EXPECT_EQ(keys[2]->color, 0x0000E1FFu);

@@ -50,8 +50,8 @@ int MScroll::PositionAt(CPoint point) const {
 void MScroll::Render(cairo_t* cr, int) {
     CRect r(0, 0, m_rect.Width(), m_rect.Height());
     int radius = (m_vertical ? r.Width() : r.Height()) / 2;
-    MRender::DrawRoundRectange(cr, r, radius, 0x40FFFFFF, true);
-    MRender::DrawRoundRectange(cr, ThumbRect(), radius,
+    MRender::DrawRoundRectangle(cr, r, radius, 0x40FFFFFF, true);
+    MRender::DrawRoundRectangle(cr, ThumbRect(), radius,
                                m_hot || m_dragging ? 0xFFFDA810 : 0xC0508AB0, true);
 }
 

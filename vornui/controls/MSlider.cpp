@@ -99,16 +99,6 @@ void MSlider::SetState(int state) {
     if (m_visible) UpdateControl(Look::Changed);
 }
 
-LONG MSlider::OnWindowMessage(UINT msg, WPARAM, LPARAM lParam) {
-    // The thumb follows the mouse also outside the control while it is dragged.
-    if (msg == WM_MOUSEMOVE && m_state == 2 && m_enabled) {
-        CPoint p = PointFromLParam(lParam);
-        CRect paint = GetPaintRect();
-        MoveThumbPos(CPoint(p.x - paint.left + m_rect.left, p.y - paint.top + m_rect.top));
-    }
-    return 0;
-}
-
 int MSlider::OnControlMouseMove(UINT, CPoint point) {
     if (!m_enabled) return 0;
     if (m_state == 2) {

@@ -43,7 +43,8 @@ public:
     int OnControlLButtonDown(UINT flags, CPoint point) override;
     int OnControlLButtonUp(UINT flags, CPoint point) override;
     int OnControlScroll(int, UINT, CPoint point) override { return m_rect.PtInRect(point); }
-    LONG OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    /// The thumb follows the mouse also outside the control while it is dragged.
+    bool FollowsPointerWhileHeld() const override { return m_state == 2 && m_enabled; }
     void SetControlRect(CRect rect) override;
     void SetControlEnabled(int enabled) override;
     /// Left/Down one step back, Right/Up one on, Page keys a tenth, Home and End the ends: each

@@ -64,11 +64,11 @@ public:
     int GetCtrlHeight() const { return m_tabHeight; }
     void SetItemWidth(int preferred, int minimum, int refresh);
     void SetItemHeight(int preferred, int minimum, int refresh);
-    void SetLeftRightPading(int left, int right) {
+    void SetLeftRightPadding(int left, int right) {
         m_padLeft = left;
         m_padRight = right;
     }
-    void SetTopBottomPading(int top, int bottom) {
+    void SetTopBottomPadding(int top, int bottom) {
         m_padTop = top;
         m_padBottom = bottom;
     }
