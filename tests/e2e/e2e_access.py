@@ -11,12 +11,10 @@ Runs inside an X server and a session bus (xvfb-run, dbus-run-session); prints '
 N failed'; exits 77 (skipped) where pyatspi or the accessibility bus is missing.
 """
 
-import argparse
 import os
 import re
 import subprocess
 import sys
-import tempfile
 import time
 
 try:
@@ -29,8 +27,7 @@ except ImportError:
     print("skipped: pyatspi (python3-pyatspi) is not installed")
     sys.exit(77)
 
-from e2e_support import (SOFTWARE, Instance, Screen, check, keyboard_json, run, summary, wait_for,
-                         window_origin)
+from e2e_support import SOFTWARE, Instance, Screen, check, e2e_main, keyboard_json, run, wait_for
 
 SOURCE = os.path.dirname(os.path.abspath(__file__))
 LAYOUT = os.path.join(SOURCE, "..", "..", "data", "layouts", "QL-300.xml")
@@ -119,13 +116,10 @@ def do_action(obj, name):
 def scenario_tree_and_actions(program, root):
     print("the program on the accessibility bus: its tree, the keyboard view, actions, events")
     app = Instance(program, root, "access")
-    os.makedirs(app.keyboard)
-    app.start(f"--virtual-keyboard={app.keyboard}")
     try:
-        window = wait_for(app.main_window)
-        if not check(window, "the main window appears"):
+        window = app.start_plugged()
+        if not window:
             return
-        wait_for(lambda: keyboard_json(app).get("plugged"), timeout=10)
         accessible = wait_for(find_app, timeout=20, step=0.3)
         if not check(accessible is not None, f"the program appears on the accessibility bus as {SOFTWARE}"):
             return
@@ -286,14 +280,11 @@ def tab_until(focus, wanted, limit=30):
 def scenario_keyboard_only(program, root):
     print("keyboard only: Caps Lock remapped to Escape, a light mode chosen")
     app = Instance(program, root, "keyboard-only")
-    os.makedirs(app.keyboard)
-    app.start(f"--virtual-keyboard={app.keyboard}")
     focus = None
     try:
-        window = wait_for(app.main_window)
-        if not check(window, "the main window appears"):
+        window = app.start_plugged()
+        if not window:
             return
-        wait_for(lambda: keyboard_json(app).get("plugged"), timeout=10)
         if not check(wait_for(find_app, timeout=20, step=0.3) is not None, "the program is on the bus"):
             return
         time.sleep(1.0)
@@ -346,22 +337,21 @@ def scenario_keyboard_only(program, root):
         app.stop()
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    args = parser.parse_args()
+def scenarios(args, root):
     bus = start_accessibility_bus()
     if bus is None:
-        print("skipped: the accessibility bus (at-spi2-core's at-spi-bus-launcher) cannot start here")
-        return 77
+        return "the accessibility bus (at-spi2-core's at-spi-bus-launcher) cannot start here"
     try:
-        with tempfile.TemporaryDirectory(prefix="tessarin-access-") as root:
-            scenario_tree_and_actions(args.program, root)
-            scenario_keyboard_only(args.program, root)
+        scenario_tree_and_actions(args.program, root)
+        scenario_keyboard_only(args.program, root)
     finally:
         bus.kill()
         bus.wait()
-    return summary()
+    return None
+
+
+def main():
+    return e2e_main("access", scenarios, tools=())
 
 
 if __name__ == "__main__":

@@ -41,7 +41,7 @@ TEST_F(ProfileColumnTest, PressingARowMakesItCurrentAndActiveAndWritesIt) {
 }
 
 TEST_F(ProfileColumnTest, NewAndDeleteKeepAValidCurrentProfile) {
-    ClickControl(ProfilePanel::kNew);
+    ClickOn(ProfilePanel::kNew);
     ASSERT_EQ(List().GetItemCount(), 4);
     EXPECT_EQ(List().GetItemText(3), L"T65 4");
     EXPECT_EQ(List().GetCurSel(), 3);
@@ -53,7 +53,7 @@ TEST_F(ProfileColumnTest, NewAndDeleteKeepAValidCurrentProfile) {
 
     // Cancelled: nothing changes.
     dialogs->confirm = false;
-    ClickControl(ProfilePanel::kDelete);
+    ClickOn(ProfilePanel::kDelete);
     ASSERT_EQ(dialogs->questions.size(), 1u);
     EXPECT_EQ(dialogs->questions[0].message, L"T290");
     EXPECT_EQ(dialogs->questions[0].caption, L"T291");
@@ -64,7 +64,7 @@ TEST_F(ProfileColumnTest, NewAndDeleteKeepAValidCurrentProfile) {
     const int deleted = Current();
     host->events.clear();
     host->tasks.clear();
-    ClickControl(ProfilePanel::kDelete);
+    ClickOn(ProfilePanel::kDelete);
     EXPECT_EQ(List().GetItemCount(), 3);
     EXPECT_EQ(List().GetCurSel(), 2);
     EXPECT_EQ(Current(), ProfileId(2));
@@ -74,24 +74,24 @@ TEST_F(ProfileColumnTest, NewAndDeleteKeepAValidCurrentProfile) {
 
     // The first profile, which is the active one: the next one becomes first, current, active.
     PressRow(0);
-    ClickControl(ProfilePanel::kDelete);
+    ClickOn(ProfilePanel::kDelete);
     EXPECT_EQ(List().GetCurSel(), 0);
     EXPECT_EQ(Current(), ProfileId(0));
     EXPECT_EQ(database().GetActiveProfile(), Current());
     EXPECT_EQ(host->TaskCodes().back(), kTaskSwitchProfile);
 
     // The last profile is never deleted.
-    ClickControl(ProfilePanel::kDelete);
+    ClickOn(ProfilePanel::kDelete);
     ASSERT_EQ(List().GetItemCount(), 1);
     const size_t asked = dialogs->questions.size();
-    ClickControl(ProfilePanel::kDelete);
+    ClickOn(ProfilePanel::kDelete);
     EXPECT_EQ(List().GetItemCount(), 1);
     EXPECT_EQ(dialogs->questions.size(), asked);
 }
 
 TEST_F(ProfileColumnTest, RenameEditsInPlaceAndRefusesEmptyOrForbiddenNames) {
     PressRow(1);
-    ClickControl(ProfilePanel::kRename);
+    ClickOn(ProfilePanel::kRename);
     ASSERT_TRUE(List().IsEditing());
     EXPECT_EQ(List().GetEditItem(), 1);
     List().GetEditor().SetText(L"Gaming");
@@ -143,7 +143,7 @@ TEST_F(ProfileColumnTest, TheListsMenuActsOnTheRowRightClicked) {
     List().EndEdit(false);
     // A button after a menu was dismissed acts on the selected row again.
     PressRow(1, /*right=*/true);
-    ClickControl(ProfilePanel::kRename);
+    ClickOn(ProfilePanel::kRename);
     EXPECT_EQ(List().GetEditItem(), 0);
     List().EndEdit(false);
 
@@ -168,7 +168,7 @@ TEST_F(ProfileColumnTest, ExportThenImportCopiesTheAssignmentsAndReportsRowsLeft
     Store(5, kKeyShortcut, 13, L"T713");
     Store(6, kKeyDisabled, 1, L"T202");
     dialogs->savePath = File("Gaming.xml");
-    ClickControl(ProfilePanel::kExport);
+    ClickOn(ProfilePanel::kExport);
     ASSERT_EQ(dialogs->defaultNames.size(), 1u);
     EXPECT_EQ(dialogs->defaultNames[0], L"T65 1");
     EXPECT_EQ(dialogs->fileFilters[0][0].patterns, std::vector<WideString>{L"*.xml"});
@@ -178,7 +178,7 @@ TEST_F(ProfileColumnTest, ExportThenImportCopiesTheAssignmentsAndReportsRowsLeft
     host->events.clear();
     host->tasks.clear();
     dialogs->openPath = File("Gaming.xml");
-    ClickControl(ProfilePanel::kImport);
+    ClickOn(ProfilePanel::kImport);
     EXPECT_EQ(List().GetItemText(2), L"Gaming");
     EXPECT_EQ(Current(), ProfileId(2));
     for (int code : {4, 5, 6}) {
@@ -199,7 +199,7 @@ TEST_F(ProfileColumnTest, ExportThenImportCopiesTheAssignmentsAndReportsRowsLeft
            "<macroitems><item type=\"2\" value=\"65\"/></macroitems></profile>";
     host->events.clear();
     dialogs->openPath = File("Other.xml");
-    ClickControl(ProfilePanel::kImport);
+    ClickOn(ProfilePanel::kImport);
     ASSERT_EQ(dialogs->messages.size(), 1u);
     EXPECT_EQ(dialogs->messages[0].message, L"skipped 1");
     EXPECT_EQ(dialogs->messages[0].caption, L"T810");
@@ -211,11 +211,11 @@ TEST_F(ProfileColumnTest, ExportThenImportCopiesTheAssignmentsAndReportsRowsLeft
     // written.
     std::ofstream(data_ / "Broken.xml") << "<macro/>";
     dialogs->openPath = File("Broken.xml");
-    ClickControl(ProfilePanel::kImport);
+    ClickOn(ProfilePanel::kImport);
     EXPECT_EQ(dialogs->messages.back().message, L"T811");
     EXPECT_EQ(List().GetItemText(2), L"Other");
     dialogs->savePath = File("missing-folder/x.xml");
-    ClickControl(ProfilePanel::kExport);
+    ClickOn(ProfilePanel::kExport);
     EXPECT_EQ(dialogs->messages.back().message, L"T812");
 }
 
