@@ -113,6 +113,51 @@ def do_action(obj, name):
     return False
 
 
+# What each page shows a screen reader: (role, name) pairs that must be there, in English. Every
+# control a user can operate must be named, whatever the page.
+PAGE_TREES = {
+    "Key settings": [
+        ("table", "Keyboard"), ("list", "Profiles"), ("push button", "New"), ("push button", "Delete"),
+        ("push button", "Rename"), ("push button", "Import"), ("push button", "Export"),
+        ("table", "Key functions"),
+    ],
+    "Macros": [
+        ("list", "Macros"), ("push button", "New"), ("push button", "Duplicate"), ("list", "Events"),
+        ("push button", "Move up"), ("push button", "Move down"), ("push button", "Save"),
+        ("push button", "Start recording"), ("entry", "Play count"), ("radio button", "Record delays"),
+        ("radio button", "Fixed delay (ms)"), ("entry", "Fixed delay (ms)"),
+        ("entry", "Click here, then press a key"), ("entry", "Delay (ms)"), ("push button", "Insert"),
+    ],
+    "Lighting": [
+        ("list", "Light mode"), ("table", "Keyboard"), ("slider", "Brightness"), ("push button", "Apply"),
+    ],
+    "Settings": [
+        ("combo box", "Language"), ("check box", "Start with the system"), ("push button", "Reset keys"),
+        ("push button", "Restore defaults"), ("push button", "Software upgrade"),
+        ("push button", "Firmware upgrade"), ("table", "Keyboard"),
+    ],
+}
+OPERABLE = {"push button", "toggle button", "check box", "radio button", "list", "table", "combo box",
+            "slider", "entry", "page tab"}
+
+
+def check_page_trees(frame, tabs, tab_names):
+    """Each page, chosen through the tab list's Selection interface, shows its table of roles and
+    names, and no control a user can operate is without a name."""
+    for page, wanted in PAGE_TREES.items():
+        if not check(page in tab_names, f"the page tab {page} is there"):
+            continue
+        tabs.querySelection().selectChild(tab_names.index(page))
+        role, name = wanted[0]
+        wait_for(lambda: any(r == role and n == name and showing(o) for r, n, o in walk(frame)),
+                 timeout=10, step=0.3)
+        shown = [(r, n) for r, n, o in walk(frame) if showing(o)]
+        missing = [w for w in wanted if w not in shown]
+        check(not missing, f"the {page} page shows its {len(wanted)} named controls (missing: {missing})")
+        unnamed = [r for r, n in shown if r in OPERABLE and not n]
+        check(not unnamed, f"every control of the {page} page has a name (unnamed: {unnamed})")
+
+
 def scenario_tree_and_actions(program, root):
     print("the program on the accessibility bus: its tree, the keyboard view, actions, events")
     app = Instance(program, root, "access")
@@ -134,6 +179,8 @@ def scenario_tree_and_actions(program, root):
                      if tabs.getChildAtIndex(i).getRoleName() == "page tab"]
         check({"Key settings", "Macros", "Lighting", "Settings"} <= set(tab_names),
               f"the page tabs are named ({', '.join(tab_names)})")
+
+        check_page_trees(frame, tabs, tab_names)
 
         # The light page, chosen through the Selection interface of the tab list.
         light_index = tab_names.index("Lighting") if "Lighting" in tab_names else -1
@@ -171,14 +218,14 @@ def scenario_tree_and_actions(program, root):
 
         # A red preset swatch, then Apply, through the Action interface.
         before = keyboard_json(app)
-        swatches = [obj for r, n, obj in walk(frame)
-                    if r == "push button" and n == "" and showing(obj)]
+        swatches = [n for r, n, obj in walk(frame) if r == "push button" and showing(obj) and
+                    re.search(r"\b(red|orange|yellow|green|cyan|blue|purple|pink|white|grey|unlit)\b", n)]
+        check(swatches, f"the colour swatches say their colours ({swatches[:3]})")
         applies = before.get("applies", 0)
         apply = find(frame, "push button", "Apply")
         check(apply is not None and do_action(apply, "click"), "Apply offers a click action")
         check(wait_for(lambda: keyboard_json(app).get("applies", 0) > applies, timeout=5),
               "pressing Apply through the Action interface applies the light on the keyboard")
-        print(f"  (swatches without names: {len(swatches)})")
 
         # A list row chosen through the Action interface changes the keyboard's light mode.
         modes = find(frame, "list")
