@@ -159,40 +159,25 @@ CRect DListBox::EditorBox() const {
 }
 
 void DListBox::ShowEdit(int row) {
-    if (row < 0) row = m_selected;
-    if (!m_enableEdit || !m_enabled || row < 0 || row >= GetItemCount()) return;
-    if (m_editItem >= 0 && m_editItem != row) EndEdit(true);
-    m_editItem = row;
-    m_limitHintShown = false;
-    TextStyle style = GetTextStyle();
-    style.sizePx = m_fontSize;
-    TextEditor& editor = m_rowEdit.Editor();
-    editor.SetStyle(style);
-    // The limit holds for typing only: a longer existing name is shown whole.
-    editor.SetLimit(0);
-    editor.SetText(GetItemText(m_editItem));
-    editor.SetLimit(kRenameLimit);
-    if (m_manager && m_manager->GetFocusControl() != this) m_manager->SetFocusControl(this);
-    m_rowEdit.Open(this, EditorBox());
-    Changed();
+    if (!m_enableEdit || !m_enabled) return;
+    OpenEditor(
+        [this](TextEditor& editor) {
+            m_limitHintShown = false;
+            TextStyle style = GetTextStyle();
+            style.sizePx = m_fontSize;
+            editor.SetStyle(style);
+            // The limit holds for typing only: a longer existing name is shown whole.
+            editor.SetLimit(0);
+            editor.SetText(GetItemText(m_editItem));
+            editor.SetLimit(kRenameLimit);
+        },
+        row);
 }
 
-void DListBox::EndEdit(bool commit) {
-    if (m_editItem < 0) return;
-    int row = m_editItem;
-    m_editItem = -1;
-    m_limitHintShown = false;
-    m_rowEdit.Close(this);
-    bool changed = false;
-    if (commit) {
-        const WideString& text = m_rowEdit.Editor().GetText();
-        if (row < int(m_rows.size()) && m_rows[size_t(row)]->text != text) {
-            m_rows[size_t(row)]->text = text;
-            changed = true;
-        }
-    }
-    Changed();
-    if (changed) SendMessageW(VN_EDITEND, 0, row);
+bool DListBox::StoreEdit(int row, const WideString& typed) {
+    if (m_rows[size_t(row)]->text == typed) return false;
+    m_rows[size_t(row)]->text = typed;
+    return true;
 }
 
 // --- input -----------------------------------------------------------------------------------

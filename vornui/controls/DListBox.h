@@ -51,8 +51,6 @@ public:
     /// Starts renaming row `row`, or the selected row for -1 (editing enabled, list enabled,
     /// the row exists). The selection does not change.
     void ShowEdit(int row = -1);
-    /// Ends renaming; with `commit` a changed text is taken and VN_EDITEND sent.
-    void EndEdit(bool commit) override;
     /// What the rename editor shows under its box once typing reaches kRenameLimit (the
     /// program's text in the user's language).
     void SetLimitHint(const WideString& hint) { m_limitHint = hint; }
@@ -65,6 +63,8 @@ public:
     int OnControlRButtonUp(UINT flags, CPoint point) override;
 
 private:
+    /// The row is renamed to what was typed.
+    bool StoreEdit(int row, const WideString& typed) override;
     CRect LocalEditBox() const override;
     /// The editor's text lies inside the box's margins.
     CRect EditorBox() const override;
