@@ -55,7 +55,7 @@ public:
     /// program's text in the user's language).
     void SetLimitHint(const WideString& hint) { m_limitHint = hint; }
     /// True while the editor shows the limit hint.
-    bool ShowsLimitHint() const { return m_limitHintShown; }
+    bool ShowsLimitHint() const { return m_limitHintShown && m_editItem >= 0; }
 
     void Render(cairo_t* cr, int slice) override;
     int OnControlLButtonDown(UINT flags, CPoint point) override;
