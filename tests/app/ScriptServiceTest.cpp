@@ -487,12 +487,16 @@ TEST_F(ScriptServiceTest, KeyboardsAreListedAndAnotherConnectedOneIsChosenByAnyO
     // Another connected keyboard: the answer waits until the window has switched to it.
     for (const bool switched : {true, false}) {
         BusClient::Result answer;
-        std::thread caller([&] { answer = Call("SelectKeyboard", {BusValue::String("302")}); });
+        std::atomic<bool> answered = false;  // `answer` is read only after the caller is joined
+        std::thread caller([&] {
+            answer = Call("SelectKeyboard", {BusValue::String("302")});
+            answered = true;
+        });
         for (int i = 0; i < 300 && host_.selectionCount == 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ASSERT_EQ(host_.selectionCount, 1u);
         EXPECT_EQ(host_.selections[0].first, 302);
-        EXPECT_FALSE(answer.ok || !answer.errorName.empty()) << "no answer yet";
+        EXPECT_FALSE(answered) << "no answer yet";
         host_.selections[0].second(switched);
         caller.join();
         host_.selections.clear();
