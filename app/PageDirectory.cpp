@@ -8,6 +8,7 @@
 #include "app/Language.h"
 #include "app/UiThread.h"
 #include "app/WaitDlg.h"
+#include "keys/ShellTexts.h"
 #include "storage/DeviceDatabase.h"
 #include "storage/ProfileList.h"
 #include "vornui/MDialog.h"
@@ -23,19 +24,6 @@ namespace {
 void ReleaseImagesOf(MPanel& panel) {
     panel.ReleaseImages();
     malloc_trim(0);
-}
-
-ProfileTexts ShellProfileTexts() {
-    ProfileTexts texts;
-    texts.loadText = [](int number) { return LoadText(number); };
-    texts.currentLanguage = [] { return CurrentLanguage(); };
-    texts.localiseDefaultName = [](const WideString& name, const std::vector<WideString>& words,
-                                   const WideString& current) {
-        std::vector<const wchar_t*> pointers;
-        for (const WideString& word : words) pointers.push_back(word.c_str());
-        return LocaliseDefaultName(name, pointers, current);
-    };
-    return texts;
 }
 
 /// The layout flags of the pages each reload reaches.
@@ -60,7 +48,7 @@ PageDirectory::PageDirectory(MDialog& window, DeviceLink& link, DeviceCatalogue&
       link_(link),
       catalogue_(catalogue),
       gate_(gate),
-      profiles_(std::make_unique<ProfileList>(DeviceDatabase::Instance(), ShellProfileTexts())) {
+      profiles_(std::make_unique<ProfileList>(DeviceDatabase::Instance(), ShellTexts())) {
     for (const PageRow& row : PageTable()) {
         Entry entry;
         entry.row = &row;

@@ -298,20 +298,32 @@ TEST(DeviceWorker, WritingAllKeysKeepsTheWindowDisabledAndSendsNoLiveFrame) {
     EXPECT_EQ(std::count_if(commands.begin(), commands.end(), [](int c) { return c >= 0xF0; }), 6);
 }
 
-TEST(DeviceWorker, IdleThreadSleepsUntilATaskOrAWakeArrives) {
+/// A worker for its own thread, on the real clock, over a virtual keyboard not yet scanned.
+struct ThreadRig {
     SteadyDeviceClock& clock = SteadyDeviceClock::Shared();
-    VirtualKeyboardOptions options;
-    options.vid = kRigVid;
-    options.pid = kRigPid;
-    auto keyboard = std::make_shared<VirtualKeyboard>(options);
-    DeviceManager manager(keyboard, clock);
-    manager.AddMatch({kRigVid, kRigPid, 0, L"", 301, 0, L""});
+    std::shared_ptr<VirtualKeyboard> keyboard = MakeKeyboard();
+    DeviceManager manager{keyboard, clock};
     FakeDeviceData data;
     FakeSession session;
-    session.ledPositions = {{0x04, 0}};
-    DeviceCommands commands(manager, data, session, clock);
-    FakeWorkerHost host(manager, {{kRigVid, kRigPid, 0, L"", 301, 0, L""}}, *keyboard);
-    DeviceWorker worker(commands, data, session, host, clock);
+    DeviceCommands commands{manager, data, session, clock};
+    FakeWorkerHost host{manager, {{kRigVid, kRigPid, 0, L"", 301, 0, L""}}, *keyboard};
+    DeviceWorker worker{commands, data, session, host, clock};
+
+    ThreadRig() { manager.AddMatch({kRigVid, kRigPid, 0, L"", 301, 0, L""}); }
+    static std::shared_ptr<VirtualKeyboard> MakeKeyboard() {
+        VirtualKeyboardOptions options;
+        options.vid = kRigVid;
+        options.pid = kRigPid;
+        return std::make_shared<VirtualKeyboard>(options);
+    }
+};
+
+TEST(DeviceWorker, IdleThreadSleepsUntilATaskOrAWakeArrives) {
+    ThreadRig rig;
+    rig.session.ledPositions = {{0x04, 0}};
+    DeviceWorker& worker = rig.worker;
+    FakeWorkerHost& host = rig.host;
+    VirtualKeyboard* keyboard = rig.keyboard.get();
     worker.StartWorker();
     worker.QueueTask(kTaskFirstConnection);
     for (int i = 0; i < 200 && !worker.PendingTasks().empty(); ++i)
@@ -340,19 +352,9 @@ TEST(DeviceWorker, IdleThreadSleepsUntilATaskOrAWakeArrives) {
 }
 
 TEST(DeviceWorker, ThreadRunsQueuedTasksAndStops) {
-    SteadyDeviceClock& clock = SteadyDeviceClock::Shared();
-    VirtualKeyboardOptions options;
-    options.vid = kRigVid;
-    options.pid = kRigPid;
-    auto keyboard = std::make_shared<VirtualKeyboard>(options);
-    DeviceManager manager(keyboard, clock);
-    manager.AddMatch({kRigVid, kRigPid, 0, L"", 301, 0, L""});
-    FakeDeviceData data;
-    FakeSession session;
-    DeviceCommands commands(manager, data, session, clock);
-    FakeWorkerHost host(manager, {{kRigVid, kRigPid, 0, L"", 301, 0, L""}}, *keyboard);
-    DeviceWorker worker(commands, data, session, host, clock);
-    data.keys = {{1, 0, 0x04, 2, 0xE9}};
+    ThreadRig rig;
+    rig.data.keys = {{1, 0, 0x04, 2, 0xE9}};
+    DeviceWorker& worker = rig.worker;
     worker.StartWorker();
     worker.StartWorker();  // a second start does nothing
     worker.QueueTask(kTaskFirstConnection);
@@ -362,10 +364,10 @@ TEST(DeviceWorker, ThreadRunsQueuedTasksAndStops) {
     }
     worker.StopWorker();
     EXPECT_TRUE(worker.PendingTasks().empty());
-    const auto reports = keyboard->Reports();
+    const auto reports = rig.keyboard->Reports();
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_GE(reports[1].time_us - reports[0].time_us, 16 * kMs);
-    EXPECT_FALSE(host.Disabled());
+    EXPECT_FALSE(rig.host.Disabled());
 }
 
 }  // namespace

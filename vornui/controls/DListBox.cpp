@@ -146,37 +146,22 @@ CRect DListBox::EditorBox() const {
 }
 
 void DListBox::ShowEdit() {
-    if (!m_enableEdit || !m_enabled || m_selected < 0 || m_selected >= GetItemCount()) return;
-    if (m_editItem >= 0 && m_editItem != m_selected) EndEdit(true);
-    m_editItem = m_selected;
-    TextStyle style = GetTextStyle();
-    style.sizePx = m_fontSize;
-    TextEditor& editor = m_rowEdit.Editor();
-    editor.SetStyle(style);
-    // The limit holds for typing only: a longer existing name is shown whole.
-    editor.SetLimit(0);
-    editor.SetText(GetItemText(m_editItem));
-    editor.SetLimit(kRenameLimit);
-    if (m_manager && m_manager->GetFocusControl() != this) m_manager->SetFocusControl(this);
-    m_rowEdit.Open(this, EditorBox());
-    Changed();
+    if (!m_enableEdit || !m_enabled) return;
+    OpenEditor([this](TextEditor& editor) {
+        TextStyle style = GetTextStyle();
+        style.sizePx = m_fontSize;
+        editor.SetStyle(style);
+        // The limit holds for typing only: a longer existing name is shown whole.
+        editor.SetLimit(0);
+        editor.SetText(GetItemText(m_selected));
+        editor.SetLimit(kRenameLimit);
+    });
 }
 
-void DListBox::EndEdit(bool commit) {
-    if (m_editItem < 0) return;
-    int row = m_editItem;
-    m_editItem = -1;
-    m_rowEdit.Close(this);
-    bool changed = false;
-    if (commit) {
-        const WideString& text = m_rowEdit.Editor().GetText();
-        if (row < int(m_rows.size()) && m_rows[size_t(row)]->text != text) {
-            m_rows[size_t(row)]->text = text;
-            changed = true;
-        }
-    }
-    Changed();
-    if (changed) SendMessageW(VN_EDITEND, 0, row);
+bool DListBox::StoreEdit(int row, const WideString& typed) {
+    if (m_rows[size_t(row)]->text == typed) return false;
+    m_rows[size_t(row)]->text = typed;
+    return true;
 }
 
 // --- input -----------------------------------------------------------------------------------

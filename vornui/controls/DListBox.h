@@ -46,8 +46,6 @@ public:
     void EnableShowEdit(int on) { m_enableEdit = on; }
     /// Starts renaming the selected row (editing enabled, list enabled, a row selected).
     void ShowEdit();
-    /// Ends renaming; with `commit` a changed text is taken and VN_EDITEND sent.
-    void EndEdit(bool commit) override;
 
     void Render(cairo_t* cr, int slice) override;
     int OnControlLButtonDown(UINT flags, CPoint point) override;
@@ -55,6 +53,8 @@ public:
     int OnControlRButtonUp(UINT flags, CPoint point) override;
 
 private:
+    /// The row is renamed to what was typed.
+    bool StoreEdit(int row, const WideString& typed) override;
     CRect LocalEditBox() const override;
     /// The editor's text lies inside the box's margins.
     CRect EditorBox() const override;

@@ -110,6 +110,23 @@ CRect RowList::GetEditRect() const {
     return box;
 }
 
+void RowList::OpenEditorBox() {
+    if (m_manager && m_manager->GetFocusControl() != this) m_manager->SetFocusControl(this);
+    m_rowEdit.Open(this, EditorBox());
+    Changed();
+}
+
+void RowList::EndEdit(bool commit) {
+    if (m_editItem < 0) return;
+    const int row = m_editItem;
+    m_editItem = -1;
+    m_rowEdit.Close(this);
+    const bool changed =
+        commit && row < GetItemCount() && StoreEdit(row, m_rowEdit.Editor().GetText());
+    Changed();
+    if (changed) SendMessageW(VN_EDITEND, 0, row);
+}
+
 bool RowList::PressInEditor(CPoint point) {
     if (m_editItem < 0 || !m_rowEdit.Press(this, GetEditRect(), EditorBox(), WindowPoint(point)))
         return false;

@@ -29,7 +29,7 @@ public:
     int GetItemHeight() const { return m_itemHeight; }
     void SetImageList(MImageList* list) { m_imageList = list; }
     /// Ends editing; with `commit` the edited value is taken and VN_EDITEND sent when it changed.
-    virtual void EndEdit(bool commit) = 0;
+    void EndEdit(bool commit);
     /// The edit box in window coordinates (empty while not editing).
     CRect GetEditRect() const;
     TextEditor& GetEditor() { return m_rowEdit.Editor(); }
@@ -92,6 +92,20 @@ protected:
     /// focus mark to it.
     void ChooseRow(int index);
 
+    /// Starts editing the selected row (ending the edit of another row first): the editor, set up
+    /// by `prepare`, opens at its box with the focus. Nothing happens while no row is selected.
+    template <class Prepare>
+    void OpenEditor(Prepare prepare) {
+        if (m_selected < 0 || m_selected >= GetItemCount()) return;
+        if (m_editItem >= 0 && m_editItem != m_selected) EndEdit(true);
+        m_editItem = m_selected;
+        prepare(m_rowEdit.Editor());
+        OpenEditorBox();
+    }
+    /// Opens the editor at its box and gives the list the focus.
+    void OpenEditorBox();
+    /// Row `row` takes `typed`, what the editor holds as editing ends; true when the row changed.
+    virtual bool StoreEdit(int row, const WideString& typed) = 0;
     /// The edit box relative to the list (empty while not editing).
     virtual CRect LocalEditBox() const = 0;
     /// Where the editor's text lies, in window coordinates.
