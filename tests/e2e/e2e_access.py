@@ -135,7 +135,8 @@ PAGE_TREES = {
         ("list", "Light mode"), ("table", "Keyboard"), ("slider", "Brightness"), ("push button", "Apply"),
     ],
     "Settings": [
-        ("combo box", "Language"), ("check box", "Start with the system"), ("push button", "Reset keys"),
+        ("combo box", "Language"), ("check box", "Start with the system"),
+        ("combo box", "When closing the main window"), ("push button", "Reset keys"),
         ("push button", "Restore defaults"), ("push button", "Software upgrade"),
         ("push button", "Firmware upgrade"), ("table", "Keyboard"),
     ],
