@@ -223,6 +223,9 @@ void CustomKeyDlg::InitUI(CRect client) {
         ok->SetFontWidth(14);
         dialog_look::MarkButtonWithoutSkin(*this, *ok);
     }
+    // Enter does what OK does, Escape what the close button does (a key being captured or a
+    // text being edited takes them first).
+    EnableDialogKeys(kOk, kClose);
     ShowModeControls();
     FillValues();
 }

@@ -250,7 +250,7 @@ void TranslateEvent(const SDL_Event& ev) {
         case SDL_MOUSEBUTTONUP: {
             int x = FromDevice(ev.button.x), y = FromDevice(ev.button.y);
             HWND hwnd = MouseTarget(ev.button.windowID, x, y);
-            if (!AcceptsInput(hwnd)) return;
+            if (!hwnd || !IsWindow(hwnd)) return;
             bool down = ev.type == SDL_MOUSEBUTTONDOWN;
             UINT msg = 0;
             switch (ev.button.button) {
@@ -271,6 +271,10 @@ void TranslateEvent(const SDL_Event& ev) {
             std::uint32_t buttons = SDL_GetMouseState(nullptr, nullptr);
             std::uint32_t mask = SDL_BUTTON(ev.button.button);
             buttons = down ? (buttons | mask) : (buttons & ~mask);
+            if (!AcceptsInput(hwnd)) {
+                hwnd->KeepClick(msg, MouseFlags(buttons), MakeLParam(x, y));
+                return;
+            }
             Post(hwnd, msg, MouseFlags(buttons), MakeLParam(x, y));
             return;
         }
@@ -499,14 +503,13 @@ bool DispatchToDrag(const MSG& msg) {
     if (!IsWindow(msg.hwnd) || !msg.hwnd->IsDragging()) return false;
     switch (msg.message) {
         case WM_MOUSEMOVE:
-            msg.hwnd->DragTo(PointerOnScreen());
+            msg.hwnd->DragMoved(PointerOnScreen());
             return true;
         case WM_LBUTTONUP:
             // SDL drops a move to the same client point as the last one, which is where the
             // pointer stays while the window follows it: the release places the window where the
             // pointer let go.
-            msg.hwnd->DragTo(PointerOnScreen());
-            msg.hwnd->EndDrag();
+            msg.hwnd->DragReleased(PointerOnScreen());
             ReleaseCapture();
             return true;
         case WM_LBUTTONDOWN:
