@@ -1,6 +1,8 @@
 // LiveLighting.h — the keyboard's live lights: the music analyser and the screen sampler behind
 // one object. The light page says which source runs and with which settings; the worker asks it
-// for the colours of each live frame. Nothing captures, samples or renders while no source runs.
+// for the colours of each live frame, and that asking drives the source: the picture is rendered
+// or the screen sampled on the worker's own wake-up, so a live frame wakes one thread. Nothing
+// captures, samples or renders while no source runs.
 #pragma once
 
 #include <atomic>
@@ -39,8 +41,8 @@ public:
     LiveLighting(const LiveLighting&) = delete;
     LiveLighting& operator=(const LiveLighting&) = delete;
 
-    /// Starts the source's capture or sampling (and stops the other), or stops both for None.
-    /// UI thread.
+    /// Chooses the source of the next live frames (None: no live frames). The capture or the
+    /// screen connection follows on the driving thread. UI thread.
     void SetSource(Tessarin::LiveSource source);
     /// The source running now. Any thread.
     Tessarin::LiveSource Source() const { return source_; }
@@ -49,10 +51,14 @@ public:
     void SetMusicSettings(const MusicSettings& settings);
     /// The loaded layout's key grid (rows, columns, the key code of each cell). UI thread.
     void SetKeyGrid(const LayoutInfo& layout);
-    /// Fills `keys` with the colour of every key of the grid from the last finished picture or
-    /// screen sample. False when no source runs or it has not finished its first picture or
-    /// sample yet. Never waits for the render or sampler thread. Worker thread.
+    /// Renders the next music picture or takes the newest screen sample, and fills `keys` with
+    /// the colour of every key of the grid from it. False when no source runs or it has no
+    /// picture or sample yet (a source that is not chosen lets go of the sound server or the
+    /// screen here). The one driving thread (the worker).
     bool SampleKeyColours(std::vector<Tessarin::ViewKey>& keys);
+    /// Lets go of the sound server and the screen while no live frames are wanted (no keyboard,
+    /// no live mode); the next SampleKeyColours takes them again. The driving thread.
+    void Release();
 
     /// How the screen is read (chosen at start from the session).
     Tessarin::ScreenSource ScreenSourceInUse() const { return screenSource_; }
