@@ -9,6 +9,7 @@
 #include "app/SoftwareIdentity.h"
 #include "app/TextNumbers.h"
 #include "base/TextConvert.h"
+#include "lighting/LightColours.h"
 #include "platform/Folders.h"
 #include "storage/DeviceDatabase.h"
 #include "storage/ForbiddenWords.h"
@@ -28,6 +29,9 @@ constexpr Color kAccent = dialog_look::kAccent;
 constexpr Color kGreyText = 0xFF969696;
 constexpr Color kNoticeColour = 0xFFFFC04D;  // amber: something changed that the user did not do
 constexpr int kTabTransparency = 0;          // the tab strip's background is opaque
+constexpr const wchar_t* kBackgroundPicture = L"main_bkg.png";
+constexpr const wchar_t* kCaptionPicture = L"pic_caption.png";
+constexpr const wchar_t* kLogoPicture = L"logo\\logo.png";
 
 }  // namespace
 
@@ -42,6 +46,13 @@ KeyboardDlg::KeyboardDlg(VirtualKeyboardRequest virtualKeyboard, ExitHandler exi
       sdk_(std::make_unique<WindowSdk>(pages_, *scripting_, link_)),
       upgrades_(*this, ToUtf8(GetDataFolder(GetSoftwareName()) + L"temp/"),
                 ToUtf8(GetProgramFolder()) + "tessarin-upgrade") {}
+
+std::vector<WideString> KeyboardDlg::FirstPaintPictures() {
+    std::vector<WideString> pictures{kBackgroundPicture, kCaptionPicture, kLogoPicture};
+    for (const PageRow& row : PageTable())
+        if (*row.tabIcon) pictures.emplace_back(row.tabIcon);
+    return pictures;
+}
 
 KeyboardDlg::~KeyboardDlg() {
     scripting_->Stop();
@@ -109,6 +120,9 @@ void KeyboardDlg::InitUI(CRect client) {
     // The words screen readers say for the toolkit's actions, in the program's language.
     access::SetActionWords(
         [](access::Verb verb) { return LoadText(text::kActionWordFirst + int(verb)); });
+    access::SetColourWords([](DWORD colour) {
+        return LoadText(text::kColourWordFirst + int(light::NameColour(colour)));
+    });
     m_pm.SetBackColor(0x1D1712, 0x10A8FD);
     // The whole window is a picture with controls on it: a press on the picture, a label or an
     // empty part of a page moves the window.
@@ -124,7 +138,7 @@ void KeyboardDlg::InitUI(CRect client) {
 void KeyboardDlg::CreateFrame(CRect) {
     if (auto* background =
             static_cast<MPicture*>(CreateControl(L"MPicture", kBackground, CRect()))) {
-        background->SetImage(L"main_bkg.png", 1);
+        background->SetImage(kBackgroundPicture, 1);
     }
     for (UINT id : {kBorderLeft, kBorderRight, kBorderTop, kBorderBottom}) {
         if (auto* border = static_cast<CArea*>(CreateControl(L"CArea", id, CRect()))) {
@@ -135,10 +149,10 @@ void KeyboardDlg::CreateFrame(CRect) {
         spare->SetTransparent(kTabTransparency, kTabTransparency, 0);
     }
     if (auto* caption = static_cast<MPicture*>(CreateControl(L"MPicture", kCaption, CRect()))) {
-        caption->SetImage(L"pic_caption.png", 1);
+        caption->SetImage(kCaptionPicture, 1);
     }
     if (auto* logo = static_cast<MPicture*>(CreateControl(L"MPicture", kLogo, CRect()))) {
-        logo->SetImage(L"logo\\logo.png", 1);
+        logo->SetImage(kLogoPicture, 1);
     }
     // The name of the keyboard being configured, once the catalogue is read.
     modelName_ = static_cast<MText*>(CreateControl(L"MText", kModelName, CRect()));
@@ -156,7 +170,7 @@ void KeyboardDlg::CreateFrame(CRect) {
     pageTitle_ = static_cast<MText*>(CreateControl(L"MText", kPageTitle, CRect()));
     if (pageTitle_) pageTitle_->SetFontWidth(22);
     pageIcon_ = static_cast<MPicture*>(CreateControl(L"MPicture", kPageLogo, CRect()));
-    if (pageIcon_) pageIcon_->SetImage(L"logo\\logo.png", 1);
+    if (pageIcon_) pageIcon_->SetImage(kLogoPicture, 1);
 
     closeButton_ =
         static_cast<CImageButton*>(CreateControl(L"CImageButton", kCloseButton, CRect()));

@@ -48,6 +48,10 @@ public:
     static constexpr int kWidth = 1280;
     static constexpr int kHeight = 720;
 
+    /// The skin pictures of the window's first paint (its frame and the tab strip), for the
+    /// start's warm-up to decode while the display opens. Any thread.
+    static std::vector<WideString> FirstPaintPictures();
+
     /// Frame and home page control ids.
     enum ControlId : VornUI::UINT {
         kBackground = 30,

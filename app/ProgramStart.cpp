@@ -20,6 +20,7 @@
 #include "platform/TerminationSignals.h"
 #include "platform/X11ErrorFilter.h"
 #include "vornui/Manager.h"
+#include "vornui/StartWarmUp.h"
 #include "vornui/native/DisplayConnection.h"
 #include "vornui/native/KeyMap.h"
 #include "vornui/native/MessageLoop.h"
@@ -132,7 +133,10 @@ int RunProgram(const CommandLine& line) {
             return 1;
     }
 
+    // Fonts and the frame's pictures are prepared on another core while SDL opens the display.
+    VornUI::StartWarmUp::Begin(KeyboardDlg::FirstPaintPictures());
     if (!VornUI::native::Initialize()) {
+        VornUI::StartWarmUp::End();
         std::fprintf(stderr, "Tessarin: no display: %s\n", VornUI::native::LastError().c_str());
         return 3;
     }

@@ -212,6 +212,8 @@ void SettingsPage::PlaceView() {
 
 void SettingsPage::ApplyLanguage() {
     if (caption_) caption_->SetTitle(text_(text::kLanguageCaption).c_str());
+    if (languages_) languages_->SetAccessName(text_(text::kLanguageCaption));
+    if (view_) view_->SetAccessName(text_(text::kAccessKeyboardView));
     if (autostart_) autostart_->SetTitle(text_(text::kStartWithSystem).c_str());
     if (resetKeys_) resetKeys_->SetTitle(text_(text::kResetKeys).c_str());
     if (restore_) restore_->SetTitle(text_(text::kRestoreDefaults).c_str());

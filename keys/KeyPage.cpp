@@ -71,7 +71,6 @@ void KeyPage::Build(MPanel& panel) {
     if (view_) {
         view_->SetKeyboardCtrlMode(KeyboardCtrl::ModeSelect);
         view_->EnableKBTips(1);
-        view_->SetAccessName(Text(text::kAccessKeyboardView));
         // A screen reader hears what each key does in the current profile.
         view_->SetKeyDescriber([this](const KeyInfo& key) {
             KeyMacroData row;
@@ -147,7 +146,9 @@ void KeyPage::PlaceView() {
 void KeyPage::ApplyLanguage() {
     if (functionsHeading_) functionsHeading_->SetTitle(Text(text::kKeyFunctionsHeading).c_str());
     if (hint_) hint_->SetTitle(Text(text::kKeyPageHint).c_str());
+    if (view_) view_->SetAccessName(Text(text::kAccessKeyboardView));
     if (functions_) {
+        functions_->SetAccessName(Text(text::kKeyFunctionsHeading));
         for (int code = kFirstMediaCode; code <= kLastMediaCode; ++code)
             functions_->SetItemDesc(code, Text(text::kMediaKeyFirst + code - kFirstMediaCode));
     }

@@ -109,6 +109,7 @@ void ProfilePanel::Layout(const CRect& area) {
 
 void ProfilePanel::ApplyLanguage() {
     if (heading_) heading_->SetTitle(Text(text::kProfilesHeading).c_str());
+    if (list_) list_->SetAccessName(Text(text::kProfilesHeading));
     for (size_t i = 0; i < std::size(kButtons); ++i) {
         if (buttons_[i]) buttons_[i]->SetTitle(Text(kButtons[i].textNumber).c_str());
     }

@@ -18,13 +18,13 @@
 #include "vornui/controls/CColorButton.h"
 #include "vornui/controls/CirclePalette.h"
 #include "vornui/controls/DListBox.h"
-#include "widgets/KeyboardCtrl.h"
 #include "vornui/controls/MButton.h"
 #include "vornui/controls/MComboBox.h"
 #include "vornui/controls/MEdit.h"
 #include "vornui/controls/MPanel.h"
 #include "vornui/controls/MSlider.h"
 #include "vornui/controls/MText.h"
+#include "widgets/KeyboardCtrl.h"
 
 using namespace VornUI;
 using namespace light_ids;
@@ -280,7 +280,7 @@ void LightPageControls::ApplyLanguage() {
     for (size_t i = 0; i < rgb.size(); ++i)
         SetText(panel_->GetControl(kRedCaption + UINT(i)), text::kRed + int(i));
     SetText(apply, text::kApply);
-    if (view) view->SetAccessName(LoadText(text::kAccessKeyboardView));
+    NameForScreenReaders();
     SetText(panel_->GetControl(kMusicCaption), text::kMusicLayerName);
     SetText(panel_->GetControl(kForegroundCaption), text::kForegroundEffect);
     SetText(panel_->GetControl(kAmplitudeCaption), text::kAmplitude);
@@ -304,6 +304,37 @@ void LightPageControls::ApplyLanguage() {
     fill(foreground, light::kForegroundEffects);
     fill(background, light::kBackgroundEffects);
     ShowModeTexts();
+}
+
+void LightPageControls::NameForScreenReaders() {
+    // Controls that show no text of their own are named after their caption.
+    auto name = [](MControl* control, int number) {
+        if (control) control->SetAccessName(LoadText(number));
+    };
+    name(view, text::kAccessKeyboardView);
+    name(modeList, text::kLightModeCaption);
+    name(brightness, text::kBrightness);
+    name(speed, text::kSpeed);
+    name(colourSet, text::kColourSet);
+    for (size_t i = 0; i < rgb.size(); ++i) {
+        name(rgb[i], text::kRed + int(i));
+        name(rgbEdit[i], text::kRed + int(i));
+    }
+    name(foreground, text::kForegroundEffect);
+    name(amplitude, text::kAmplitude);
+    name(background, text::kBackgroundEffect);
+    name(backgroundBrightness, text::kBackgroundBrightness);
+    // Swatches say their colour (the toolkit asks for the word); pictures say what they show.
+    name(palette[light::kMulticolourIndex], text::kMulticolour);
+    auto word = [](light::Colour colour) {
+        return LoadText(text::kColourWordFirst + int(light::NameColour(colour)));
+    };
+    for (size_t i = 0; i < gradients.size(); ++i) {
+        if (!gradients[i]) continue;
+        const light::Gradient& ends = light::kGradients[i];
+        gradients[i]->SetAccessName(
+            FormatWide(LoadText(text::kAccessGradient), word(ends.from), word(ends.to)));
+    }
 }
 
 void LightPageControls::ShowModeTexts() {

@@ -134,6 +134,8 @@ private:
     VornUI::MText* Caption(VornUI::UINT id);
     /// The texts that depend on the mode: the colour caption and the hint.
     void ShowModeTexts();
+    /// Names screen readers say for controls that show no text of their own.
+    void NameForScreenReaders();
 
     VornUI::MPanel* panel_ = nullptr;
     VornUI::CRect page_;

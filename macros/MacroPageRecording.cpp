@@ -2,12 +2,13 @@
 // (no other program gets a key meanwhile), every key event is handed to the UI thread, named,
 // run through the recorder's rules and shown as a row; the end — the stop button, the record
 // limit, the page hiding, the session being left, a hung UI — gives the keyboard back, adds the
-// releases still owed and stores the records.
+// releases still owed and stores the records. Pause stops it from the keyboard.
 #include "app/PageHost.h"
 #include "app/TextNumbers.h"
 #include "keys/KeyNames.h"
 #include "macros/MacroPage.h"
 #include "vornui/Notifications.h"
+#include "vornui/VirtualKeys.h"
 #include "widgets/CRecordList.h"
 
 using namespace VornUI;
@@ -67,6 +68,12 @@ void MacroPage::TakeGrabbedKey(unsigned generation, const Tessarin::GrabbedKey& 
     if (grab_) grab_->Acknowledge(key.sequence);
     const uint32_t virtualKey =
         Tessarin::RecorderVirtualKey({key.virtualKey, key.scanCode, key.extended});
+    // The keyboard is all the recorder's, so the stop button cannot be reached with it: Pause
+    // stops instead and is not recorded (its release comes after the keyboard is given back).
+    if (virtualKey == VK_PAUSE) {
+        if (!key.released) StopRecording();
+        return;
+    }
     WideString name =
         Tessarin::VirtualKeyName(virtualKey, Tessarin::KeyNameVariant::RecorderKeyboardHook);
     if (name.empty()) name = L"#" + std::to_wstring(virtualKey);

@@ -10,12 +10,12 @@
 #include "vornui/controls/CArea.h"
 #include "vornui/controls/CCheckButton.h"
 #include "vornui/controls/CKeyCapture.h"
-#include "widgets/CRecordList.h"
 #include "vornui/controls/DListBox.h"
 #include "vornui/controls/MButton.h"
 #include "vornui/controls/MEdit.h"
 #include "vornui/controls/MPanel.h"
 #include "vornui/controls/MText.h"
+#include "widgets/CRecordList.h"
 
 using namespace VornUI;
 
@@ -33,7 +33,7 @@ enum class Kind { Card, Heading, Label, Hint, Button, Radio, Number, Capture, Li
 struct ControlRow {
     UINT id;
     Kind kind;
-    int textNumber;  // 0: none
+    int textNumber;  // 0: none; for a control that shows no text, the name screen readers say
     CRect place;
 };
 
@@ -47,7 +47,7 @@ const ControlRow kControls[] = {
     {kCards[4], Kind::Card, 0, CRect(808, 400, 1191, 646)},
     // The macro list.
     {MacroPage::kListCaption, Kind::Heading, text::kMacrosTitle, CRect(20, 16, 280, 40)},
-    {MacroPage::kMacroList, Kind::List, 0, CRect(16, 48, 284, 520)},
+    {MacroPage::kMacroList, Kind::List, text::kMacrosTitle, CRect(16, 48, 284, 520)},
     {MacroPage::kNewButton, Kind::Button, text::kMacroNew, CRect(16, 530, 146, 560)},
     {MacroPage::kDuplicateButton, Kind::Button, text::kMacroDuplicate, CRect(154, 530, 284, 560)},
     {MacroPage::kRenameButton, Kind::Button, text::kMacroRename, CRect(16, 567, 146, 597)},
@@ -59,7 +59,7 @@ const ControlRow kControls[] = {
     {MacroPage::kKeyColumn, Kind::Hint, text::kRecordKey, CRect(312, 46, 472, 70)},
     {MacroPage::kActionColumn, Kind::Hint, text::kRecordAction, CRect(492, 46, 592, 70)},
     {MacroPage::kDelayColumn, Kind::Hint, text::kRecordDelay, CRect(612, 46, 732, 70)},
-    {MacroPage::kRecordList, Kind::Records, 0, CRect(312, 74, 788, 592)},
+    {MacroPage::kRecordList, Kind::Records, text::kRecordsCaption, CRect(312, 74, 788, 592)},
     {MacroPage::kRecordUp, Kind::Button, text::kRecordUp, CRect(312, 604, 425, 634)},
     {MacroPage::kRecordDown, Kind::Button, text::kRecordDown, CRect(433, 604, 546, 634)},
     {MacroPage::kRecordRemove, Kind::Button, text::kRecordDelete, CRect(554, 604, 667, 634)},
@@ -72,17 +72,17 @@ const ControlRow kControls[] = {
     {MacroPage::kPlaybackCaption, Kind::Heading, text::kPlaybackCaption,
      CRect(820, 186, 1179, 210)},
     {MacroPage::kPlayCountLabel, Kind::Label, text::kPlayCount, CRect(820, 218, 990, 248)},
-    {MacroPage::kPlayCount, Kind::Number, 0, CRect(1000, 218, 1070, 248)},
+    {MacroPage::kPlayCount, Kind::Number, text::kPlayCount, CRect(1000, 218, 1070, 248)},
     {MacroPage::kRecordDelaysRadio, Kind::Radio, text::kRecordDelays, CRect(820, 258, 1179, 284)},
     {MacroPage::kNoDelaysRadio, Kind::Radio, text::kNoDelays, CRect(820, 290, 1179, 316)},
     {MacroPage::kFixedDelayRadio, Kind::Radio, text::kFixedDelay, CRect(820, 322, 1060, 348)},
-    {MacroPage::kFixedDelay, Kind::Number, 0, CRect(1070, 320, 1150, 350)},
+    {MacroPage::kFixedDelay, Kind::Number, text::kFixedDelay, CRect(1070, 320, 1150, 350)},
     // Inserting an event by hand.
     {MacroPage::kInsertCaption, Kind::Heading, text::kInsertCaption, CRect(820, 408, 1179, 432)},
     {MacroPage::kInsertKeyRadio, Kind::Radio, text::kRecordKey, CRect(820, 446, 944, 472)},
     {MacroPage::kKeyCapture, Kind::Capture, text::kKeyCapturePrompt, CRect(948, 442, 1179, 476)},
     {MacroPage::kInsertDelayRadio, Kind::Radio, text::kRecordDelay, CRect(820, 490, 944, 516)},
-    {MacroPage::kInsertDelay, Kind::Number, 0, CRect(948, 488, 1038, 518)},
+    {MacroPage::kInsertDelay, Kind::Number, text::kRecordDelay, CRect(948, 488, 1038, 518)},
     // The keyboard's macro image carries keyboard usages only: no mouse event can be played, so
     // the mouse choice is made but never shown.
     {MacroPage::kInsertMouseRadio, Kind::Radio, text::kInsertMouse, CRect(820, 534, 950, 560)},
@@ -93,6 +93,11 @@ const ControlRow kControls[] = {
 bool UsableWithoutMacro(UINT id) {
     return id == MacroPage::kMacroList || id == MacroPage::kNewButton ||
            id == MacroPage::kImportButton;
+}
+
+// Lists and number boxes show no title: their text is their name for screen readers.
+bool ShowsTitle(Kind kind) {
+    return kind != Kind::List && kind != Kind::Records && kind != Kind::Number;
 }
 
 bool IsInput(Kind kind) {
@@ -252,6 +257,8 @@ void MacroPage::SetTexts() {
         if (!control) continue;
         if (row.kind == Kind::Capture)
             static_cast<CKeyCapture*>(control)->SetTipInfo(Text(row.textNumber).c_str());
+        else if (!ShowsTitle(row.kind))
+            control->SetAccessName(Text(row.textNumber));
         else
             static_cast<MControlFont*>(control)->SetTitle(Text(row.textNumber).c_str());
     }
@@ -318,11 +325,14 @@ void MacroPage::ShowPlayback() {
 
 void MacroPage::ShowRecordingState() {
     if (!recordingState_) return;
+    // Both say how to stop from the keyboard, which the recording holds.
+    const WideString stop = L" " + Text(text::kPauseStopsRecording);
     if (!Recording()) {
-        recordingState_->SetTitle(Text(text::kRecordingHint).c_str());
+        recordingState_->SetTitle((Text(text::kRecordingHint) + stop).c_str());
         return;
     }
-    recordingState_->SetTitle(FormatWide(Text(text::kRecordingState).c_str(),
-                                         recorder_.KeyRecords(), host_.MacroRecordLimit())
+    recordingState_->SetTitle((FormatWide(Text(text::kRecordingState).c_str(),
+                                          recorder_.KeyRecords(), host_.MacroRecordLimit()) +
+                               stop)
                                   .c_str());
 }

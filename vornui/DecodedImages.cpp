@@ -3,8 +3,10 @@
 
 #include <sys/stat.h>
 
+#include <condition_variable>
 #include <list>
 #include <mutex>
+#include <set>
 
 namespace VornUI {
 namespace {
@@ -16,8 +18,10 @@ struct Kept {
 };
 
 struct Store {
-    std::mutex lock;           // guards pictures
-    std::list<Kept> pictures;  // most recently asked for first
+    std::mutex lock;                  // guards pictures and decoding
+    std::list<Kept> pictures;         // most recently asked for first
+    std::set<std::string> decoding;   // paths a thread is decoding now
+    std::condition_variable decoded;  // a decode ended
 };
 
 Store& TheStore() {
@@ -62,7 +66,10 @@ cairo_surface_t* DecodedImages::Get(const std::string& path, const Decoder& deco
     const bool exists = ::stat(path.c_str(), &identity) == 0;
     Store& store = TheStore();
     {
-        std::lock_guard<std::mutex> lock(store.lock);
+        std::unique_lock<std::mutex> lock(store.lock);
+        // A file another thread is decoding (the start's warm-up decodes the window's frame
+        // while the UI thread builds it) is waited for rather than decoded a second time.
+        store.decoded.wait(lock, [&] { return store.decoding.count(path) == 0; });
         for (auto it = store.pictures.begin(); it != store.pictures.end(); ++it) {
             if (it->path != path) continue;
             if (exists && SameFile(it->identity, identity)) {
@@ -74,13 +81,14 @@ cairo_surface_t* DecodedImages::Get(const std::string& path, const Decoder& deco
             break;
         }
         Trim(store);
+        if (!exists) return nullptr;
+        store.decoding.insert(path);
     }
-    if (!exists) return nullptr;
-    // Decoded outside the lock: two threads asking at once for the same new file decode it
-    // twice, and the second keeps its own copy.
-    cairo_surface_t* surface = decode(path);
-    if (!surface) return nullptr;
+    cairo_surface_t* surface = decode(path);  // outside the lock: other files go on meanwhile
     std::lock_guard<std::mutex> lock(store.lock);
+    store.decoding.erase(path);
+    store.decoded.notify_all();
+    if (!surface) return nullptr;
     store.pictures.push_front({path, identity, cairo_surface_reference(surface)});
     return surface;
 }

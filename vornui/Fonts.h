@@ -1,6 +1,6 @@
 // Fonts.h — faces the toolkit draws with: font files the program ships are added to the process
 // (fontconfig application fonts) under the face name the program asks for ("Arial"), and a face
-// name resolves to the family that pango should use. UI thread.
+// name resolves to the family that pango should use. UI thread, but for PrepareShippedFonts.
 #pragma once
 
 #include <string>
@@ -18,5 +18,9 @@ std::string ResolveFamily(const WideString& face);
 bool HasFace(const WideString& face);
 /// Adds the fonts shipped in the program folder ("font/Arial.ttf", the embedded face) once.
 void AddShippedFonts();
+/// The part of AddShippedFonts that needs no pango: reads fontconfig's configuration and adds
+/// the shipped files to it, once. Any thread (the start's warm-up runs it while the UI thread
+/// opens the display); AddShippedFonts waits for it when it runs on another thread.
+void PrepareShippedFonts();
 
 }  // namespace VornUI::Fonts

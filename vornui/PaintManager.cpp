@@ -9,6 +9,7 @@
 #include "vornui/MRender.h"
 #include "vornui/MWindow.h"
 #include "vornui/Manager.h"
+#include "vornui/StartWarmUp.h"
 #include "vornui/ThreadCheck.h"
 #include "vornui/native/MessageLoop.h"
 #include "vornui/native/NativeWindow.h"
@@ -297,7 +298,8 @@ void PaintManager::OnPaint() {
     else
         m_hwnd->Present(cairo_image_surface_get_data(m_canvas),
                         cairo_image_surface_get_stride(m_canvas), region);
-    ++m_paintCount;
+    // The start's warm-up served the first paint; its hold on pictures ends here.
+    if (++m_paintCount == 1) StartWarmUp::End();
 }
 
 bool PaintManager::PrepareCanvas(CSize size) {

@@ -2,14 +2,12 @@
 #include "widgets/KeyboardCtrl.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "vornui/ControlFactory.h"
 #include "vornui/MRender.h"
 #include "vornui/Manager.h"
 #include "vornui/Notifications.h"
 #include "vornui/PaintManager.h"
-#include "vornui/ThreadCheck.h"
 #include "vornui/native/MessageLoop.h"
 #include "vornui/native/NativeWindow.h"
 #include "widgets/CKeyboardTips.h"
@@ -24,12 +22,6 @@ constexpr Color kLightFrame = 0x0000FFFF;  // alpha comes from the light frame
 constexpr Color kDragFrame = 0xFF4CFF29;
 constexpr Color kPlainKey = 0xFF007ACC;
 constexpr int kMinFrame = 6;
-
-int64_t NowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 /// A light of colour 0x00BBGGRR as drawn over the picture: its hue at full strength, its value as
 /// opacity. 0 (off) is fully transparent.
@@ -47,11 +39,7 @@ KeyboardCtrl::KeyboardCtrl(MObject* parent, UINT id, CRect rect, int visible)
     m_tabStop = 1;
 }
 
-KeyboardCtrl::~KeyboardCtrl() {
-    m_tips.reset();
-    if (m_picture) cairo_surface_destroy(m_picture);
-    if (m_base) cairo_surface_destroy(m_base);
-}
+KeyboardCtrl::~KeyboardCtrl() = default;
 
 // --- picture and geometry -------------------------------------------------------------------
 
@@ -64,36 +52,24 @@ void KeyboardCtrl::InitControl(PaintManager* manager) {
 
 void KeyboardCtrl::SetControlRect(CRect rect) {
     MPanel::SetControlRect(rect);
-    m_baseStale = true;
-    if (m_picWidth > 0 && !m_rect.IsRectEmpty()) {
-        m_offsetY = 0;
-        m_offsetX = (m_rect.Width() - int(m_picWidth * m_scale + 0.5)) / 2;
-    }
+    m_picture.Place(m_rect);
 }
 
 void KeyboardCtrl::SetScale(double scale) {
-    if (!(scale > 0.0 && scale <= 1.0)) return;
-    m_scale = scale;
-    m_baseStale = true;
+    if (!m_picture.SetScale(scale)) return;
     m_masks.Clear();  // masks are made per key size; the scaled sizes are new ones
     if (!m_rect.IsRectEmpty()) SetControlRect(m_rect);
     RepaintKeys();
 }
 
 bool KeyboardCtrl::SetKeyboardImage(const WideString& path) {
-    cairo_surface_t* image = MRender::LoadImageFromFile(Manager::SkinPath(path));
-    if (m_picture) cairo_surface_destroy(m_picture);
-    m_picture = image;
-    m_baseStale = true;
+    const bool loaded = m_picture.Load(path);
     RepaintKeys();
-    return image != nullptr;
+    return loaded;
 }
 
-void KeyboardCtrl::SetWidthAndHeight(int width, int height) {
-    m_picWidth = width;
-    m_picHeight = height;
-    m_scale = 1.0;
-    m_baseStale = true;
+void KeyboardCtrl::SetWidthAndHeight(int width, int) {
+    m_picture.SetWidth(width);
     if (!m_rect.IsRectEmpty()) SetControlRect(m_rect);
     RepaintKeys();
 }
@@ -104,16 +80,8 @@ void KeyboardCtrl::SetKeyboardCtrlMode(int mode) {
     RepaintKeys();
 }
 
-CRect KeyboardCtrl::ViewRect(const CRect& pictureRect) const {
-    auto scaled = [this](int value) { return int(value * m_scale + (value < 0 ? -0.5 : 0.5)); };
-    CRect r(scaled(pictureRect.left), scaled(pictureRect.top), scaled(pictureRect.right),
-            scaled(pictureRect.bottom));
-    r.OffsetRect(m_offsetX, m_offsetY);
-    return r;
-}
-
 CRect KeyboardCtrl::KeyRect(const KeyInfo& key) const {
-    CRect r = ViewRect(key.rect);
+    CRect r = m_picture.ToView(key.rect);
     r.OffsetRect(m_rect.left, m_rect.top);
     return r;
 }
@@ -212,13 +180,16 @@ void KeyboardCtrl::SetLightColourFrames(const DWORD* colours, int length) {
 void KeyboardCtrl::UpdateRunTimer() {
     // One frame is a still picture: nothing to advance, so no timer wakes the window for it.
     const bool animates = m_mode == ModeLight && m_light.FrameCount() > 1;
-    const bool live = m_mode == ModeColours && m_feed;
+    const bool live = m_mode == ModeColours && m_live.IsFollowing();
     SetRunTimer(animates || live ? 1 : 0);
 }
 
 int KeyboardCtrl::OnControlTimer() {
-    if (m_mode == ModeColours && m_feed) {
-        PullLiveColours();
+    if (m_mode == ModeColours && m_live.IsFollowing()) {
+        if (const std::vector<KeyColour>* frame = m_live.Take()) {
+            m_keys.TakeColours(*frame);
+            RepaintKeyColours();
+        }
         return 1;
     }
     if (m_mode != ModeLight || m_light.FrameCount() <= 1) return 0;
@@ -236,14 +207,12 @@ void KeyboardCtrl::RepaintKeys() {
 
 void KeyboardCtrl::ReleaseImages() {
     MPanel::ReleaseImages();
-    if (m_base) cairo_surface_destroy(m_base);
-    m_base = nullptr;
-    m_baseStale = true;
+    m_picture.ReleaseLayer();
 }
 
 void KeyboardCtrl::SetUpdate(int valid, DWORD colour) {
     // Anything else marking the view stale may have changed what lies under it.
-    if (!valid && !m_keysOnly) m_baseStale = true;
+    if (!valid && !m_keysOnly) m_picture.MarkStale();
     MPanel::SetUpdate(valid, colour);
 }
 
@@ -263,14 +232,10 @@ void KeyboardCtrl::RepaintKeyColours() {
         RepaintKeys();
         return;
     }
-    CRect dirty;
+    CRect dirty = m_patch.ChangedArea(m_keys, m_picture);
+    if (dirty.IsRectEmpty()) return;
     const CRect paint = GetPaintRect();
-    for (size_t i = 0; i < m_keys.size(); ++i) {
-        if (!ColourChanged(i)) continue;
-        CRect r = ViewRect(m_keys[i].rect);
-        r.OffsetRect(paint.left, paint.top);
-        dirty = dirty.IsRectEmpty() ? r : CRect::Union(dirty, r);
-    }
+    dirty.OffsetRect(paint.left, paint.top);
     // The cached image stays: DrawControl draws the changed keys into it, and only their area
     // of the window is painted again. Live frames mostly repeat the colours shown: those cost
     // nothing.
@@ -279,29 +244,8 @@ void KeyboardCtrl::RepaintKeyColours() {
     UpdateControl(dirty, Look::Same);
 }
 
-bool KeyboardCtrl::ColourChanged(size_t index) const {
-    return index >= m_shownColours.size() || m_shownColours[index] != m_keys[index].color;
-}
-
 void KeyboardCtrl::FollowLiveColours(std::shared_ptr<KeyColourFeed> feed) {
-    AssertUiThread();
-    if (feed == m_feed) return;
-    m_feed = std::move(feed);
-    m_feedFrame = 0;
-    m_lastPullMs = 0;
-    UpdateRunTimer();
-}
-
-void KeyboardCtrl::PullLiveColours() {
-    const int64_t now = NowMs();
-    if (m_lastPullMs != 0 && now - m_lastPullMs < m_liveIntervalMs) return;
-    std::uint64_t number = 0;
-    const std::vector<KeyColour>& frame = m_feed->Newest(number);
-    if (number == m_feedFrame) return;
-    m_feedFrame = number;
-    m_lastPullMs = now;
-    m_keys.TakeColours(frame);
-    RepaintKeyColours();
+    if (m_live.Follow(std::move(feed))) UpdateRunTimer();
 }
 
 // --- selection frame and tips ---------------------------------------------------------------
@@ -318,20 +262,6 @@ void KeyboardCtrl::ShowTip(int index) {
     if (index < 0 || index >= int(m_keys.size())) return;
     const KeyInfo& key = m_keys[size_t(index)];
     const CRect r = KeyRect(key);
-    const bool ownTip = !key.tip_title.empty() || !key.tip_text.empty();
-    const WideString& first = ownTip ? key.tip_title : WideString(L"Keyboard");
-    const WideString& second = ownTip ? key.tip_text : key.desc;
-    if (!m_tips) {
-        m_tips = std::make_unique<CKeyboardTips>();
-        m_tips->Create(GetWindow(), L"KeyboardTip Window",
-                       WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                       // A tooltip window stays off the taskbar by itself; SDL refuses it as a
-                       // utility window too.
-                       WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_VORN_TOOLTIP,
-                       CRect(0, 0, CKeyboardTips::kWidth, CKeyboardTips::kHeight));
-        m_tips->LoadBKImage(L"img_tip_bk.png");
-    }
-    if (!m_tips->GetSafeHwnd()) return;
     // Middle of the key's top edge, in screen coordinates.
     const CRect paint = GetPaintRect();
     CPoint anchor((r.left + r.right) / 2 + paint.left - m_rect.left,
@@ -339,12 +269,11 @@ void KeyboardCtrl::ShowTip(int index) {
     const CRect screen = GetWindow()->ScreenRect();
     anchor.x += screen.left;
     anchor.y += screen.top;
-    m_tips->SetAirBladderMsg(key.desc, first, second, anchor);
-    if (!m_tips->IsShown()) m_tips->ShowWindow(SW_SHOWNOACTIVATE);
+    m_tip.Show(GetWindow(), key, anchor);
 }
 
 void KeyboardCtrl::HideTip() {
-    if (m_tips && m_tips->IsShown()) m_tips->ShowWindow(SW_HIDE);
+    m_tip.Hide();
 }
 
 // --- input ----------------------------------------------------------------------------------
@@ -361,7 +290,7 @@ int KeyboardCtrl::OnControlMouseMove(UINT flags, CPoint point) {
     }
     // Without a window manager X gives every newly shown window the focus, so the balloon takes
     // it from our window as it appears; the pointer has not left the key for that.
-    if (!inside && m_tips && m_tips->IsShown() && native::GetFocusWindow() == m_tips->GetSafeHwnd())
+    if (!inside && m_tip.IsShown() && native::GetFocusWindow() == m_tip.Window()->GetSafeHwnd())
         return 0;
     const int old = m_hover;
     if (inside) {
@@ -469,64 +398,31 @@ void KeyboardCtrl::RightClickKey(int index) {
 
 void KeyboardCtrl::Render(cairo_t* cr, int) {
     if (m_mode == ModeKeys) {
-        const TextStyle style = GetTextStyle();
-        for (size_t i = 0; i < m_keys.size(); ++i) {
-            const KeyInfo& key = m_keys[i];
-            const CRect r = ViewRect(key.rect);
-            CRect face = r;
-            face.DeflateRect(1, 1);
-            MRender::FillSolidRect(cr, face, kPlainKey);
-            if (key.icon) {
-                int x = r.left + (r.Width() - key.icon_width) / 2,
-                    y = r.top + (r.Height() - key.icon_height) / 2;
-                MRender::DrawImage(cr, key.icon,
-                                   CRect(x, y, x + key.icon_width, y + key.icon_height),
-                                   CRect(0, 0, key.icon_width, key.icon_height));
-            }
-            MRender::DrawTextW(cr, r, key.name, m_textColor, style,
-                               DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-        }
+        RenderPlainKeys(cr);
         return;
     }
-    if (!m_picture) return;
-    const int w = std::max(1, m_rect.Width()), h = std::max(1, m_rect.Height());
-    if (m_base && !MRender::IsScaledImageOf(m_base, w, h)) m_baseStale = true;
-    if (m_baseStale || !m_base) RenderPictureLayer(cr, w, h);
-    cairo_save(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, m_base, 0, 0);
-    cairo_rectangle(cr, 0, 0, w, h);
-    cairo_fill(cr);
-    cairo_restore(cr);
+    if (!m_picture.HasImage()) return;
+    m_picture.DrawLayer(cr, std::max(1, m_rect.Width()), std::max(1, m_rect.Height()));
     RenderKeys(cr);
 }
 
-void KeyboardCtrl::RenderPictureLayer(cairo_t* cr, int width, int height) {
-    // The background already lies in the image: keep it with the picture over it.
-    if (!MRender::IsScaledImageOf(m_base, width, height)) {
-        if (m_base) cairo_surface_destroy(m_base);
-        m_base = MRender::CreateScaledImage(width, height);
+void KeyboardCtrl::RenderPlainKeys(cairo_t* cr) {
+    const TextStyle style = GetTextStyle();
+    for (size_t i = 0; i < m_keys.size(); ++i) {
+        const KeyInfo& key = m_keys[i];
+        const CRect r = m_picture.ToView(key.rect);
+        CRect face = r;
+        face.DeflateRect(1, 1);
+        MRender::FillSolidRect(cr, face, kPlainKey);
+        if (key.icon) {
+            int x = r.left + (r.Width() - key.icon_width) / 2,
+                y = r.top + (r.Height() - key.icon_height) / 2;
+            MRender::DrawImage(cr, key.icon, CRect(x, y, x + key.icon_width, y + key.icon_height),
+                               CRect(0, 0, key.icon_width, key.icon_height));
+        }
+        MRender::DrawTextW(cr, r, key.name, m_textColor, style,
+                           DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     }
-    // Where this control's (0, 0) lies in the target, in the target's toolkit pixels.
-    double dx = 0, dy = 0;
-    cairo_user_to_device(cr, &dx, &dy);
-    double scaleX = 1, scaleY = 1;
-    cairo_surface_get_device_scale(cairo_get_target(cr), &scaleX, &scaleY);
-    dx /= scaleX;
-    dy /= scaleY;
-    cairo_surface_t* target = cairo_get_target(cr);
-    cairo_surface_flush(target);
-    cairo_t* base = cairo_create(m_base);
-    cairo_set_operator(base, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(base, target, -dx, -dy);
-    cairo_paint(base);
-    cairo_set_operator(base, CAIRO_OPERATOR_OVER);
-    const int pw = cairo_image_surface_get_width(m_picture),
-              ph = cairo_image_surface_get_height(m_picture);
-    MRender::DrawImage(base, m_picture, ViewRect(CRect(0, 0, pw, ph)), CRect(0, 0, pw, ph));
-    cairo_destroy(base);
-    cairo_surface_flush(m_base);
-    m_baseStale = false;
 }
 
 void KeyboardCtrl::RenderKeys(cairo_t* cr) {
@@ -534,12 +430,12 @@ void KeyboardCtrl::RenderKeys(cairo_t* cr) {
     // What the cached image will show (when this is it); modes without colours show none, so
     // any colour counts as new.
     const bool intoImage = cairo_get_target(cr) == m_image;
-    if (intoImage) m_shownColours.assign(count, 0xFFFFFFFFu);
+    if (intoImage) m_patch.Restart(count);
     const BYTE* frame = m_light.ByteFrame(count);
     const DWORD* colours = m_light.ColourFrame(count);
     for (size_t i = 0; i < count; ++i) {
         const KeyInfo& key = m_keys[i];
-        const CRect r = ViewRect(key.rect);
+        const CRect r = m_picture.ToView(key.rect);
         switch (m_mode) {
             case ModeSelect:
                 if (key.checked || int(i) == m_hover || int(i) == m_select)
@@ -557,7 +453,7 @@ void KeyboardCtrl::RenderKeys(cairo_t* cr) {
             case ModePaint:
             case ModeColours:
                 m_masks.Draw(cr, r, ArgbFromColorRef(key.color));
-                if (intoImage) m_shownColours[i] = key.color;
+                if (intoImage) m_patch.Shown(i, key.color);
                 break;
             default:
                 break;
@@ -576,50 +472,12 @@ void KeyboardCtrl::RenderKeys(cairo_t* cr) {
 }
 
 void KeyboardCtrl::DrawControl(cairo_t* canvas, const CRect& clip) {
-    if (!NeedsRender() && m_mode == ModeColours && m_picture && m_base && m_image)
-        PatchChangedKeys();
+    // Keys whose colour changed are brought up to date in the cached image (mode 104); the rest
+    // of it is current.
+    if (!NeedsRender() && m_mode == ModeColours && m_picture.HasImage() && m_picture.Layer() &&
+        m_image)
+        m_patch.Patch(m_image, m_keys, m_picture, m_masks);
     MPanel::DrawControl(canvas, clip);
-}
-
-void KeyboardCtrl::PatchChangedKeys() {
-    // Keys whose colour changed, then every key whose rectangle meets one of them (their rings
-    // may overlap): each is laid again over the picture layer.
-    std::vector<CRect> changed;
-    for (size_t i = 0; i < m_keys.size(); ++i)
-        if (ColourChanged(i)) changed.push_back(ViewRect(m_keys[i].rect));
-    if (changed.empty()) return;
-    m_shownColours.resize(m_keys.size());
-    cairo_t* cr = cairo_create(m_image);
-    for (const CRect& r : changed) {
-        cairo_save(cr);
-        cairo_rectangle(cr, r.left, r.top, r.Width(), r.Height());
-        cairo_clip(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_surface(cr, m_base, 0, 0);
-        cairo_paint(cr);
-        cairo_restore(cr);
-    }
-    for (size_t i = 0; i < m_keys.size(); ++i) {
-        const KeyInfo& key = m_keys[i];
-        const CRect r = ViewRect(key.rect);
-        // Clipped to the restored areas it meets, so a neighbour is not drawn twice over itself.
-        bool meets = false;
-        cairo_save(cr);
-        for (const CRect& c : changed) {
-            if (!c.Intersects(r)) continue;
-            const CRect part = CRect::Intersection(c, r);
-            cairo_rectangle(cr, part.left, part.top, part.Width(), part.Height());
-            meets = true;
-        }
-        if (meets) {
-            cairo_clip(cr);
-            m_masks.Draw(cr, r, ArgbFromColorRef(key.color));
-            m_shownColours[i] = key.color;
-        }
-        cairo_restore(cr);
-    }
-    cairo_destroy(cr);
-    cairo_surface_flush(m_image);
 }
 
 }  // namespace VornUI

@@ -4,11 +4,12 @@
 // right clicks and frame selection are reported to the parent; a tip balloon shows above the
 // hovered key when tips are enabled. In mode 104 it can follow a feed of live key colours, which
 // another thread publishes and the view takes at its animation tick while it shows. Its parts:
-// the keys (KeyList), the light preview (LightAnimation), the selection frame (RubberBand), the
-// key marks (KeyMasks). UI thread only, like every control.
+// the keys (KeyList), the picture and its cached layer (KeyboardPicture), the light preview
+// (LightAnimation), the live feed's end (LiveColourFollower) and the keys redrawn when colours
+// change (KeyColourPatch), the selection frame (RubberBand), the key marks (KeyMasks) and the tip
+// balloon (KeyTipBalloon). UI thread only, like every control.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -18,9 +19,13 @@
 #include "vornui/access/AccessItems.h"
 #include "vornui/controls/MPanel.h"
 #include "widgets/KeyColourFeed.h"
+#include "widgets/KeyColourPatch.h"
 #include "widgets/KeyList.h"
 #include "widgets/KeyMasks.h"
+#include "widgets/KeyTipBalloon.h"
+#include "widgets/KeyboardPicture.h"
 #include "widgets/LightAnimation.h"
+#include "widgets/LiveColourFollower.h"
 #include "widgets/RubberBand.h"
 
 namespace VornUI {
@@ -50,7 +55,7 @@ public:
     /// Draws the picture and its keys at `scale` (0 < scale ≤ 1), for a view given less room than
     /// its picture; clicks and tips follow the scaled keys. Other values are ignored.
     void SetScale(double scale);
-    double GetScale() const { return m_scale; }
+    double GetScale() const { return m_picture.Scale(); }
     void SetKeyboardCtrlMode(int mode);
     int GetKeyboardCtrlMode() const { return m_mode; }
 
@@ -119,7 +124,7 @@ public:
     void FollowLiveColours(std::shared_ptr<KeyColourFeed> feed);
     /// The shortest time between two live frames taken (default 33 ms, about 30 a second; 0 takes
     /// one at every tick).
-    void SetLiveFrameInterval(int ms) { m_liveIntervalMs = ms; }
+    void SetLiveFrameInterval(int ms) { m_live.SetInterval(ms); }
 
     // --- input state ---
     void EnableKBTips(int on) { m_tipsEnabled = on; }
@@ -134,7 +139,7 @@ public:
     bool IsFrameDragging() const { return m_band.IsDragging(); }
     /// Frame of the current drag in the control's parent coordinates (empty when none).
     CRect GetFrameRect() const { return m_band.Frame(); }
-    CKeyboardTips* GetTipsWindow() const { return m_tips.get(); }
+    CKeyboardTips* GetTipsWindow() const { return m_tip.Window(); }
 
     // --- overrides ---
     void InitControl(PaintManager* manager) override;
@@ -186,8 +191,6 @@ private:
     void SelectKey(int index);
     /// The key's rectangle in the parent's coordinates (where mouse points arrive).
     CRect KeyRect(const KeyInfo& key) const;
-    /// A rectangle of the picture scaled and moved to the control's own coordinates.
-    CRect ViewRect(const CRect& pictureRect) const;
     int HitTest(CPoint point);
     /// Checks every key whose rectangle meets the dragged frame; a frame narrower or lower than
     /// 6 pixels checks none.
@@ -195,49 +198,30 @@ private:
     void ShowTip(int index);
     void HideTip();
     void UpdateRunTimer();
-    /// Renews the background-and-picture layer the keys are drawn over.
-    void RenderPictureLayer(cairo_t* cr, int width, int height);
+    /// Mode 100: plain key faces with their names and icons, no picture.
+    void RenderPlainKeys(cairo_t* cr);
     void RenderKeys(cairo_t* cr);
-    /// Whether a key's colour differs from the one drawn in the image.
-    bool ColourChanged(size_t index) const;
-    /// Draws the keys whose colour changed into the cached image, over the picture layer (mode
-    /// 104); the image is current.
-    void PatchChangedKeys();
-    /// Takes the feed's newest frame when one came since the last and the interval has passed.
-    void PullLiveColours();
 
     KeyList m_keys;
+    KeyboardPicture m_picture;
     LightAnimation m_light;
+    LiveColourFollower m_live;
+    KeyColourPatch m_patch;
     RubberBand m_band;
     KeyMasks m_masks;
+    KeyTipBalloon m_tip;
     int m_hover = -1;
     int m_select = -1;
     int m_mode = ModeKeys;
-    cairo_surface_t* m_picture = nullptr;
-    int m_picWidth = 0;
-    int m_picHeight = 0;
-    int m_offsetX = 6;
-    int m_offsetY = 6;
-    double m_scale = 1.0;
     int m_musicBrightness = 255;
     DWORD m_customColor = 255;
     DWORD m_lastCode = 0;
     CPoint m_releasePoint;
     int m_tipsEnabled = 0;
-    std::unique_ptr<CKeyboardTips> m_tips;
     int m_frameEnabled = 0;
-    // The background under the view with the picture over it, reused while only keys change.
-    cairo_surface_t* m_base = nullptr;
-    bool m_baseStale = true;
-    bool m_keysOnly = false;
-    // The colour each key has in the cached image (by key index).
-    std::vector<DWORD> m_shownColours;
+    bool m_keysOnly = false;  // a repaint of the keys alone: the picture layer stays
     std::function<WideString(const KeyInfo&)> m_describer;
     mutable access::AccessItems m_accessKeys{*this, *this};
-    std::shared_ptr<KeyColourFeed> m_feed;
-    std::uint64_t m_feedFrame = 0;  // number of the last frame taken
-    int64_t m_lastPullMs = 0;       // when it was taken (steady milliseconds)
-    int m_liveIntervalMs = 33;
 };
 
 }  // namespace VornUI

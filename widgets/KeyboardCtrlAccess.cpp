@@ -96,7 +96,7 @@ access::Accessible* KeyboardCtrl::AccessFocusTarget() {
 }
 
 CRect KeyboardCtrl::KeyWindowRect(int index) const {
-    CRect r = ViewRect(m_keys[size_t(index)].rect);
+    CRect r = m_picture.ToView(m_keys[size_t(index)].rect);
     const CRect paint = GetPaintRect();
     r.OffsetRect(paint.left, paint.top);
     return r;

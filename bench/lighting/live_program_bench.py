@@ -16,7 +16,9 @@ threads, from /proc):
                 second
   screen hidden the same with the window hidden in the tray
 
-with the live frames per second the keyboard received meanwhile, and the sound-to-LED delay, ten
+with the live frames per second the keyboard received meanwhile and, while the window shows, the
+frames per second the window showed (the keyboard view's repaints, counted by the X server's DAMAGE
+extension; "-" when it is not there), and the sound-to-LED delay, ten
 times: from the moment a tone played into the warmed-up default
 output reaches its monitor (a recording of the bench's own hears it) to the first live frame with
 a lit key, as the virtual keyboard's clock stamps it.
@@ -41,6 +43,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
 from e2e_light import LightPage, open_light_page  # noqa: E402
 from e2e_support import WIDTH, Instance, Screen, keyboard_json, tray_items, wait_for  # noqa: E402
 from live_support import LiveFrames, MonitorWitness, SoundServer  # noqa: E402
+from window_repaints import WindowRepaints  # noqa: E402
 
 MUSIC_MODE, SCREEN_MODE, ORDINARY_MODE = 25, 26, 1
 TICKS = os.sysconf("SC_CLK_TCK")
@@ -78,9 +81,14 @@ def busiest(pid, before, spent):
     return ", ".join(f"{name} {share:.2f} %" for share, name in sorted(used, reverse=True)[:4])
 
 
-def measure(pid, seconds, frames, during=None):
-    """Percent of one core the process used over `seconds`, and the live frames per second the
-    keyboard received meanwhile. `during(end)`, when given, runs instead of a plain wait."""
+def measure(pid, seconds, frames, during=None, window=None):
+    """Percent of one core the process used over `seconds`, the live frames per second the
+    keyboard received meanwhile, the busiest threads and, when `window` is given, the frames per
+    second it showed (None when they cannot be counted). `during(end)`, when given, runs instead
+    of a plain wait."""
+    repaints = WindowRepaints.open(window) if window else None
+    if repaints:
+        repaints.start()
     start_frames = len(frames.update())
     threads = thread_seconds(pid)
     start_cpu, start = cpu_seconds(pid), time.monotonic()
@@ -90,7 +98,12 @@ def measure(pid, seconds, frames, during=None):
         time.sleep(seconds)
     spent = time.monotonic() - start
     cpu = 100.0 * (cpu_seconds(pid) - start_cpu) / spent
-    return cpu, (len(frames.update()) - start_frames) / spent, busiest(pid, threads, spent)
+    shown = None
+    if repaints:
+        shown = repaints.stop() / spent
+        repaints.close()
+    return (cpu, (len(frames.update()) - start_frames) / spent, busiest(pid, threads, spent),
+            shown)
 
 
 def gliding_tone(seconds):
@@ -147,14 +160,14 @@ def main():
         frames = LiveFrames(app.keyboard)
         time.sleep(2)
         results.append(("idle, light page with an ordinary mode",
-                         *measure(pid, options.seconds, frames), 0.1))
+                         *measure(pid, options.seconds, frames, window=window), 0.1))
 
         page.choose_mode(MUSIC_MODE)
         time.sleep(2.5)  # the null output's idle pre-rendering passes
         player = sound.play_samples("one", gliding_tone(3 * options.seconds + 10))
         time.sleep(1)
         results.append(("music mode, window shown, music playing",
-                         *measure(pid, options.seconds, frames), 3))
+                         *measure(pid, options.seconds, frames, window=window), 3))
         hide(app, window)
         time.sleep(1)
         results.append(("music mode, window hidden, music playing",
@@ -175,7 +188,7 @@ def main():
 
         time.sleep(1)
         results.append(("screen mode, window shown, screen changing",
-                        *measure(pid, options.seconds, frames, changing_screen), 3))
+                        *measure(pid, options.seconds, frames, changing_screen, window), 3))
         hide(app, window)
         time.sleep(1)
         results.append(("screen mode, window hidden, screen changing",
@@ -205,10 +218,11 @@ def main():
         shutil.rmtree(root, ignore_errors=True)
 
     print(f"the whole program, {options.seconds:.0f} s each (percent of one core):")
-    for name, value, rate, threads, target in results:
+    for name, value, rate, threads, shown, target in results:
         verdict = "ok" if value < target else "OVER"
+        window = f"   window frames: {shown:5.1f}/s" if shown is not None else ""
         print(f"  {name:<48} {value:6.2f} %   (target < {target} %)  {verdict}   "
-              f"live frames: {rate:5.1f}/s")
+              f"live frames: {rate:5.1f}/s{window}")
         if threads:
             print(f"      threads: {threads}")
     if delays:

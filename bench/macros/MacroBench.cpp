@@ -23,6 +23,7 @@
 #include "macros/MacroPage.h"
 #include "storage/DeviceDatabase.h"
 #include "tests/app/FakePageHost.h"
+#include "tests/app/PageWindow.h"
 #include "tests/macros/FakeKeyboardGrab.h"
 #include "tests/macros/FakeMacroDialogs.h"
 #include "vornui/MDialog.h"
@@ -58,23 +59,6 @@ struct Figures {
     }
 };
 
-/// The main window: the macro page's panel.
-class PageWindow : public MDialog {
-public:
-    Page* page = nullptr;
-    MPanel* panel = nullptr;
-    void InitUI(CRect) override {
-        const CRect area(80, 65, 1279, 719);
-        panel = static_cast<MPanel*>(CreateControl(L"MTabLayout", 53, area));
-        page->Build(*panel);
-        page->Layout(area);
-    }
-    LONG OnMessage(UINT id, UINT code, UINT wParam, LPARAM lParam) override {
-        page->OnNotify(id, code, wParam, lParam);
-        return 0;
-    }
-};
-
 /// The window's host, with the UI thread's real queue: what another thread posts runs in the
 /// message loop; `afterTask` runs right after each posted task.
 class BenchHost : public FakePageHost {
@@ -97,7 +81,7 @@ MacroTexts Texts() {
 }
 
 struct Bench {
-    std::unique_ptr<PageWindow> window = std::make_unique<PageWindow>();
+    std::unique_ptr<PageWindow> window = std::make_unique<PageWindow>(53, std::vector<UINT>{});
     std::unique_ptr<BenchHost> host;
     std::unique_ptr<MacroPage> page;
     int macroId = 0;

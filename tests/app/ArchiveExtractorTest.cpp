@@ -13,19 +13,13 @@
 #include <sstream>
 
 #include "app/upgrade/ArchiveExtractor.h"
+#include "tests/support/FileText.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZipWriter.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 /// Every path below `folder`, relative, sorted (links not followed).
 std::vector<std::string> Tree(const fs::path& folder) {
@@ -92,8 +86,8 @@ TEST(ArchiveExtractor, ANormalArchiveUnpacksInPlaceWithItsTimes) {
     EXPECT_EQ(Tree(box.work), (std::vector<std::string>{"Keyboard-Software-1.0.4.run", "docs",
                                                         "docs-old.txt", "docs/readme.txt", "lib",
                                                         "lib/deep", "lib/deep/file.bin"}));
-    EXPECT_EQ(ReadFile(box.work / "docs/readme.txt"), std::string(100000, 'r'));
-    EXPECT_EQ(ReadFile(box.work / "Keyboard-Software-1.0.4.run"), "#!/bin/sh\necho hi\n");
+    EXPECT_EQ(ReadWholeFile(box.work / "docs/readme.txt"), std::string(100000, 'r'));
+    EXPECT_EQ(ReadWholeFile(box.work / "Keyboard-Software-1.0.4.run"), "#!/bin/sh\necho hi\n");
     struct stat info {};
     ASSERT_EQ(::stat((box.work / "docs/readme.txt").c_str(), &info), 0);
     EXPECT_EQ(info.st_mtime, when);
@@ -101,7 +95,7 @@ TEST(ArchiveExtractor, ANormalArchiveUnpacksInPlaceWithItsTimes) {
     // Unpacking again replaces the files.
     ASSERT_TRUE(WriteZip(box.archive.string(), {{"lib/deep/file.bin", "new"}}));
     ASSERT_TRUE(ExtractArchive(box.archive.string(), box.work.string()));
-    EXPECT_EQ(ReadFile(box.work / "lib/deep/file.bin"), "new");
+    EXPECT_EQ(ReadWholeFile(box.work / "lib/deep/file.bin"), "new");
 }
 
 TEST(ArchiveExtractor, HostileEntriesAreRefusedAndTheRestStillUnpacks) {
@@ -188,14 +182,14 @@ TEST(ArchiveExtractor, LinksAlreadyInTheFolderLeadNowhere) {
     ASSERT_TRUE(ExtractArchive(box.archive.string(), box.work.string(), {}, &report));
     EXPECT_TRUE(fs::is_empty(outside));
     EXPECT_FALSE(fs::is_symlink(box.work / "ok.txt"));
-    EXPECT_EQ(ReadFile(box.work / "ok.txt"), "replaces the link itself");
+    EXPECT_EQ(ReadWholeFile(box.work / "ok.txt"), "replaces the link itself");
     EXPECT_EQ(report.refused.size(), 1u);
 }
 
 TEST(ArchiveExtractor, WhatIsNoArchiveIsRefusedWhole) {
     Sandbox box;
     ASSERT_TRUE(WriteZip(box.archive.string(), {{"a.txt", std::string(50000, 'a')}}));
-    std::string bytes = ReadFile(box.archive);
+    std::string bytes = ReadWholeFile(box.archive);
     const std::string truncated = bytes.substr(0, bytes.size() / 2);
     std::ofstream(box.archive, std::ios::binary | std::ios::trunc) << truncated;
     EXPECT_FALSE(ExtractArchive(box.archive.string(), box.work.string()));

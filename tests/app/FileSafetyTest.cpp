@@ -26,23 +26,12 @@
 #include "storage/DeviceDatabase.h"
 #include "storage/MacroExchange.h"
 #include "storage/ProfileExchange.h"
+#include "tests/support/FileText.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-mode_t Mode(const std::string& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
-}
 
 class FileSafetyTest : public ::testing::Test {
 protected:
@@ -111,7 +100,7 @@ TEST_F(FileSafetyTest, NoWriteFollowsALinkPlantedWhereTheProgramWrites) {
                  if (auto connection = pad.Open(info.path))
                      connection->Write(report, sizeof report);
              }
-             return Read(victim_) != "precious";
+             return ReadWholeFile(victim_) != "precious";
          }},
         {"the database", Data() + "db/QL-65_data_v1.db",
          [&] { return DeviceDatabase::Instance().OpenForDevice(FromUtf8(Data()), L"QL-65"); }},
@@ -122,7 +111,7 @@ TEST_F(FileSafetyTest, NoWriteFollowsALinkPlantedWhereTheProgramWrites) {
         SCOPED_TRACE(c.what);
         Plant(c.path);
         EXPECT_FALSE(c.write()) << "refused";
-        EXPECT_EQ(Read(victim_), "precious");
+        EXPECT_EQ(ReadWholeFile(victim_), "precious");
         EXPECT_TRUE(fs::is_symlink(c.path)) << "the link itself is left alone";
     }
 }
@@ -143,24 +132,24 @@ TEST_F(FileSafetyTest, WhatTheProgramMakesIsTheUsersAloneAndOlderInstallsAreTigh
     PrepareUserFolders();
     for (const std::string& folder :
          {Data(), Data() + "db", Data() + "temp", temp_.path() + "/config/Tessarin"})
-        EXPECT_EQ(Mode(folder), 0700u) << folder;
-    EXPECT_EQ(Mode(Data() + "db/old.db"), 0600u);
-    EXPECT_EQ(Mode(temp_.path() + "/config/Tessarin/settings.ini"), 0600u);
+        EXPECT_EQ(PathMode(folder), 0700u) << folder;
+    EXPECT_EQ(PathMode(Data() + "db/old.db"), 0600u);
+    EXPECT_EQ(PathMode(temp_.path() + "/config/Tessarin/settings.ini"), 0600u);
 
     // Made new: a keyboard's database with its journals, settings, the autostart entry.
     ASSERT_TRUE(DeviceDatabase::Instance().OpenForDevice(FromUtf8(Data()), L"QL-300"));
     const std::string db = DeviceDatabase::Instance().Path();
-    EXPECT_EQ(Mode(db), 0600u);
-    EXPECT_EQ(Mode(db + "-wal"), 0600u);
+    EXPECT_EQ(PathMode(db), 0600u);
+    EXPECT_EQ(PathMode(db + "-wal"), 0600u);
     fs::remove_all(temp_.path() + "/config");
     WriteSettingString(L"exit_mode", L"1");
-    EXPECT_EQ(Mode(temp_.path() + "/config/Tessarin"), 0700u);
-    EXPECT_EQ(Mode(temp_.path() + "/config/Tessarin/settings.ini"), 0600u);
+    EXPECT_EQ(PathMode(temp_.path() + "/config/Tessarin"), 0700u);
+    EXPECT_EQ(PathMode(temp_.path() + "/config/Tessarin/settings.ini"), 0600u);
     ASSERT_TRUE(SetAutostart(L"Tessarin", true, "/opt/tessarin/Tessarin"));
-    EXPECT_EQ(Mode(AutostartEntryPath(L"Tessarin")), 0600u);
+    EXPECT_EQ(PathMode(AutostartEntryPath(L"Tessarin")), 0600u);
     ASSERT_TRUE(CreateFolderPath(FromUtf8(temp_.path() + "/a/b")));
-    EXPECT_EQ(Mode(temp_.path() + "/a"), 0700u);
-    EXPECT_EQ(Mode(temp_.path() + "/a/b"), 0700u);
+    EXPECT_EQ(PathMode(temp_.path() + "/a"), 0700u);
+    EXPECT_EQ(PathMode(temp_.path() + "/a/b"), 0700u);
 }
 
 }  // namespace

@@ -18,9 +18,8 @@
 #include "platform/Autostart.h"
 #include "platform/Folders.h"
 #include "storage/DeviceDatabase.h"
-#include "tests/app/FakePageHost.h"
-#include "tests/support/TempFolder.h"
-#include "tests/vornui/HeadlessDialog.h"
+#include "tests/app/PageFixture.h"
+#include "tests/support/FileText.h"
 #include "vornui/Notifications.h"
 #include "vornui/controls/CCheckButton.h"
 #include "vornui/controls/MComboBox.h"
@@ -88,97 +87,53 @@ struct FakeSdkSwitch : SdkSwitch {
     }
 };
 
-/// The main window of the test: the page's panel, the window's forwarding of notifications and
-/// of the page's messages, and a count of the "apply every text" requests.
-class PageWindow : public MDialog {
+/// The main window of the test: the page's window, with a count of the "apply every text"
+/// requests.
+class SettingsWindow : public PageWindow {
 public:
-    Page* page = nullptr;
-    MPanel* panel = nullptr;
+    SettingsWindow() : PageWindow(54, {kMsgDownloadProgress, kMsgUpgradeEvent}) {}
     int languageRequests = 0;
-    static constexpr CRect kPanel{80, 65, 1279, 719};
 
-    void InitUI(CRect) override {
-        panel = static_cast<MPanel*>(CreateControl(L"MTabLayout", 54, kPanel));
-        page->Build(*panel);
-        page->Layout(kPanel);
-    }
-    LONG OnMessage(UINT id, UINT code, UINT wParam, LPARAM lParam) override {
-        page->OnNotify(id, code, wParam, lParam);
-        return 0;
-    }
     LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
-        if (msg == kMsgDownloadProgress || msg == kMsgUpgradeEvent)
-            return page->OnPageMessage(msg, wParam, lParam);
         if (msg == kMsgApplyLanguage) {
             ++languageRequests;
             page->ApplyLanguage();
         }
-        return MDialog::OnWindowMessage(msg, wParam, lParam);
+        return PageWindow::OnWindowMessage(msg, wParam, lParam);
     }
 };
 
-class SettingsPageTest : public VornUI::testing::HeadlessDialogTest {
+class SettingsPageTest : public PageFixture<SettingsPage, SettingsWindow> {
 protected:
     void SetUp() override {
         HeadlessDialogTest::SetUp();
-        setenv("XDG_CONFIG_HOME", (temp_.path() + "/config").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (data_.path() + "/config").c_str(), 1);
         setenv("LANG", "en_US.UTF-8", 1);
         unsetenv("LC_ALL");
         unsetenv("LC_MESSAGES");
         SetCurrentLanguage(1033);
-        ASSERT_TRUE(database().OpenForDevice(
-            WideString(temp_.path().begin(), temp_.path().end()) + L"/", L"Test keyboard"));
-        window = std::make_unique<PageWindow>();
-        host = std::make_unique<FakePageHost>(*window);
-        host->Profiles().Load();
+        ASSERT_NO_FATAL_FAILURE(OpenWindow(std::make_unique<SettingsWindow>()));
         auto scripted = std::make_unique<ScriptedDialogs>();
         dialogs = scripted.get();
         page = std::make_unique<SettingsPage>(*host, std::move(scripted), &T);
         page->SetOfferLookup([this](UpgradeKind kind) { return offers[int(kind)]; });
-        window->page = page.get();
         if (sdkBeforeBuild) page->SetSdkSwitch(sdkBeforeBuild);
-        window->Create(nullptr, L"Tessarin", WS_POPUP, 0, CRect(0, 0, 1280, 720));
-        window->ShowWindow(SW_SHOW);
+        ShowPage();
         Pump();
-    }
-    void TearDown() override {
-        if (window) window->DestroyWindow();
-        native::ProcessPending();
-        page.reset();
-        host.reset();
-        window.reset();
-        database().CloseForDevice();
-        HeadlessDialogTest::TearDown();
-    }
-    static DeviceDatabase& database() { return DeviceDatabase::Instance(); }
-    HWND Hwnd() { return window->GetSafeHwnd(); }
-    void Pump() {
-        native::ProcessPending([this](MSG& msg) { return window->PreTranslateMessage(&msg) != 0; });
     }
     /// A real click in the middle of control `id`.
     void ClickControl(UINT id) {
         MControl* control = window->panel->GetControl(id);
         ASSERT_NE(control, nullptr);
-        const CRect r = control->GetRect();
-        const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-        native::InjectMouseMove(Hwnd(), x, y);
-        Pump();
-        native::InjectMouseButton(Hwnd(), native::MouseButton::Left, true, x, y);
-        Pump();
-        native::InjectMouseButton(Hwnd(), native::MouseButton::Left, false, x, y);
-        Pump();
+        Click(control->GetRect().CenterPoint());
     }
     void Upgrade(UpgradeKind kind, UpgradeEvent event) {
         window->SendMessageW(kMsgUpgradeEvent, WPARAM(kind), LPARAM(event));
     }
     std::string AutostartEntry() const {
-        return temp_.path() + "/config/autostart/Tessarin.desktop";
+        return data_.path() + "/config/autostart/Tessarin.desktop";
     }
 
-    TempFolder temp_;
-    std::unique_ptr<PageWindow> window;
-    std::unique_ptr<FakePageHost> host;
-    std::unique_ptr<SettingsPage> page;
     ScriptedDialogs* dialogs = nullptr;
     UpgradeOffer offers[2] = {{L"", L"1.0.3"}, {L"", L"105"}};
     SdkSwitch* sdkBeforeBuild = nullptr;  // handed to the page before its controls exist
@@ -236,11 +191,9 @@ TEST_F(SettingsPageTest, ChoosingALanguageStoresItAndAppliesEveryTextAtOnce) {
 TEST_F(SettingsPageTest, StartWithSessionWritesTheEntryAndTakesItAway) {
     ClickControl(SettingsPage::kStartWithSession);
     ASSERT_TRUE(std::filesystem::exists(AutostartEntry()));
-    std::ifstream in(AutostartEntry());
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_NE(text.str().find("Exec=" + QuoteExecArgument(GetProgramPath()) + "\n"),
-              std::string::npos)
+    EXPECT_NE(
+        ReadWholeFile(AutostartEntry()).find("Exec=" + QuoteExecArgument(GetProgramPath()) + "\n"),
+        std::string::npos)
         << "the running program, by its absolute path";
     EXPECT_EQ(page->StartWithSession()->GetCheck(), 1);
 

@@ -17,6 +17,7 @@
 #include "app/upgrade/UpdateSignature.h"
 #include "base/NumberText.h"
 #include "base/TextConvert.h"
+#include "tests/support/FileText.h"
 
 namespace {
 
@@ -155,15 +156,9 @@ TEST(ShippedData, TheDesktopFocusScriptsCallTheProgramsOwnBusMethod) {
     ASSERT_TRUE(software);
     const ScriptNames names = ScriptNames::For(*software);
     const std::string data = TESSARIN_SOURCE_DIR "/data/";
-    auto read = [](const std::string& path) {
-        std::ifstream file(path, std::ios::binary);
-        std::stringstream text;
-        text << file.rdbuf();
-        return text.str();
-    };
     for (const char* script : {"kwin/tessarin-focus/contents/code/main.js",
                                "gnome-shell/tessarin-focus@tessarin/extension.js"}) {
-        const std::string code = read(data + script);
+        const std::string code = ReadWholeFile(data + script);
         ASSERT_FALSE(code.empty()) << script;
         EXPECT_NE(code.find("'" + names.bus + "'") + code.find("\"" + names.bus + "\""),
                   2 * std::string::npos)
@@ -172,6 +167,6 @@ TEST(ShippedData, TheDesktopFocusScriptsCallTheProgramsOwnBusMethod) {
         EXPECT_NE(code.find("FocusChanged"), std::string::npos) << script;
     }
     // GNOME Shell finds an extension by its folder's name, which must be the metadata's uuid.
-    const std::string metadata = read(data + "gnome-shell/tessarin-focus@tessarin/metadata.json");
+    const std::string metadata = ReadWholeFile(data + "gnome-shell/tessarin-focus@tessarin/metadata.json");
     EXPECT_NE(metadata.find("\"uuid\": \"tessarin-focus@tessarin\""), std::string::npos);
 }

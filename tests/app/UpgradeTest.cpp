@@ -24,6 +24,7 @@
 #include "app/upgrade/UpgradeVersions.h"
 #include "base/TextConvert.h"
 #include "platform/Folders.h"
+#include "tests/support/FileText.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZipWriter.h"
@@ -123,13 +124,6 @@ struct KeyPair {
         return signature;
     }
 };
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(UpdateSignature, OnlyThePublishersSignatureOfTheWholeFileIsGood) {
     TempFolder folder;
@@ -317,7 +311,7 @@ protected:
         std::vector<ZipEntry> entries = {{"readme.txt", "release notes"}};
         if (withProgram) entries.push_back({name + ".run", "#!/bin/sh\nexit 0\n"});
         EXPECT_TRUE(WriteZip(path, entries));
-        return ReadFile(path);
+        return ReadWholeFile(path);
     }
     /// Serves `version` of `kind` with its signed manifest and archive; returns the archive.
     std::string Offer(UpgradeKind kind, const std::string& version) {

@@ -19,6 +19,7 @@
 #include "app/upgrade/PartialFiles.h"
 #include "app/upgrade/WebClient.h"
 #include "base/TextConvert.h"
+#include "tests/support/FileText.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/LocalTlsIdentity.h"
 #include "tests/support/TempFolder.h"
@@ -26,13 +27,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 /// The file names in `folder`.
 std::vector<std::string> Listing(const std::string& folder) {
@@ -130,7 +124,7 @@ TEST(WebClient, AFileArrivesWholeWithItsProgressOrNotAtAll) {
     ASSERT_EQ(FetchFile(W(server.Url("/archive")), path,
                         [&](int percent) { progress.push_back(percent); }),
               kFetchOk);
-    EXPECT_EQ(ReadFile(path), Body(100 * 1024));
+    EXPECT_EQ(ReadWholeFile(path), Body(100 * 1024));
     EXPECT_EQ(Listing(folder.path()), std::vector<std::string>{"archive.zip"});
     ASSERT_GE(progress.size(), 5u);
     EXPECT_EQ(std::vector<int>(progress.begin(), progress.begin() + 3),

@@ -13,23 +13,12 @@
 #include <sstream>
 
 #include "base/SafeFile.h"
+#include "tests/support/FileText.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-mode_t Mode(const std::string& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
-}
 
 TEST(SafeFile, ALinkAtTheTargetIsRefusedAndWhatItPointsAtStaysAsItWas) {
     TempFolder folder;
@@ -45,7 +34,7 @@ TEST(SafeFile, ALinkAtTheTargetIsRefusedAndWhatItPointsAtStaysAsItWas) {
     EXPECT_EQ(OpenForAppendSafely(planted), -1);
     EXPECT_EQ(ReplaceFileSafely(dangling, "hostile"), ELOOP);
     EXPECT_EQ(AppendFileSafely(dangling, "", "hostile"), ELOOP);
-    EXPECT_EQ(Read(victim), "precious");
+    EXPECT_EQ(ReadWholeFile(victim), "precious");
     EXPECT_FALSE(fs::exists(folder / "nowhere")) << "a dangling link made nothing";
     EXPECT_TRUE(IsSymbolicLink(planted));
     EXPECT_FALSE(IsSymbolicLink(victim));
@@ -62,18 +51,18 @@ TEST(SafeFile, NewFilesAreTheUsersAloneAndReplacedOnesKeepTheirMode) {
     TempFolder folder;
     const std::string path = folder / "settings.ini";
     ASSERT_EQ(ReplaceFileSafely(path, "first"), 0);
-    EXPECT_EQ(Read(path), "first");
-    EXPECT_EQ(Mode(path), 0600u);
+    EXPECT_EQ(ReadWholeFile(path), "first");
+    EXPECT_EQ(PathMode(path), 0600u);
     ::chmod(path.c_str(), 0640);
     ASSERT_EQ(ReplaceFileSafely(path, "second", 0600, Durability::Quick), 0);
-    EXPECT_EQ(Read(path), "second");
-    EXPECT_EQ(Mode(path), 0640u) << "the user's own choice stays";
+    EXPECT_EQ(ReadWholeFile(path), "second");
+    EXPECT_EQ(PathMode(path), 0640u) << "the user's own choice stays";
 
     const std::string log = folder / "reports.log";
     ASSERT_EQ(AppendFileSafely(log, "mark:", "one\n"), 0);
     ASSERT_EQ(AppendFileSafely(log, "mark:", "two\n"), 0);
-    EXPECT_EQ(Read(log), "mark:one\ntwo\n");
-    EXPECT_EQ(Mode(log), 0600u);
+    EXPECT_EQ(ReadWholeFile(log), "mark:one\ntwo\n");
+    EXPECT_EQ(PathMode(log), 0600u);
 }
 
 TEST(SafeFile, MakePrivateTightensTheTreeButNeverThroughALinkOrAnotherUsersFile) {
@@ -92,11 +81,11 @@ TEST(SafeFile, MakePrivateTightensTheTreeButNeverThroughALinkOrAnotherUsersFile)
     ASSERT_EQ(::symlink(outside.c_str(), (data + "/link").c_str()), 0);
 
     EXPECT_EQ(MakePrivate(data), 4);
-    EXPECT_EQ(Mode(data), 0700u);
-    EXPECT_EQ(Mode(data + "/db"), 0700u);
-    EXPECT_EQ(Mode(data + "/db/keyboard.db"), 0600u);
-    EXPECT_EQ(Mode(data + "/installer.run"), 0700u) << "still runnable by its owner";
-    EXPECT_EQ(Mode(outside), 0644u) << "the link was not followed";
+    EXPECT_EQ(PathMode(data), 0700u);
+    EXPECT_EQ(PathMode(data + "/db"), 0700u);
+    EXPECT_EQ(PathMode(data + "/db/keyboard.db"), 0600u);
+    EXPECT_EQ(PathMode(data + "/installer.run"), 0700u) << "still runnable by its owner";
+    EXPECT_EQ(PathMode(outside), 0644u) << "the link was not followed";
     EXPECT_EQ(MakePrivate(data), 0) << "nothing left to do";
     EXPECT_EQ(MakePrivate(data + "/link"), 0);
     EXPECT_EQ(MakePrivate(folder / "missing"), 0);

@@ -14,6 +14,7 @@
 
 #include "DeviceFakes.h"
 #include "device/virtual/VirtualKeyboardJson.h"
+#include "tests/support/FileText.h"
 
 namespace Tessarin {
 namespace {
@@ -153,12 +154,10 @@ TEST(VirtualKeyboard, WritesALogLinePerReportAndTheStateFile) {
                   std::string::npos);
         EXPECT_EQ(lines[2].substr(0, 9), "0.050000 ");  // after the 50 ms of SetKey
 
-        std::ifstream stateFile(folder / "state.json");
-        std::stringstream text;
-        text << stateFile.rdbuf();
-        EXPECT_NE(text.str().find("\"selected_slot\": 1"), std::string::npos);
-        EXPECT_NE(text.str().find("{\"0x04\": 5}"), std::string::npos);
-        EXPECT_NE(text.str().find("\"events\": [[\"0xE0\", \"0x01\"], [\"0x04\", \"0x01\"]"),
+        const std::string state = ReadWholeFile(folder / "state.json");
+        EXPECT_NE(state.find("\"selected_slot\": 1"), std::string::npos);
+        EXPECT_NE(state.find("{\"0x04\": 5}"), std::string::npos);
+        EXPECT_NE(state.find("\"events\": [[\"0xE0\", \"0x01\"], [\"0x04\", \"0x01\"]"),
                   std::string::npos);
     }
     std::filesystem::remove_all(folder);
@@ -267,13 +266,6 @@ TEST(VirtualKeyboard, UnpluggedFileInItsFolderPullsAndPlugsTheKeyboard) {
     std::filesystem::remove_all(folder);
 }
 
-std::string FileText(const std::filesystem::path& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 TEST(VirtualKeyboard, TheLastFrameOfABurstReachesBothFilesWhileTheKeyboardRuns) {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                          ("tessarin-virtual-burst-" + std::to_string(::getpid()));
@@ -294,14 +286,15 @@ TEST(VirtualKeyboard, TheLastFrameOfABurstReachesBothFilesWhileTheKeyboardRuns) 
         }
         // Only the first chunk was written at once; the rest arrive after the stream paused.
         EXPECT_TRUE(WaitUntil([&] {
-            const std::string state = FileText(folder / "state.json");
+            const std::string state = ReadWholeFile(folder / "state.json");
             return state.find("\"live_frame\": {\"complete_frames\": 5") != std::string::npos;
-        })) << FileText(folder / "state.json");
-        EXPECT_NE(FileText(folder / "state.json").find("\"leds\": \"505050"), std::string::npos);
+        })) << ReadWholeFile(folder / "state.json");
+        EXPECT_NE(ReadWholeFile(folder / "state.json").find("\"leds\": \"505050"),
+                  std::string::npos);
 
         std::string log;
         EXPECT_TRUE(WaitUntil([&] {
-            log = FileText(folder / "reports.log");
+            log = ReadWholeFile(folder / "reports.log");
             return std::count(log.begin(), log.end(), '\n') == kFrames * kFrameChunks;
         })) << log;
         EXPECT_EQ(log.back(), '\n') << "only whole lines";

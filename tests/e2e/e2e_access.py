@@ -11,12 +11,10 @@ Runs inside an X server and a session bus (xvfb-run, dbus-run-session); prints '
 N failed'; exits 77 (skipped) where pyatspi or the accessibility bus is missing.
 """
 
-import argparse
 import os
 import re
 import subprocess
 import sys
-import tempfile
 import time
 
 try:
@@ -29,8 +27,7 @@ except ImportError:
     print("skipped: pyatspi (python3-pyatspi) is not installed")
     sys.exit(77)
 
-from e2e_support import (SOFTWARE, Instance, Screen, check, keyboard_json, run, summary, wait_for,
-                         window_origin)
+from e2e_support import SOFTWARE, Instance, Screen, check, e2e_main, keyboard_json, run, wait_for
 
 SOURCE = os.path.dirname(os.path.abspath(__file__))
 LAYOUT = os.path.join(SOURCE, "..", "..", "data", "layouts", "QL-300.xml")
@@ -116,16 +113,58 @@ def do_action(obj, name):
     return False
 
 
+# What each page shows a screen reader: (role, name) pairs that must be there, in English. Every
+# control a user can operate must be named, whatever the page.
+PAGE_TREES = {
+    "Key settings": [
+        ("table", "Keyboard"), ("list", "Profiles"), ("push button", "New"), ("push button", "Delete"),
+        ("push button", "Rename"), ("push button", "Import"), ("push button", "Export"),
+        ("table", "Key functions"),
+    ],
+    "Macros": [
+        ("list", "Macros"), ("push button", "New"), ("push button", "Duplicate"), ("list", "Events"),
+        ("push button", "Move up"), ("push button", "Move down"), ("push button", "Save"),
+        ("push button", "Start recording"), ("entry", "Play count"), ("radio button", "Record delays"),
+        ("radio button", "Fixed delay (ms)"), ("entry", "Fixed delay (ms)"),
+        ("entry", "Click here, then press a key"), ("entry", "Delay (ms)"), ("push button", "Insert"),
+    ],
+    "Lighting": [
+        ("list", "Light mode"), ("table", "Keyboard"), ("slider", "Brightness"), ("push button", "Apply"),
+    ],
+    "Settings": [
+        ("combo box", "Language"), ("check box", "Start with the system"), ("push button", "Reset keys"),
+        ("push button", "Restore defaults"), ("push button", "Software upgrade"),
+        ("push button", "Firmware upgrade"), ("table", "Keyboard"),
+    ],
+}
+OPERABLE = {"push button", "toggle button", "check box", "radio button", "list", "table", "combo box",
+            "slider", "entry", "page tab"}
+
+
+def check_page_trees(frame, tabs, tab_names):
+    """Each page, chosen through the tab list's Selection interface, shows its table of roles and
+    names, and no control a user can operate is without a name."""
+    for page, wanted in PAGE_TREES.items():
+        if not check(page in tab_names, f"the page tab {page} is there"):
+            continue
+        tabs.querySelection().selectChild(tab_names.index(page))
+        role, name = wanted[0]
+        wait_for(lambda: any(r == role and n == name and showing(o) for r, n, o in walk(frame)),
+                 timeout=10, step=0.3)
+        shown = [(r, n) for r, n, o in walk(frame) if showing(o)]
+        missing = [w for w in wanted if w not in shown]
+        check(not missing, f"the {page} page shows its {len(wanted)} named controls (missing: {missing})")
+        unnamed = [r for r, n in shown if r in OPERABLE and not n]
+        check(not unnamed, f"every control of the {page} page has a name (unnamed: {unnamed})")
+
+
 def scenario_tree_and_actions(program, root):
     print("the program on the accessibility bus: its tree, the keyboard view, actions, events")
     app = Instance(program, root, "access")
-    os.makedirs(app.keyboard)
-    app.start(f"--virtual-keyboard={app.keyboard}")
     try:
-        window = wait_for(app.main_window)
-        if not check(window, "the main window appears"):
+        window = app.start_plugged()
+        if not window:
             return
-        wait_for(lambda: keyboard_json(app).get("plugged"), timeout=10)
         accessible = wait_for(find_app, timeout=20, step=0.3)
         if not check(accessible is not None, f"the program appears on the accessibility bus as {SOFTWARE}"):
             return
@@ -140,6 +179,8 @@ def scenario_tree_and_actions(program, root):
                      if tabs.getChildAtIndex(i).getRoleName() == "page tab"]
         check({"Key settings", "Macros", "Lighting", "Settings"} <= set(tab_names),
               f"the page tabs are named ({', '.join(tab_names)})")
+
+        check_page_trees(frame, tabs, tab_names)
 
         # The light page, chosen through the Selection interface of the tab list.
         light_index = tab_names.index("Lighting") if "Lighting" in tab_names else -1
@@ -177,14 +218,14 @@ def scenario_tree_and_actions(program, root):
 
         # A red preset swatch, then Apply, through the Action interface.
         before = keyboard_json(app)
-        swatches = [obj for r, n, obj in walk(frame)
-                    if r == "push button" and n == "" and showing(obj)]
+        swatches = [n for r, n, obj in walk(frame) if r == "push button" and showing(obj) and
+                    re.search(r"\b(red|orange|yellow|green|cyan|blue|purple|pink|white|grey|unlit)\b", n)]
+        check(swatches, f"the colour swatches say their colours ({swatches[:3]})")
         applies = before.get("applies", 0)
         apply = find(frame, "push button", "Apply")
         check(apply is not None and do_action(apply, "click"), "Apply offers a click action")
         check(wait_for(lambda: keyboard_json(app).get("applies", 0) > applies, timeout=5),
               "pressing Apply through the Action interface applies the light on the keyboard")
-        print(f"  (swatches without names: {len(swatches)})")
 
         # A list row chosen through the Action interface changes the keyboard's light mode.
         modes = find(frame, "list")
@@ -286,14 +327,11 @@ def tab_until(focus, wanted, limit=30):
 def scenario_keyboard_only(program, root):
     print("keyboard only: Caps Lock remapped to Escape, a light mode chosen")
     app = Instance(program, root, "keyboard-only")
-    os.makedirs(app.keyboard)
-    app.start(f"--virtual-keyboard={app.keyboard}")
     focus = None
     try:
-        window = wait_for(app.main_window)
-        if not check(window, "the main window appears"):
+        window = app.start_plugged()
+        if not window:
             return
-        wait_for(lambda: keyboard_json(app).get("plugged"), timeout=10)
         if not check(wait_for(find_app, timeout=20, step=0.3) is not None, "the program is on the bus"):
             return
         time.sleep(1.0)
@@ -346,22 +384,21 @@ def scenario_keyboard_only(program, root):
         app.stop()
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    args = parser.parse_args()
+def scenarios(args, root):
     bus = start_accessibility_bus()
     if bus is None:
-        print("skipped: the accessibility bus (at-spi2-core's at-spi-bus-launcher) cannot start here")
-        return 77
+        return "the accessibility bus (at-spi2-core's at-spi-bus-launcher) cannot start here"
     try:
-        with tempfile.TemporaryDirectory(prefix="tessarin-access-") as root:
-            scenario_tree_and_actions(args.program, root)
-            scenario_keyboard_only(args.program, root)
+        scenario_tree_and_actions(args.program, root)
+        scenario_keyboard_only(args.program, root)
     finally:
         bus.kill()
         bus.wait()
-    return summary()
+    return None
+
+
+def main():
+    return e2e_main("access", scenarios, tools=())
 
 
 if __name__ == "__main__":

@@ -13,7 +13,6 @@ Screenshots go to $TESSARIN_E2E_SHOTS (default /tmp/tessarin-e2e). Prints 'N pas
 exits non-zero on any failure.
 """
 
-import argparse
 import ctypes
 import os
 import re
@@ -21,11 +20,10 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 
-from e2e_support import (HEIGHT, SHOTS, SOFTWARE, WIDTH, Instance, Screen, check, opengl_libraries,
-                         require_tools, run, summary, wait_for, window_origin)
+from e2e_support import (HEIGHT, Instance, SHOTS, SOFTWARE, Screen, WIDTH, check, e2e_main,
+                         opengl_libraries, run, wait_for, window_origin)
 
 CLOSE_BUTTON = (WIDTH - 35, 35)  # client coordinates; it has a tooltip
 BACKGROUND = (480, 25)           # the title band: no control takes a press there
@@ -448,23 +446,15 @@ def scenario_wayland(program, root):
             weston.wait()
 
 
+def scenarios(args, root):
+    scenario_dead_x_server(args.program, root)
+    scenario_window_manager(args.program, root)
+    scenario_hidpi(args.program, root)
+    scenario_wayland(args.program, root)
+
+
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    options = parser.parse_args()
-    if not require_tools("xdotool", "xprop", "xrdb", "import", "Xvfb"):
-        return 1
-    root = tempfile.mkdtemp(prefix="tessarin-e2e-desktop-")
-    try:
-        started = time.monotonic()
-        scenario_dead_x_server(options.program, root)
-        scenario_window_manager(options.program, root)
-        scenario_hidpi(options.program, root)
-        scenario_wayland(options.program, root)
-        print(f"took {time.monotonic() - started:.1f} s; screenshots in {SHOTS}")
-    finally:
-        shutil.rmtree(root, ignore_errors=True)
-    return summary()
+    return e2e_main("desktop", scenarios, tools=("xdotool", "xprop", "xrdb", "import", "Xvfb"))
 
 
 if __name__ == "__main__":

@@ -9,16 +9,13 @@ Screenshots (and, on a failure, the two tab strips side by side) go to $TESSARIN
 (default /tmp/tessarin-e2e). Prints 'N passed, N failed'; exits non-zero on any failure.
 """
 
-import argparse
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 
 from e2e_desktop import geometry, on_display, own_x_server, settled_origin, windows_of
-from e2e_support import (HEIGHT, SHOTS, SOFTWARE, WIDTH, Instance, check, keyboard_json,
-                         opengl_libraries, parse_ppm, require_tools, summary, wait_for)
+from e2e_support import (HEIGHT, Instance, SHOTS, SOFTWARE, WIDTH, check, e2e_main, keyboard_json,
+                         opengl_libraries, parse_ppm, wait_for)
 
 TAB_STRIP = (1, 75, 79, 400)  # client coordinates of the main window at scale 1
 CLOSE_BUTTON = (WIDTH - 35, 35)
@@ -132,27 +129,21 @@ def run_at_scale(program, root, scale):
         server.wait()
 
 
+def scenarios(args, root):
+    print("the drawing path: SDL's X11 framebuffer, no OpenGL, right pixels at scale 1 and 2")
+    one = run_at_scale(args.program, root, 1)
+    two = run_at_scale(args.program, root, 2)
+    if one and two:
+        mean, far = difference(one, two)
+        same = check(mean < 12 and far < 0.03,
+                     f"the tab strip at scale 2, reduced, matches scale 1 (mean difference "
+                     f"{mean:.1f} of 255, {100 * far:.1f} % of pixels far apart)")
+        if not same:
+            save_side_by_side(one, two, "drawing-tab-strips-1-and-2")
+
+
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    options = parser.parse_args()
-    if not require_tools("xdotool", "import", "convert", "Xvfb"):
-        return 1
-    root = tempfile.mkdtemp(prefix="tessarin-e2e-drawing-")
-    try:
-        print("the drawing path: SDL's X11 framebuffer, no OpenGL, right pixels at scale 1 and 2")
-        one = run_at_scale(options.program, root, 1)
-        two = run_at_scale(options.program, root, 2)
-        if one and two:
-            mean, far = difference(one, two)
-            same = check(mean < 12 and far < 0.03,
-                         f"the tab strip at scale 2, reduced, matches scale 1 (mean difference "
-                         f"{mean:.1f} of 255, {100 * far:.1f} % of pixels far apart)")
-            if not same:
-                save_side_by_side(one, two, "drawing-tab-strips-1-and-2")
-    finally:
-        shutil.rmtree(root, ignore_errors=True)
-    return summary()
+    return e2e_main("drawing", scenarios, tools=("xdotool", "import", "convert", "Xvfb"))
 
 
 if __name__ == "__main__":

@@ -16,19 +16,16 @@ Screenshots go to $TESSARIN_E2E_SHOTS (default /tmp/tessarin-e2e). Prints 'N pas
 exits non-zero on any failure.
 """
 
-import argparse
 import json
 import os
-import shutil
 import sqlite3
 import sys
-import tempfile
 import time
 
 from e2e_keys import KeyPage, give_shortcut_13, slot
 from e2e_light import LightPage, open_light_page, offline, slider_x, BAND, LEVELS_X, WHEEL_X
-from e2e_support import (SHOTS, Instance, Screen, bright_pixels, check, keyboard_json, require_tools,
-                         run, summary, wait_for, window_origin)
+from e2e_support import (Instance, Screen, bright_pixels, check, e2e_main, keyboard_json, run, wait_for,
+                         window_origin)
 from live_support import LiveFrames, layout_keys, led
 
 # Client coordinates of the tab strip's items and of the home page's device list rows.
@@ -109,11 +106,10 @@ def scenario_compact_keyboard(program, root):
     print("a QL-65 alone: its picture, keys, macro, light, per-key colours, screen sync, restart")
     app = Instance(program, root, "ql65")
     args = (f"--virtual-keyboard={app.keyboard}", "--virtual-keyboard-model=QL-65")
-    app.start(*args)
     ql65 = layout_path(program, "QL-65")
     try:
-        window = wait_for(app.main_window)
-        if not check(window, "the main window appears"):
+        window = app.start_shown(*args)
+        if not window:
             return
         check(wait_for(lambda: keyboard_json(app).get("model") == "Quenla QL-65"),
               "the virtual keyboard is a QL-65 (state.json names the model)")
@@ -214,10 +210,9 @@ def scenario_two_keyboards(program, root):
     full, compact = os.path.join(app.root, "ql300"), os.path.join(app.root, "ql65")
     args = (f"--virtual-keyboard={full}", f"--virtual-keyboard={compact}",
             "--virtual-keyboard-model=QL-300", "--virtual-keyboard-model=QL-65")
-    app.start(*args)
     try:
-        window = wait_for(app.main_window)
-        if not check(window, "the main window appears"):
+        window = app.start_shown(*args)
+        if not window:
             return
         check(wait_for(lambda: state(full).get("plugged") and state(compact).get("plugged")),
               "both virtual keyboards are plugged in")
@@ -291,23 +286,15 @@ def scenario_two_keyboards(program, root):
         app.stop()
 
 
+def scenarios(args, root):
+    # The start's version checks must not keep the worker (and so the first scan) waiting.
+    program = offline(args.program, root)
+    scenario_compact_keyboard(program, root)
+    scenario_two_keyboards(program, root)
+
+
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    options = parser.parse_args()
-    if not require_tools("xdotool", "xsetroot", "import", "convert"):
-        return 1
-    root = tempfile.mkdtemp(prefix="tessarin-e2e-keyboards-")
-    try:
-        started = time.monotonic()
-        # The start's version checks must not keep the worker (and so the first scan) waiting.
-        program = offline(options.program, root)
-        scenario_compact_keyboard(program, root)
-        scenario_two_keyboards(program, root)
-        print(f"took {time.monotonic() - started:.1f} s; screenshots in {SHOTS}")
-    finally:
-        shutil.rmtree(root, ignore_errors=True)
-    return summary()
+    return e2e_main("keyboards", scenarios, tools=("xdotool", "xsetroot", "import", "convert"))
 
 
 if __name__ == "__main__":

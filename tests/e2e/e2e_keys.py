@@ -11,18 +11,15 @@ Screenshots go to $TESSARIN_E2E_SHOTS (default /tmp/tessarin-e2e). Prints 'N pas
 exits non-zero on any failure.
 """
 
-import argparse
 import os
 import shutil
-import stat
 import subprocess
 import sys
-import tempfile
 import time
 import xml.etree.ElementTree as ElementTree
 
-from e2e_support import (SHOTS, Instance, Screen, check, keyboard_json, query, require_tools, run,
-                         summary, wait_for, window_origin)
+from e2e_support import (Instance, Screen, check, e2e_main, keyboard_json, query, run, wait_for,
+                         window_origin)
 
 # Window coordinates of the key page (the page panel starts at 80, 65).
 PAGE_LEFT, PAGE_TOP, PAGE_WIDTH = 80, 65, 1199
@@ -125,9 +122,7 @@ def dialog(title, timeout=15):
 
 
 def click_in(window, point):
-    x, y, _, _ = Screen.geometry(window)
-    run("xdotool", "mousemove", str(x + point[0] + 3), str(y + point[1] + 3))
-    Screen.click(x + point[0], y + point[1])
+    Screen.click_at(Screen.geometry(window)[:2], point)
 
 
 def type_in(window, point, text):
@@ -204,10 +199,9 @@ def scenario_keys(program, root, layout_file):
         stub.write(f"#!/bin/sh\necho \"$1\" >> '{opened}'\n")
     os.chmod(os.path.join(tools, "xdg-open"), 0o755)
     app.env["PATH"] = tools + os.pathsep + app.env.get("PATH", "")
-    app.start(f"--virtual-keyboard={app.keyboard}")
     try:
-        window = wait_for(app.main_window)
-        if not check(window, "the main window appears"):
+        window = app.start_shown(f"--virtual-keyboard={app.keyboard}")
+        if not window:
             return
         check(wait_for(lambda: keyboard_json(app).get("plugged")), "the virtual keyboard is connected")
         wait_for(lambda: len(query(app, "select profile from t_profile_data")) == 3)
@@ -387,21 +381,13 @@ def confirm_imported_actions(app, program, page, opened):
           "nothing waits any more")
 
 
+def scenarios(args, root):
+    layout_file = os.path.join(os.path.dirname(args.program), "layouts", "QL-300.xml")
+    scenario_keys(args.program, root, layout_file)
+
+
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    options = parser.parse_args()
-    if not require_tools("xdotool", "import", "convert"):
-        return 1
-    layout_file = os.path.join(os.path.dirname(options.program), "layouts", "QL-300.xml")
-    root = tempfile.mkdtemp(prefix="tessarin-e2e-keys-")
-    try:
-        started = time.monotonic()
-        scenario_keys(options.program, root, layout_file)
-        print(f"took {time.monotonic() - started:.1f} s; screenshots in {SHOTS}")
-    finally:
-        shutil.rmtree(root, ignore_errors=True)
-    return summary()
+    return e2e_main("keys", scenarios)
 
 
 if __name__ == "__main__":

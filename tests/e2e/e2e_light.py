@@ -8,16 +8,13 @@ music mode sends no light setting. Screenshots of an ordinary, the custom and th
 Runs inside an X server (xvfb-run); prints 'N passed, N failed' and exits non-zero on a failure.
 """
 
-import argparse
 import os
 import re
-import shutil
 import sys
-import tempfile
 import time
 
-from e2e_support import (Instance, Screen, bright_pixels, check, keyboard_json, program_copy, query,
-                         require_tools, run, summary, wait_for, window_origin)
+from e2e_support import (Instance, Screen, bright_pixels, check, e2e_main, keyboard_json, program_copy,
+                         query, run, wait_for, window_origin)
 
 SOURCE = os.path.dirname(os.path.abspath(__file__))
 LAYOUT = os.path.join(SOURCE, "..", "..", "data", "layouts", "QL-300.xml")
@@ -183,13 +180,10 @@ def offline(program, root):
 def scenario_light_page(program, root):
     print("light modes, levels, colours, per-key painting, restart")
     app = Instance(offline(program, root), root, "light")
-    os.makedirs(app.keyboard)
-    app.start(f"--virtual-keyboard={app.keyboard}")
     try:
-        window = wait_for(app.main_window)
-        if not check(window, "the main window appears"):
+        window = app.start_plugged()
+        if not window:
             return
-        wait_for(lambda: keyboard_json(app).get("plugged"), timeout=10)
         page = LightPage(app, window)
         check(open_light_page(page), "the Lighting tab opens the light page")
         check(wait_for(lambda: len(query(app, "select * from t_light_data")) == 17),
@@ -305,19 +299,7 @@ def scenario_light_page(program, root):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    options = parser.parse_args()
-    if not require_tools("xdotool", "import", "convert"):
-        return 1
-    root = tempfile.mkdtemp(prefix="tessarin-e2e-light-")
-    started = time.monotonic()
-    try:
-        scenario_light_page(options.program, root)
-    finally:
-        shutil.rmtree(root, ignore_errors=True)
-    print(f"took {time.monotonic() - started:.1f} s")
-    return summary()
+    return e2e_main("light", lambda args, root: scenario_light_page(args.program, root))
 
 
 if __name__ == "__main__":

@@ -17,16 +17,14 @@ Runs inside an X server (xvfb-run, 1920 × 1080); prints 'N passed, N failed' an
 failure. Screenshots go to $TESSARIN_E2E_SHOTS.
 """
 
-import argparse
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 from e2e_light import LightPage, open_light_page
-from e2e_support import (WIDTH, Instance, Screen, check, keyboard_json, require_tools, run, summary,
-                         tray_items, wait_for, window_origin)
+from e2e_support import (Instance, Screen, WIDTH, check, e2e_main, keyboard_json, run, tray_items,
+                         wait_for, window_origin)
 from live_support import (ColourWindows, LiveFrames, MonitorWitness, PipeWireSoundServer, SoundServer,
                           layout_keys, led)
 
@@ -80,11 +78,9 @@ def start(program, root, name, with_sound=True, server="PulseAudio"):
             raise NoSoundServer(f"{server}: missing tools: {' '.join(missing)}")
         if not sound.start():
             raise NoSoundServer(f"{server}: {sound.why_not()}")
-    app.start(f"--virtual-keyboard={app.keyboard}")
-    window = wait_for(app.main_window)
-    if not check(window, "the main window appears"):
+    window = app.start_plugged()
+    if not window:
         return app, sound, None, None
-    wait_for(lambda: keyboard_json(app).get("plugged"), timeout=10)
     page = LightPage(app, window)
     check(open_light_page(page), "the Lighting tab opens the light page")
     return app, sound, window, page
@@ -273,40 +269,28 @@ def scenario_any_page(program, root):
         app.stop()
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--colour-windows", required=True)
-    parser.add_argument("--tray-host", required=True)
-    options = parser.parse_args()
-    if not require_tools("xdotool", "xsetroot", "import"):
-        return 1
-    root = tempfile.mkdtemp(prefix="tessarin-e2e-live-")
-    started = time.monotonic()
+def scenarios(args, root):
     skipped = []
-    try:
-        for server in SERVERS:
-            try:
-                scenario_music(options.program, root, server)
-            except NoSoundServer as reason:
-                skipped.append(f"no private {server} server runs here, so its music part was not "
-                               f"tried:\n{reason}")
-        scenario_screen(options.program, root, options.colour_windows)
-        host = subprocess.Popen([options.tray_host], stdout=subprocess.PIPE, text=True)
+    for server in SERVERS:
         try:
-            if check(host.stdout.readline().strip() == "ready", "a tray host runs"):
-                scenario_any_page(options.program, root)
-        finally:
-            host.kill()
-            host.wait()
+            scenario_music(args.program, root, server)
+        except NoSoundServer as reason:
+            skipped.append(f"no private {server} server runs here, so its music part was not "
+                           f"tried:\n{reason}")
+    scenario_screen(args.program, root, args.colour_windows)
+    host = subprocess.Popen([args.tray_host], stdout=subprocess.PIPE, text=True)
+    try:
+        if check(host.stdout.readline().strip() == "ready", "a tray host runs"):
+            scenario_any_page(args.program, root)
     finally:
-        shutil.rmtree(root, ignore_errors=True)
-    print(f"took {time.monotonic() - started:.1f} s")
-    status = summary()
-    if status == 0 and skipped:
-        print("SKIPPED: " + "\n".join(skipped))
-        return SKIPPED
-    return status
+        host.kill()
+        host.wait()
+    return "\n".join(skipped)
+
+
+def main():
+    return e2e_main("live", scenarios, tools=("xdotool", "xsetroot", "import"),
+                    options=("--colour-windows", "--tray-host"))
 
 
 if __name__ == "__main__":

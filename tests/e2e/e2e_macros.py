@@ -12,18 +12,15 @@ Screenshots go to $TESSARIN_E2E_SHOTS (default /tmp/tessarin-e2e). Prints 'N pas
 exits non-zero on any failure.
 """
 
-import argparse
 import ctypes
 import os
-import shutil
 import sqlite3
 import subprocess
 import sys
-import tempfile
 import time
 
-from e2e_support import (Instance, Screen, check, database_path, keyboard_json, query,
-                         require_tools, run, summary, wait_for, window_origin)
+from e2e_support import (Instance, Screen, check, database_path, e2e_main, keyboard_json, query, run,
+                         wait_for, window_origin)
 
 # Window coordinates of the macro page (its panel starts at 80, 65).
 MACRO_TAB = (40, 277)
@@ -102,13 +99,6 @@ class Witness:
         self.log.close()
 
 
-def click(origin, point):
-    x, y = origin[0] + point[0], origin[1] + point[1]
-    # xdotool's --sync waits for the pointer to move: it must not be there already.
-    run("xdotool", "mousemove", str(x + 3), str(y + 3))
-    Screen.click(x, y)
-
-
 def window_named(title):
     windows = Screen.windows(title)
     return windows[0] if windows else None
@@ -177,9 +167,9 @@ def scenario(program, root):
         check(wait_for(lambda: keyboard_json(app).get("plugged")), "the virtual keyboard is plugged")
         wait_for(lambda: query(app, "select count(*) from t_profile_data")[0][0] >= 3)
         time.sleep(1.0)
-        click(origin, MACRO_TAB)
+        Screen.click_at(origin, MACRO_TAB)
         time.sleep(0.5)
-        click(origin, NEW)
+        Screen.click_at(origin, NEW)
         if not check(wait_for(lambda: len(macros(app)) == 1), "New makes a macro"):
             return
         macro_id = macros(app)[0][0]
@@ -190,7 +180,7 @@ def scenario(program, root):
         keyboard.stroke("x")
         check(wait_for(lambda: witness.presses() == 1, timeout=5), "the witness gets keys before")
 
-        click(origin, RECORD)
+        Screen.click_at(origin, RECORD)
         witness.focus()  # the click may have moved the focus: the witness must hold it
         time.sleep(0.3)
         before = witness.presses()
@@ -206,7 +196,7 @@ def scenario(program, root):
         time.sleep(0.3)
         Screen.shot("macro-2-recording")
         check(witness.presses() == before, "the witness gets no key while recording")
-        click(origin, RECORD)  # stop
+        Screen.click_at(origin, RECORD)  # stop
         time.sleep(0.3)
         keyboard.key("e", False)
         keyboard.stroke("y")
@@ -232,7 +222,7 @@ def scenario(program, root):
                        "layout_desc, macro_type, macro_value, macro_value2, macro_value3, "
                        "macro_desc) values (?, 0, 4, 0, 'A', 3, ?, 0, 0, 'Macro 1')",
                        (profile, macro_id))
-        click(origin, SAVE)
+        Screen.click_at(origin, SAVE)
         image = wait_for(lambda: decoded_macro(app, "0x04"), timeout=10)
         if check(image, "saving sends the macro to the key that plays it"):
             want = [(USAGES[v], 0x80 if t == 3 else 0) for t, v in expected]
@@ -246,12 +236,12 @@ def scenario(program, root):
 
         # Export, delete, import.
         export_name = "Recorded.xml"
-        click(origin, EXPORT)
+        Screen.click_at(origin, EXPORT)
         check(choose_file("Export macro", export_name, "macro-4-export"),
               "the save dialog takes a name")
         exported = os.path.join(app.home, export_name)
         check(wait_for(lambda: os.path.exists(exported), timeout=5), "the macro file is written")
-        click(origin, DELETE)
+        Screen.click_at(origin, DELETE)
         check(answer_box("macro-5-delete", BOX_CONFIRM), "deleting asks first")
         check(wait_for(lambda: not macros(app), timeout=10), "the macro is deleted")
         check(not query(app, "select * from t_key_macro_data where macro_type = 3"),
@@ -259,7 +249,7 @@ def scenario(program, root):
         check(wait_for(lambda: decoded_macro(app, "0x04") is None, timeout=10),
               "the keyboard no longer plays it on the key")
         settle()
-        click(origin, IMPORT)
+        Screen.click_at(origin, IMPORT)
         check(choose_file("Import macro", export_name, None), "the open dialog takes the name")
         imported = wait_for(lambda: macros(app), timeout=10)
         if check(imported and imported[0][1] == "Recorded", f"the macro comes back ({imported})"):
@@ -268,10 +258,10 @@ def scenario(program, root):
                   "with the same records")
 
         # A long recording stops at the keyboard's limit of 60 events.
-        click(origin, NEW)
+        Screen.click_at(origin, NEW)
         wait_for(lambda: len(macros(app)) == 2)
         long_id = macros(app)[-1][0]
-        click(origin, RECORD)
+        Screen.click_at(origin, RECORD)
         witness.focus()
         for i in range(32):
             keyboard.stroke("abcdefghijklmnopqrstuvwxyz"[i % 26], hold=0.01, after=0.01)
@@ -279,9 +269,9 @@ def scenario(program, root):
         count = len(records(app, long_id))
         check(count == 60, f"recording stopped at 60 events ({count})")
         for _ in range(14):
-            click(origin, DUPLICATE)
+            Screen.click_at(origin, DUPLICATE)
         time.sleep(0.5)
-        click(origin, ROW(1))
+        Screen.click_at(origin, ROW(1))
         time.sleep(0.5)
         Screen.shot("macro-7-long-list")
         check(len(macros(app)) == 16, "duplicates fill the list")
@@ -293,19 +283,8 @@ def scenario(program, root):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    options = parser.parse_args()
-    if not require_tools("xdotool", "xev", "import", "convert"):
-        return 1
-    root = tempfile.mkdtemp(prefix="tessarin-e2e-macros-")
-    started = time.monotonic()
-    try:
-        scenario(options.program, root)
-    finally:
-        shutil.rmtree(root, ignore_errors=True)
-    print(f"took {time.monotonic() - started:.1f} s")
-    return summary()
+    return e2e_main("macros", lambda args, root: scenario(args.program, root),
+                    tools=("xdotool", "xev", "import", "convert"))
 
 
 if __name__ == "__main__":

@@ -8,21 +8,16 @@ Screenshots of each state are kept in $TESSARIN_E2E_SHOTS (default /tmp/tessarin
 Prints 'N passed, N failed' at the end; exits non-zero on any failure.
 """
 
-import argparse
 import glob
 import os
-import re
-import shutil
 import signal
 import sqlite3
 import subprocess
 import sys
-import tempfile
 import time
 
-from e2e_support import (HEIGHT, SHOTS, SOFTWARE, WIDTH, Instance, Screen, bright_pixels, check,
-                         crop_digest, require_tools, results, run, summary, tray_items, wait_for,
-                         window_origin)
+from e2e_support import (Instance, SOFTWARE, Screen, WIDTH, bright_pixels, check, crop_digest, e2e_main,
+                         run, tray_items, wait_for, window_origin)
 
 # Regions of the main window (client coordinates): the tab strip and the home page's state line.
 TAB_STRIP = (1, 75, 79, 400)
@@ -34,10 +29,9 @@ def scenario_connection_and_language(program, root):
     app = Instance(program, root, "connection")
     os.makedirs(app.keyboard)
     open(os.path.join(app.keyboard, "unplugged"), "w").close()
-    app.start(f"--virtual-keyboard={app.keyboard}")
     try:
-        window = wait_for(app.main_window)
-        if not check(window, "the main window appears"):
+        window = app.start_shown(f"--virtual-keyboard={app.keyboard}")
+        if not window:
             return
         origin = window_origin(window)
 
@@ -127,10 +121,9 @@ def tooltip_window(main):
 def scenario_close_choice_and_tray(program, root):
     print("close choice, tray item, second start, tray activate and exit")
     app = Instance(program, root, "tray")
-    app.start(f"--virtual-keyboard={app.keyboard}")
     try:
-        window = wait_for(app.main_window)
-        if not check(window, "the main window appears"):
+        window = app.start_shown(f"--virtual-keyboard={app.keyboard}")
+        if not window:
             return
         x, y = window_origin(window)
         check(wait_for(lambda: len(tray_items()) == 1), "the tray item is registered")
@@ -200,10 +193,9 @@ def scenario_without_tray_host(program, root):
     app = Instance(program, root, "notray")
     app.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
     app.set_setting("exit_mode", "1")
-    app.start(f"--virtual-keyboard={app.keyboard}")
     try:
-        window = wait_for(app.main_window)
-        if not check(window, "the main window appears"):
+        window = app.start_shown(f"--virtual-keyboard={app.keyboard}")
+        if not window:
             return
         x, y = window_origin(window)
         Screen.click(x + WIDTH - 35, y + 35)  # close button, exit_mode 1
@@ -234,31 +226,24 @@ def scenario_termination_signals(program, root):
             app.stop()
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--tray-host", required=True)
-    options = parser.parse_args()
-    if not require_tools("xdotool", "import", "convert", "gdbus"):
-        return 1
-
-    root = tempfile.mkdtemp(prefix="tessarin-e2e-")
-    host = subprocess.Popen([options.tray_host], stdout=subprocess.PIPE, text=True)
+def scenarios(args, root):
+    host = subprocess.Popen([args.tray_host], stdout=subprocess.PIPE, text=True)
     try:
-        if host.stdout.readline().strip() != "ready":
-            print("the tray host did not start")
-            return 1
-        started = time.monotonic()
-        scenario_connection_and_language(options.program, root)
-        scenario_close_choice_and_tray(options.program, root)
-        scenario_without_tray_host(options.program, root)
-        scenario_termination_signals(options.program, root)
-        print(f"took {time.monotonic() - started:.1f} s; screenshots in {SHOTS}")
+        if not check(host.stdout.readline().strip() == "ready", "the tray host starts"):
+            return None
+        scenario_connection_and_language(args.program, root)
+        scenario_close_choice_and_tray(args.program, root)
+        scenario_without_tray_host(args.program, root)
+        scenario_termination_signals(args.program, root)
     finally:
         host.kill()
         host.wait()
-        shutil.rmtree(root, ignore_errors=True)
-    return summary()
+    return None
+
+
+def main():
+    return e2e_main("program", scenarios, tools=("xdotool", "import", "convert", "gdbus"),
+                    options=("--tray-host",))
 
 
 if __name__ == "__main__":

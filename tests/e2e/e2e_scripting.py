@@ -9,21 +9,18 @@ window (two windows of different WM_CLASS made by the test) within 200 ms.
 Prints 'N passed, N failed' at the end; exits non-zero on any failure.
 """
 
-import argparse
 import json
 import os
 import queue
-import re
 import shutil
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 
 from e2e_light import LightPage, open_light_page
-from e2e_support import (SHOTS, Instance, Screen, check, crop_digest, keyboard_json, query,
-                         require_tools, run, summary, wait_for, window_origin)
+from e2e_support import (Instance, Screen, check, crop_digest, e2e_main, keyboard_json, query, run,
+                         wait_for, window_origin)
 
 BUS = "org.tessarin.Tessarin"
 PATH = "/org/tessarin/Tessarin"
@@ -418,23 +415,15 @@ def scenario_per_application(program, helper, root):
         manager.wait()
 
 
+def scenarios(args, root):
+    scenario_profiles_and_command_line(args.program, root)
+    scenario_light(args.program, root)
+    scenario_per_application(args.program, args.class_window, root)
+
+
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--class-window", required=True)
-    options = parser.parse_args()
-    if not require_tools("xdotool", "import", "convert", "gdbus", "xmllint"):
-        return 1
-    root = tempfile.mkdtemp(prefix="tessarin-e2e-scripting-")
-    try:
-        started = time.monotonic()
-        scenario_profiles_and_command_line(options.program, root)
-        scenario_light(options.program, root)
-        scenario_per_application(options.program, options.class_window, root)
-        print(f"took {time.monotonic() - started:.1f} s; screenshots in {SHOTS}")
-    finally:
-        shutil.rmtree(root, ignore_errors=True)
-    return summary()
+    return e2e_main("scripting", scenarios, tools=("xdotool", "import", "convert", "gdbus", "xmllint"),
+                    options=("--class-window",))
 
 
 if __name__ == "__main__":

@@ -9,16 +9,13 @@ Screenshots go to $TESSARIN_E2E_SHOTS (default /tmp/tessarin-e2e). Prints 'N pas
 exits non-zero on any failure.
 """
 
-import argparse
 import os
-import shutil
 import sqlite3
 import sys
-import tempfile
 import time
 
-from e2e_support import (SHOTS, Instance, Screen, bright_pixels, check, crop_digest, database_path,
-                         keyboard_json, query, require_tools, run, summary, wait_for, window_origin)
+from e2e_support import (Instance, Screen, bright_pixels, check, crop_digest, database_path, e2e_main,
+                         keyboard_json, query, wait_for, window_origin)
 
 # Window coordinates of the settings page.
 SETTINGS_TAB = (40, 649)
@@ -34,13 +31,6 @@ ABOVE_PICTURE = (340, 90, 1260, 220)  # empty on the settings page, the key page
 TAB_STRIP = (1, 75, 79, 700)
 # Buttons of a 380 × 200 message box: one button, or confirm and cancel.
 BOX_OK, BOX_CONFIRM, BOX_CANCEL = (190, 175), (120, 175), (260, 175)
-
-
-def click(origin, point):
-    x, y = origin[0] + point[0], origin[1] + point[1]
-    # xdotool's --sync waits for the pointer to move: it must not be there already.
-    run("xdotool", "mousemove", str(x + 3), str(y + 3))
-    Screen.click(x, y)
 
 
 def settings_shown(origin):
@@ -73,10 +63,9 @@ def wait_idle(app):
 
 def scenario_settings_page(program, root):
     app = Instance(program, root, "settings")
-    app.start(f"--virtual-keyboard={app.keyboard}")
     try:
-        window = wait_for(app.main_window)
-        if not check(window, "the main window appears"):
+        window = app.start_shown(f"--virtual-keyboard={app.keyboard}")
+        if not window:
             return
         origin = window_origin(window)
         check(wait_for(lambda: '"plugged": true' in app.keyboard_state()), "the virtual keyboard is connected")
@@ -89,7 +78,7 @@ def scenario_settings_page(program, root):
         time.sleep(0.5)
 
         def opened():
-            click(origin, SETTINGS_TAB)
+            Screen.click_at(origin, SETTINGS_TAB)
             return wait_for(lambda: settings_shown(origin), timeout=2)
         check(wait_for(opened, timeout=30, step=0.5), "the settings page shows its column")
         time.sleep(0.3)
@@ -97,11 +86,11 @@ def scenario_settings_page(program, root):
         english = (crop_digest(image, origin, COLUMN), crop_digest(image, origin, TAB_STRIP))
 
         print("the language")
-        click(origin, LANGUAGE_LIST)
+        Screen.click_at(origin, LANGUAGE_LIST)
         check(wait_for(lambda: Screen.windows("ComboWnd")), "the language list opens")
         time.sleep(0.3)
         Screen.shot("settings-2-language-list")
-        click(origin, LANGUAGE_ROW(2))  # Chinese, English, Русский язык, …
+        Screen.click_at(origin, LANGUAGE_ROW(2))  # Chinese, English, Русский язык, …
         check(wait_for(lambda: app.setting("LCID") == "1049"), "choosing Русский язык stores LCID 1049")
         time.sleep(0.5)
         image = Screen.shot("settings-3-russian")
@@ -110,19 +99,19 @@ def scenario_settings_page(program, root):
 
         print("starting with the session")
         entry = os.path.join(app.home, ".config", "autostart", "Tessarin.desktop")
-        click(origin, START_WITH_SESSION)
+        Screen.click_at(origin, START_WITH_SESSION)
         if check(wait_for(lambda: os.path.exists(entry), timeout=5), "checking the box writes the autostart entry"):
             with open(entry) as f:
                 text = f.read()
             check(f'Exec="{os.path.realpath(program)}"' in text, "it starts this program by its absolute path")
-        click(origin, START_WITH_SESSION)
+        Screen.click_at(origin, START_WITH_SESSION)
         check(wait_for(lambda: not os.path.exists(entry), timeout=5), "unchecking it takes the entry away")
 
         print("the upgrade buttons without a newer version and without an update server")
-        click(origin, SOFTWARE_UPGRADE)
+        Screen.click_at(origin, SOFTWARE_UPGRADE)
         check(answer_box("settings-4-software-check-failed", BOX_OK),
               "software upgrade checks again and says the check could not be made")
-        click(origin, FIRMWARE_UPGRADE)
+        Screen.click_at(origin, FIRMWARE_UPGRADE)
         check(answer_box("settings-5-firmware-check-failed", BOX_OK),
               "firmware upgrade checks again and says the check could not be made")
         check(app.process.poll() is None, "the program keeps running")
@@ -132,7 +121,7 @@ def scenario_settings_page(program, root):
         with sqlite3.connect(db) as con:
             con.execute("insert into t_key_macro_data (profile, fn_layer, key_code, macro_type, macro_value) values (1, 0, 4, 2, 5)")
         before = keyboard_json(app).get("received_reports", 0)
-        click(origin, RESET_KEYS)
+        Screen.click_at(origin, RESET_KEYS)
         check(answer_box("settings-6-reset-keys-prompt", BOX_CONFIRM), "reset keys asks first")
         wait_idle(app)
         check(not query(app, "select key_id from t_key_macro_data where profile = 1"), "the current profile's keys are gone")
@@ -144,7 +133,7 @@ def scenario_settings_page(program, root):
         with sqlite3.connect(db) as con:
             con.execute("insert into t_profile_data (name, status, app, type) values ('Marker', 0, '', 0)")
         resets = keyboard_json(app).get("resets", 0)
-        click(origin, RESTORE_DEFAULTS)
+        Screen.click_at(origin, RESTORE_DEFAULTS)
         check(answer_box("settings-7-restore-prompt", BOX_CONFIRM), "restore defaults asks first")
         wait_idle(app)
         check(wait_for(lambda: app.setting("exit_mode") == "0"), "exit_mode is 0 again")
@@ -163,19 +152,7 @@ def scenario_settings_page(program, root):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    options = parser.parse_args()
-    if not require_tools("xdotool", "import", "convert"):
-        return 1
-    root = tempfile.mkdtemp(prefix="tessarin-e2e-settings-")
-    try:
-        started = time.monotonic()
-        scenario_settings_page(options.program, root)
-        print(f"took {time.monotonic() - started:.1f} s; screenshots in {SHOTS}")
-    finally:
-        shutil.rmtree(root, ignore_errors=True)
-    return summary()
+    return e2e_main("settings", lambda args, root: scenario_settings_page(args.program, root))
 
 
 if __name__ == "__main__":

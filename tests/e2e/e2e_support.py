@@ -8,6 +8,7 @@ XDG folders, request socket and virtual keyboard. Every script imports what it n
 Screenshots go to $TESSARIN_E2E_SHOTS (default /tmp/tessarin-e2e).
 """
 
+import argparse
 import glob
 import hashlib
 import json
@@ -17,7 +18,6 @@ import shutil
 import socket
 import sqlite3
 import subprocess
-import sys
 import tempfile
 import time
 
@@ -70,6 +70,14 @@ class Screen:
     def click(x, y):
         run("xdotool", "mousemove", "--sync", str(x), str(y))
         run("xdotool", "click", "1")
+
+    @staticmethod
+    def click_at(origin, point):
+        """Clicks `point` of the window whose top left is `origin`, first moving the pointer off it
+        (xdotool's --sync waits for the pointer to move: it must not be there already)."""
+        x, y = origin[0] + point[0], origin[1] + point[1]
+        run("xdotool", "mousemove", str(x + 3), str(y + 3))
+        Screen.click(x, y)
 
     @staticmethod
     def shot(name):
@@ -157,6 +165,22 @@ class Instance:
         with open(os.path.join(SHOTS, f"{self.name}-stderr.log"), "a") as log:
             self.process = subprocess.Popen([self.program, *args], env=self.env, stdout=subprocess.DEVNULL, stderr=log)
         return self.process
+
+    def start_shown(self, *args):
+        """Starts the program and waits for its main window; returns it, or None (a failed check)."""
+        self.start(*args)
+        window = wait_for(self.main_window)
+        check(window, "the main window appears")
+        return window
+
+    def start_plugged(self, *args):
+        """Starts the program on its virtual keyboard and waits for its main window, then for the
+        keyboard to be plugged; returns the window, or None (a failed check) when none appears."""
+        os.makedirs(self.keyboard, exist_ok=True)
+        window = self.start_shown(f"--virtual-keyboard={self.keyboard}", *args)
+        if window:
+            wait_for(lambda: keyboard_json(self).get("plugged"), timeout=10)
+        return window
 
     def second_start(self):
         return run(self.program, env=self.env, timeout=10)
@@ -270,6 +294,35 @@ def summary():
     """Prints the tally; returns the exit code of the script."""
     print(f"{results['passed']} passed, {results['failed']} failed")
     return 0 if results["failed"] == 0 else 1
+
+
+SKIPPED = 77  # ctest's code for a skipped run
+
+
+def e2e_main(name, scenarios, tools=("xdotool", "import", "convert"), options=()):
+    """The whole of a script's main(): reads --program and the further required options named in
+    `options`, checks that `tools` are on PATH, then runs scenarios(args, root) with a fresh folder it
+    removes afterwards. scenarios may return why part of the run was skipped; when all that ran
+    passed, the script then ends as skipped. Returns the script's exit code."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    for option in options:
+        parser.add_argument(option, required=True)
+    args = parser.parse_args()
+    if not require_tools(*tools):
+        return 1
+    root = tempfile.mkdtemp(prefix=f"tessarin-e2e-{name}-")
+    started = time.monotonic()
+    try:
+        skipped = scenarios(args, root)
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+    print(f"took {time.monotonic() - started:.1f} s; screenshots in {SHOTS}")
+    status = summary()
+    if status == 0 and skipped:
+        print(f"SKIPPED: {skipped}")
+        return SKIPPED
+    return status
 
 
 def require_tools(*tools):

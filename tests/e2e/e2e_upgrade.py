@@ -21,22 +21,19 @@ key, and whose layouts name the local firmware service.
 Prints 'N passed, N failed'; exits non-zero on any failure.
 """
 
-import argparse
 import os
 import re
-import shutil
 import socket
 import struct
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 import zipfile
 import zlib
 
-from e2e_support import (SHOTS, Instance, Screen, bright_pixels, check, program_copy, require_tools,
-                         run, summary, wait_for, window_origin)
+from e2e_support import (Instance, Screen, bright_pixels, check, e2e_main, program_copy, run, wait_for,
+                         window_origin)
 
 SETTINGS_TAB = (40, 649)
 SOFTWARE_BUTTON = (200, 434)
@@ -309,10 +306,9 @@ def scenario_declined_and_rollback(program, root, server, publisher):
     # The program runs 1.0.0 (config.xml): a signed 0.9 is a rollback, not an upgrade.
     offer_software(server, publisher, root, "0.9", marker)
     app = make_instance(program, root, "declined", server, publisher)
-    app.start(f"--virtual-keyboard={app.keyboard}")
     try:
-        window = wait_for(app.main_window)
-        if not check(window, "the main window appears"):
+        window = app.start_shown(f"--virtual-keyboard={app.keyboard}")
+        if not window:
             return
         origin = window_origin(window)
         check(open_settings(origin), "the settings page opens")
@@ -462,29 +458,22 @@ def scenario_firmware_update(program, root, server, publisher):
         app.stop()
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--sign-tool", required=True)
-    options = parser.parse_args()
-    if not require_tools("xdotool", "import", "convert"):
-        return 1
-    root = tempfile.mkdtemp(prefix="tessarin-e2e-upgrade-")
+def scenarios(args, root):
     server = UpgradeServer(os.path.join(root, "served"))
     try:
-        started = time.monotonic()
-        publisher = Publisher(options.sign_tool, root, "publisher")
-        stranger = Publisher(options.sign_tool, root, "stranger")
-        scenario_signed_update_runs(options.program, root, server, publisher)
-        scenario_declined_and_rollback(options.program, root, server, publisher)
-        scenario_refused_updates(options.program, root, server, publisher, stranger)
-        scenario_firmware_update(options.program, root, server, publisher)
-        scenario_silent_service_holds_nothing_up(options.program, root)
-        print(f"took {time.monotonic() - started:.1f} s; screenshots in {SHOTS}")
+        publisher = Publisher(args.sign_tool, root, "publisher")
+        stranger = Publisher(args.sign_tool, root, "stranger")
+        scenario_signed_update_runs(args.program, root, server, publisher)
+        scenario_declined_and_rollback(args.program, root, server, publisher)
+        scenario_refused_updates(args.program, root, server, publisher, stranger)
+        scenario_firmware_update(args.program, root, server, publisher)
+        scenario_silent_service_holds_nothing_up(args.program, root)
     finally:
         server.stop()
-        shutil.rmtree(root, ignore_errors=True)
-    return summary()
+
+
+def main():
+    return e2e_main("upgrade", scenarios, options=("--sign-tool",))
 
 
 if __name__ == "__main__":

@@ -12,9 +12,7 @@
 #include "FakeKeyPageDialogs.h"
 #include "keys/KeyPage.h"
 #include "storage/DeviceDatabase.h"
-#include "tests/app/FakePageHost.h"
-#include "tests/support/TempFolder.h"
-#include "tests/vornui/HeadlessDialog.h"
+#include "tests/app/PageFixture.h"
 #include "vornui/controls/DListBox.h"
 #include "vornui/controls/MPanel.h"
 #include "widgets/KeyboardCtrl.h"
@@ -60,29 +58,6 @@ public:
     std::shared_ptr<bool> opens = std::make_shared<bool>(true);
 };
 
-/// The main window of the test: the key page's panel, and the window's forwarding.
-class PageWindow : public MDialog {
-public:
-    Page* page = nullptr;
-    MPanel* panel = nullptr;
-    static constexpr CRect kPanel{80, 65, 1279, 719};
-
-    void InitUI(CRect) override {
-        panel = static_cast<MPanel*>(CreateControl(L"MTabLayout", 51, kPanel));
-        page->Build(*panel);
-        page->Layout(kPanel);
-    }
-    LONG OnMessage(UINT id, UINT code, UINT wParam, LPARAM lParam) override {
-        page->OnNotify(id, code, wParam, lParam);
-        return 0;
-    }
-    LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
-        if (msg == 1092 || msg == 1825 || msg == 1826)
-            return page->OnPageMessage(msg, wParam, lParam);
-        return MDialog::OnWindowMessage(msg, wParam, lParam);
-    }
-};
-
 /// Keys of the test layout: code and rectangle in the picture (40 × 30 each, in one row).
 inline LayoutInfo TestLayout() {
     LayoutInfo layout;
@@ -102,33 +77,19 @@ inline LayoutInfo TestLayout() {
     return layout;
 }
 
-class KeyPageTest : public VornUI::testing::HeadlessDialogTest {
+class KeyPageTest : public PageFixture<KeyPage> {
 protected:
     void SetUp() override {
         HeadlessDialogTest::SetUp();
-        ASSERT_TRUE(database().OpenForDevice(
-            WideString(data_.path().begin(), data_.path().end()) + L"/", L"Test keyboard"));
-        window = std::make_unique<PageWindow>();
-        host = std::make_unique<FakePageHost>(*window);
+        ASSERT_NO_FATAL_FAILURE(
+            OpenWindow(std::make_unique<PageWindow>(51, std::vector<UINT>{1092, 1825, 1826})));
         host->layout = TestLayout();
-        host->Profiles().Load();
         auto fake = std::make_unique<FakeKeyPageDialogs>();
         dialogs = fake.get();
         MakePage(std::move(fake));
-        window->page = page.get();
-        window->Create(nullptr, L"Tessarin", WS_POPUP, 0, CRect(0, 0, 1280, 720));
-        window->ShowWindow(SW_SHOW);
+        ShowPage();
         LoadLayout();
         Pump();
-    }
-    void TearDown() override {
-        if (window) window->DestroyWindow();
-        native::ProcessPending();
-        page.reset();
-        host.reset();
-        window.reset();
-        database().CloseForDevice();
-        HeadlessDialogTest::TearDown();
     }
     /// Builds the page under test with a runner that records the keys' actions.
     void MakePage(std::unique_ptr<FakeKeyPageDialogs> fake) {
@@ -149,13 +110,6 @@ protected:
         page->OnKeyboardLoaded(host->layout);
     }
 
-    static DeviceDatabase& database() { return DeviceDatabase::Instance(); }
-    void Pump() {
-        native::ProcessPending(
-            [this](MSG& msg) { return window && window->PreTranslateMessage(&msg) != 0; });
-    }
-    HWND Hwnd() const { return window->GetSafeHwnd(); }
-
     KeyboardCtrl& View() { return *page->View(); }
     DListBox& List() { return *page->Profiles().List(); }
     int Current() { return host->Profiles().CurrentProfile(); }
@@ -173,39 +127,10 @@ protected:
         }
         return {};
     }
-    void ClickKey(int code, bool right = false) {
-        const CPoint at = KeyRect(code).CenterPoint();
-        native::InjectMouseMove(Hwnd(), at.x, at.y);
-        Pump();
-        const auto button = right ? native::MouseButton::Right : native::MouseButton::Left;
-        native::InjectMouseButton(Hwnd(), button, true, at.x, at.y);
-        Pump();
-        native::InjectMouseButton(Hwnd(), button, false, at.x, at.y);
-        Pump();
-    }
+    void ClickKey(int code, bool right = false) { Click(KeyRect(code).CenterPoint(), right); }
     void PressRow(int row, bool right = false) {
         const CRect list = List().GetPaintRect();
-        const int x = list.left + 80, y = list.top + row * List().GetItemHeight() + 10;
-        native::InjectMouseMove(Hwnd(), x, y);
-        Pump();
-        const auto button = right ? native::MouseButton::Right : native::MouseButton::Left;
-        native::InjectMouseButton(Hwnd(), button, true, x, y);
-        Pump();
-        native::InjectMouseButton(Hwnd(), button, false, x, y);
-        Pump();
-    }
-    void ClickControl(UINT id) {
-        MControl* control = nullptr;
-        for (MControl* c : window->panel->GetControls())
-            if (c->GetControlID() == id) control = c;
-        ASSERT_NE(control, nullptr) << "control " << id;
-        const CPoint at = control->GetPaintRect().CenterPoint();
-        native::InjectMouseMove(Hwnd(), at.x, at.y);
-        Pump();
-        native::InjectMouseButton(Hwnd(), native::MouseButton::Left, true, at.x, at.y);
-        Pump();
-        native::InjectMouseButton(Hwnd(), native::MouseButton::Left, false, at.x, at.y);
-        Pump();
+        Click({list.left + 80, list.top + row * List().GetItemHeight() + 10}, right);
     }
     void Choose(UINT message, UINT row) {
         window->OnWindowMessage(message, 0, LPARAM(row));
@@ -241,10 +166,6 @@ protected:
         ASSERT_GT(database().SaveKeyMacro(row), 0);
     }
 
-    TempFolder data_;
-    std::unique_ptr<PageWindow> window;
-    std::unique_ptr<FakePageHost> host;
-    std::unique_ptr<KeyPage> page;
     FakeKeyPageDialogs* dialogs = nullptr;
     std::shared_ptr<std::vector<WideString>> actions;
     std::shared_ptr<bool> opens;

@@ -56,13 +56,7 @@ protected:
             if (cell.code != code) continue;
             CRect r = cell.rect;
             r.OffsetRect(list.GetPaintRect().left, list.GetPaintRect().top);
-            const CPoint at = r.CenterPoint();
-            native::InjectMouseMove(Hwnd(), at.x, at.y);
-            Pump();
-            native::InjectMouseButton(Hwnd(), native::MouseButton::Left, true, at.x, at.y);
-            Pump();
-            native::InjectMouseButton(Hwnd(), native::MouseButton::Left, false, at.x, at.y);
-            Pump();
+            Click(r.CenterPoint());
             return;
         }
         ADD_FAILURE() << "no cell " << code;

@@ -44,7 +44,7 @@ TEST_F(ProfileColumnTest, PressingARowMakesItCurrentAndActiveAndWritesIt) {
 // Profiles from the third on share the keyboard's last slot: a change between two of them writes
 // every key, so that no key keeps what only the profile before assigned.
 TEST_F(ProfileColumnTest, ProfilesSharingASlotReplaceEveryKey) {
-    ClickControl(ProfilePanel::kNew);  // the fourth profile
+    ClickOn(ProfilePanel::kNew);  // the fourth profile
     ASSERT_EQ(List().GetItemCount(), 4);
     host->tasks.clear();
     // Every row: list row to press (profile 1 … 4 are rows 0 … 3), task expected. The fourth is
@@ -64,7 +64,7 @@ TEST_F(ProfileColumnTest, ProfilesSharingASlotReplaceEveryKey) {
 }
 
 TEST_F(ProfileColumnTest, NewAndDeleteKeepAValidCurrentProfile) {
-    ClickControl(ProfilePanel::kNew);
+    ClickOn(ProfilePanel::kNew);
     ASSERT_EQ(List().GetItemCount(), 4);
     EXPECT_EQ(List().GetItemText(3), L"T65 4");
     EXPECT_EQ(List().GetCurSel(), 3);
@@ -76,7 +76,7 @@ TEST_F(ProfileColumnTest, NewAndDeleteKeepAValidCurrentProfile) {
 
     // Cancelled: nothing changes.
     dialogs->confirm = false;
-    ClickControl(ProfilePanel::kDelete);
+    ClickOn(ProfilePanel::kDelete);
     ASSERT_EQ(dialogs->questions.size(), 1u);
     EXPECT_EQ(dialogs->questions[0].message, L"T290");
     EXPECT_EQ(dialogs->questions[0].caption, L"T291");
@@ -87,7 +87,7 @@ TEST_F(ProfileColumnTest, NewAndDeleteKeepAValidCurrentProfile) {
     const int deleted = Current();
     host->events.clear();
     host->tasks.clear();
-    ClickControl(ProfilePanel::kDelete);
+    ClickOn(ProfilePanel::kDelete);
     EXPECT_EQ(List().GetItemCount(), 3);
     EXPECT_EQ(List().GetCurSel(), 2);
     EXPECT_EQ(Current(), ProfileId(2));
@@ -97,24 +97,24 @@ TEST_F(ProfileColumnTest, NewAndDeleteKeepAValidCurrentProfile) {
 
     // The first profile, which is the active one: the next one becomes first, current, active.
     PressRow(0);
-    ClickControl(ProfilePanel::kDelete);
+    ClickOn(ProfilePanel::kDelete);
     EXPECT_EQ(List().GetCurSel(), 0);
     EXPECT_EQ(Current(), ProfileId(0));
     EXPECT_EQ(database().GetActiveProfile(), Current());
     EXPECT_EQ(host->TaskCodes().back(), kTaskWriteKeys);
 
     // The last profile is never deleted.
-    ClickControl(ProfilePanel::kDelete);
+    ClickOn(ProfilePanel::kDelete);
     ASSERT_EQ(List().GetItemCount(), 1);
     const size_t asked = dialogs->questions.size();
-    ClickControl(ProfilePanel::kDelete);
+    ClickOn(ProfilePanel::kDelete);
     EXPECT_EQ(List().GetItemCount(), 1);
     EXPECT_EQ(dialogs->questions.size(), asked);
 }
 
 TEST_F(ProfileColumnTest, RenameEditsInPlaceAndRefusesEmptyOrForbiddenNames) {
     PressRow(1);
-    ClickControl(ProfilePanel::kRename);
+    ClickOn(ProfilePanel::kRename);
     ASSERT_TRUE(List().IsEditing());
     EXPECT_EQ(List().GetEditItem(), 1);
     List().GetEditor().SetText(L"Gaming");
@@ -169,7 +169,7 @@ TEST_F(ProfileColumnTest, ExportThenImportCopiesTheAssignmentsAndReportsRowsLeft
     Store(5, kKeyShortcut, 13, L"T713");
     Store(6, kKeyDisabled, 1, L"T202");
     dialogs->savePath = File("Gaming.xml");
-    ClickControl(ProfilePanel::kExport);
+    ClickOn(ProfilePanel::kExport);
     ASSERT_EQ(dialogs->defaultNames.size(), 1u);
     EXPECT_EQ(dialogs->defaultNames[0], L"T65 1");
     EXPECT_EQ(dialogs->fileFilters[0][0].patterns, std::vector<WideString>{L"*.xml"});
@@ -179,7 +179,7 @@ TEST_F(ProfileColumnTest, ExportThenImportCopiesTheAssignmentsAndReportsRowsLeft
     host->events.clear();
     host->tasks.clear();
     dialogs->openPath = File("Gaming.xml");
-    ClickControl(ProfilePanel::kImport);
+    ClickOn(ProfilePanel::kImport);
     EXPECT_EQ(List().GetItemText(2), L"Gaming");
     EXPECT_EQ(Current(), ProfileId(2));
     for (int code : {4, 5, 6}) {
@@ -200,7 +200,7 @@ TEST_F(ProfileColumnTest, ExportThenImportCopiesTheAssignmentsAndReportsRowsLeft
            "<macroitems><item type=\"2\" value=\"65\"/></macroitems></profile>";
     host->events.clear();
     dialogs->openPath = File("Other.xml");
-    ClickControl(ProfilePanel::kImport);
+    ClickOn(ProfilePanel::kImport);
     ASSERT_EQ(dialogs->messages.size(), 1u);
     EXPECT_EQ(dialogs->messages[0].message, L"skipped 1");
     EXPECT_EQ(dialogs->messages[0].caption, L"T810");
@@ -212,11 +212,11 @@ TEST_F(ProfileColumnTest, ExportThenImportCopiesTheAssignmentsAndReportsRowsLeft
     // written.
     std::ofstream(data_ / "Broken.xml") << "<macro/>";
     dialogs->openPath = File("Broken.xml");
-    ClickControl(ProfilePanel::kImport);
+    ClickOn(ProfilePanel::kImport);
     EXPECT_EQ(dialogs->messages.back().message, L"T811");
     EXPECT_EQ(List().GetItemText(2), L"Other");
     dialogs->savePath = File("missing-folder/x.xml");
-    ClickControl(ProfilePanel::kExport);
+    ClickOn(ProfilePanel::kExport);
     EXPECT_EQ(dialogs->messages.back().message, L"T812");
 }
 

@@ -14,9 +14,7 @@
 #include "FakeMacroDialogs.h"
 #include "macros/MacroPage.h"
 #include "storage/DeviceDatabase.h"
-#include "tests/app/FakePageHost.h"
-#include "tests/support/TempFolder.h"
-#include "tests/vornui/HeadlessDialog.h"
+#include "tests/app/PageFixture.h"
 #include "vornui/Notifications.h"
 #include "vornui/controls/DListBox.h"
 #include "vornui/controls/MEdit.h"
@@ -47,94 +45,24 @@ inline MacroTexts NumberTexts() {
     return texts;
 }
 
-/// The main window of the test: the macro page's panel and the window's forwarding.
-class PageWindow : public MDialog {
-public:
-    Page* page = nullptr;
-    MPanel* panel = nullptr;
-    static constexpr CRect kPanel{80, 65, 1279, 719};
-
-    void InitUI(CRect) override {
-        panel = static_cast<MPanel*>(CreateControl(L"MTabLayout", 53, kPanel));
-        page->Build(*panel);
-        page->Layout(kPanel);
-    }
-    LONG OnMessage(UINT id, UINT code, UINT wParam, LPARAM lParam) override {
-        page->OnNotify(id, code, wParam, lParam);
-        return 0;
-    }
-    LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
-        if (msg == kMsgMacroListMenu) return page->OnPageMessage(msg, wParam, lParam);
-        return MDialog::OnWindowMessage(msg, wParam, lParam);
-    }
-};
-
-class MacroPageTest : public VornUI::testing::HeadlessDialogTest {
+class MacroPageTest : public PageFixture<MacroPage> {
 protected:
     using Clock = std::chrono::steady_clock;
 
     void SetUp() override {
         HeadlessDialogTest::SetUp();
-        ASSERT_TRUE(database().OpenForDevice(
-            WideString(data_.path().begin(), data_.path().end()) + L"/", L"Test keyboard"));
-        window = std::make_unique<PageWindow>();
-        host = std::make_unique<FakePageHost>(*window);
-        host->Profiles().Load();
+        ASSERT_NO_FATAL_FAILURE(
+            OpenWindow(std::make_unique<PageWindow>(53, std::vector<UINT>{kMsgMacroListMenu})));
         auto fakeDialogs = std::make_unique<FakeMacroDialogs>();
         dialogs = fakeDialogs.get();
         auto fakeGrab = std::make_unique<FakeKeyboardGrab>();
         grab = fakeGrab.get();
         page = std::make_unique<MacroPage>(*host, std::move(fakeDialogs), std::move(fakeGrab),
                                            NumberTexts());
-        window->page = page.get();
-        window->Create(nullptr, L"Tessarin", WS_POPUP, 0, CRect(0, 0, 1280, 720));
-        window->ShowWindow(SW_SHOW);
-        Pump();
-    }
-    void TearDown() override {
-        if (window) window->DestroyWindow();
-        native::ProcessPending();
-        page.reset();
-        host.reset();
-        window.reset();
-        database().CloseForDevice();
-        HeadlessDialogTest::TearDown();
-    }
-
-    static DeviceDatabase& database() { return DeviceDatabase::Instance(); }
-    // The page's window stands in for the fixture's own dialog.
-    void Pump() {
-        native::ProcessPending(
-            [this](MSG& msg) { return window && window->PreTranslateMessage(&msg) != 0; });
-    }
-    HWND Hwnd() const { return window->GetSafeHwnd(); }
-    void Click(int x, int y) {
-        native::InjectMouseMove(Hwnd(), x, y);
-        Pump();
-        native::InjectMouseButton(Hwnd(), native::MouseButton::Left, true, x, y);
-        Pump();
-        native::InjectMouseButton(Hwnd(), native::MouseButton::Left, false, x, y);
-        Pump();
-    }
-    void Key(UINT vk) {
-        native::InjectKey(Hwnd(), vk, true);
-        native::InjectKey(Hwnd(), vk, false);
+        ShowPage();
         Pump();
     }
 
-    template <class C>
-    C* Get(UINT id) {
-        for (MControl* control : window->panel->GetControls())
-            if (control->GetControlID() == id) return static_cast<C*>(control);
-        return nullptr;
-    }
-    /// A click in the middle of control `id`, as the user makes it.
-    void ClickOn(UINT id) {
-        MControl* control = Get<MControl>(id);
-        ASSERT_NE(control, nullptr) << "control " << id;
-        const CRect r = control->GetPaintRect();
-        Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    }
     /// A notification of control `id`, as the window forwards it.
     void Notify(UINT id, UINT code = VN_CLICKED, UINT wParam = 0, LPARAM lParam = 0) {
         page->OnNotify(id, code, wParam, lParam);
@@ -176,10 +104,6 @@ protected:
         return rows;
     }
 
-    TempFolder data_;
-    std::unique_ptr<PageWindow> window;
-    std::unique_ptr<FakePageHost> host;
-    std::unique_ptr<MacroPage> page;
     FakeMacroDialogs* dialogs = nullptr;
     FakeKeyboardGrab* grab = nullptr;
 };

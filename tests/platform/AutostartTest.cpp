@@ -15,16 +15,10 @@
 
 #include "platform/Autostart.h"
 #include "platform/DetachedProcess.h"
+#include "tests/support/FileText.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(Autostart, ExecArgumentsAreQuotedAsDesktopFilesNeedThem) {
     const std::pair<const char*, const char*> cases[] = {
@@ -49,7 +43,7 @@ TEST(Autostart, TheEntryExistsExactlyWhileAutostartIsOn) {
 
     ASSERT_TRUE(SetAutostart(L"Tessarin", true, "/opt/my programs/Tessarin"));
     EXPECT_TRUE(IsAutostartEnabled(L"Tessarin"));
-    const std::string text = ReadFile(entry);
+    const std::string text = ReadWholeFile(entry);
     EXPECT_NE(text.find("[Desktop Entry]\n"), std::string::npos);
     EXPECT_NE(text.find("Type=Application\n"), std::string::npos);
     EXPECT_NE(text.find("Name=Tessarin\n"), std::string::npos);
@@ -83,11 +77,11 @@ TEST(DetachedProcess, TheProgramRunsInASessionOfItsOwnWithNothingOfOurs) {
     ::close(leak);
 
     const std::string marker = folder / "marker.out";
-    for (int i = 0; i < 200 && ReadFile(marker).empty(); ++i)
+    for (int i = 0; i < 200 && ReadWholeFile(marker).empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    EXPECT_EQ(ReadFile(marker), "clean " + folder.path() + "\n");
+    EXPECT_EQ(ReadWholeFile(marker), "clean " + folder.path() + "\n");
     // /proc/<pid>/stat: pid (comm) state ppid pgrp session …
-    std::istringstream stat(ReadFile(folder / "stat.out"));
+    std::istringstream stat(ReadWholeFile(folder / "stat.out"));
     std::string pid, statPid, comm, state, ppid, group, session;
     stat >> pid >> statPid >> comm >> state >> ppid >> group >> session;
     EXPECT_EQ(session, pid) << "the leader of its own session";

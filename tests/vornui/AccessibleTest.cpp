@@ -8,11 +8,15 @@
 #include <string>
 
 #include "vornui/Notifications.h"
+#include "vornui/VirtualKeys.h"
 #include "vornui/access/AccessEvents.h"
+#include "vornui/access/AccessWords.h"
 #include "vornui/controls/CCheckButton.h"
+#include "vornui/controls/CColorButton.h"
 #include "vornui/controls/DListBox.h"
 #include "vornui/controls/MButton.h"
 #include "vornui/controls/MEdit.h"
+#include "vornui/controls/MPanel.h"
 #include "vornui/controls/MSlider.h"
 #include "vornui/controls/MTabCtrl.h"
 #include "vornui/controls/MText.h"
@@ -67,7 +71,7 @@ protected:
     RecordingSink sink;
 };
 
-enum : UINT { kButton = 10, kLabel, kBare, kTabs, kList, kSlider, kEdit, kCheck };
+enum : UINT { kButton = 10, kLabel, kBare, kTabs, kList, kSlider, kEdit, kCheck, kRed, kBlue };
 
 std::vector<std::pair<Role, std::wstring>> Describe(const std::vector<Accessible*>& objects) {
     std::vector<std::pair<Role, std::wstring>> out;
@@ -192,6 +196,42 @@ TEST_F(AccessibleTest, SlidersHaveAValueAndEditBoxesATextThatCanBeSetAsTheUserWo
     const std::vector<UINT> codes = dialog->Codes(kEdit);
     ASSERT_FALSE(codes.empty());
     EXPECT_EQ(codes.back(), UINT(VN_EDITEND)) << "the page takes the text as after Enter";
+}
+
+TEST_F(AccessibleTest, SwatchesSayTheirColourAndAreChosenFromTheKeyboardAsByAClick) {
+    CColorButton* red = nullptr;
+    CColorButton* blue = nullptr;
+    Open([&](RecordingDialog& d, CRect) {
+        // A group is the swatches of one name under one panel.
+        auto* panel = static_cast<MPanel*>(d.CreateControl(L"MPanel", kBare, CRect(0, 0, 200, 50)));
+        for (auto [id, colour] : {std::pair{kRed, 0x0000FFu}, std::pair{kBlue, 0xFF0000u}}) {
+            const int x = 10 + 40 * int(id - kRed);
+            auto* swatch = static_cast<CColorButton*>(
+                panel->CreateControl(L"CColorButton", id, CRect(x, 10, x + 30, 40)));
+            swatch->SetColor(colour);
+            swatch->SetGroupName(L"colours");
+            (id == kRed ? red : blue) = swatch;
+        }
+    });
+    EXPECT_EQ(red->AccessName(), L"#FF0000") << "a number until the program gives its words";
+    access::SetColourWords([](DWORD colour) { return colour == 0xFF0000 ? L"modrá" : L""; });
+    EXPECT_EQ(blue->AccessName(), L"modrá");
+    access::SetColourWords(nullptr);
+    blue->SetColor(0x00FF00);
+    EXPECT_TRUE(sink.Heard("name", blue)) << "a new colour is a new name";
+
+    dialog->notes.clear();
+    Key(VK_TAB);
+    Key(VK_TAB);
+    EXPECT_TRUE(blue->Has(access::kFocused)) << "Tab reaches both swatches";
+    Key(VK_SPACE);
+    EXPECT_EQ(dialog->Codes(kBlue), (std::vector<UINT>{VN_PRESSED, VN_CLICKED}));
+    EXPECT_TRUE(blue->Has(access::kChecked) && blue->Has(access::kCheckable));
+    EXPECT_TRUE(sink.Heard("state " + std::to_string(access::kChecked) + " on", blue));
+    EXPECT_TRUE(red->DoAccessAction(0));
+    EXPECT_TRUE(red->Has(access::kChecked));
+    EXPECT_FALSE(blue->Has(access::kChecked)) << "one swatch of a group is checked";
+    EXPECT_TRUE(sink.Heard("state " + std::to_string(access::kChecked) + " off", blue));
 }
 
 TEST_F(AccessibleTest, FocusEventsNameTheFocusedPartAndFollowTheArrows) {

@@ -87,28 +87,36 @@ protected:
         return *dialog;
     }
 
-    HWND Hwnd() const { return dialog->GetSafeHwnd(); }
+    /// The window that input goes to and messages are pumped for: the dialog Open made, unless a
+    /// fixture has a main window of its own.
+    virtual MDialog* InputWindow() const { return dialog.get(); }
+    HWND Hwnd() const { return InputWindow()->GetSafeHwnd(); }
     /// Delivers everything queued and paints now.
     void Pump() {
-        native::ProcessPending(
-            [this](MSG& msg) { return dialog && dialog->PreTranslateMessage(&msg) != 0; });
+        native::ProcessPending([this](MSG& msg) {
+            MDialog* window = InputWindow();
+            return window && window->PreTranslateMessage(&msg) != 0;
+        });
     }
     void Move(int x, int y) {
         native::InjectMouseMove(Hwnd(), x, y);
         Pump();
     }
-    void Press(int x, int y) {
-        native::InjectMouseButton(Hwnd(), native::MouseButton::Left, true, x, y);
+    void Press(int x, int y, native::MouseButton button = native::MouseButton::Left) {
+        native::InjectMouseButton(Hwnd(), button, true, x, y);
         Pump();
     }
-    void Release(int x, int y) {
-        native::InjectMouseButton(Hwnd(), native::MouseButton::Left, false, x, y);
+    void Release(int x, int y, native::MouseButton button = native::MouseButton::Left) {
+        native::InjectMouseButton(Hwnd(), button, false, x, y);
         Pump();
     }
-    void Click(int x, int y) {
+    void Click(int x, int y, native::MouseButton button = native::MouseButton::Left) {
         Move(x, y);
-        Press(x, y);
-        Release(x, y);
+        Press(x, y, button);
+        Release(x, y, button);
+    }
+    void Click(CPoint at, bool right = false) {
+        Click(at.x, at.y, right ? native::MouseButton::Right : native::MouseButton::Left);
     }
     void Key(UINT vk, unsigned modifiers = 0) {
         native::InjectKey(Hwnd(), vk, true, modifiers);

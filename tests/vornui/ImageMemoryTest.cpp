@@ -2,11 +2,17 @@
 // looks the same for it: decoded pictures shared by everyone who loads the same file, decoded
 // again when the file changes, unheld ones kept within the budget; pictures and fills drawn
 // straight into the window repaint right under a control that changes; controls whose images
-// were released draw the same again.
+// were released draw the same again; the start's warm-up decodes a picture the window then takes
+// without a second decode.
 #include "HeadlessDialog.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "vornui/DecodedImages.h"
 #include "vornui/MRender.h"
+#include "vornui/StartWarmUp.h"
 #include "vornui/controls/CArea.h"
 #include "vornui/controls/MButton.h"
 #include "vornui/controls/MPanel.h"
@@ -67,6 +73,43 @@ TEST_F(ImageMemoryTest, PicturesNobodyHoldsAreKeptWithinTheBudget) {
     cairo_surface_t* again = MRender::LoadImageFromFile(SkinFile(folder_, "c.png"));
     EXPECT_EQ(DecodedImages::Count(), 2u);
     cairo_surface_destroy(again);
+}
+
+TEST_F(ImageMemoryTest, APictureBeingDecodedIsWaitedForAndDecodedOnce) {
+    DecodedImages::Clear();
+    WriteFrames("slow.png", 8, 8, {0xFF00FF00});
+    const std::string path = SkinFile(folder_, "slow.png");
+    std::atomic<int> decodes{0};
+    auto slowDecode = [&decodes](const std::string& file) {
+        ++decodes;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return cairo_image_surface_create_from_png(file.c_str());
+    };
+    cairo_surface_t* fromThread = nullptr;
+    std::thread other([&] { fromThread = DecodedImages::Get(path, slowDecode); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the thread is decoding now
+    cairo_surface_t* here = DecodedImages::Get(path, slowDecode);
+    other.join();
+    EXPECT_EQ(decodes.load(), 1) << "the second caller waited for the first one's decode";
+    EXPECT_EQ(here, fromThread);
+    EXPECT_EQ(DecodedImages::Count(), 1u);
+    cairo_surface_destroy(here);
+    cairo_surface_destroy(fromThread);
+}
+
+TEST_F(ImageMemoryTest, TheStartWarmUpHandsItsPicturesToTheWindowAndLetsGoAfterwards) {
+    DecodedImages::Clear();
+    WriteFrames("frame.png", 64, 32, {0xFF203040});
+    StartWarmUp::Begin({L"frame.png", L"missing.png"});
+    cairo_surface_t* shown = MRender::LoadImageFromFile(SkinFile(folder_, "frame.png"));
+    ASSERT_NE(shown, nullptr);
+    StartWarmUp::End();
+    EXPECT_EQ(DecodedImages::Count(), 1u) << "the window took the warm-up's picture";
+    EXPECT_EQ(cairo_surface_get_reference_count(shown), 2u)
+        << "held by the window and the store only: the warm-up let go";
+    EXPECT_EQ(FirstPixel(shown), 0xFF203040u);
+    cairo_surface_destroy(shown);
+    StartWarmUp::End();  // a second end, or one without a begin, does nothing
 }
 
 TEST_F(ImageMemoryTest, PictureDrawnStraightIntoTheWindowShowsAgainUnderAHiddenControl) {

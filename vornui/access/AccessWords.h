@@ -1,7 +1,8 @@
-// AccessWords.h — the actions the toolkit's objects offer ("click", "toggle", "select", "menu",
-// "paint") with the words a screen reader says for them. The toolkit knows no language: the
-// program hands it the words of its current language (SetActionWords); until then they are
-// English. UI thread only.
+// AccessWords.h — the words a screen reader says for what the toolkit itself shows: the actions
+// its objects offer ("click", "toggle", "select", "menu", "paint") and the colour of a swatch.
+// The toolkit knows no language: the program hands it the words of its current language
+// (SetActionWords, SetColourWords); until then actions are English and colours are numbers.
+// UI thread only.
 #pragma once
 
 #include <functional>
@@ -16,5 +17,10 @@ enum class Verb { Click, Toggle, Select, Menu, Paint };
 void SetActionWords(std::function<WideString(Verb)> words);
 /// The action for `verb`: its fixed name and the current word for it.
 Action MakeAction(Verb verb);
+
+/// The program's word for a colour (0x00BBGGRR), asked each time a swatch is named.
+void SetColourWords(std::function<WideString(DWORD)> words);
+/// The word for `colour`; "#RRGGBB" until the program gave its words.
+WideString ColourName(DWORD colour);
 
 }  // namespace VornUI::access

@@ -5,6 +5,8 @@
 #include "vornui/MRender.h"
 #include "vornui/Notifications.h"
 #include "vornui/PaintManager.h"
+#include "vornui/VirtualKeys.h"
+#include "vornui/access/AccessEvents.h"
 #include "vornui/access/AccessWords.h"
 
 namespace VornUI {
@@ -15,6 +17,7 @@ VORNUI_REGISTER_CONTROL(CColorButton, kBothFactories,
 CColorButton::CColorButton(MObject* parent, UINT id, CRect rect, int visible, int enabled)
     : MControlFont(parent, id, rect, L"", visible, enabled, 1) {
     m_state = enabled ? Normal : Disabled;
+    m_tabStop = 1;
 }
 
 void CColorButton::SetState(int state) {
@@ -27,13 +30,13 @@ void CColorButton::SetColor(DWORD colour) {
     if (colour == m_colour) return;
     m_colour = colour;
     if (m_visible) UpdateControl(Look::Changed);
+    access::NameChanged(*this);
 }
 
 int CColorButton::SetCheck(int check) {
     if (!m_enabled) return m_check;
     int old = m_check;
-    m_check = check;
-    m_state = check ? Pressed : Normal;
+    MarkChecked(check);
     if (check != old) {
         ResetGroupCheck();
         UpdateControl(Look::Same);
@@ -42,9 +45,15 @@ int CColorButton::SetCheck(int check) {
 }
 
 void CColorButton::SetControlCheck(int check) {
+    MarkChecked(check);
+    UpdateControl(Look::Same);
+}
+
+void CColorButton::MarkChecked(int check) {
+    if ((check != 0) != (m_check != 0) && !m_group.empty())
+        access::StateChanged(*this, access::kChecked, check != 0);
     m_check = check;
     m_state = check ? Pressed : Normal;
-    UpdateControl(Look::Same);
 }
 
 int CColorButton::ResetGroupCheck() {
@@ -56,8 +65,7 @@ int CColorButton::ResetGroupCheck() {
             continue;
         auto* swatch = static_cast<CColorButton*>(child);
         if (swatch->m_group != m_group) continue;
-        swatch->m_check = 0;
-        swatch->m_state = Normal;
+        swatch->MarkChecked(0);
         if (swatch->IsVisible()) swatch->UpdateControl(Look::Same);
     }
     return 1;
@@ -110,8 +118,7 @@ int CColorButton::OnControlMouseMove(UINT, CPoint point) {
 int CColorButton::OnControlLButtonDown(UINT, CPoint point) {
     if (!m_enabled || !m_rect.PtInRect(point)) return 0;
     if (HWND hwnd = GetWindow()) hwnd->SetCursor(native::SystemCursor::Hand);
-    m_state = Pressed;
-    m_check = 1;
+    MarkChecked(1);
     ResetGroupCheck();
     SendMessageW(VN_PRESSED, 0, 0);
     UpdateControl(Look::Same);
@@ -134,14 +141,40 @@ int CColorButton::OnControlLButtonUp(UINT, CPoint point) {
 
 namespace VornUI {
 
+WideString CColorButton::DefaultAccessName() const {
+    WideString shown = MControlFont::DefaultAccessName();
+    return shown.empty() ? access::ColourName(m_colour) : shown;
+}
+
+access::StateSet CColorButton::AccessStates() const {
+    access::StateSet states = MControlFont::AccessStates();
+    if (!m_group.empty()) states |= access::kCheckable | (m_check ? access::kChecked : 0u);
+    return states;
+}
+
 std::vector<access::Action> CColorButton::AccessActions() const {
     return {access::MakeAction(access::Verb::Click)};
 }
 
 bool CColorButton::DoAccessAction(int index) {
     if (index != 0 || !m_enabled || !IsShowing()) return false;
-    SendMessageW(VN_CLICKED, 0, 0);
+    Choose();
     return true;
+}
+
+int CColorButton::OnControlKeyDown(UINT key, UINT, UINT modifiers) {
+    if (!m_focused || !m_enabled || modifiers != 0 || (key != VK_RETURN && key != VK_SPACE))
+        return 0;
+    Choose();
+    return 1;
+}
+
+void CColorButton::Choose() {
+    MarkChecked(1);
+    ResetGroupCheck();
+    UpdateControl(Look::Same);
+    SendMessageW(VN_PRESSED, 0, 0);
+    SendMessageW(VN_CLICKED, 0, 0);
 }
 
 }  // namespace VornUI

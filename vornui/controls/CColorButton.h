@@ -1,6 +1,6 @@
 // CColorButton.h — a colour swatch: shows one colour (or a picture) and belongs to a named group
 // in which only one swatch is checked. A group is the swatches of that name under one parent
-// panel. UI thread.
+// panel. An enabled swatch is a tab stop. UI thread.
 #pragma once
 
 #include "base/WideString.h"
@@ -39,14 +39,26 @@ public:
     int OnControlMouseMove(UINT flags, CPoint point) override;
     int OnControlLButtonDown(UINT flags, CPoint point) override;
     int OnControlLButtonUp(UINT flags, CPoint point) override;
+    /// Enter and Space choose the focused swatch as a click does.
+    int OnControlKeyDown(UINT key, UINT repeat, UINT modifiers) override;
 
     access::Role AccessRole() const override { return access::Role::PushButton; }
+    /// A swatch of a group can be checked, and says so.
+    access::StateSet AccessStates() const override;
     std::vector<access::Action> AccessActions() const override;
-    /// Clicks the swatch (VN_CLICKED).
+    /// Chooses the swatch as a click does.
     bool DoAccessAction(int index) override;
+
+protected:
+    /// Its title or tooltip, else its colour in words.
+    WideString DefaultAccessName() const override;
 
 private:
     void SetState(int state);
+    /// Sets the check and the look that goes with it, telling a listener when it changes.
+    void MarkChecked(int check);
+    /// What a click does without the pointer: checks it in its group, VN_PRESSED, VN_CLICKED.
+    void Choose();
 
     int m_state = Normal;
     DWORD m_colour = 0xFFFFFF;

@@ -5,6 +5,7 @@
 #include "vornui/MRender.h"
 #include "vornui/Notifications.h"
 #include "vornui/WindowMessages.h"
+#include "vornui/access/AccessEvents.h"
 
 namespace VornUI {
 
@@ -16,11 +17,17 @@ CKeyCapture::CKeyCapture(MObject* parent, UINT id, CRect rect, const wchar_t* ti
     : MControlFont(parent, id, rect, title, visible, enabled, 1) {
     m_frameCount = 4;
     m_hAlign = 1;
+    m_tabStop = 1;
 }
 
 void CKeyCapture::SetTipInfo(const wchar_t* text) {
     m_tipInfo = text ? text : L"";
     UpdateControl(Look::Changed);
+    access::NameChanged(*this);
+}
+
+access::StateSet CKeyCapture::AccessStates() const {
+    return MControlFont::AccessStates() | access::kSingleLine | access::kReadOnly;
 }
 
 int CKeyCapture::GetCurrentSlice() const {

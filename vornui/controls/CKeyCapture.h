@@ -4,14 +4,16 @@
 // can be told apart) and to no other control; releases are swallowed. The parent names the key
 // and sets the title. It tells its parent VN_EDITBEGIN when it gains the focus and VN_EDITEND when
 // it loses it. Face like the edit box: a four-state skin (normal, hover, capturing, disabled) with
-// the title or a grey placeholder centred on it. UI thread.
+// the title or a grey placeholder centred on it. Tab still moves the focus on (the window takes it
+// before the box), so the box is a tab stop like an edit box. UI thread.
 #pragma once
 
 #include "vornui/MControlFont.h"
+#include "vornui/access/Accessible.h"
 
 namespace VornUI {
 
-class CKeyCapture : public MControlFont {
+class CKeyCapture : public MControlFont, public access::AccessibleText {
 public:
     CKeyCapture(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible,
                 int enabled);
@@ -33,6 +35,15 @@ public:
     void SetControlEnabled(int enabled) override;
     /// Key messages reach the box here, before the window routes them, while it captures.
     LONG OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+    /// A read-only entry named by its placeholder; its text is the key it holds.
+    access::Role AccessRole() const override { return access::Role::Entry; }
+    access::StateSet AccessStates() const override;
+    access::AccessibleText* AccessText() override { return this; }
+    WideString AccessTextContent() const override { return m_title; }
+
+protected:
+    WideString DefaultAccessName() const override { return m_tipInfo; }
 
 private:
     WideString m_tipInfo;
