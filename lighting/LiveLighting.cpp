@@ -29,8 +29,8 @@ LiveLighting::~LiveLighting() {
 
 void LiveLighting::SetSource(Tessarin::LiveSource source) {
     source_ = source;
-    // The driver lets go of the one that stopped before it takes the other: two sources never
-    // run at once.
+    // The one that stops goes first: two sources never run at once (the music capture ends on
+    // the driving thread before it renders again).
     if (source != Tessarin::LiveSource::Music) visualizer_.SetActive(false);
     if (source != Tessarin::LiveSource::Screen) screen_.SetActive(false);
     if (source == Tessarin::LiveSource::Music) visualizer_.SetActive(true);
@@ -49,14 +49,12 @@ void LiveLighting::SetKeyGrid(const LayoutInfo& layout) {
 
 void LiveLighting::Release() {
     visualizer_.Release();
-    screen_.Release();
 }
 
 bool LiveLighting::SampleKeyColours(std::vector<Tessarin::ViewKey>& keys) {
     keys.clear();
     const Tessarin::LiveSource source = source_;
     if (source != Tessarin::LiveSource::Music) visualizer_.Release();
-    if (source != Tessarin::LiveSource::Screen) screen_.Release();
     std::lock_guard guard(cellsLock_);
     if (cells_.empty()) return false;
     switch (source) {
@@ -69,7 +67,7 @@ bool LiveLighting::SampleKeyColours(std::vector<Tessarin::ViewKey>& keys) {
             return true;
         }
         case Tessarin::LiveSource::Screen: {
-            const ScreenLight::Sample* sample = screen_.Drive();
+            const ScreenLight::Sample* sample = screen_.FinishedSample();
             if (!sample) return false;
             const ScreenGrid& grid = sample->grid;
             for (const KeyCell& cell : cells_) {

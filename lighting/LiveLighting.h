@@ -1,7 +1,8 @@
 // LiveLighting.h — the keyboard's live lights: the music analyser and the screen sampler behind
 // one object. The light page says which source runs and with which settings; the worker asks it
-// for the colours of each live frame, and that asking drives the source: the picture is rendered
-// or the screen sampled on the worker's own wake-up, so a live frame wakes one thread. Nothing
+// for the colours of each live frame, and that asking renders the music picture on the worker's
+// own wake-up, so a music frame wakes one thread. The screen sampler keeps a thread of its own
+// (it grabs at most 30 times a second, only after the worker took the last sample). Nothing
 // captures, samples or renders while no source runs.
 #pragma once
 
@@ -41,8 +42,8 @@ public:
     LiveLighting(const LiveLighting&) = delete;
     LiveLighting& operator=(const LiveLighting&) = delete;
 
-    /// Chooses the source of the next live frames (None: no live frames). The capture or the
-    /// screen connection follows on the driving thread. UI thread.
+    /// Chooses the source of the next live frames (None: no live frames): starts or ends the
+    /// screen sampler; the music capture follows on the driving thread. UI thread.
     void SetSource(Tessarin::LiveSource source);
     /// The source running now. Any thread.
     Tessarin::LiveSource Source() const { return source_; }
@@ -53,11 +54,11 @@ public:
     void SetKeyGrid(const LayoutInfo& layout);
     /// Renders the next music picture or takes the newest screen sample, and fills `keys` with
     /// the colour of every key of the grid from it. False when no source runs or it has no
-    /// picture or sample yet (a source that is not chosen lets go of the sound server or the
-    /// screen here). The one driving thread (the worker).
+    /// picture or sample yet (the music capture ends here when music is not chosen). Never
+    /// waits for the sampler thread. The one driving thread (the worker).
     bool SampleKeyColours(std::vector<Tessarin::ViewKey>& keys);
-    /// Lets go of the sound server and the screen while no live frames are wanted (no keyboard,
-    /// no live mode); the next SampleKeyColours takes them again. The driving thread.
+    /// Lets go of the sound server while no live frames are wanted (no keyboard, no live mode);
+    /// the next SampleKeyColours takes it again. The driving thread.
     void Release();
 
     /// How the screen is read (chosen at start from the session).

@@ -1,9 +1,11 @@
-// ScreenLight.cpp — the sampler, driven by the sender of the live frames: a grabber made on its
-// thread, one sample per period, a new grabber after the display or the stream went away, none
-// after the user declined until asked again.
+// ScreenLight.cpp — the sampler thread: a grabber made on it, one sample per period while the
+// worker keeps taking them, a new grabber after the display or the stream went away, none after
+// the user declined until asked again.
 #include "lighting/ScreenLight.h"
 
-#include <algorithm>
+#include <pthread.h>
+
+#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -17,8 +19,7 @@ constexpr int kFailuresBeforeReconnect = 10;
 ScreenLight::ScreenLight(GrabberFactory factory) : factory_(std::move(factory)) {}
 
 ScreenLight::~ScreenLight() {
-    // The driving thread has stopped by now.
-    Release();
+    SetActive(false);
 }
 
 void ScreenLight::SetGrid(int rows, int columns) {
@@ -29,22 +30,40 @@ void ScreenLight::SetGrid(int rows, int columns) {
 void ScreenLight::SetActive(bool active) {
     if (active == active_) return;
     if (active) {
+        ++activation_;
+        {
+            std::lock_guard guard(threadLock_);
+            stop_ = false;
+            askAgain_ = false;
+            refused_ = false;
+        }
         {
             std::lock_guard guard(statusLock_);
             status_ = Status{true, Tessarin::GrabberState::Starting, {}};
         }
-        ++activation_;
+        thread_ = std::thread(&ScreenLight::Run, this);
         active_ = true;
         return;
     }
     active_ = false;
+    {
+        std::lock_guard guard(threadLock_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
     std::lock_guard guard(statusLock_);
     status_ = Status{};
     status_.active = false;
 }
 
 void ScreenLight::AskAgain() {
-    askAgain_ = true;
+    {
+        std::lock_guard guard(threadLock_);
+        if (!refused_) return;
+        askAgain_ = true;
+    }
+    wake_.notify_all();
 }
 
 void ScreenLight::SetRestoreToken(std::string token) {
@@ -62,65 +81,11 @@ ScreenLight::Status ScreenLight::CurrentStatus() const {
     return status_;
 }
 
-const ScreenLight::Sample* ScreenLight::Drive() {
-    if (!active_) {
-        Release();
-        return nullptr;
-    }
-    const uint32_t activation = activation_;
-    if (activation != drivenActivation_) {
-        // A new start: a new grabber, and an earlier refusal forgotten.
-        Release();
-        refused_ = false;
-        askAgain_ = false;
-        nextTry_ = nextGrab_ = {};
-        drivenActivation_ = activation;
-    }
-    if (askAgain_.exchange(false)) refused_ = false;
-    Step(Clock::now());
-    return sample_.activation == activation ? &sample_ : nullptr;
-}
-
-void ScreenLight::Release() {
-    grabber_.reset();  // the display connection ends on the thread that used it
-    failures_ = 0;
-    sample_.activation = 0;  // activations count from 1: nothing old is shown
-}
-
-void ScreenLight::Step(Clock::time_point now) {
-    using Tessarin::GrabberState;
-    if (!grabber_ && !refused_ && now >= nextTry_) {
-        grabber_ = factory_(Options());
-        if (!grabber_) {
-            Report(GrabberState::Lost, "the screen cannot be read here");
-            nextTry_ = now + std::chrono::milliseconds(kRetryPeriodMs);
-        }
-    }
-    if (!grabber_) return;
-    // However often the driver asks, the screen is grabbed at most once per period.
-    const bool due = now >= nextGrab_;
-    const bool sampled = due && SampleOnce(*grabber_);
-    if (due)
-        nextGrab_ = std::max(nextGrab_ + std::chrono::milliseconds(kSamplePeriodMs), now);
-    else
-        grabber_->KeepUp();
-    const GrabberState state = grabber_->State();
-    Report(state, grabber_->Reason());
-    if (state == GrabberState::Refused) {
-        // Nothing is asked again until the user wants it.
-        grabber_.reset();
-        refused_ = true;
-    } else if (state == GrabberState::Lost) {
-        grabber_.reset();
-        nextTry_ = now + std::chrono::milliseconds(kRetryPeriodMs);
-    } else if (!due) {
-        // Only grabs count as tries.
-    } else if (sampled || state == GrabberState::Starting) {
-        failures_ = 0;
-    } else if (++failures_ >= kFailuresBeforeReconnect) {
-        grabber_.reset();
-        failures_ = 0;
-    }
+const ScreenLight::Sample* ScreenLight::FinishedSample() {
+    if (!active_) return nullptr;
+    samples_.Update();
+    const Sample& sample = samples_.Front();
+    return sample.activation == activation_ ? &sample : nullptr;
 }
 
 bool ScreenLight::SampleOnce(Tessarin::ScreenGrabber& grabber) {
@@ -128,8 +93,11 @@ bool ScreenLight::SampleOnce(Tessarin::ScreenGrabber& grabber) {
     if (rows <= 0 || columns <= 0) return false;
     Tessarin::ScreenImage image;
     if (!grabber.Grab(image)) return false;
-    AverageGrid(image, rows, columns, GridSampleStep(image.width, image.height), sample_.grid);
-    sample_.activation = activation_;
+    Sample& sample = samples_.Back();
+    AverageGrid(image, rows, columns, GridSampleStep(image.width, image.height), sample.grid);
+    sample.activation = activation_;
+    publishedActivation_ = sample.activation;
+    samples_.Publish();
     ++samplesTaken_;
     return true;
 }
@@ -155,8 +123,6 @@ void ScreenLight::Report(Tessarin::GrabberState state, const std::string& reason
     bool say = false;
     {
         std::lock_guard guard(statusLock_);
-        // A sampler switched off meanwhile keeps the status SetActive left.
-        if (!active_) return;
         const Status now{true, state, reason};
         if (now == status_) return;
         status_ = now;
@@ -168,4 +134,62 @@ void ScreenLight::Report(Tessarin::GrabberState state, const std::string& reason
     }
     if (say) std::fprintf(stderr, "screen lighting: %s\n", reason.c_str());
     if (tell) tell();
+}
+
+void ScreenLight::Run() {
+    // Named for top, the debugger and the benchmark's per-thread figures.
+    pthread_setname_np(pthread_self(), "live screen");
+    using Clock = std::chrono::steady_clock;
+    using Tessarin::GrabberState;
+    std::unique_ptr<Tessarin::ScreenGrabber> grabber;
+    int failures = 0;
+    auto next = Clock::now();
+    std::unique_lock lock(threadLock_);
+    while (!stop_) {
+        if (askAgain_) {
+            askAgain_ = false;
+            refused_ = false;
+        }
+        const bool refused = refused_;
+        lock.unlock();
+        auto period = std::chrono::milliseconds(kSamplePeriodMs);
+        if (!grabber && !refused) {
+            grabber = factory_(Options());
+            if (!grabber) Report(GrabberState::Lost, "the screen cannot be read here");
+        }
+        if (!grabber) {
+            period = std::chrono::milliseconds(kRetryPeriodMs);
+        } else {
+            // A sample nobody has taken yet is not followed by another: the worker paces us.
+            const bool wanted = !samples_.Unread() || publishedActivation_ != activation_;
+            const bool sampled = wanted && SampleOnce(*grabber);
+            if (!wanted) grabber->KeepUp();
+            const GrabberState state = grabber->State();
+            Report(state, grabber->Reason());
+            if (state == GrabberState::Refused) {
+                // Nothing is asked again until the user wants it.
+                grabber.reset();
+                lock.lock();
+                refused_ = !askAgain_;
+                continue;
+            }
+            if (state == GrabberState::Lost) {
+                grabber.reset();
+                period = std::chrono::milliseconds(kRetryPeriodMs);
+            } else if (sampled || !wanted || state == GrabberState::Starting) {
+                failures = 0;
+            } else if (++failures >= kFailuresBeforeReconnect) {
+                grabber.reset();
+                failures = 0;
+            }
+        }
+        lock.lock();
+        next = std::max(next + period, Clock::now());
+        if (refused_)
+            wake_.wait(lock, [this] { return stop_ || askAgain_; });
+        else
+            wake_.wait_until(lock, next, [this] { return stop_ || askAgain_; });
+    }
+    lock.unlock();
+    grabber.reset();  // the display connection ends on the thread that used it
 }

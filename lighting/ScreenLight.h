@@ -1,8 +1,8 @@
-// ScreenLight.h — the screen-coloured lights: the screen grabbed and averaged into the layout's
-// own key grid, at most 30 times a second. It has no thread of its own: the thread that sends the
-// live frames (the worker) drives it as it needs a sample, so a frame costs one wake-up of one
-// thread, not one of a sampler and another of the sender. While inactive (and once its driver
-// let go) there is no connection to the display or the desktop portal.
+// ScreenLight.h — the screen-coloured lights: one sampler thread grabs the screen and averages it
+// into the layout's own key grid, at most 30 times a second and only when the worker has taken
+// the previous sample, so it is paced by the live frames and never spins. The grids go to the
+// worker through a triple buffer; neither thread waits for the other. While inactive there is no
+// sampler thread and no connection to the display or the desktop portal.
 //
 // A grabber that asks the desktop (the portal) may be waiting for the user, may be refused — then
 // nothing is asked again until the user wants it (AskAgain, or choosing the screen mode anew) —
@@ -12,19 +12,21 @@
 #pragma once
 
 #include <atomic>
-#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "lighting/ScreenGrid.h"
+#include "base/TripleBuffer.h"
 #include "platform/ScreenGrabber.h"
 
 class ScreenLight {
 public:
-    /// Makes the grabber; called on the driving thread, which is the one that grabs.
+    /// Makes the grabber; called on the sampler thread, which is the one that grabs.
     using GrabberFactory =
         std::function<std::unique_ptr<Tessarin::ScreenGrabber>(Tessarin::GrabberOptions)>;
 
@@ -42,7 +44,7 @@ public:
         bool operator==(const Status&) const = default;
     };
 
-    /// Told from the driving thread; the owner passes it on to its own thread.
+    /// Told from the sampler thread; the owner passes it on to its own thread.
     struct Listener {
         std::function<void(const std::string& token)> tokenChanged;
         std::function<void()> statusChanged;
@@ -59,8 +61,8 @@ public:
 
     /// The key grid the screen is laid over; the next sample uses it. UI thread.
     void SetGrid(int rows, int columns);
-    /// Starts or ends the screen colours. Starting also forgets an earlier refusal. The grabber
-    /// itself is made and dropped on the driving thread (Drive, Release). UI thread.
+    /// Starts the sampler thread, or ends it (and waits for it). Starting it also forgets an
+    /// earlier refusal. UI thread.
     void SetActive(bool active);
     bool Active() const { return active_; }
     /// After a refusal: asks the desktop once more. UI thread.
@@ -72,50 +74,38 @@ public:
     /// Where the capture stands. Any thread.
     Status CurrentStatus() const;
 
-    /// One step of the sampler: makes the grabber when there is none (not before the retry
-    /// period after a failure, not at all after a refusal until asked again), grabs and averages
-    /// the screen when the last sample is kSamplePeriodMs old (otherwise lets the grabber keep
-    /// up with the desktop), and returns the newest sample of the current activation — null
-    /// while there is none yet, or while inactive (the grabber is then dropped). Valid until the
-    /// next call. The one driving thread (the worker, as it sends live frames).
-    const Sample* Drive();
-    /// Drops the grabber: no connection to the display or the portal remains. The next Drive
-    /// makes a new one. The driving thread.
-    void Release();
+    /// The newest sample of the current activation, or null while there is none yet (or while
+    /// inactive). Valid until the next call. The one consumer thread (the worker).
+    const Sample* FinishedSample();
 
-    /// Grabs and averages one sample with `grabber`; false when the grab failed. The driving
-    /// thread; tests call it directly on an inactive sampler.
+    /// Grabs and averages one sample into the triple buffer with `grabber`; false when the grab
+    /// failed. The sampler thread; tests call it directly on an inactive sampler.
     bool SampleOnce(Tessarin::ScreenGrabber& grabber);
     /// How many samples were taken since construction (tests and benchmarks).
     int SamplesTaken() const { return samplesTaken_; }
 
 private:
-    using Clock = std::chrono::steady_clock;
-
-    /// The options the next grabber is made with. Driving thread.
+    void Run();
+    /// The options the next grabber is made with. Sampler thread.
     Tessarin::GrabberOptions Options();
-    /// Publishes where the sampler stands, telling the listener when it changed. Driving thread.
+    /// Publishes where the sampler stands, telling the listener when it changed. Sampler thread.
     void Report(Tessarin::GrabberState state, const std::string& reason);
-    /// Makes a grabber, grabs with it and judges its state. Driving thread.
-    void Step(Clock::time_point now);
 
     GrabberFactory factory_;
+    TripleBuffer<Sample> samples_;
+    uint32_t publishedActivation_ = 0;  // of the last sample published; sampler thread
     std::atomic<int> rows_{0};
     std::atomic<int> columns_{0};
     std::atomic<int> samplesTaken_{0};
 
     std::atomic<uint32_t> activation_{0};
     std::atomic<bool> active_{false};
-    std::atomic<bool> askAgain_{false};  // the user wants the question asked once more
-
-    // The driving thread's.
-    std::unique_ptr<Tessarin::ScreenGrabber> grabber_;
-    uint32_t drivenActivation_ = 0;  // the activation grabber_ and refused_ belong to
-    bool refused_ = false;           // the user declined: no grabber until asked again
-    int failures_ = 0;               // failed grabs in a row
-    Clock::time_point nextTry_{};    // no grabber is made before this
-    Clock::time_point nextGrab_{};   // no grab before this
-    Sample sample_;
+    std::mutex threadLock_;  // guards stop_, askAgain_ and refused_ with wake_
+    std::condition_variable wake_;
+    bool stop_ = false;
+    bool askAgain_ = false;  // the user wants the question asked once more
+    bool refused_ = false;   // the user declined: no grabber until asked again
+    std::thread thread_;
 
     mutable std::mutex statusLock_;  // guards status_, saidReason_, token_ and listener_
     Status status_;

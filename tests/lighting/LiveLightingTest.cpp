@@ -7,7 +7,6 @@
 #include <chrono>
 #include <map>
 #include <mutex>
-#include <optional>
 #include <set>
 #include <thread>
 
@@ -261,26 +260,26 @@ TEST(LiveLighting, ScreenColoursReachEveryKeyOfTheLayoutsGrid) {
     EXPECT_EQ(rig.capture->starts, 0);
 }
 
-TEST(LiveLighting, TheScreenIsSampledOnlyAsTheSenderAsksAndAtMostOnePerPeriod) {
+TEST(LiveLighting, TheSamplerIsPacedByItsReaderAndNeverSpins) {
     LiveRig rig;
     rig.live->SetKeyGrid(Grid(6, 21));
-    rig.live->SetSource(Tessarin::LiveSource::Screen);
-    // Nobody asks: nothing is grabbed, and nobody connects to the display.
-    std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(rig.live->Screen().SamplesTaken(), 0);
-    EXPECT_EQ(rig.display.grabbersMade, 0);
+    rig.live->SetSource(LiveSource::Screen);
+    // Nobody takes the first sample: no second one is taken.
+    ASSERT_TRUE(Eventually([&] { return rig.live->Screen().SamplesTaken() == 1; }));
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(rig.live->Screen().SamplesTaken(), 1);
 
-    // A sender that asks every 2 ms gets at most one new sample per 33 ms.
+    // A reader that asks every 2 ms gets at most one sample per 33 ms.
     std::vector<ViewKey> keys;
+    const int before = rig.live->Screen().SamplesTaken();
     const auto start = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() - start < 500ms) {
         rig.live->SampleKeyColours(keys);
         std::this_thread::sleep_for(2ms);
     }
-    const int taken = rig.live->Screen().SamplesTaken();
+    const int taken = rig.live->Screen().SamplesTaken() - before;
     EXPECT_GE(taken, 3);
     EXPECT_LE(taken, 500 / ScreenLight::kSamplePeriodMs + 2);
-    EXPECT_EQ(keys.size(), 6u * 21u) << "between samples the sender gets the last one";
 }
 
 TEST(LiveLighting, MusicAndScreenTakeTurnsAndAStoppedSourceShowsNothingOld) {
@@ -325,28 +324,6 @@ TEST(LiveLighting, MusicAndScreenTakeTurnsAndAStoppedSourceShowsNothingOld) {
 
 // --- a grabber that asks the desktop ----------------------------------------------------------
 
-/// Drives a sampler every 5 ms from a thread of its own, as the worker does while it sends live
-/// frames, and lets it go when it ends.
-class Driver {
-public:
-    explicit Driver(ScreenLight& screen)
-        : thread_([this, &screen] {
-              while (!stop_) {
-                  screen.Drive();
-                  std::this_thread::sleep_for(5ms);
-              }
-              screen.Release();
-          }) {}
-    ~Driver() {
-        stop_ = true;
-        thread_.join();
-    }
-
-private:
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
-
 /// A grabber that stands where the test puts it, as the portal's would: Starting while the user
 /// is asked, Refused after "cancel", Lost when the stream ended. Each one made is recorded with
 /// the token it was given.
@@ -389,7 +366,6 @@ TEST(ScreenLight, ACancelledQuestionIsNotAskedAgainUntilTheUserWantsIt) {
     screen.SetGrid(6, 21);
     desktop.next = Tessarin::GrabberState::Refused;
     screen.SetActive(true);
-    Driver driver(screen);
     ASSERT_TRUE(Eventually(
         [&] { return screen.CurrentStatus().state == Tessarin::GrabberState::Refused; }));
     EXPECT_EQ(screen.CurrentStatus().reason, "cancelled");
@@ -439,12 +415,10 @@ TEST(ScreenLight, ASourceThatKeepsFailingTheSameWayIsReportedOnce) {
     screen.SetGrid(6, 21);
     ::testing::internal::CaptureStderr();
     screen.SetActive(true);
-    std::optional<Driver> driver(std::in_place, screen);
     const auto end = std::chrono::steady_clock::now() + 3 * ScreenLight::kRetryPeriodMs * 1ms;
     while (made < 3 && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(10ms);
     std::this_thread::sleep_for(200ms);  // the third start fails too
     screen.SetActive(false);
-    driver.reset();
     const std::string said = ::testing::internal::GetCapturedStderr();
     ASSERT_GE(made, 3) << "started again on the retry timer";
     EXPECT_EQ(said, "screen lighting: no monitor to cast\n");
@@ -464,7 +438,6 @@ TEST(ScreenLight, AnEndedStreamIsStartedAgainWithTheNewestPermission) {
     screen.SetGrid(6, 21);
     desktop.next = Tessarin::GrabberState::Ready;
     screen.SetActive(true);
-    Driver driver(screen);
     ASSERT_TRUE(Eventually([&] { return desktop.Made() == 1u; }));
     {
         // The portal hands out a new permission with the stream; then the stream ends.
