@@ -8,6 +8,7 @@
 #include "app/Language.h"
 #include "app/UiThread.h"
 #include "app/WaitDlg.h"
+#include "keys/ShellTexts.h"
 #include "storage/DeviceDatabase.h"
 #include "storage/ProfileList.h"
 #include "vornui/MDialog.h"
@@ -23,19 +24,6 @@ namespace {
 void ReleaseImagesOf(MPanel& panel) {
     panel.ReleaseImages();
     malloc_trim(0);
-}
-
-ProfileTexts ShellProfileTexts() {
-    ProfileTexts texts;
-    texts.loadText = [](int number) { return LoadText(number); };
-    texts.currentLanguage = [] { return CurrentLanguage(); };
-    texts.localiseDefaultName = [](const WideString& name, const std::vector<WideString>& words,
-                                   const WideString& current) {
-        std::vector<const wchar_t*> pointers;
-        for (const WideString& word : words) pointers.push_back(word.c_str());
-        return LocaliseDefaultName(name, pointers, current);
-    };
-    return texts;
 }
 
 /// The layout flags of the pages each reload reaches.
@@ -60,7 +48,7 @@ PageDirectory::PageDirectory(MDialog& window, DeviceLink& link, DeviceCatalogue&
       link_(link),
       catalogue_(catalogue),
       gate_(gate),
-      profiles_(std::make_unique<ProfileList>(DeviceDatabase::Instance(), ShellProfileTexts())) {
+      profiles_(std::make_unique<ProfileList>(DeviceDatabase::Instance(), ShellTexts())) {
     for (const PageRow& row : PageTable()) {
         Entry entry;
         entry.row = &row;
@@ -257,8 +245,17 @@ void PageDirectory::ShowWaitDialog() {
     // The previous dialog object is freed only now: its window may still be closing.
     waitDlg_ = std::make_unique<WaitDlg>();
     ++waitShowing_;
+    // Clicks on the window meanwhile are not lost: they act once the keyboard has been written.
+    window_.KeepClicksWhileDisabled(1);
     waitDlg_->ShowWait(window_.GetSafeHwnd());
+    if (waitShowing_ == 1) window_.KeepClicksWhileDisabled(0);
     --waitShowing_;
+}
+
+void PageDirectory::ShowProgress(int done, int total) {
+    gate_.Post([this, done, total] {
+        if (waitDlg_) waitDlg_->ShowProgress(done, total);
+    });
 }
 
 void PageDirectory::CloseWaitDialog() {

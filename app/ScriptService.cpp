@@ -185,6 +185,20 @@ void ScriptService::Fail(BusReply& reply, const char* kind, const std::string& m
     reply.Fail(names_.Error(kind), message);
 }
 
+ProfileActions* ScriptService::NeedProfilePage(BusReply& reply) {
+    ProfileActions* page = host_.ProfilePage();
+    if (!page) Fail(reply, "NotSupported", "this keyboard has no profiles");
+    return page;
+}
+
+ProfileActions* ScriptService::ProfilePageForFile(const std::string& path, BusReply& reply) {
+    if (path.empty() || path[0] != '/') {
+        Fail(reply, "InvalidArgument", "the file must be given with its full path");
+        return nullptr;
+    }
+    return NeedProfilePage(reply);
+}
+
 bool ScriptService::NeedKeyboard(BusReply& reply) {
     if (host_.Keyboard().connected) return true;
     Fail(reply, "NoKeyboard", "no keyboard is connected");
@@ -305,11 +319,8 @@ void ScriptService::SetActiveProfile(const Arguments& arguments, BusReply& reply
         return;
     }
     if (!FindProfile(id, reply)) return;
-    ProfileActions* page = host_.ProfilePage();
-    if (!page) {
-        Fail(reply, "NotSupported", "this keyboard has no profiles");
-        return;
-    }
+    ProfileActions* page = NeedProfilePage(reply);
+    if (!page) return;
     page->SelectProfile(id);
     reply.Return();
 }
@@ -340,11 +351,8 @@ void ScriptService::SetActiveProfileByName(const Arguments& arguments, BusReply&
              "several profiles are named " + Quoted(arguments[0].Text()) + "; choose by id:" + ids);
         return;
     }
-    ProfileActions* page = host_.ProfilePage();
-    if (!page) {
-        Fail(reply, "NotSupported", "this keyboard has no profiles");
-        return;
-    }
+    ProfileActions* page = NeedProfilePage(reply);
+    if (!page) return;
     page->SelectProfile(found[0]);
     reply.Return({BusValue::Int(found[0])});
 }
@@ -353,15 +361,8 @@ void ScriptService::ExportProfile(const Arguments& arguments, BusReply& reply) {
     const int id = FindProfile(int(arguments[0].Integer()), reply);
     if (!id) return;
     const std::string& path = arguments[1].Text();
-    if (path.empty() || path[0] != '/') {
-        Fail(reply, "InvalidArgument", "the file must be given with its full path");
-        return;
-    }
-    ProfileActions* page = host_.ProfilePage();
-    if (!page) {
-        Fail(reply, "NotSupported", "this keyboard has no profiles");
-        return;
-    }
+    ProfileActions* page = ProfilePageForFile(path, reply);
+    if (!page) return;
     // Another program on the bus names the file: it may replace nothing but a profile file of
     // ours, and never follows a link.
     if (IsSymbolicLink(path)) {
@@ -385,15 +386,8 @@ void ScriptService::ExportProfile(const Arguments& arguments, BusReply& reply) {
 void ScriptService::ImportProfile(const Arguments& arguments, BusReply& reply) {
     if (!NeedKeyboard(reply)) return;
     const std::string& path = arguments[0].Text();
-    if (path.empty() || path[0] != '/') {
-        Fail(reply, "InvalidArgument", "the file must be given with its full path");
-        return;
-    }
-    ProfileActions* page = host_.ProfilePage();
-    if (!page) {
-        Fail(reply, "NotSupported", "this keyboard has no profiles");
-        return;
-    }
+    ProfileActions* page = ProfilePageForFile(path, reply);
+    if (!page) return;
     if (!page->ImportProfile(FromUtf8(path))) {
         Fail(reply, "Failed", Quoted(path, 400) + " is not a profile file that can be read");
         return;

@@ -89,6 +89,11 @@ private:
     void GetSdkServer(const Arguments&, BusReply& reply);
     void SetSdkServer(const Arguments& arguments, BusReply& reply);
 
+    /// The profile page; null (reply failed) when the keyboard has no profiles.
+    script::ProfileActions* NeedProfilePage(BusReply& reply);
+    /// The profile page, for a file named by `path`; null (reply failed) when the path is not a
+    /// full one or the keyboard has no profiles.
+    script::ProfileActions* ProfilePageForFile(const std::string& path, BusReply& reply);
     /// The profile with `id` (0: the active one); 0 and the reply failed when there is none.
     int FindProfile(int id, BusReply& reply);
     /// The selected light mode's feature bits and its values; false (reply failed) when the

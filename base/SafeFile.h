@@ -1,11 +1,11 @@
-// SafeFile.h — writing files without following symbolic links, for every file the program
-// writes: a file is replaced through a new file made in the target's own folder (O_CREAT |
-// O_EXCL | O_NOFOLLOW, relative to the folder opened once) that is renamed over the target only
-// when complete; a file is appended to only when it is a regular file reached without a link.
-// A symbolic link (or a folder, a device, a pipe) at the target is refused and left as it is,
-// so a link planted where the program writes cannot point a write at another file. New files
-// are private to the user unless the caller asks otherwise. Any thread; results are 0 or an
-// errno value (ELOOP for a link at the target).
+// SafeFile.h — writing (and reading what must be the same file) without following symbolic
+// links, for every file the program writes: a file is replaced through a new file made in the
+// target's own folder (O_CREAT | O_EXCL | O_NOFOLLOW, relative to the folder opened once) that is
+// renamed over the target only when complete; a file is appended to only when it is a regular file
+// reached without a link. A symbolic link (or a folder, a device, a pipe) at the target is refused
+// and left as it is, so a link planted where the program writes cannot point a write at another
+// file. New files are private to the user unless the caller asks otherwise. Any thread; results are
+// 0 or an errno value (ELOOP for a link at the target).
 #pragma once
 
 #include <sys/types.h>
@@ -36,6 +36,11 @@ int OpenForAppendSafely(const std::string& path, mode_t mode = 0600);
 /// Makes every missing level of the folder `path`, each private to the user (0700). True when
 /// `path` is a folder afterwards.
 bool MakeFolderPath(const std::string& path);
+
+/// Opens the regular file at `path` for reading, never through a link at `path`; `size` gets its
+/// size. A descriptor (close-on-exec), or −1 for anything else (missing, a link, a folder, a
+/// device).
+int OpenRegularFileSafely(const std::string& path, off_t& size);
 
 /// True when `path` itself is a symbolic link (a link in the folders above it does not count).
 bool IsSymbolicLink(const std::string& path);

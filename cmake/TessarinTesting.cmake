@@ -18,8 +18,17 @@ function(tessarin_add_test)
   if(ARG_LABELS)
     list(APPEND properties LABELS "${ARG_LABELS}")
   endif()
-  # Every test runs with the toolkit's UI-thread checks on (vornui/ThreadCheck.h).
-  list(APPEND properties ENVIRONMENT "VORNUI_THREAD_CHECKS=1;${ARG_ENVIRONMENT}")
   gtest_discover_tests(${ARG_NAME} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60
                        PROPERTIES ${properties})
+  # Every test runs with the toolkit's UI-thread checks on (vornui/ThreadCheck.h), and with the
+  # environment given. The discovery above cannot pass a property of several values (each
+  # further entry would be read as a property name), so a file CTest reads after the discovered
+  # tests sets it on all of them.
+  set(environment_file ${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_environment.cmake)
+  file(WRITE ${environment_file}
+       "if(${ARG_NAME}_TESTS)\n"
+       "  set_tests_properties(\${${ARG_NAME}_TESTS} PROPERTIES ENVIRONMENT\n"
+       "                       [==[VORNUI_THREAD_CHECKS=1;${ARG_ENVIRONMENT}]==])\n"
+       "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_file})
 endfunction()

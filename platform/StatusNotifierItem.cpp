@@ -5,6 +5,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "base/BusInterfaceXml.h"
 #include "base/TextConvert.h"
 #include "platform/SessionBusConnection.h"
 
@@ -13,59 +14,38 @@ namespace {
 constexpr const char* kItemPath = "/StatusNotifierItem";
 constexpr const char* kMenuPath = "/MenuBar";
 
-constexpr const char* kIntrospection = R"XML(
-<node>
-  <interface name="org.kde.StatusNotifierItem">
-    <property name="Category" type="s" access="read"/>
-    <property name="Id" type="s" access="read"/>
-    <property name="Title" type="s" access="read"/>
-    <property name="Status" type="s" access="read"/>
-    <property name="WindowId" type="i" access="read"/>
-    <property name="IconName" type="s" access="read"/>
-    <property name="IconPixmap" type="a(iiay)" access="read"/>
-    <property name="ToolTip" type="(sa(iiay)ss)" access="read"/>
-    <property name="ItemIsMenu" type="b" access="read"/>
-    <property name="Menu" type="o" access="read"/>
-    <method name="Activate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
-    <method name="SecondaryActivate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
-    <method name="ContextMenu"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
-    <method name="Scroll"><arg name="delta" type="i" direction="in"/><arg name="orientation" type="s" direction="in"/></method>
-    <signal name="NewToolTip"/>
-  </interface>
-  <interface name="com.canonical.dbusmenu">
-    <property name="Version" type="u" access="read"/>
-    <property name="TextDirection" type="s" access="read"/>
-    <property name="Status" type="s" access="read"/>
-    <property name="IconThemePath" type="as" access="read"/>
-    <method name="GetLayout">
-      <arg name="parentId" type="i" direction="in"/><arg name="recursionDepth" type="i" direction="in"/>
-      <arg name="propertyNames" type="as" direction="in"/>
-      <arg name="revision" type="u" direction="out"/><arg name="layout" type="(ia{sv}av)" direction="out"/>
-    </method>
-    <method name="GetGroupProperties">
-      <arg name="ids" type="ai" direction="in"/><arg name="propertyNames" type="as" direction="in"/>
-      <arg name="properties" type="a(ia{sv})" direction="out"/>
-    </method>
-    <method name="GetProperty">
-      <arg name="id" type="i" direction="in"/><arg name="name" type="s" direction="in"/>
-      <arg name="value" type="v" direction="out"/>
-    </method>
-    <method name="Event">
-      <arg name="id" type="i" direction="in"/><arg name="eventId" type="s" direction="in"/>
-      <arg name="data" type="v" direction="in"/><arg name="timestamp" type="u" direction="in"/>
-    </method>
-    <method name="EventGroup">
-      <arg name="events" type="a(isvu)" direction="in"/><arg name="idErrors" type="ai" direction="out"/>
-    </method>
-    <method name="AboutToShow"><arg name="id" type="i" direction="in"/><arg name="needUpdate" type="b" direction="out"/></method>
-    <method name="AboutToShowGroup">
-      <arg name="ids" type="ai" direction="in"/><arg name="updatesNeeded" type="ai" direction="out"/>
-      <arg name="idErrors" type="ai" direction="out"/>
-    </method>
-    <signal name="LayoutUpdated"><arg name="revision" type="u"/><arg name="parent" type="i"/></signal>
-    <signal name="ItemsPropertiesUpdated"><arg type="a(ia{sv})"/><arg type="a(ias)"/></signal>
-  </interface>
-</node>)XML";
+/// The item's interface and its menu's, as hosts and menu clients call them.
+std::string Introspection() {
+    return busxml::NodeXml(
+        {{"org.kde.StatusNotifierItem",
+          {{"Category", "s"},
+           {"Id", "s"},
+           {"Title", "s"},
+           {"Status", "s"},
+           {"WindowId", "i"},
+           {"IconName", "s"},
+           {"IconPixmap", "a(iiay)"},
+           {"ToolTip", "(sa(iiay)ss)"},
+           {"ItemIsMenu", "b"},
+           {"Menu", "o"}},
+          {{"Activate", "x:i y:i"},
+           {"SecondaryActivate", "x:i y:i"},
+           {"ContextMenu", "x:i y:i"},
+           {"Scroll", "delta:i orientation:s"}},
+          {{"NewToolTip"}}},
+         {"com.canonical.dbusmenu",
+          {{"Version", "u"}, {"TextDirection", "s"}, {"Status", "s"}, {"IconThemePath", "as"}},
+          {{"GetLayout", "parentId:i recursionDepth:i propertyNames:as",
+            "revision:u layout:(ia{sv}av)"},
+           {"GetGroupProperties", "ids:ai propertyNames:as", "properties:a(ia{sv})"},
+           {"GetProperty", "id:i name:s", "value:v"},
+           {"Event", "id:i eventId:s data:v timestamp:u"},
+           {"EventGroup", "events:a(isvu)", "idErrors:ai"},
+           {"AboutToShow", "id:i", "needUpdate:b"},
+           {"AboutToShowGroup", "ids:ai", "updatesNeeded:ai idErrors:ai"}},
+          {{"LayoutUpdated", "revision:u parent:i"},
+           {"ItemsPropertiesUpdated", "a(ia{sv}) a(ias)"}}}});
+}
 
 }  // namespace
 
@@ -318,7 +298,7 @@ bool StatusNotifierItem::Add(int timeoutMs) {
     // A connection of our own, so that closing it takes exactly this item off the bus.
     std::string why;
     if (!b.bus.Open(why)) return false;
-    b.node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
+    b.node = g_dbus_node_info_new_for_xml(Introspection().c_str(), nullptr);
     static const GDBusInterfaceVTable vtable = {&Bus::OnMethod, &Bus::OnGetProperty, nullptr, {}};
     const bool registered = b.node &&
                             b.bus.Register(kItemPath, b.node->interfaces[0], &vtable, &b) != 0 &&

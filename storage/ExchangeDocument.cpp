@@ -35,6 +35,17 @@ void WriteMacroItems(MarkupDocument& document, const std::vector<MacroRecord>& r
     document.LeaveElement();
 }
 
+void WriteMacroInfo(MarkupDocument& document, const MacroData& header, bool withId,
+                    const std::vector<MacroRecord>& records) {
+    document.AddElement(L"macroinfo");
+    document.SetAttribute(L"name", header.name);
+    if (withId) document.SetAttribute(L"macro_id", header.macro_id);
+    document.SetAttribute(L"times", header.play_times);
+    document.SetAttribute(L"type", header.delay_type);
+    document.SetAttribute(L"delaytime", header.delay_time);
+    WriteMacroItems(document, records);
+}
+
 std::vector<MacroRecord> ReadMacroItems(MarkupDocument& document) {
     std::vector<MacroRecord> records;
     if (!document.EnterElement()) return records;

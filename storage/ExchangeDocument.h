@@ -26,6 +26,11 @@ bool LoadExchangeFile(MarkupDocument& document, const WideString& path, std::wst
 /// per record, and leaves it as the main element.
 void WriteMacroItems(MarkupDocument& document, const std::vector<MacroRecord>& records);
 
+/// Adds a `macroinfo` element for `header` (name, the macro id where `withId`, times, type,
+/// delaytime) followed by its records (WriteMacroItems).
+void WriteMacroInfo(MarkupDocument& document, const MacroData& header, bool withId,
+                    const std::vector<MacroRecord>& records);
+
 /// The records of the main element (a `macroitems`), with `record_index` 0, 1, 2 … in file order.
 /// Missing attributes read as 0 or empty text.
 std::vector<MacroRecord> ReadMacroItems(MarkupDocument& document);

@@ -17,12 +17,7 @@ bool ExportMacro(DeviceDatabase& database, int macroId, const WideString& path) 
     document.SetText(kExchangeDeclaration);
     document.AddElement(L"macro");
     document.EnterElement();
-    document.AddElement(L"macroinfo");
-    document.SetAttribute(L"name", header.name);
-    document.SetAttribute(L"times", header.play_times);
-    document.SetAttribute(L"type", header.delay_type);
-    document.SetAttribute(L"delaytime", header.delay_time);
-    WriteMacroItems(document, records);
+    WriteMacroInfo(document, header, false, records);
     document.LeaveElement();
     return document.SaveFile(path);
 }

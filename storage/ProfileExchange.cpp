@@ -110,13 +110,7 @@ bool ExportProfile(DeviceDatabase& database, int profile, const WideString& show
         if (!database.GetMacro(macroId, header)) continue;
         std::vector<MacroRecord> records;
         database.LoadMacroRecords(macroId, records);
-        document.AddElement(L"macroinfo");
-        document.SetAttribute(L"name", header.name);
-        document.SetAttribute(L"macro_id", header.macro_id);
-        document.SetAttribute(L"times", header.play_times);
-        document.SetAttribute(L"type", header.delay_type);
-        document.SetAttribute(L"delaytime", header.delay_time);
-        WriteMacroItems(document, records);
+        WriteMacroInfo(document, header, true, records);
     }
     document.LeaveElement();
     return document.SaveFile(path);

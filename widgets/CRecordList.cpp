@@ -55,42 +55,22 @@ CRect CRecordList::LocalEditBox() const {
 }
 
 void CRecordList::ShowEdit() {
-    if (!m_enableEdit || !m_enabled || m_selected < 0 || m_hover < 0 ||
-        m_selected >= GetItemCount())
-        return;
+    if (!m_enableEdit || !m_enabled || m_hover < 0) return;
     // The box edits the selected row, so it must start from that row's delay: starting from the
     // hovered row's would write another row's delay into this one on Enter.
-    int delay;
-    delay = m_rows[size_t(m_selected)]->delay;
-    if (m_editItem >= 0 && m_editItem != m_selected) EndEdit(true);
-    m_editItem = m_selected;
-    TextEditor& editor = m_rowEdit.Editor();
-    editor.SetStyle(GetTextStyle());
-    editor.SetAlignment(m_hAlign);
-    editor.SetText(std::to_wstring(delay));
-    if (m_manager && m_manager->GetFocusControl() != this) m_manager->SetFocusControl(this);
-    m_rowEdit.Open(this, GetEditRect());
-    Changed();
+    OpenEditor([this](TextEditor& editor) {
+        editor.SetStyle(GetTextStyle());
+        editor.SetAlignment(m_hAlign);
+        editor.SetText(std::to_wstring(m_rows[size_t(m_selected)]->delay));
+    });
 }
 
-void CRecordList::EndEdit(bool commit) {
-    if (m_editItem < 0) return;
-    int row = m_editItem;
-    m_editItem = -1;
-    m_rowEdit.Close(this);
-    bool changed = false;
-    if (commit) {
-        // An emptied box means the shortest delay the list offers.
-        const WideString& typed = m_rowEdit.Editor().GetText();
-        WideString text = typed.empty() ? WideString(L"10") : typed;
-        int delay = int(std::wcstol(text.c_str(), nullptr, 10));
-        if (row < int(m_rows.size()) && m_rows[size_t(row)]->delay != delay) {
-            m_rows[size_t(row)]->delay = delay;
-            changed = true;
-        }
-    }
-    Changed();
-    if (changed) SendMessageW(VN_EDITEND, 0, row);
+bool CRecordList::StoreEdit(int row, const WideString& typed) {
+    // An emptied box means the shortest delay the list offers.
+    const int delay = typed.empty() ? 10 : int(std::wcstol(typed.c_str(), nullptr, 10));
+    if (m_rows[size_t(row)]->delay == delay) return false;
+    m_rows[size_t(row)]->delay = delay;
+    return true;
 }
 
 // --- input -----------------------------------------------------------------------------------

@@ -31,9 +31,6 @@ public:
     std::vector<RecordItem*> GetRecordItems() const;
     /// Starts editing the delay of the selected row (enabled, a row selected and hovered).
     void ShowEdit();
-    /// Ends delay editing; with `commit` a changed delay is taken (empty means 10) and VN_EDITEND
-    /// sent.
-    void EndEdit(bool commit) override;
     /// A recorded event is read out by its text.
     WideString RowAccessName(int index) const override {
         return index >= 0 && index < GetItemCount() ? m_rows[size_t(index)]->text : WideString();
@@ -45,6 +42,8 @@ public:
     int OnControlRButtonUp(UINT flags, CPoint point) override;
 
 private:
+    /// The row's delay becomes what was typed (an emptied box means 10).
+    bool StoreEdit(int row, const WideString& typed) override;
     /// The delay box over the edited row's delay column.
     CRect LocalEditBox() const override;
     /// Scrolling ends delay editing.

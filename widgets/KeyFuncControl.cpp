@@ -1,6 +1,8 @@
 // KeyFuncControl.cpp — the key function list and its cell table.
 #include "widgets/KeyFuncControl.h"
 
+#include <cmath>
+
 #include "vornui/ControlFactory.h"
 #include "vornui/MRender.h"
 #include "vornui/Notifications.h"
@@ -217,6 +219,13 @@ CRect KeyFuncControl::CellRect(const Cell& cell) const {
     return r;
 }
 
+void KeyFuncControl::RepaintCells(int before, int after) {
+    for (int index : {before, after}) {
+        if (index >= 0 && index < int(m_cells.size()))
+            UpdateControl(CellRect(m_cells[size_t(index)]), Look::Changed);
+    }
+}
+
 void KeyFuncControl::ClearOwnTooltip() {
     if (m_manager && m_manager->GetTooltipCtrlID() == int(m_id)) m_manager->ClearTooltip();
 }
@@ -228,7 +237,7 @@ int KeyFuncControl::OnControlMouseMove(UINT, CPoint point) {
         if (hwnd) hwnd->SetCursor(native::SystemCursor::Arrow);
         ClearOwnTooltip();
         m_hover = -1;
-        if (old != m_hover) UpdateControl(Look::Changed);
+        if (old != m_hover) RepaintCells(old, m_hover);
         return 0;
     }
     if (m_hover >= 0 && m_hover < int(m_cells.size()) &&
@@ -253,7 +262,7 @@ int KeyFuncControl::OnControlMouseMove(UINT, CPoint point) {
             break;
         }
     }
-    if (old != m_hover) UpdateControl(Look::Changed);
+    if (old != m_hover) RepaintCells(old, m_hover);
     return 1;
 }
 
@@ -290,8 +299,13 @@ void KeyFuncControl::DrawLabel(cairo_t* cr, const CRect& rect, const WideString&
 }
 
 void KeyFuncControl::Render(cairo_t* cr, int) {
+    double left = 0, top = 0, right = 0, bottom = 0;
+    cairo_clip_extents(cr, &left, &top, &right, &bottom);
+    const CRect reached(int(std::floor(left)), int(std::floor(top)), int(std::ceil(right)),
+                        int(std::ceil(bottom)));
     for (size_t i = 0; i < m_cells.size(); ++i) {
         const Cell& cell = m_cells[i];
+        if (!cell.rect.Intersects(reached)) continue;
         int index = int(i);
         int frame = index == m_checked || index == m_pressed ? 2 : index == m_hover ? 1 : 0;
         if (m_imageInfo) {

@@ -45,6 +45,10 @@ public:
     int GetCheckedIndex() const { return m_checked; }
 
     void Render(cairo_t* cr, int slice) override;
+    /// Drawn straight into the window, only the cells a repaint reaches: an image of the whole
+    /// table would be kept for as long as the key page shows, and the mouse changes one cell at
+    /// a time.
+    bool KeepsImage() const override { return false; }
     int OnControlMouseMove(UINT flags, CPoint point) override;
     int OnControlLButtonDown(UINT flags, CPoint point) override;
 
@@ -70,6 +74,8 @@ private:
     /// The cell's rectangle in the parent's coordinates.
     CRect CellRect(const Cell& cell) const;
     void ClearOwnTooltip();
+    /// Repaints the two cells a hover change concerns (either may be -1).
+    void RepaintCells(int before, int after);
     /// A cell's label, made smaller (and broken at a space) when it is wider than the cell.
     void DrawLabel(cairo_t* cr, const CRect& rect, const WideString& text);
 

@@ -2,15 +2,14 @@
 // Ed25519).
 #include "app/upgrade/UpdateManifest.h"
 
-#include <fcntl.h>
 #include <sodium.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <vector>
 
 #include "app/upgrade/UpdateSignature.h"
 #include "app/upgrade/UpgradeVersions.h"
+#include "base/SafeFile.h"
 #include "base/TextConvert.h"
 
 namespace {
@@ -144,13 +143,9 @@ std::optional<UpdateManifest> ReadManifest(std::string_view text, const WideStri
 
 bool HashFile(const std::string& path, std::array<unsigned char, 32>& sha256, std::int64_t& size) {
     if (sodium_init() < 0) return false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    off_t fileSize = 0;
+    const int fd = OpenRegularFileSafely(path, fileSize);
     if (fd < 0) return false;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return false;
-    }
     crypto_hash_sha256_state state;
     crypto_hash_sha256_init(&state);
     size = 0;

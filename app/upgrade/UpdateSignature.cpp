@@ -2,14 +2,13 @@
 // read, so an archive is never copied whole into memory.
 #include "app/upgrade/UpdateSignature.h"
 
-#include <fcntl.h>
 #include <sodium.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <mutex>
 
+#include "base/SafeFile.h"
 #include "base/TextConvert.h"
 
 namespace {
@@ -41,14 +40,10 @@ bool VerifyFileSignature(const std::string& path, const std::string& signature,
                          const WideString& publicKey) {
     std::array<unsigned char, kPublicKeyBytes> key{};
     if (signature.size() != kSignatureBytes || !DecodePublicKey(publicKey, key)) return false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    off_t fileSize = 0;
+    const int fd = OpenRegularFileSafely(path, fileSize);
     if (fd < 0) return false;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    const size_t size = size_t(info.st_size);
+    const size_t size = size_t(fileSize);
     const unsigned char* message = nullptr;
     void* mapped = MAP_FAILED;
     if (size > 0) {

@@ -3,7 +3,7 @@
 (no drawing or driver variables, the virtual keyboard plugged in) on its key page, then after
 each page is visited once (macros, lighting, settings, keys again), and in the tray. After each
 step: resident memory, split into anonymous memory, shared memory (the window's framebuffer) and
-mapped files, and at the end the largest owners (/proc/PID/smaps). Run it through its wrapper,
+mapped files, and the largest owners (/proc/PID/smaps) after start and at the end. Run it through its wrapper,
 which provides the X server, the session bus and the tray host:
 
     bench/app/memory_bench.sh [BUILD_DIR]
@@ -87,6 +87,7 @@ def main():
         print("resident memory of the whole program (targets: under 40 MB after start, under 45 MB "
               "after every page):")
         first = report("after start (key page)", pid)
+        after_start = owners(pid)
         last = first
         for name, (x, y) in TABS:
             Screen.click(origin[0] + x, origin[1] + y)
@@ -98,9 +99,10 @@ def main():
         report("hidden in the tray", pid)
         print(f"  verdict: start {'ok' if first < 40 * 1024 else 'OVER'}, every page "
               f"{'ok' if last < 45 * 1024 else 'OVER'}")
-        print("largest owners now (resident kB):")
-        for owner, kb in owners(pid).most_common(16):
-            print(f"  {kb:7d}  {owner}")
+        for when, found in (("after start", after_start), ("now, in the tray", owners(pid))):
+            print(f"largest owners {when} (resident kB):")
+            for owner, kb in found.most_common(16):
+                print(f"  {kb:7d}  {owner}")
     finally:
         app.stop()
         shutil.rmtree(root, ignore_errors=True)

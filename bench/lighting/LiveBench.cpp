@@ -69,25 +69,12 @@ struct Figures {
     double max = 0;
 };
 
+constexpr int kFirstCode = 0x10;  // the grid's first key code
+
 Figures Summarise(std::vector<double> values) {
     if (values.empty()) return {};
     std::sort(values.begin(), values.end());
     return {values[values.size() / 2], values[values.size() * 95 / 100], values.back()};
-}
-
-LayoutInfo Grid(int rows, int columns) {
-    LayoutInfo layout;
-    layout.row_count = rows;
-    layout.col_count = columns;
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns; ++c) {
-            LayoutKey key;
-            key.code = 0x10 + r * columns + c;
-            key.row = r;
-            key.column = c;
-            layout.keys.push_back(key);
-        }
-    return layout;
 }
 
 // --- music -------------------------------------------------------------------------------
@@ -140,7 +127,7 @@ void BenchMusic() {
     backends.audio = std::move(capture);
     backends.screen = [](Tessarin::GrabberOptions) { return nullptr; };
     LiveLighting live(std::move(backends));
-    live.SetKeyGrid(Grid(6, 21));
+    live.SetKeyGrid(LiveFakes::GridLayout(6, 21, kFirstCode));
     live.SetSource(Tessarin::LiveSource::Music);
     std::vector<Tessarin::ViewKey> keys;
     std::vector<double> cpu;
@@ -206,7 +193,7 @@ void BenchScreen() {
     else
         backends.screen = painted.Factory();
     LiveLighting live(std::move(backends));
-    live.SetKeyGrid(Grid(6, 21));
+    live.SetKeyGrid(LiveFakes::GridLayout(6, 21, kFirstCode));
     std::vector<Tessarin::ViewKey> keys;
     live.SetSource(Tessarin::LiveSource::Screen);
     std::this_thread::sleep_for(200ms);
@@ -280,7 +267,7 @@ void BenchLatency() {
     for (int led = 0; led < 108; ++led) session.ledPositions[0x10 + led] = led;
     Tessarin::DeviceCommands commands(manager, data, session, clock);
     LiveLighting live;
-    live.SetKeyGrid(Grid(6, 21));
+    live.SetKeyGrid(LiveFakes::GridLayout(6, 21, kFirstCode));
     live.SetMusicSettings({2, 300, 0, 100});  // red bars over black: lit means red
     LiveHost host(live);
     Tessarin::DeviceWorker worker(commands, data, session, host, clock);

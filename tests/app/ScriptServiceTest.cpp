@@ -31,7 +31,7 @@ using script::KeyboardStatus;
 
 class FakeScriptHost : public script::ScriptHost {
 public:
-    FakeScriptHost() : profiles(DeviceDatabase::Instance(), Texts()) {}
+    FakeScriptHost() : profiles(DeviceDatabase::Instance(), PlainProfileTexts()) {}
 
     ProfileList profiles;
     LayoutInfo layout;
@@ -70,25 +70,7 @@ public:
         task();
     }
     std::atomic<int> posted{0};  // calls that reached the UI thread
-
-private:
-    static ProfileTexts Texts() {
-        ProfileTexts texts;
-        texts.loadText = [](int) { return WideString(L"Profile"); };
-        texts.currentLanguage = [] { return 1033; };
-        texts.localiseDefaultName = [](const WideString& name, const std::vector<WideString>&,
-                                       const WideString&) { return name; };
-        return texts;
-    }
 };
-
-LayoutKey Key(int code, const wchar_t* name, const wchar_t* desc) {
-    LayoutKey key;
-    key.code = code;
-    key.name = name;
-    key.desc = desc;
-    return key;
-}
 
 class ScriptServiceTest : public ::testing::Test {
 protected:
@@ -105,8 +87,9 @@ protected:
                               {L"381", 2, 0x009},    // brightness, up-down
                               {L"394", 24, 0x101},   // per-key, brightness
                               {L"395", 25, 0x200}};  // music
-        layout.keys = {Key(0x29, L"Esc", L"Escape"), Key(0x04, L"A", L"Letter A"),
-                       Key(0xE1, L"Shift", L"Left Shift"), Key(0xE5, L"Shift", L"Right Shift")};
+        layout.keys = {NamedKey(0x29, L"Esc", L"Escape"), NamedKey(0x04, L"A", L"Letter A"),
+                       NamedKey(0xE1, L"Shift", L"Left Shift"),
+                       NamedKey(0xE5, L"Shift", L"Right Shift")};
         layout.light_map = {{0x29, 0}, {0x04, 1}, {0xE1, 2}, {0xE5, 3}};
         AddLightRows(database, layout.light_modes);
         database.SetActiveLight(1, 1);
@@ -504,12 +487,16 @@ TEST_F(ScriptServiceTest, KeyboardsAreListedAndAnotherConnectedOneIsChosenByAnyO
     // Another connected keyboard: the answer waits until the window has switched to it.
     for (const bool switched : {true, false}) {
         BusClient::Result answer;
-        std::thread caller([&] { answer = Call("SelectKeyboard", {BusValue::String("302")}); });
+        std::atomic<bool> answered = false;  // `answer` is read only after the caller is joined
+        std::thread caller([&] {
+            answer = Call("SelectKeyboard", {BusValue::String("302")});
+            answered = true;
+        });
         for (int i = 0; i < 300 && host_.selectionCount == 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ASSERT_EQ(host_.selectionCount, 1u);
         EXPECT_EQ(host_.selections[0].first, 302);
-        EXPECT_FALSE(answer.ok || !answer.errorName.empty()) << "no answer yet";
+        EXPECT_FALSE(answered) << "no answer yet";
         host_.selections[0].second(switched);
         caller.join();
         host_.selections.clear();

@@ -91,4 +91,23 @@ TEST(SafeFile, MakePrivateTightensTheTreeButNeverThroughALinkOrAnotherUsersFile)
     EXPECT_EQ(MakePrivate(folder / "missing"), 0);
 }
 
+// The update's checks read the downloaded file through this: a link planted in its place must
+// not make them hash or verify another file.
+TEST(SafeFile, OnlyARegularFileReachedWithoutALinkOpensForReading) {
+    TempFolder folder;
+    const std::string file = folder / "update.zip";
+    std::ofstream(file) << "twelve bytes";
+    const std::string link = folder / "link.zip";
+    ASSERT_EQ(::symlink(file.c_str(), link.c_str()), 0);
+    ASSERT_EQ(::mkdir((folder / "folder.zip").c_str(), 0700), 0);
+
+    off_t size = -1;
+    const int fd = OpenRegularFileSafely(file, size);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(size, 12);
+    ::close(fd);
+    for (const char* name : {"link.zip", "folder.zip", "missing.zip"})
+        EXPECT_EQ(OpenRegularFileSafely(folder / name, size), -1) << name;
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // device manager like the connection view does.
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -18,8 +19,9 @@ public:
                    VirtualKeyboard& keyboard)
         : manager_(manager), lines_(std::move(lines)), keyboard_(keyboard) {}
 
-    LiveSource live = LiveSource::None;  // the pages' answer to "live colours wanted?"
-    uint32_t liveColour = 0x00FFFFFF;    // what every key of a live frame shows
+    // The pages' answer to "live colours wanted?": the test changes it while the worker asks.
+    std::atomic<LiveSource> live = LiveSource::None;
+    uint32_t liveColour = 0x00FFFFFF;  // what every key of a live frame shows
     std::vector<int> liveKeyCodes = {0x04, 0x05};
     std::vector<bool> lastConnected;
 
@@ -60,6 +62,12 @@ public:
              : which == PageReload::Keys ? "reload keys"
                                          : "reload pages");
     }
+    void ShowProgress(int done, int total) override {
+        std::lock_guard guard(lock_);
+        progress.push_back({done, total});
+    }
+    std::vector<std::pair<int, int>> progress;  // every (done, total) shown, guarded by lock_
+
     LiveSource LiveColoursWanted() override {
         std::lock_guard guard(lock_);
         ++liveQuestions_;

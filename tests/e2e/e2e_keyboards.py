@@ -18,14 +18,13 @@ exits non-zero on any failure.
 
 import json
 import os
-import sqlite3
 import sys
 import time
 
 from e2e_keys import KeyPage, give_shortcut_13, slot
 from e2e_light import LightPage, open_light_page, offline, slider_x, BAND, LEVELS_X, WHEEL_X
-from e2e_support import (Instance, Screen, bright_pixels, check, e2e_main, keyboard_json, run, wait_for,
-                         window_origin)
+from e2e_support import (Instance, Screen, bright_pixels, check, e2e_main, keyboard_json, rows_of, run,
+                         wait_for, window_origin)
 from live_support import LiveFrames, layout_keys, led
 
 # Client coordinates of the tab strip's items and of the home page's device list rows.
@@ -58,14 +57,7 @@ def configured(app):
 
 def db_rows(app, keyboard, sql, *args):
     """Rows of `sql` in the database of `keyboard` (its catalogue name)."""
-    path = os.path.join(app.data_folder, "db", f"{keyboard}_data_v1.db")
-    if not os.path.exists(path):
-        return []
-    try:
-        with sqlite3.connect(path) as db:
-            return db.execute(sql, args).fetchall()
-    except sqlite3.Error:
-        return []
+    return rows_of(os.path.join(app.data_folder, "db", f"{keyboard}_data_v1.db"), sql, *args)
 
 
 def state(folder):

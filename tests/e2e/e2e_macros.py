@@ -19,8 +19,8 @@ import subprocess
 import sys
 import time
 
-from e2e_support import (Instance, Screen, check, database_path, e2e_main, keyboard_json, query, run,
-                         wait_for, window_origin)
+from e2e_support import (Instance, Screen, answer_box, check, database_path, e2e_main, first_window,
+                         keyboard_json, query, run, wait_for, window_origin)
 
 # Window coordinates of the macro page (its panel starts at 80, 65).
 MACRO_TAB = (40, 277)
@@ -99,32 +99,16 @@ class Witness:
         self.log.close()
 
 
-def window_named(title):
-    windows = Screen.windows(title)
-    return windows[0] if windows else None
-
-
 def settle():
     """Waits until no wait dialog is up (the window takes no clicks while the worker writes)."""
     time.sleep(0.3)
-    wait_for(lambda: window_named("WaitDlg") is None, timeout=10)
+    wait_for(lambda: first_window("WaitDlg") is None, timeout=10)
     time.sleep(0.3)
-
-
-def answer_box(name, button):
-    box = wait_for(lambda: window_named("MessageBox"), timeout=10)
-    if not box:
-        return False
-    time.sleep(0.3)
-    Screen.shot(name)
-    x, y, _, _ = Screen.geometry(box)
-    Screen.click(x + button[0], y + button[1])
-    return bool(wait_for(lambda: window_named("MessageBox") is None, timeout=10))
 
 
 def choose_file(title, name, shot):
     """Types `name` into the file dialog titled `title` and confirms it."""
-    dialog = wait_for(lambda: window_named(title), timeout=10)
+    dialog = wait_for(lambda: first_window(title), timeout=10)
     if not dialog:
         return False
     x, y = window_origin(dialog)
@@ -135,7 +119,7 @@ def choose_file(title, name, shot):
     run("xdotool", "type", "--delay", "20", name)
     time.sleep(0.2)
     Screen.click(x + FILE_OK[0], y + FILE_OK[1])
-    return bool(wait_for(lambda: window_named(title) is None, timeout=10))
+    return bool(wait_for(lambda: first_window(title) is None, timeout=10))
 
 
 def records(app, macro_id):

@@ -14,18 +14,18 @@ import sqlite3
 import sys
 import time
 
-from e2e_support import (Instance, Screen, bright_pixels, check, crop_digest, database_path, e2e_main,
-                         keyboard_json, query, wait_for, window_origin)
+from e2e_support import (Instance, Screen, answer_box, bright_pixels, check, crop_digest, database_path,
+                         e2e_main, keyboard_json, query, wait_for, window_origin)
 
 # Window coordinates of the settings page.
 SETTINGS_TAB = (40, 649)
 LANGUAGE_LIST = (200, 169)
 LANGUAGE_ROW = lambda index: (200, 210 + 30 * index)  # rows of the open list
 START_WITH_SESSION = (200, 219)
-RESET_KEYS = (200, 324)
-RESTORE_DEFAULTS = (200, 379)
-SOFTWARE_UPGRADE = (200, 434)
-FIRMWARE_UPGRADE = (200, 489)
+RESET_KEYS = (200, 371)
+RESTORE_DEFAULTS = (200, 421)
+SOFTWARE_UPGRADE = (200, 471)
+FIRMWARE_UPGRADE = (200, 521)
 COLUMN = (100, 110, 300, 510)
 ABOVE_PICTURE = (340, 90, 1260, 220)  # empty on the settings page, the key page's picture there
 TAB_STRIP = (1, 75, 79, 700)
@@ -37,22 +37,6 @@ def settings_shown(origin):
     image = Screen.shot(None)
     return bright_pixels(image, origin, COLUMN) > 2000 and bright_pixels(image, origin, ABOVE_PICTURE) < 50
 
-
-def message_box():
-    boxes = Screen.windows("MessageBox")
-    return boxes[0] if boxes else None
-
-
-def answer_box(name, button):
-    """Waits for the message box, keeps a screenshot, presses `button`. True when it came and went."""
-    box = wait_for(message_box, timeout=20)
-    if not box:
-        return False
-    time.sleep(0.3)
-    Screen.shot(name)
-    x, y, _, _ = Screen.geometry(box)
-    Screen.click(x + button[0], y + button[1])
-    return bool(wait_for(lambda: message_box() is None, timeout=5))
 
 
 def wait_idle(app):

@@ -340,16 +340,52 @@ def database_path(instance):
     return found[0] if found else None
 
 
-def query(instance, sql, *args):
-    """Rows of `sql` in the instance's database (an empty list while it does not exist yet)."""
-    path = database_path(instance)
-    if not path:
+def rows_of(path, sql, *args):
+    """Rows of `sql` in the database file at `path` (an empty list while it does not exist)."""
+    if not path or not os.path.exists(path):
         return []
     try:
         with sqlite3.connect(path) as db:
             return db.execute(sql, args).fetchall()
     except sqlite3.Error:
         return []
+
+
+def query(instance, sql, *args):
+    """Rows of `sql` in the instance's database (an empty list while it does not exist yet)."""
+    return rows_of(database_path(instance), sql, *args)
+
+
+def first_window(title):
+    """The first window titled `title`, or None."""
+    windows = Screen.windows(title)
+    return windows[0] if windows else None
+
+
+def answer_box(name, button):
+    """Waits for the program's message box, keeps a screenshot named `name`, presses `button` (box
+    coordinates). True when the box came and went."""
+    box = wait_for(lambda: first_window("MessageBox"), timeout=20)
+    if not box:
+        return False
+    time.sleep(0.3)
+    Screen.shot(name)
+    x, y, _, _ = Screen.geometry(box)
+    Screen.click(x + button[0], y + button[1])
+    return bool(wait_for(lambda: first_window("MessageBox") is None, timeout=10))
+
+
+def stop_processes(processes):
+    """Ends `processes` in the reverse order of their start: asked first, killed after 5 s."""
+    for process in reversed(processes):
+        if process.poll() is None:
+            process.terminate()
+    for process in reversed(processes):
+        try:
+            process.wait(5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait(5)
 
 
 OPENGL_LIBRARY = re.compile(r"/lib(GL|GLX|GLX_\w+|EGL|EGL_\w+|GLdispatch|LLVM)[-.]\S*\.so")

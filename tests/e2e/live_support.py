@@ -12,6 +12,8 @@ import subprocess
 import threading
 import time
 
+from e2e_support import stop_processes
+
 SOURCE = os.path.dirname(os.path.abspath(__file__))
 LAYOUT = os.path.join(SOURCE, "..", "..", "data", "layouts", "QL-300.xml")
 LED_POSITIONS = 108  # a live frame carries LED positions 0 to 107
@@ -134,15 +136,7 @@ class PipeWireSoundServer(SoundServer):
         return True
 
     def stop(self):
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-        for process in reversed(self.processes):
-            try:
-                process.wait(5)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait(5)
+        stop_processes(self.processes)
         self.processes = []
 
 

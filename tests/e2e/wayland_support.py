@@ -35,6 +35,8 @@ import tempfile
 import threading
 import time
 
+from e2e_support import stop_processes
+
 SESSION_USER = "tessarin-session"
 PORTAL = "/usr/libexec/xdg-desktop-portal"
 PORTAL_WLR = "/usr/libexec/xdg-desktop-portal-wlr"
@@ -333,15 +335,7 @@ class WaylandSession:
     def stop(self):
         if self.relay and self._alive("dbus"):
             self.stop_backend()  # the bus started it: it is not among ours
-        for _, process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-        for _, process in reversed(self.processes):
-            try:
-                process.wait(5)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait(5)
+        stop_processes([process for _, process in self.processes])
         self.processes = []
         shutil.rmtree(self.folder, ignore_errors=True)
 

@@ -78,7 +78,7 @@ struct Pages : RecordingScriptActions {
 
 class Window : public script::ScriptHost {
 public:
-    Window() : profiles(DeviceDatabase::Instance(), Texts()) {}
+    Window() : profiles(DeviceDatabase::Instance(), PlainProfileTexts()) {}
 
     ProfileList profiles;
     LayoutInfo layout;
@@ -114,25 +114,7 @@ public:
     }
     void EndLiveFrames() override { pages.done.push_back("end frames"); }
     void Post(std::function<void()> task) override { task(); }
-
-private:
-    static ProfileTexts Texts() {
-        ProfileTexts texts;
-        texts.loadText = [](int) { return WideString(L"Profile"); };
-        texts.currentLanguage = [] { return 1033; };
-        texts.localiseDefaultName = [](const WideString& name, const std::vector<WideString>&,
-                                       const WideString&) { return name; };
-        return texts;
-    }
 };
-
-LayoutKey Key(int code, const wchar_t* name, const wchar_t* desc) {
-    LayoutKey key;
-    key.code = code;
-    key.name = name;
-    key.desc = desc;
-    return key;
-}
 
 /// The answer, as the bus would pass it on.
 struct Answer : BusReply {
@@ -406,9 +388,10 @@ World& TheWorld() {
         layout.speed_max = 4;
         layout.light_modes = {
             {L"380", 1, 0x027}, {L"381", 2, 0x009}, {L"394", 24, 0x101}, {L"395", 25, 0x200}};
-        layout.keys = {Key(0x29, L"Esc", L"Escape"), Key(0x04, L"A", L"Letter A"),
-                       Key(0x3A, L"F1", L"Function key F1"), Key(0xE1, L"Shift", L"Left Shift"),
-                       Key(0xE5, L"Shift", L"Right Shift")};
+        layout.keys = {NamedKey(0x29, L"Esc", L"Escape"), NamedKey(0x04, L"A", L"Letter A"),
+                       NamedKey(0x3A, L"F1", L"Function key F1"),
+                       NamedKey(0xE1, L"Shift", L"Left Shift"),
+                       NamedKey(0xE5, L"Shift", L"Right Shift")};
         layout.light_map = {{0x29, 0}, {0x04, 1}, {0x3A, 2}, {0xE1, 3}, {0xE5, 4}};
         AddLightRows(database, layout.light_modes);
         w.applications = std::make_unique<ProfileApplications>(database);

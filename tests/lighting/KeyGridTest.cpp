@@ -12,23 +12,11 @@
 
 namespace {
 
-LayoutInfo Grid(int rows, int columns) {
-    LayoutInfo layout;
-    layout.row_count = rows;
-    layout.col_count = columns;
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns; ++c) {
-            LayoutKey key;
-            key.code = 0x100 + r * 32 + c;  // above one byte: the key list's codes are used whole
-            key.row = r;
-            key.column = c;
-            layout.keys.push_back(key);
-        }
-    return layout;
-}
+// Codes above one byte: the key list's codes are used whole.
+constexpr int kFirstCode = 0x100;
 
 TEST(KeyCells, SixRowsOfTwentyOneColumnsSampleTheSpacedPoints) {
-    const auto cells = KeyCellsOf(Grid(6, 21));
+    const auto cells = KeyCellsOf(LiveFakes::GridLayout(6, 21, kFirstCode));
     ASSERT_EQ(cells.size(), 6u * 21u);
     std::set<int> xs, ys;
     for (const KeyCell& cell : cells) {
@@ -57,7 +45,7 @@ TEST(KeyCells, OtherGridsAndKeysOutsideTheMatrix) {
         EXPECT_EQ(py, y) << rows << "x" << columns << " cell " << row << "," << column;
     }
 
-    LayoutInfo layout = Grid(2, 2);
+    LayoutInfo layout = LiveFakes::GridLayout(2, 2, kFirstCode);
     LayoutKey outside;
     outside.code = 0x77;
     outside.row = 8;  // the matrix holds rows 0 to 7 only

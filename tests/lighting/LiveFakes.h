@@ -12,10 +12,28 @@
 #include <numbers>
 #include <vector>
 
+#include "app/LayoutInfo.h"
 #include "platform/AudioCapture.h"
 #include "platform/ScreenGrabber.h"
 
 namespace LiveFakes {
+
+/// A layout of `rows` × `columns` keys, one in each cell, numbered from `firstCode` with 32 codes a
+/// row (so that a key's code tells its place).
+inline LayoutInfo GridLayout(int rows, int columns, int firstCode = 1) {
+    LayoutInfo layout;
+    layout.row_count = rows;
+    layout.col_count = columns;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            LayoutKey key;
+            key.code = firstCode + r * 32 + c;
+            key.row = r;
+            key.column = c;
+            layout.keys.push_back(key);
+        }
+    return layout;
+}
 
 /// Interleaved stereo samples of a sine tone (both channels alike).
 inline std::vector<float> Tone(double hertz, double amplitude, int frames, int startFrame = 0) {

@@ -20,21 +20,6 @@ using Tessarin::LiveSource;
 using Tessarin::ViewKey;
 using namespace std::chrono_literals;
 
-LayoutInfo Grid(int rows, int columns) {
-    LayoutInfo layout;
-    layout.row_count = rows;
-    layout.col_count = columns;
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns; ++c) {
-            LayoutKey key;
-            key.code = 1 + r * 32 + c;
-            key.row = r;
-            key.column = c;
-            layout.keys.push_back(key);
-        }
-    return layout;
-}
-
 std::set<uint32_t> Colours(const MusicPicture::Picture& picture) {
     return std::set<uint32_t>(picture.begin(), picture.end());
 }
@@ -159,7 +144,7 @@ TEST(Visualizer, SettingsReachAFrameWholeNeverHalf) {
     backends.audio = std::move(owned);
     backends.screen = [](Tessarin::GrabberOptions) { return nullptr; };
     LiveLighting live(std::move(backends));
-    live.SetKeyGrid(Grid(6, 21));
+    live.SetKeyGrid(LiveFakes::GridLayout(6, 21));
     capture->PlayContinuously(440, 0.8);
     const MusicSettings a = {2, 300, 5, 100}, b = {7, 300, 4, 100};
     const std::set<uint32_t> coloursA = {MusicPicture::Scale(0x0000FF, 255),
@@ -218,7 +203,7 @@ struct LiveRig {
 
 TEST(LiveLighting, NothingRunsWhileNoSourceIsWanted) {
     LiveRig rig;
-    rig.live->SetKeyGrid(Grid(6, 21));
+    rig.live->SetKeyGrid(LiveFakes::GridLayout(6, 21));
     rig.live->SetMusicSettings({17, 300, 0, 100});
     rig.live->SetSource(LiveSource::None);
     std::this_thread::sleep_for(50ms);
@@ -232,7 +217,7 @@ TEST(LiveLighting, NothingRunsWhileNoSourceIsWanted) {
 
 TEST(LiveLighting, ScreenColoursReachEveryKeyOfTheLayoutsGrid) {
     LiveRig rig;
-    rig.live->SetKeyGrid(Grid(6, 21));
+    rig.live->SetKeyGrid(LiveFakes::GridLayout(6, 21));
     rig.display.screen.Paint(0, 960, 0, 0, 255);
     rig.display.screen.Paint(960, 1920, 0, 255, 0);
     rig.live->SetSource(LiveSource::Screen);
@@ -251,7 +236,7 @@ TEST(LiveLighting, ScreenColoursReachEveryKeyOfTheLayoutsGrid) {
     }));
 
     // A new layout's grid takes effect in the same sampler.
-    rig.live->SetKeyGrid(Grid(5, 15));
+    rig.live->SetKeyGrid(LiveFakes::GridLayout(5, 15));
     EXPECT_TRUE(Eventually([&] { return rig.Keys().size() == 5u * 15u; }));
     rig.live->SetSource(LiveSource::None);
     std::vector<ViewKey> none;
@@ -262,7 +247,7 @@ TEST(LiveLighting, ScreenColoursReachEveryKeyOfTheLayoutsGrid) {
 
 TEST(LiveLighting, TheSamplerIsPacedByItsReaderAndNeverSpins) {
     LiveRig rig;
-    rig.live->SetKeyGrid(Grid(6, 21));
+    rig.live->SetKeyGrid(LiveFakes::GridLayout(6, 21));
     rig.live->SetSource(LiveSource::Screen);
     // Nobody takes the first sample: no second one is taken.
     ASSERT_TRUE(Eventually([&] { return rig.live->Screen().SamplesTaken() == 1; }));
@@ -284,7 +269,7 @@ TEST(LiveLighting, TheSamplerIsPacedByItsReaderAndNeverSpins) {
 
 TEST(LiveLighting, MusicAndScreenTakeTurnsAndAStoppedSourceShowsNothingOld) {
     LiveRig rig;
-    rig.live->SetKeyGrid(Grid(6, 21));
+    rig.live->SetKeyGrid(LiveFakes::GridLayout(6, 21));
     rig.live->SetMusicSettings({2, 300, 7, 100});
     rig.capture->PlayContinuously(440, 0.8);
     rig.live->SetSource(LiveSource::Music);

@@ -7,6 +7,7 @@
 #include "macros/MacroEditor.h"
 #include "macros/MacroList.h"
 #include "storage/DeviceDatabase.h"
+#include "tests/macros/MacroRecordRows.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -19,15 +20,6 @@ MacroTexts Texts() {
         return stored.rfind(L"Makro", 0) == 0 ? L"Macro" + stored.substr(5) : stored;
     };
     return texts;
-}
-
-MacroRecord Record(int type, int value, int delay, const WideString& desc) {
-    MacroRecord record;
-    record.type = type;
-    record.value = value;
-    record.delay_time = delay;
-    record.desc = desc;
-    return record;
 }
 
 class MacroListTest : public ::testing::Test {

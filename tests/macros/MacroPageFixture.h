@@ -15,6 +15,7 @@
 #include "macros/MacroPage.h"
 #include "storage/DeviceDatabase.h"
 #include "tests/app/PageFixture.h"
+#include "tests/macros/MacroRecordRows.h"
 #include "vornui/Notifications.h"
 #include "vornui/controls/DListBox.h"
 #include "vornui/controls/MEdit.h"
@@ -74,14 +75,6 @@ protected:
         EXPECT_TRUE(database().ReplaceMacroRecords(id, records));
         page->LoadMacroList();
         return id;
-    }
-    static MacroRecord Record(int type, int value, int delay, const WideString& desc) {
-        MacroRecord record;
-        record.type = type;
-        record.value = value;
-        record.delay_time = delay;
-        record.desc = desc;
-        return record;
     }
     std::vector<MacroRecord> Stored(int id) {
         std::vector<MacroRecord> records;

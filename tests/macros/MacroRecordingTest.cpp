@@ -44,7 +44,8 @@ TEST_F(RecordingTest, KeysBecomeRowsAndTheStopStoresThemWithTheReleasesOwed) {
     Deliver();
     EXPECT_EQ(grab->acknowledged, 5u) << "every key handed over is acknowledged";
     EXPECT_EQ(Rows().size(), 4u);
-    EXPECT_EQ(Get<MText>(MacroPage::kRecordingState)->GetTitle(), L"recording 4 of 60");
+    // The line also says that Pause stops the recording.
+    EXPECT_EQ(Get<MText>(MacroPage::kRecordingState)->GetTitle(), L"recording 4 of 60 T1323");
     EXPECT_TRUE(Stored(id).empty()) << "stored when the recording ends";
 
     ClickOn(MacroPage::kStopRecording);

@@ -10,14 +10,10 @@
 namespace {
 
 TEST(Concurrency, RewritesAndReadsFromTwoThreads) {
-    TempFolder folder;
-    DeviceDatabase database;
-    ASSERT_TRUE(database.OpenForDevice(folder.WidePath(), L"K"));
-    const int macro = database.AddMacro(L"m");
-    ASSERT_TRUE(database.ReplaceMacroRecords(macro, MakeRecords(80, 1)));
-    ASSERT_TRUE(database.ReplaceKeyLights(MakeKeyLights(104, 1)));
-    ProfileData profile;
-    const int id = database.AddProfile(profile);
+    FilledDatabase filled;
+    ASSERT_TRUE(filled.ready);
+    DeviceDatabase& database = filled.database;
+    const int macro = filled.macro, id = filled.profile;
 
     constexpr int kRounds = 60;
     std::atomic<int> failures{0};

@@ -136,14 +136,10 @@ TEST(Failure, WriteProtectedFileRefusesWrites) {
 }
 
 TEST(Failure, FullDatabaseKeepsTheOldRowsOfEveryRewrite) {
-    TempFolder folder;
-    DeviceDatabase database;
-    ASSERT_TRUE(database.OpenForDevice(folder.WidePath(), L"K"));
-    const int macro = database.AddMacro(L"m");
-    ASSERT_TRUE(database.ReplaceMacroRecords(macro, MakeRecords(80, 1)));
-    ASSERT_TRUE(database.ReplaceKeyLights(MakeKeyLights(104, 1)));
-    ProfileData profile;
-    const int id = database.AddProfile(profile);
+    FilledDatabase filled;
+    ASSERT_TRUE(filled.ready);
+    DeviceDatabase& database = filled.database;
+    const int macro = filled.macro, id = filled.profile;
     KeyMacroData key;
     key.profile = id;
     key.key_code = 4;

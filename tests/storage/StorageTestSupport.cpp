@@ -104,3 +104,14 @@ std::string RunCommand(const std::string& command, int& status) {
     status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return output;
 }
+
+FilledDatabase::FilledDatabase() {
+    if (!database.OpenForDevice(folder.WidePath(), L"K")) return;
+    macro = database.AddMacro(L"m");
+    if (!database.ReplaceMacroRecords(macro, MakeRecords(80, 1)) ||
+        !database.ReplaceKeyLights(MakeKeyLights(104, 1)))
+        return;
+    ProfileData data;
+    profile = database.AddProfile(data);
+    ready = macro > 0 && profile > 0;
+}

@@ -35,5 +35,16 @@ std::vector<MacroRecord> MakeRecords(int count, int tag);
 /// `count` per-key colours under light id 128 with colour `tag`.
 std::vector<KeyLightData> MakeKeyLights(int count, int tag);
 
+/// A database in a folder of its own with rows to rewrite: macro `macro` of 80 records (tag 1),
+/// 104 key colours (tag 1) and profile `profile`. `ready` is false when any of it failed.
+struct FilledDatabase {
+    FilledDatabase();
+    TempFolder folder;
+    DeviceDatabase database;
+    int macro = 0;
+    int profile = 0;
+    bool ready = false;
+};
+
 /// Runs a shell command and returns what it printed (stdout); `status` gets its exit status.
 std::string RunCommand(const std::string& command, int& status);

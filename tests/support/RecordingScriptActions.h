@@ -1,7 +1,8 @@
 // RecordingScriptActions.h — the key and light pages as the scripting interface sees them,
 // standing in for both: each action a script's call reaches is written down as text ("select 2",
 // "brightness 3", "colour 00A0FF", "keys 04=0000FF" …), and export and import succeed or fail as
-// the test says. Shared by the scripting tests and the scripting fuzz target.
+// the test says. Also the plain profile texts and the named keys their fake windows are made of.
+// Shared by the scripting tests and the scripting fuzz target.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 
 #include "app/ScriptHost.h"
 #include "base/WideString.h"
+#include "storage/ProfileTexts.h"
 
 struct RecordingScriptActions : script::ProfileActions, script::LightActions {
     std::vector<std::string> done;
@@ -53,3 +55,22 @@ struct RecordingScriptActions : script::ProfileActions, script::LightActions {
         done.push_back(text);
     }
 };
+
+/// Profile texts that name every profile "Profile" and keep every name as it is.
+inline ProfileTexts PlainProfileTexts() {
+    ProfileTexts texts;
+    texts.loadText = [](int) { return WideString(L"Profile"); };
+    texts.currentLanguage = [] { return 1033; };
+    texts.localiseDefaultName = [](const WideString& name, const std::vector<WideString>&,
+                                   const WideString&) { return name; };
+    return texts;
+}
+
+/// A layout's key as scripts name it: by its code, its name or its description.
+inline LayoutKey NamedKey(int code, const wchar_t* name, const wchar_t* desc) {
+    LayoutKey key;
+    key.code = code;
+    key.name = name;
+    key.desc = desc;
+    return key;
+}

@@ -1,6 +1,8 @@
 // MTabCtrl.cpp — tab strip layout, selection, pages and drawing; the page panel.
 #include "vornui/controls/MTabCtrl.h"
 
+#include <vector>
+
 #include "vornui/ControlFactory.h"
 #include "vornui/Manager.h"
 #include "vornui/Notifications.h"
@@ -401,27 +403,50 @@ void MTabCtrl::Render(cairo_t* cr, int slice) {
 }
 
 void MTabCtrl::DrawControl(cairo_t* canvas, const CRect& clip) {
-    CRect paint = GetPaintRect();
-    if (!m_valid || !m_image) RebuildImage(canvas);
-    auto place = [&](int slice, CRect window) {
-        // `window` is where the part shows; the strip's window offset is the paint rectangle's.
-        window.OffsetRect(paint.left - m_rect.left, paint.top - m_rect.top);
-        CRect area = CRect::Intersection(CRect::Intersection(clip, paint), window);
-        if (area.IsRectEmpty()) return;
+    const CRect paint = GetPaintRect();
+    const CRect area = CRect::Intersection(clip, paint);
+    if (area.IsRectEmpty()) return;
+    // A tab's rectangle in the window: the strip's window offset is the paint rectangle's.
+    auto inWindow = [&](CRect rect) {
+        rect.OffsetRect(paint.left - m_rect.left, paint.top - m_rect.top);
+        return CRect::Intersection(area, rect);
+    };
+    // The hovered and the selected tab show their own state (the selected one's when both);
+    // every other part of the strip the plain one. Each part is drawn once, over what lies below.
+    std::vector<std::pair<int, CRect>> states;
+    const int hoverSlice = 1, selectedSlice = m_type == TAB_VERTICAL ? 2 : 1;
+    const bool hovered = m_hoverItem >= 0 && m_hoverItem < GetItemCount();
+    if (m_selected >= 0 && m_selected < GetItemCount())
+        states.emplace_back(selectedSlice, inWindow(m_items[size_t(m_selected)]->rect));
+    if (hovered && m_hoverItem != m_selected)
+        states.emplace_back(hoverSlice, inWindow(m_items[size_t(m_hoverItem)]->rect));
+    cairo_rectangle_int_t whole{area.left, area.top, area.Width(), area.Height()};
+    cairo_region_t* plain = cairo_region_create_rectangle(&whole);
+    for (const auto& [slice, rect] : states) {
+        cairo_rectangle_int_t part{rect.left, rect.top, rect.Width(), rect.Height()};
+        if (!rect.IsRectEmpty()) cairo_region_subtract_rectangle(plain, &part);
+    }
+    auto draw = [&](int slice, auto addClip) {
         cairo_save(canvas);
-        cairo_rectangle(canvas, area.left, area.top, area.Width(), area.Height());
+        addClip();
         cairo_clip(canvas);
-        cairo_set_operator(canvas, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_surface(canvas, m_image, paint.left - slice * m_imageWidth, paint.top);
-        cairo_paint(canvas);
+        cairo_translate(canvas, paint.left, paint.top);
+        Render(canvas, slice);
         cairo_restore(canvas);
     };
-    place(0, m_rect);
-    int hoverSlice = 1, selectedSlice = m_type == TAB_VERTICAL ? 2 : 1;
-    if (m_hoverItem >= 0 && m_hoverItem < GetItemCount())
-        place(hoverSlice, m_items[size_t(m_hoverItem)]->rect);
-    if (m_selected >= 0 && m_selected < GetItemCount())
-        place(selectedSlice, m_items[size_t(m_selected)]->rect);
+    draw(0, [&] {
+        for (int i = 0; i < cairo_region_num_rectangles(plain); ++i) {
+            cairo_rectangle_int_t r;
+            cairo_region_get_rectangle(plain, i, &r);
+            cairo_rectangle(canvas, r.x, r.y, r.width, r.height);
+        }
+    });
+    cairo_region_destroy(plain);
+    for (const auto& [slice, rect] : states) {
+        if (rect.IsRectEmpty()) continue;
+        draw(slice,
+             [&, r = rect] { cairo_rectangle(canvas, r.left, r.top, r.Width(), r.Height()); });
+    }
 }
 
 // --- page ------------------------------------------------------------------------------------

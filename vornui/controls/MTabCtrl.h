@@ -98,6 +98,9 @@ public:
     int GetSliceCount() const override { return m_type == TAB_VERTICAL ? 4 : 3; }
     void Render(cairo_t* cr, int slice) override;
     void DrawControl(cairo_t* canvas, const CRect& clip) override;
+    /// Drawn straight into the window: an image of the strip in each of its tabs' states would
+    /// be the strip's size four times over, kept for a few icons and words.
+    bool KeepsImage() const override { return false; }
 
     // --- keyboard and assistive technologies: a page tab list ---
     access::Role AccessRole() const override { return access::Role::PageTabList; }

@@ -110,6 +110,23 @@ CRect RowList::GetEditRect() const {
     return box;
 }
 
+void RowList::OpenEditorBox() {
+    if (m_manager && m_manager->GetFocusControl() != this) m_manager->SetFocusControl(this);
+    m_rowEdit.Open(this, EditorBox());
+    Changed();
+}
+
+void RowList::EndEdit(bool commit) {
+    if (m_editItem < 0) return;
+    const int row = m_editItem;
+    m_editItem = -1;
+    m_rowEdit.Close(this);
+    const bool changed =
+        commit && row < GetItemCount() && StoreEdit(row, m_rowEdit.Editor().GetText());
+    Changed();
+    if (changed) SendMessageW(VN_EDITEND, 0, row);
+}
+
 bool RowList::PressInEditor(CPoint point) {
     if (m_editItem < 0 || !m_rowEdit.Press(this, GetEditRect(), EditorBox(), WindowPoint(point)))
         return false;
@@ -163,6 +180,7 @@ int RowList::OnControlKeyDown(UINT key, UINT, UINT modifiers) {
             return 1;
         case RowEditor::Key::Edited:
             Changed();
+            if (m_rowEdit.Editor().CutAtLimit()) OnEditLimit();  // a paste that did not fit
             return 1;
         case RowEditor::Key::Commit:
             OnEditEnter();
@@ -177,6 +195,7 @@ int RowList::OnControlKeyDown(UINT key, UINT, UINT modifiers) {
 int RowList::OnControlChar(UINT ch) {
     if (m_editItem < 0) return 0;
     if (m_rowEdit.OnChar(this, EditorBox(), ch)) Changed();
+    if (m_rowEdit.Editor().CutAtLimit()) OnEditLimit();
     return 1;
 }
 

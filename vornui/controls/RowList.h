@@ -29,7 +29,7 @@ public:
     int GetItemHeight() const { return m_itemHeight; }
     void SetImageList(MImageList* list) { m_imageList = list; }
     /// Ends editing; with `commit` the edited value is taken and VN_EDITEND sent when it changed.
-    virtual void EndEdit(bool commit) = 0;
+    void EndEdit(bool commit);
     /// The edit box in window coordinates (empty while not editing).
     CRect GetEditRect() const;
     TextEditor& GetEditor() { return m_rowEdit.Editor(); }
@@ -92,12 +92,30 @@ protected:
     /// focus mark to it.
     void ChooseRow(int index);
 
+    /// Starts editing row `row`, or the selected row for -1 (ending the edit of another row
+    /// first): the editor, set up by `prepare`, opens at its box with the focus. The selection
+    /// does not change. Nothing happens while there is no such row.
+    template <class Prepare>
+    void OpenEditor(Prepare prepare, int row = -1) {
+        if (row < 0) row = m_selected;
+        if (row < 0 || row >= GetItemCount()) return;
+        if (m_editItem >= 0 && m_editItem != row) EndEdit(true);
+        m_editItem = row;
+        prepare(m_rowEdit.Editor());
+        OpenEditorBox();
+    }
+    /// Opens the editor at its box and gives the list the focus.
+    void OpenEditorBox();
+    /// Row `row` takes `typed`, what the editor holds as editing ends; true when the row changed.
+    virtual bool StoreEdit(int row, const WideString& typed) = 0;
     /// The edit box relative to the list (empty while not editing).
     virtual CRect LocalEditBox() const = 0;
     /// Where the editor's text lies, in window coordinates.
     virtual CRect EditorBox() const { return GetEditRect(); }
     /// Enter in the editor.
     virtual void OnEditEnter() { EndEdit(true); }
+    /// Typed or pasted text did not fit the editor's limit.
+    virtual void OnEditLimit() {}
     /// The wheel moved the rows.
     virtual void OnRowsScrolled();
 
