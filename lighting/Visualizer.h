@@ -72,7 +72,7 @@ private:
     MusicPicture::Picture background_{};
     MusicPicture::Picture picture_{};
     float phase_ = 0;
-    // Settings as the render thread uses them, and what the background picture was painted with.
+    // Settings as the driving thread uses them, and what the background picture was painted with.
     MusicSettings current_;
     int paintedBackground_ = -1;
     int paintedBrightness_ = -1;

@@ -136,7 +136,7 @@ TEST(Visualizer, OneHueForegroundTurnsFiveDegreesPerFrame) {
 }
 
 TEST(Visualizer, SettingsReachAFrameWholeNeverHalf) {
-    // The UI thread flips between two settings while the render thread paints: every finished
+    // The UI thread flips between two settings while the worker renders: every finished
     // picture holds the two effects of one of them, never one of each.
     auto owned = std::make_unique<LiveFakes::ScriptedCapture>();
     LiveFakes::ScriptedCapture* capture = owned.get();
