@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "LiveFakes.h"
+#include "ScriptedLive.h"
 #include "base/TripleBuffer.h"
 #include "lighting/LiveLighting.h"
 
@@ -179,18 +180,7 @@ TEST(Visualizer, SettingsReachAFrameWholeNeverHalf) {
 
 // --- the screen on the key grid -----------------------------------------------------------
 
-struct LiveRig {
-    LiveFakes::ScriptedCapture* capture = nullptr;
-    LiveFakes::PaintedDisplay display;
-    std::unique_ptr<LiveLighting> live;
-    LiveRig() {
-        auto owned = std::make_unique<LiveFakes::ScriptedCapture>();
-        capture = owned.get();
-        LiveBackends backends;
-        backends.audio = std::move(owned);
-        backends.screen = display.Factory();
-        live = std::make_unique<LiveLighting>(std::move(backends));
-    }
+struct LiveRig : ScriptedLive {
     /// The key colours by key code once the source has a frame (empty when none came).
     std::map<int, uint32_t> Keys() {
         std::vector<ViewKey> keys;
