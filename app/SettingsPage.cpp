@@ -243,6 +243,7 @@ void SettingsPage::ApplyLanguage() {
     if (software_) software_->SetTitle(text_(text::kSoftwareUpgrade).c_str());
     if (firmware_) firmware_->SetTitle(text_(text::kFirmwareUpgrade).c_str());
     if (closeCaption_) closeCaption_->SetTitle(text_(text::kCloseChoiceTitle).c_str());
+    if (closeChoice_) closeChoice_->SetAccessName(text_(text::kCloseChoiceTitle));
     if (closeNote_) closeNote_->SetTitle(text_(text::kCloseQuitsWithoutTray).c_str());
     if (closeChoice_) {
         closeChoice_->DelAllItems();

@@ -169,7 +169,13 @@ void TranslateKey(const SDL_KeyboardEvent& key) {
     LPARAM l = 1 | (LPARAM(t.scanCode & 0xFF) << 16);
     if (t.extended) l |= kKeyExtendedBit;
     SetKeyState(State().asyncKeyDown, t.virtualKey, l, down);
-    if (!AcceptsInput(hwnd)) return;
+    if (!AcceptsInput(hwnd)) {
+        // A release no window hears must not leave its key held for the window that hears the
+        // next keys: Shift of Shift+F10, let go while the menu it opened is being shown, would
+        // make Enter in that menu a Shift+Enter.
+        if (!down) SetKeyState(State().keyDown, t.virtualKey, l, false);
+        return;
+    }
     bool alt = State().asyncKeyDown[VK_MENU];
     UINT msg = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN)
                     : (alt || t.virtualKey == VK_MENU ? WM_SYSKEYUP : WM_KEYUP);

@@ -120,6 +120,12 @@ bool NativeWindow::Destroy(HWND hwnd) {
     MessageTarget* target = hwnd->target_;
     if (target) target->HandleMessage(hwnd, WM_DESTROY, 0, 0);
     if (!IsWindow(hwnd)) return true;  // destroyed again from inside WM_DESTROY
+    // A pop-up that had the keyboard (a bare X server gives it to every window shown) hands it
+    // back to its owner, or the keys after a choice in a menu or drop-down would go nowhere.
+    const HWND owner = hwnd->owner_;
+    if (hwnd->IsPopup() && SDL_GetKeyboardFocus() == hwnd->window_ && IsWindow(owner) &&
+        owner->IsVisible() && owner->IsEnabled())
+        owner->Focus();
     UnregisterWindow(hwnd);
     for (auto& [id, timer] : hwnd->timers_) StopTimer(timer);
     hwnd->timers_.clear();
