@@ -432,6 +432,9 @@ def scenario_keyboard_macro(program, root):
         Screen.shot("access-macro-recording")
         key("Pause")
         pump(0.5)
+        key("Tab")
+        check(focus.last() == ("entry", "Play count"),
+              f"after Pause the keyboard goes on from Start recording ({focus.last()})")
 
         # The key page: F1, its menu with Shift+F10, Macro, the macro chosen in the dialog's open
         # list, OK.
