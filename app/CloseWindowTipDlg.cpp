@@ -12,9 +12,6 @@
 
 using namespace VornUI;
 
-namespace {
-constexpr int kExitModeExit = 2;
-}
 
 int CloseWindowTipDlg::OnInitDialog() {
     MDialog::OnInitDialog();
@@ -54,6 +51,8 @@ void CloseWindowTipDlg::InitUI(CRect client) {
         confirm_->SetImage(L"btn_apply.png", 4);
         dialog_look::MarkButtonWithoutSkin(*this, *confirm_);
     }
+    // Enter confirms the choice shown; Escape leaves the stored choice as it was.
+    EnableDialogKeys(kConfirmButton, 0);
 }
 
 LONG CloseWindowTipDlg::OnMessage(UINT id, UINT code, UINT, LPARAM) {

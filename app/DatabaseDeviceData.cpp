@@ -13,6 +13,7 @@ KeyFunctionRow FromRecord(const KeyMacroData& record) {
     row.key_code = record.key_code;
     row.macro_type = record.macro_type;
     row.macro_value = record.macro_value;
+    row.modifiers = record.macro_value2;
     return row;
 }
 }  // namespace
@@ -41,8 +42,11 @@ std::vector<int> DatabaseDeviceData::LoadProfileNumbers() {
     return numbers;
 }
 
-bool DatabaseDeviceData::GetMacroPlayTimes(int macroId, int& playTimes) {
-    return database_.GetMacroPlayTimes(macroId, playTimes);
+bool DatabaseDeviceData::GetMacroPlayback(int macroId, MacroPlayback& playback) {
+    MacroData macro;
+    if (!database_.GetMacro(macroId, macro)) return false;
+    playback = {macro.play_times, macro.delay_type, macro.delay_time};
+    return true;
 }
 
 std::vector<MacroEventRow> DatabaseDeviceData::LoadMacroRecords(int macroId) {

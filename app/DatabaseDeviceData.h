@@ -13,7 +13,7 @@ public:
     bool GetKeyMacro(int profile, int fnLayer, int keyCode, Tessarin::KeyFunctionRow& row) override;
     std::vector<Tessarin::KeyFunctionRow> LoadKeyMacros(int profile, int fnLayer) override;
     std::vector<int> LoadProfileNumbers() override;
-    bool GetMacroPlayTimes(int macroId, int& playTimes) override;
+    bool GetMacroPlayback(int macroId, Tessarin::MacroPlayback& playback) override;
     std::vector<Tessarin::MacroEventRow> LoadMacroRecords(int macroId) override;
     std::vector<Tessarin::KeyFunctionRow> TakeKeysOfDeletedMacro(int macroId) override;
     void DeleteMacroFromKeys(int macroId) override;

@@ -110,6 +110,10 @@ void KeyboardDlg::IdentityStep() {
                         icon.height, icon.width * 4);
     }
     tray_.Add(GetSoftwareName());
+    if (auto* page = pages_.Find<SettingsPage>()) {
+        page->SetCloseChoiceHooks(
+            {[this] { return tray_.IsAdded(); }, [this] { SetCloseTooltip(); }});
+    }
     rememberedKeyboard_ = ReadSettingInt(kRememberedKeyboardSetting);
     catalogue_.LoadCatalogue(rememberedKeyboard_);
     SetUpgradeSources();
@@ -265,6 +269,7 @@ void KeyboardDlg::SetCloseTooltip() {
     const int number =
         ReadSettingInt(L"exit_mode") == kExitModeExit ? text::kExitProgram : text::kHideToTray;
     closeButton_->SetTooltip(LoadText(number).c_str());
+    if (auto* page = pages_.Find<SettingsPage>()) page->ShowCloseChoice();
     if (minimiseButton_) minimiseButton_->SetTooltip(LoadText(text::kMinimiseTip).c_str());
 }
 

@@ -18,6 +18,7 @@
 #include "app/PageDirectory.h"
 #include "app/PageTabStrip.h"
 #include "app/SerialRunner.h"
+#include "app/Settings.h"
 #include "app/SettingsPage.h"
 #include "app/TrayIcon.h"
 #include "app/UiThread.h"
@@ -36,8 +37,6 @@ class MPicture;
 class MText;
 }  // namespace VornUI
 
-/// What closing the window does ("exit_mode").
-enum ExitMode : int { kExitModeAsk = 0, kExitModeHide = 1, kExitModeExit = 2 };
 
 class KeyboardDlg : public VornUI::MDialog,
                     private CatalogueView,
@@ -160,6 +159,9 @@ private:
     void MakeDecorationsPassive();
     void BringBack();
     void CloseChoice();
+    /// Brings the dialog open over the window (and the window) to the front; false when none is
+    /// open.
+    bool RaiseOpenDialog();
     void SelectTab(int position);
     void ShowPages(bool visible);
     void SetWindowShown(bool shown);
@@ -210,6 +212,7 @@ private:
     void DisableMainWindow() override;
     void EnableMainWindow() override;
     void CloseWaitDialog() override { pages_.CloseWaitDialog(); }
+    void ShowProgress(int done, int total) override { pages_.ShowProgress(done, total); }
     void ReloadPages(Tessarin::PageReload which) override;
     Tessarin::LiveSource LiveColoursWanted() override { return pages_.LiveColoursWanted(); }
     bool RenderLiveColours(Tessarin::LiveSource source,

@@ -91,6 +91,19 @@ void KeyboardDlg::BringBack() {
     SetWindowShown(true);
     BringToTop();
     SetFocus();
+    RaiseOpenDialog();
+}
+
+bool KeyboardDlg::RaiseOpenDialog() {
+    HWND dialog = OpenDialogOver(m_hWnd);
+    if (!dialog) return false;
+    if (!IsWindowVisible() || IsIconic()) {
+        ShowWindow(SW_SHOWNORMAL);
+        SetWindowShown(true);
+    }
+    dialog->Raise();
+    dialog->Focus();
+    return true;
 }
 
 void KeyboardDlg::SetWindowShown(bool shown) {
@@ -125,6 +138,9 @@ LRESULT KeyboardDlg::OnCommand(WPARAM wParam, LPARAM) {
 }
 
 void KeyboardDlg::CloseChoice() {
+    // A dialog already open is the user's to answer: it comes to the front instead of going, and
+    // the close choice waits for it (a second request for the close choice raises that one).
+    if (RaiseOpenDialog()) return;
     CloseProgramPopups();
     CloseWindowTipDlg dialog;
     dialog.AskCloseBehaviour(m_hWnd);
@@ -141,24 +157,25 @@ void KeyboardDlg::RunExitSequence() {
 // --- frame controls ------------------------------------------------------------------------
 
 void KeyboardDlg::OnCloseButton(UINT, UINT, UINT) {
+    // Without a tray host the window could only be hidden where nothing finds it again (or
+    // minimised, which a user who chose the tray takes for broken): closing quits.
+    if (!tray_.IsAdded()) {
+        RunExitSequence();
+        return;
+    }
     int mode = ReadSettingInt(L"exit_mode");
     if (mode == kExitModeAsk) {
         CloseWindowTipDlg dialog;
         dialog.AskCloseBehaviour(m_hWnd);
         mode = ReadSettingInt(L"exit_mode");
         SetCloseTooltip();
-        // Closed without a choice (Escape, its close button, or the program closing its popups
-        // as a keyboard connects): the user has not asked to quit.
+        // No choice made (Escape, the dialog's own close button, or the program closed the
+        // dialog, as a keyboard connecting does): the user has not asked for anything yet.
         if (mode == kExitModeAsk) return;
     }
     if (mode == kExitModeHide) {
-        if (tray_.IsAdded()) {
-            ShowWindow(SW_HIDE);
-            SetWindowShown(false);
-        } else {
-            // Without a tray host a hidden window could not be found again.
-            ShowWindow(SW_MINIMIZE);
-        }
+        ShowWindow(SW_HIDE);
+        SetWindowShown(false);
         return;
     }
     RunExitSequence();

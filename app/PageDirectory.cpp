@@ -239,8 +239,17 @@ void PageDirectory::ShowWaitDialog() {
     // The previous dialog object is freed only now: its window may still be closing.
     waitDlg_ = std::make_unique<WaitDlg>();
     ++waitShowing_;
+    // Clicks on the window meanwhile are not lost: they act once the keyboard has been written.
+    window_.KeepClicksWhileDisabled(1);
     waitDlg_->ShowWait(window_.GetSafeHwnd());
+    if (waitShowing_ == 1) window_.KeepClicksWhileDisabled(0);
     --waitShowing_;
+}
+
+void PageDirectory::ShowProgress(int done, int total) {
+    gate_.Post([this, done, total] {
+        if (waitDlg_) waitDlg_->ShowProgress(done, total);
+    });
 }
 
 void PageDirectory::CloseWaitDialog() {

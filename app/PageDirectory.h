@@ -104,6 +104,8 @@ public:
     bool RenderLiveColours(Tessarin::LiveSource source, std::vector<Tessarin::ViewKey>& keys);
     /// Closes the wait dialog when one is open. Any thread (posts).
     void CloseWaitDialog();
+    /// Shows how far a long write is on the wait dialog, when one is open. Any thread.
+    void ShowProgress(int done, int total);
     /// True while the wait dialog runs its modal loop.
     bool WaitDialogShowing() const { return waitShowing_ > 0; }
     /// While set, ShowWaitDialog shows nothing: changes a script makes store and send as usual,

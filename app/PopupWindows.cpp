@@ -56,3 +56,23 @@ void CloseProgramPopups() {
         }
     }
 }
+
+HWND OpenDialogOver(HWND main) {
+    HWND found = nullptr;
+    for (std::uint32_t id = 1; id < kHighestWindowIdLooked; ++id) {
+        HWND hwnd = native::WindowFromId(id);
+        if (!hwnd || hwnd == main || hwnd->IsPopup() || !hwnd->IsVisible()) continue;
+        // The dialog the user answers now is the one still enabled: every dialog under it is
+        // disabled by its modal loop.
+        if (!hwnd->IsEnabled()) continue;
+        bool owned = false;
+        for (HWND owner = hwnd->owner(); owner && native::IsWindow(owner); owner = owner->owner()) {
+            if (owner == main) {
+                owned = true;
+                break;
+            }
+        }
+        if (owned) found = hwnd;  // a later id is a later window
+    }
+    return found;
+}

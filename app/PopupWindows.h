@@ -25,3 +25,7 @@ std::vector<VornUI::HWND> FindToolkitWindows(const std::wstring& title);
 /// Applies ProgramPopups to every live window. Closing is posted, so a modal loop of a closed
 /// dialog returns after the caller has finished. UI thread.
 void CloseProgramPopups();
+
+/// The dialog over `main` the user answers now (the last one opened that is still enabled), or
+/// null when none is open. UI thread.
+VornUI::HWND OpenDialogOver(VornUI::HWND main);

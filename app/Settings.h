@@ -6,6 +6,9 @@
 
 #include "base/WideString.h"
 
+/// What closing the main window does ("exit_mode").
+enum ExitMode : int { kExitModeAsk = 0, kExitModeHide = 1, kExitModeExit = 2 };
+
 /// The number held by `valueName`; 0 when the file or the value is missing or not a number.
 /// A missing settings file is created (empty) on the way.
 int ReadSettingInt(const WideString& valueName);

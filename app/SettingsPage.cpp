@@ -95,6 +95,7 @@ const std::vector<std::pair<UINT, SettingsPage::Handler>>& SettingsPage::Handler
         {kRestoreDefaults, &SettingsPage::OnRestoreDefaults},
         {kSoftwareUpgrade, &SettingsPage::OnSoftwareUpgrade},
         {kFirmwareUpgrade, &SettingsPage::OnFirmwareUpgrade},
+        {kCloseChoice, &SettingsPage::OnCloseChoice},
         {SettingsPageSdk::kCheckBox, &SettingsPage::OnSdkServer},
     };
     return handlers;
@@ -143,6 +144,24 @@ void SettingsPage::Build(MPanel& panel) {
     // Shown once a layout names a firmware version and its updater.
     if (firmware_) firmware_->SetVisible(0);
 
+    closeCaption_ = static_cast<MText*>(panel.CreateControl(L"MText", kCloseCaption, CRect()));
+    if (closeCaption_) {
+        closeCaption_->SetTextColor(kCaptionColour);
+        closeCaption_->SetAlignment(DT_LEFT, DT_VCENTER);
+        closeCaption_->SetMouseResponse(0);
+    }
+    closeChoice_ =
+        static_cast<MComboBox*>(panel.CreateControl(L"MComboBox", kCloseChoice, CRect()));
+    if (closeChoice_) closeChoice_->SetImage(L"img_combobox.png", 4);
+    closeNote_ = static_cast<MText*>(panel.CreateControl(L"MText", kCloseNote, CRect(), L"", 0));
+    if (closeNote_) {
+        closeNote_->SetTextColor(kNoticeColour);
+        closeNote_->SetFontWidth(12);
+        closeNote_->SetAlignment(DT_LEFT, DT_TOP);
+        closeNote_->EnableMultiLine(1);
+        closeNote_->SetMouseResponse(0);
+    }
+
     progress_ =
         static_cast<MText*>(panel.CreateControl(L"MText", kDownloadProgress, CRect(), L"", 0));
     if (progress_) {
@@ -173,17 +192,21 @@ void SettingsPage::Layout(const CRect& panel) {
     };
     if (column_)
         column_->SetRect(CRect(panel.left, panel.top, panel.left + kColumnWidth, panel.bottom));
-    // Window coordinates of the classic page: caption at y 120, list at 150, check box at 200,
-    // restore at 360, the upgrades at 415 and 470. Reset keys fills the free row above restore.
+    // Window coordinates of the classic page: caption at y 120, list at 150, check box at 200.
+    // Then what the close button does (with the note when no tray host runs), reset keys,
+    // restore, the upgrades and their progress, each row a little lower than the classic page.
     const int y = panel.top - 65;
     if (caption_) caption_->SetRect(CRect(x + 5, y + 120, x + 160, y + 150));
     place(languages_, y + 150);
     place(autostart_, y + 200);
-    place(resetKeys_, y + 305);
-    place(restore_, y + 360);
-    place(software_, y + 415);
-    place(firmware_, y + 470);
-    place(progress_, y + 522, 90);
+    if (closeCaption_) closeCaption_->SetRect(CRect(x + 5, y + 246, x + kControlWidth, y + 270));
+    place(closeChoice_, y + 270);
+    place(closeNote_, y + 310, 36);
+    place(resetKeys_, y + 352);
+    place(restore_, y + 402);
+    place(software_, y + 452);
+    place(firmware_, y + 502);
+    place(progress_, y + 552, 66);
     // The SDK server at the foot of the column, under the download's progress.
     sdk_.Place(x, y + 624, kControlWidth);
     PlaceView();
@@ -219,6 +242,15 @@ void SettingsPage::ApplyLanguage() {
     if (restore_) restore_->SetTitle(text_(text::kRestoreDefaults).c_str());
     if (software_) software_->SetTitle(text_(text::kSoftwareUpgrade).c_str());
     if (firmware_) firmware_->SetTitle(text_(text::kFirmwareUpgrade).c_str());
+    if (closeCaption_) closeCaption_->SetTitle(text_(text::kCloseChoiceTitle).c_str());
+    if (closeChoice_) closeChoice_->SetAccessName(text_(text::kCloseChoiceTitle));
+    if (closeNote_) closeNote_->SetTitle(text_(text::kCloseQuitsWithoutTray).c_str());
+    if (closeChoice_) {
+        closeChoice_->DelAllItems();
+        closeChoice_->AddItem(text_(text::kHideToTray).c_str(), LONG(kExitModeHide));
+        closeChoice_->AddItem(text_(text::kExitProgram).c_str(), LONG(kExitModeExit));
+    }
+    ShowCloseChoice();
     sdk_.ApplyLanguage();
     // The list shows the language now in use (also after another part of the program changed
     // it).
@@ -226,8 +258,36 @@ void SettingsPage::ApplyLanguage() {
 }
 
 void SettingsPage::OnShown(bool shown) {
-    // The entry may have been removed or made outside the program.
-    if (shown) ShowAutostartState();
+    // The entry may have been removed or made outside the program, a tray host may have come
+    // or gone.
+    if (!shown) return;
+    ShowAutostartState();
+    ShowCloseChoice();
+}
+
+void SettingsPage::SetCloseChoiceHooks(CloseChoiceHooks hooks) {
+    closeHooks_ = std::move(hooks);
+    ShowCloseChoice();
+}
+
+void SettingsPage::ShowCloseChoice() {
+    const bool tray = !closeHooks_.trayAvailable || closeHooks_.trayAvailable();
+    if (closeChoice_) {
+        // Not chosen yet ("ask at the first close"): neither entry shows as chosen.
+        const int mode = ReadSettingInt(L"exit_mode");
+        if (mode == kExitModeHide || mode == kExitModeExit)
+            closeChoice_->SelectData(LONG(mode));
+        else
+            closeChoice_->SetCurSel(-1);
+    }
+    if (closeNote_) closeNote_->SetVisible(tray ? 0 : 1);
+}
+
+void SettingsPage::OnCloseChoice() {
+    if (!closeChoice_ || closeChoice_->GetCurSel() < 0) return;
+    const int mode = int(closeChoice_->GetCurData());
+    WriteSettingString(L"exit_mode", mode == kExitModeExit ? L"2" : L"1");
+    if (closeHooks_.changed) closeHooks_.changed();
 }
 
 void SettingsPage::ShowAutostartState() {
@@ -310,6 +370,8 @@ void SettingsPage::OnRestoreDefaults() {
                            text_(text::kRestoreDefaultsCaption)))
         return;
     WriteSettingString(L"exit_mode", L"0");
+    ShowCloseChoice();
+    if (closeHooks_.changed) closeHooks_.changed();
 
     // The user's own language when it is one of ours, else the one selected before.
     const int userLanguage = GetUserDefaultUILanguage();

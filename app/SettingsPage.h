@@ -64,6 +64,9 @@ public:
         kFirmwareUpgrade = 194,
         kKeyboardView = 195,
         kDownloadProgress = 1400,
+        kCloseCaption = 1430,
+        kCloseChoice = 1431,  // what the window's close button does
+        kCloseNote = 1432,    // shown while no tray host runs
     };
     /// The window message that re-applies every text (the main window's).
 
@@ -96,6 +99,17 @@ public:
     /// service). UI thread.
     using OfferLookup = std::function<UpgradeOffer(UpgradeKind)>;
     void SetOfferLookup(OfferLookup lookup) { offers_ = std::move(lookup); }
+    /// What the close choice needs of the window: whether a tray host shows its item (without
+    /// one the close button quits, whatever is chosen), and whom to tell when the choice
+    /// changed. UI thread.
+    struct CloseChoiceHooks {
+        std::function<bool()> trayAvailable;
+        std::function<void()> changed;
+    };
+    void SetCloseChoiceHooks(CloseChoiceHooks hooks);
+    /// Shows the stored close choice and whether a tray host runs (after either changed
+    /// elsewhere). UI thread.
+    void ShowCloseChoice();
 
     // For tests.
     VornUI::MComboBox* LanguageList() const { return languages_; }
@@ -105,6 +119,8 @@ public:
     VornUI::UpgradeButton* FirmwareButton() const { return firmware_; }
     VornUI::KeyboardCtrl* View() const { return view_; }
     VornUI::MText* Progress() const { return progress_; }
+    VornUI::MComboBox* CloseChoice() const { return closeChoice_; }
+    VornUI::MText* CloseNote() const { return closeNote_; }
 
 private:
     using Handler = void (SettingsPage::*)();
@@ -117,6 +133,7 @@ private:
     void OnRestoreDefaults();
     void OnSoftwareUpgrade();
     void OnFirmwareUpgrade();
+    void OnCloseChoice();
     void OnSdkServer() { sdk_.OnClicked(); }
 
     void OnUpgradeEvent(UpgradeKind kind, UpgradeEvent event);
@@ -148,6 +165,10 @@ private:
     VornUI::UpgradeButton* firmware_ = nullptr;
     VornUI::KeyboardCtrl* view_ = nullptr;
     VornUI::MText* progress_ = nullptr;
+    VornUI::MText* closeCaption_ = nullptr;
+    VornUI::MComboBox* closeChoice_ = nullptr;
+    VornUI::MText* closeNote_ = nullptr;
+    CloseChoiceHooks closeHooks_;
     SettingsPageSdk sdk_;
     bool viewWanted_ = false;            // the layout's page flags ask for the picture
     LayoutRect place_;                   // the picture's size as the layout gives it

@@ -102,6 +102,13 @@ inline constexpr int kAddressFailed = 1116;  // "The key's web page could not be
 inline constexpr int kActionUnconfirmedTip = 1117;  // key tip: imported, waits for confirmation
 inline constexpr int kRelativeProgramPath = 1118;   // a program path must be absolute
 inline constexpr int kTrustLast = 1118;
+// What a new user meets: long writes, name limits, record actions, the close choice.
+inline constexpr int kWritingKeys = 1170;             // "Writing keys %d of %d"
+inline constexpr int kNameLimit = 1171;               // "A name has at most %d characters"
+inline constexpr int kImportedNamesShortened = 1172;  // "%d": the limit, "%s": the names
+inline constexpr int kRecordKeyDown = 1173;
+inline constexpr int kRecordKeyUp = 1174;
+inline constexpr int kCloseQuitsWithoutTray = 1175;
 
 // 1260 … 1289: the catalogue's keyboards — which one is configured, switching between them.
 inline constexpr int kKeyboardNotConnected = 1260;    // "%s": the keyboard clicked in the list
@@ -295,6 +302,7 @@ inline constexpr auto kUsedTextNumbers = [] {
     std::array<int, fixedCount + 10 + 7 + 15 + 18 + 18 + 17 + 31 + 9 + 20 + 4 + 8 +
                         (kTrustLast - kTrustFirst + 1) + (kSdkNotListening - kSdkDriving + 1) +
                         (kScreenRetrying - kScreenFromPortal + 1) + 3 +
+                        (kCloseQuitsWithoutTray - kWritingKeys + 1) +
                         (kAccessLast - kAccessActsAs + 1)>
         all{};
     int n = 0;
@@ -315,6 +323,7 @@ inline constexpr auto kUsedTextNumbers = [] {
     for (int i = kTrustFirst; i <= kTrustLast; ++i) all[n++] = i;
     for (int i = kScreenFromPortal; i <= kScreenRetrying; ++i) all[n++] = i;
     for (int i = kKeyboardNotConnected; i <= kKeyboardConnectedNamed; ++i) all[n++] = i;
+    for (int i = kWritingKeys; i <= kCloseQuitsWithoutTray; ++i) all[n++] = i;
     for (int i = kAccessActsAs; i <= kAccessLast; ++i) all[n++] = i;
     return all;
 }();

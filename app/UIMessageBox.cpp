@@ -65,6 +65,9 @@ void CUIMessageBox::InitUI(CRect client) {
         makeButton(kConfirmButton, text::kConfirm, CRect(w / 2 - 120, h - 40, w / 2 - 20, h - 10));
         makeButton(kCancelButton, text::kCancel, CRect(w / 2 + 20, h - 40, w / 2 + 120, h - 10));
     }
+    // Enter confirms; Escape cancels, or closes a box that only informs.
+    if (kind_ == kMessageBoxOk) EnableDialogKeys(kConfirmButton, kConfirmButton);
+    if (kind_ == kMessageBoxOkCancel) EnableDialogKeys(kConfirmButton, kCancelButton);
 }
 
 LONG CUIMessageBox::OnMessage(UINT id, UINT code, UINT, LPARAM) {

@@ -2,6 +2,8 @@
 #include "device/CommandPackets.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 namespace Tessarin {
 namespace {
@@ -11,7 +13,7 @@ constexpr size_t kFieldOffset = 5;
 constexpr size_t kMacroHeaderBytes = 4;
 constexpr int kLongestDelayMs = 31000;
 
-constexpr uint8_t kCtrl = 0xE0, kAlt = 0xE2, kWin = 0xE3;
+constexpr uint8_t kCtrl = 0xE0, kShift = 0xE1, kAlt = 0xE2, kWin = 0xE3;
 constexpr uint8_t kDown = 0x01, kUp = 0x81;
 
 struct Shortcut {
@@ -140,6 +142,22 @@ MacroImage BuildMacroImage(uint8_t slot, uint8_t keyCode, uint8_t playCount,
         image[kMacroHeaderBytes + 2 * k + 1] = events[k].action;
     }
     return image;
+}
+
+std::vector<MacroEvent> CombinationEvents(uint8_t usage, int modifiers) {
+    // Pressed in the order the combination is named, released the other way round.
+    constexpr std::pair<int, uint8_t> kModifiers[] = {{kModifierControl, kCtrl},
+                                                      {kModifierShift, kShift},
+                                                      {kModifierAlt, kAlt},
+                                                      {kModifierWindows, kWin}};
+    std::vector<MacroEvent> events;
+    for (const auto& [bit, modifier] : kModifiers)
+        if (modifiers & bit) events.push_back({modifier, kDown});
+    events.push_back({usage, kDown});
+    events.push_back({usage, kUp});
+    for (auto it = std::rbegin(kModifiers); it != std::rend(kModifiers); ++it)
+        if (modifiers & it->first) events.push_back({it->second, kUp});
+    return events;
 }
 
 MacroImage BuildShortcutImage(uint8_t slot, uint8_t keyCode, int value) {

@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "device/DeviceDataSource.h"
 #include "device/DeviceManager.h"
 
 namespace Tessarin {
@@ -69,6 +70,9 @@ std::span<const MacroEvent> ShortcutEvents(int value);
 /// Builds a macro image: slot, key code, play count, event count and as many events as fit.
 MacroImage BuildMacroImage(uint8_t slot, uint8_t keyCode, uint8_t playCount,
                            std::span<const MacroEvent> events);
+/// The events of a key combination as the built-in shortcuts play theirs: the modifiers of
+/// `modifiers` (kModifier… bits) pressed, the key pressed and released, the modifiers released.
+std::vector<MacroEvent> CombinationEvents(uint8_t usage, int modifiers);
 /// The image of a built-in shortcut; an unknown value gives play count 1, count 4, no events.
 MacroImage BuildShortcutImage(uint8_t slot, uint8_t keyCode, int value);
 

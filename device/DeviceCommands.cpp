@@ -47,29 +47,38 @@ void DeviceCommands::ForgetEveryLedger() {
 
 void DeviceCommands::SelectProfile(int profile) {
     const uint8_t slot = ProfileSlot(profile);
-    Send(MakeSelectProfile(slot));
-    sentSlot_ = slot;
+    // A selection that did not arrive leaves the keyboard on a slot nobody knows.
+    sentSlot_ = Send(MakeSelectProfile(slot)) ? slot : kSlotUnknown;
+}
+
+void DeviceCommands::SelectSlotOf(int profile) {
+    if (sentSlot_ != ProfileSlot(profile)) SelectProfile(profile);
+}
+
+void DeviceCommands::ForgetSelectedSlot() {
+    sentSlot_ = kSlotUnknown;
 }
 
 void DeviceCommands::SetKey(int keyCode) {
+    const int profile = session_.CurrentProfile();
     KeyFunctionRow row;
-    const bool found =
-        data_.GetKeyMacro(session_.CurrentProfile(), session_.CurrentFnLayer(), keyCode, row);
+    const bool found = data_.GetKeyMacro(profile, session_.CurrentFnLayer(), keyCode, row);
     uint8_t value = 0;
     if (found && row.macro_value > 0) {
-        if (row.macro_type == kFunctionRecordedMacro || row.macro_type == kFunctionShortcut) {
-            SendMacro(keyCode, row.macro_type, row.macro_value);
+        if (PlaysMacroImage(row)) {
+            SendMacro(row);
             return;
         }
         // A default-type row with a value is the keyboard's own function: nothing to overwrite.
         if (row.macro_type == kFunctionDefault) return;
         value = LowByte(row.macro_value);
     }
-    WriteKeyValue(keyCode, value);
+    WriteKeyValue(profile, keyCode, value);
 }
 
-bool DeviceCommands::WriteKeyValue(int keyCode, uint8_t value) {
-    const uint8_t slot = sentSlot_;
+bool DeviceCommands::WriteKeyValue(int profile, int keyCode, uint8_t value) {
+    SelectSlotOf(profile);
+    const uint8_t slot = ProfileSlot(profile);
     const bool sent = Send(MakeSetKey(slot, LowByte(keyCode), value));
     if (sent)
         Ledger().KeyWritten(slot, LowByte(keyCode), value);
@@ -84,13 +93,13 @@ SlotContents DeviceCommands::WantedContents(int profile, const std::vector<int>&
     for (const KeyFunctionRow& row : data_.LoadKeyMacros(profile, session_.CurrentFnLayer()))
         rows[LowByte(row.key_code)] = row;  // a later row of the same key wins, as when sent
     SlotContents wanted;
+    const uint8_t slot = ProfileSlot(profile);
     for (int key : keys) {
         auto it = rows.find(LowByte(key));
         if (it == rows.end() || it->second.macro_value <= 0) continue;
         const KeyFunctionRow& row = it->second;
-        if (row.macro_type == kFunctionRecordedMacro || row.macro_type == kFunctionShortcut) {
-            wanted[LowByte(key)] =
-                SlotKey{0, MacroDigest(BuildImage(key, row.macro_type, row.macro_value))};
+        if (PlaysMacroImage(row)) {
+            wanted[LowByte(key)] = SlotKey{0, MacroDigest(BuildImage(slot, row))};
         } else if (row.macro_type != kFunctionDefault) {
             wanted[LowByte(key)] = SlotKey{LowByte(row.macro_value), 0};
         }
@@ -101,39 +110,61 @@ SlotContents DeviceCommands::WantedContents(int profile, const std::vector<int>&
 bool DeviceCommands::WriteWanted(int keyCode, int profile, const SlotContents& wanted) {
     auto it = wanted.find(LowByte(keyCode));
     if (it == wanted.end() || it->second.macro == 0)
-        return WriteKeyValue(keyCode, it == wanted.end() ? 0 : it->second.value);
+        return WriteKeyValue(profile, keyCode, it == wanted.end() ? 0 : it->second.value);
     KeyFunctionRow row;
     if (!data_.GetKeyMacro(profile, session_.CurrentFnLayer(), keyCode, row)) return false;
-    return SendMacro(keyCode, row.macro_type, row.macro_value);
+    return SendMacro(row);
 }
 
-MacroImage DeviceCommands::BuildImage(int keyCode, int macroType, int macroValue) {
-    if (macroType == kFunctionShortcut) {
-        return BuildShortcutImage(sentSlot_, LowByte(keyCode), macroValue);
+namespace {
+
+// The wait after an event of a recorded macro, as the macro's playback settings say.
+int EventDelay(const MacroPlayback& playback, const MacroEventRow& record) {
+    switch (playback.delay_type) {
+        case kDelaysNone:
+            return 0;
+        case kDelaysFixed:
+            return playback.delay_time;
+        default:
+            return record.delay_time;
     }
-    int playTimes = 0;
+}
+
+}  // namespace
+
+MacroImage DeviceCommands::BuildImage(uint8_t slot, const KeyFunctionRow& row) {
+    const uint8_t key = LowByte(row.key_code);
+    if (row.macro_type == kFunctionShortcut) return BuildShortcutImage(slot, key, row.macro_value);
+    if (row.macro_type != kFunctionRecordedMacro) {
+        // A combination plays once, as the built-in shortcuts do.
+        const auto events = CombinationEvents(LowByte(row.macro_value), row.modifiers);
+        return BuildMacroImage(slot, key, 1, events);
+    }
+    MacroPlayback playback;
     std::vector<MacroEvent> events;
-    if (data_.GetMacroPlayTimes(macroValue, playTimes)) {
-        for (const MacroEventRow& record : data_.LoadMacroRecords(macroValue)) {
+    if (data_.GetMacroPlayback(row.macro_value, playback)) {
+        for (const MacroEventRow& record : data_.LoadMacroRecords(row.macro_value)) {
             if (record.type != kRecordKeyDown && record.type != kRecordKeyUp) continue;
             const uint32_t usage = VirtualKeyToDeviceCode(static_cast<uint32_t>(record.value));
-            events.push_back({static_cast<uint8_t>(usage),
-                              EncodeAction(record.type == kRecordKeyUp, record.delay_time)});
+            events.push_back(
+                {static_cast<uint8_t>(usage),
+                 EncodeAction(record.type == kRecordKeyUp, EventDelay(playback, record))});
         }
     }
-    return BuildMacroImage(sentSlot_, LowByte(keyCode), LowByte(playTimes), events);
+    return BuildMacroImage(slot, key, LowByte(playback.play_times), events);
 }
 
-bool DeviceCommands::SendMacro(int keyCode, int macroType, int macroValue) {
-    const uint8_t slot = sentSlot_;
-    const MacroImage image = BuildImage(keyCode, macroType, macroValue);
+bool DeviceCommands::SendMacro(const KeyFunctionRow& row) {
+    SelectSlotOf(row.profile);
+    const uint8_t slot = ProfileSlot(row.profile);
+    const MacroImage image = BuildImage(slot, row);
     bool sent = true;
     for (size_t chunk = 0; chunk < kMacroChunks; ++chunk) {
         sent = Send(MakeMacroChunk(image, chunk)) && sent;
         clock_.Wait(kAfterMacroChunk);
     }
     if (sent)
-        Ledger().MacroWritten(slot, LowByte(keyCode), MacroDigest(image));
+        Ledger().MacroWritten(slot, LowByte(row.key_code), MacroDigest(image));
     else
         Ledger().Forget(slot);
     clock_.Wait(kAfterMacro);
@@ -191,6 +222,8 @@ void DeviceCommands::ResetKeyboard() {
         Ledger().Emptied();
     else
         Ledger().ForgetAll();
+    // Which slot a keyboard selects after a reset is its own affair.
+    ForgetSelectedSlot();
     clock_.Wait(kAfterReset);
 }
 

@@ -27,15 +27,22 @@ public:
 
     /// Selects the profile slot of a profile number (above 3 → 3) and remembers it.
     void SelectProfile(int profile);
-    /// Writes the function of one key of the current profile and layer; waits 50 ms after a
-    /// SetKey. Keys bound to a macro or shortcut go out as a macro image instead.
+    /// Selects the slot of `profile` unless it is known to be the one selected: what is selected
+    /// is unknown at start, after the keyboard came or went, after a reset and after a failed
+    /// SelectProfile, and a key written then would land in whatever slot the keyboard has.
+    void SelectSlotOf(int profile);
+    /// The slot selected is unknown (the keyboard came, went or was reset). Worker thread.
+    void ForgetSelectedSlot();
+    /// Writes the function of one key of the current profile and layer to that profile's slot;
+    /// waits 50 ms after a SetKey. Keys the keyboard plays as a macro image (macros, shortcuts,
+    /// combinations with modifiers) get their image instead.
     void SetKey(int keyCode);
-    /// Sends the macro image of a key (three chunks, 20 ms after each, 90 ms after the last).
-    /// Returns false when a chunk failed.
-    bool SendMacro(int keyCode, int macroType, int macroValue);
-    /// Gives a key of the sent slot the function `value` (0: its own) and waits 50 ms. Returns
-    /// false when the report failed.
-    bool WriteKeyValue(int keyCode, uint8_t value);
+    /// Sends the macro image of a key row to its profile's slot (three chunks, 20 ms after each,
+    /// 90 ms after the last). Returns false when a chunk failed.
+    bool SendMacro(const KeyFunctionRow& row);
+    /// Gives a key of `profile`'s slot the function `value` (0: its own) and waits 50 ms.
+    /// Returns false when the report failed.
+    bool WriteKeyValue(int profile, int keyCode, uint8_t value);
     /// What the sent slot must hold for `keys` to have the functions stored for `profile` (the
     /// current Fn layer): a value, or the digest of the macro image the key would receive.
     SlotContents WantedContents(int profile, const std::vector<int>& keys);
@@ -60,7 +67,11 @@ public:
     /// The next frame is preceded by DirectColourOn. Any thread.
     void MarkDirectColour() { directColour_ = true; }
 
-    uint8_t SentProfileSlot() const { return sentSlot_; }
+    /// The slot last selected (0 while none is known to be).
+    uint8_t SentProfileSlot() const {
+        const int slot = sentSlot_;
+        return slot == kSlotUnknown ? 0 : static_cast<uint8_t>(slot);
+    }
     /// What the configured keyboard's slots hold, as far as the reports sent tell. Each
     /// keyboard has a ledger of its own: choosing another connected keyboard and coming back
     /// leaves the first one's slots known. Worker thread; reads from other threads are safe.
@@ -68,8 +79,8 @@ public:
     /// Every keyboard's slots are unknown (a keyboard came or went: it may come back changed).
     void ForgetEveryLedger();
 
-    /// The macro image a key would receive (no sending).
-    MacroImage BuildImage(int keyCode, int macroType, int macroValue);
+    /// The macro image a key row would receive in `slot` (no sending).
+    MacroImage BuildImage(uint8_t slot, const KeyFunctionRow& row);
 
 private:
     bool SendFrame(Command first, const LedTable& table);
@@ -81,7 +92,8 @@ private:
     DeviceDataSource& data_;
     KeyboardSession& session_;
     DeviceClock& clock_;
-    std::atomic<uint8_t> sentSlot_{0};
+    static constexpr int kSlotUnknown = -1;
+    std::atomic<int> sentSlot_{kSlotUnknown};
     std::atomic<bool> directColour_{false};
     std::mutex ledgersLock_;             // guards ledgers_ (not the ledgers, which lock themselves)
     std::map<int, SlotLedger> ledgers_;  // by device type; nodes stay where they are

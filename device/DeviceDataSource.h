@@ -15,12 +15,42 @@ struct KeyFunctionRow {
     int key_code = 0;
     int macro_type = 0;
     int macro_value = 0;
+    int modifiers = 0;  // a key combination's modifier bits (macro_value2): kModifier… below
 };
 
 /// Key-function types the protocol treats specially.
 inline constexpr int kFunctionDefault = 0;
 inline constexpr int kFunctionRecordedMacro = 3;
 inline constexpr int kFunctionShortcut = 7;
+inline constexpr int kFunctionCombination = 2;
+inline constexpr int kFunctionExtendedCombination = 12;
+
+/// Modifier bits of a key combination, as stored.
+inline constexpr int kModifierControl = 1;
+inline constexpr int kModifierShift = 2;
+inline constexpr int kModifierAlt = 4;
+inline constexpr int kModifierWindows = 8;
+inline constexpr int kModifierBits = 15;
+
+/// True when the keyboard receives the key's function as a macro image rather than a SetKey:
+/// recorded macros, shortcuts, and combinations with modifiers (a SetKey carries one key only).
+inline bool PlaysMacroImage(const KeyFunctionRow& row) {
+    if (row.macro_type == kFunctionRecordedMacro || row.macro_type == kFunctionShortcut)
+        return true;
+    return (row.macro_type == kFunctionCombination ||
+            row.macro_type == kFunctionExtendedCombination) &&
+           row.macro_value > 0 && (row.modifiers & kModifierBits) != 0;
+}
+
+/// How a macro plays: its play count and where the waits between its events come from.
+struct MacroPlayback {
+    int play_times = 0;
+    int delay_type = 1;  // 1 the recorded waits, 2 none, 3 delay_time after every event
+    int delay_time = 0;  // milliseconds, for delay_type 3
+};
+inline constexpr int kDelaysRecorded = 1;
+inline constexpr int kDelaysNone = 2;
+inline constexpr int kDelaysFixed = 3;
 
 /// One record of a recorded macro, in record order.
 struct MacroEventRow {
@@ -61,8 +91,8 @@ public:
     virtual std::vector<KeyFunctionRow> LoadKeyMacros(int profile, int fnLayer) = 0;
     /// Every profile number that has rows.
     virtual std::vector<int> LoadProfileNumbers() = 0;
-    /// The play count of a macro; false when the macro does not exist.
-    virtual bool GetMacroPlayTimes(int macroId, int& playTimes) = 0;
+    /// The play count and delay settings of a macro; false when the macro does not exist.
+    virtual bool GetMacroPlayback(int macroId, MacroPlayback& playback) = 0;
     /// The records of a macro in record order.
     virtual std::vector<MacroEventRow> LoadMacroRecords(int macroId) = 0;
     /// The key rows that were removed together with a deleted macro, handed out once.

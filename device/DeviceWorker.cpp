@@ -1,6 +1,8 @@
 // DeviceWorker.cpp — the step, the sequences of each task code.
 #include "device/DeviceWorker.h"
 
+#include <algorithm>
+
 #include "device/SlotLedger.h"
 
 namespace Tessarin {
@@ -23,15 +25,35 @@ bool ClosesWaitDialog(int code) {
         case kTaskSetLight:
         case kTaskCustomColours:
         case kTaskResetKeyboard:
+        case kTaskSwitchProfile:
             return true;
         default:
             return false;
     }
 }
 
-bool IsMacroType(int type) {
-    return type == kFunctionRecordedMacro || type == kFunctionShortcut;
-}
+// Writes of this many keys or more show their progress: below it the spinner is enough.
+constexpr int kKeysWorthAProgressBar = 8;
+// Keys failing one after another mean the keyboard takes no more reports (unplugged, and its
+// removal not yet handled): the rest of a long write would only delay noticing that.
+constexpr int kFailuresMeaningGone = 3;
+
+// Tells the host how far a long write is, one key at a time.
+class Progress {
+public:
+    Progress(WorkerHost& host, int total) : host_(host), total_(total) {
+        if (Shown()) host_.ShowProgress(0, total_);
+    }
+    void Step() {
+        if (Shown()) host_.ShowProgress(++done_, total_);
+    }
+
+private:
+    bool Shown() const { return total_ >= kKeysWorthAProgressBar; }
+    WorkerHost& host_;
+    int total_;
+    int done_ = 0;
+};
 
 }  // namespace
 
@@ -158,6 +180,7 @@ void DeviceWorker::WorkerStep() {
         case kTaskKeyboardRemoved:
             // A keyboard that was away may come back changed (another computer, its own reset).
             commands_.ForgetEveryLedger();
+            commands_.ForgetSelectedSlot();
             ApplyScan(host_.ScanDevices());
             break;
         case kTaskSoftwareCheck:
@@ -236,7 +259,8 @@ void DeviceWorker::SelectKeyboard(int deviceType) {
         // wait dialog shown for the old keyboard has nothing left to wait for.
         host_.CloseWaitDialog();
         // Nothing of the ledger is forgotten: each keyboard keeps its own, and both stay
-        // plugged in here.
+        // plugged in here. Which slot the other keyboard has selected is not known here.
+        commands_.ForgetSelectedSlot();
         host_.DisableMainWindow();
     }
     ApplyScan(host_.SelectKeyboard(deviceType));
@@ -244,28 +268,87 @@ void DeviceWorker::SelectKeyboard(int deviceType) {
 }
 
 void DeviceWorker::WriteKeyAssignments(int singleKey) {
-    commands_.SelectProfile(session_.CurrentProfile());
+    const int profile = session_.CurrentProfile();
+    commands_.SelectProfile(profile);
     if (singleKey != 0) {
         clock_.Wait(kBeforeSingleKey);
-        const int keyCode = singleKey;
         KeyFunctionRow row;
-        if (data_.GetKeyMacro(session_.CurrentProfile(), session_.CurrentFnLayer(), keyCode, row) &&
-            IsMacroType(row.macro_type)) {
-            commands_.SendMacro(keyCode, row.macro_type, row.macro_value);
+        if (data_.GetKeyMacro(profile, session_.CurrentFnLayer(), singleKey, row) &&
+            PlaysMacroImage(row)) {
+            commands_.SendMacro(row);
         } else {
-            commands_.SetKey(keyCode);
+            commands_.SetKey(singleKey);
         }
     } else {
         WriteStoredRows();
     }
 }
 
+std::vector<int> DeviceWorker::LayoutKeys() {
+    std::vector<int> keys;
+    for (const ViewKey& key : session_.ViewKeys()) keys.push_back(key.key_code & 0xFF);
+    return keys;
+}
+
 void DeviceWorker::WriteAllKeysOfLayer() {
-    for (const ViewKey& key : session_.ViewKeys()) {
+    const int profile = session_.CurrentProfile();
+    // The keys go to the current profile's slot, whatever the keyboard had selected before.
+    commands_.SelectProfile(profile);
+    const std::vector<int> keys = LayoutKeys();
+    WriteEveryKey(profile, keys);
+}
+
+void DeviceWorker::WriteEveryKey(int profile, const std::vector<int>& keys) {
+    const SlotContents wanted = commands_.WantedContents(profile, keys);
+    const std::vector<KeyFunctionRow> others = RowsOffLayout(profile, keys);
+    const int total = int(keys.size() + others.size());
+    Progress progress(host_, total);
+    bool written = true;
+    int failedInARow = 0;
+    for (int key : keys) {
         clock_.Wait(kBetweenKeys);
-        commands_.SetKey(key.key_code);
+        const bool sent = WriteWantedKey(key, profile, wanted);
+        written = sent && written;
+        failedInARow = sent ? 0 : failedInARow + 1;
+        progress.Step();
+        if (failedInARow == kFailuresMeaningGone) return;  // the slot stays unknown
     }
-    WriteStoredRows();
+    // Stored rows of keys the layout does not show (a file from another keyboard) still go out,
+    // as they always did; keys the loop above wrote are not written twice.
+    for (const KeyFunctionRow& row : others) {
+        clock_.Wait(kBetweenKeys);
+        WriteRow(row);
+        progress.Step();
+    }
+    // From now on the ledger knows the slot, so the next switch writes only what differs.
+    if (written) commands_.Ledger().Known(ProfileSlot(profile), wanted);
+}
+
+std::vector<KeyFunctionRow> DeviceWorker::RowsOffLayout(int profile, const std::vector<int>& keys) {
+    std::vector<KeyFunctionRow> rows;
+    for (const KeyFunctionRow& row : data_.LoadKeyMacros(profile, session_.CurrentFnLayer())) {
+        if (row.macro_type == kFunctionDefault) continue;
+        if (std::find(keys.begin(), keys.end(), row.key_code & 0xFF) == keys.end())
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+bool DeviceWorker::WriteWantedKey(int key, int profile, const SlotContents& wanted) {
+    // A macro image carries the slot last selected; select it again before each image.
+    auto it = wanted.find(key);
+    if (it != wanted.end() && it->second.macro != 0) commands_.SelectProfile(profile);
+    return commands_.WriteWanted(key, profile, wanted);
+}
+
+void DeviceWorker::WriteRow(const KeyFunctionRow& row) {
+    if (PlaysMacroImage(row)) {
+        // A macro image carries the slot last selected; select it again before each image.
+        commands_.SelectProfile(row.profile);
+        commands_.SendMacro(row);
+    } else {
+        commands_.SetKey(row.key_code);
+    }
 }
 
 void DeviceWorker::WriteStoredRows() {
@@ -273,35 +356,32 @@ void DeviceWorker::WriteStoredRows() {
     for (const KeyFunctionRow& row : data_.LoadKeyMacros(profile, session_.CurrentFnLayer())) {
         if (row.macro_type == kFunctionDefault) continue;
         clock_.Wait(kBetweenKeys);
-        if (IsMacroType(row.macro_type)) {
-            // A macro image carries the slot last selected; select it again before each image.
-            commands_.SelectProfile(profile);
-            commands_.SendMacro(row.key_code, row.macro_type, row.macro_value);
-        } else {
-            commands_.SetKey(row.key_code);
-        }
+        WriteRow(row);
     }
 }
 
 void DeviceWorker::SwitchProfile() {
     const int profile = session_.CurrentProfile();
     commands_.SelectProfile(profile);
-    const int slot = commands_.SentProfileSlot();
-    std::vector<int> keys;
-    for (const ViewKey& key : session_.ViewKeys()) keys.push_back(key.key_code & 0xFF);
-    const SlotContents wanted = commands_.WantedContents(profile, keys);
+    const int slot = ProfileSlot(profile);
+    const std::vector<int> keys = LayoutKeys();
     SlotLedger& ledger = commands_.Ledger();
-    const bool known = ledger.Contents(slot).has_value();
-    // An unknown slot gets every key, which makes it known; a known one only what differs.
-    bool written = true;
-    for (int key : ledger.Differences(slot, wanted, keys)) {
-        clock_.Wait(kBetweenKeys);
-        const bool macro = wanted.count(key) && wanted.at(key).macro != 0;
-        // A macro image carries the slot last selected; select it again before each image.
-        if (macro) commands_.SelectProfile(profile);
-        written = commands_.WriteWanted(key, profile, wanted) && written;
+    if (!ledger.Contents(slot)) {
+        // Nothing is known of the slot: it gets every key, and is known from then on.
+        WriteEveryKey(profile, keys);
+        return;
     }
-    if (!known && written) ledger.Known(slot, wanted);
+    // A known slot gets only the keys whose function differs (none: SelectProfile alone).
+    const SlotContents wanted = commands_.WantedContents(profile, keys);
+    const std::vector<int> differing = ledger.Differences(slot, wanted, keys);
+    Progress progress(host_, int(differing.size()));
+    int failedInARow = 0;
+    for (int key : differing) {
+        clock_.Wait(kBetweenKeys);
+        failedInARow = WriteWantedKey(key, profile, wanted) ? 0 : failedInARow + 1;
+        progress.Step();
+        if (failedInARow == kFailuresMeaningGone) return;
+    }
 }
 
 bool DeviceWorker::SendOfferedFrame() {

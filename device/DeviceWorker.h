@@ -66,9 +66,23 @@ private:
     /// kTaskDeviceSelected: the host makes the keyboard of `deviceType` the configured one.
     void SelectKeyboard(int deviceType);
     void WriteKeyAssignments(int singleKey);
+    /// kTaskWriteAllKeys: every key of the layout to the current profile's slot.
     void WriteAllKeysOfLayer();
+    /// Writes every key of `keys` as `profile` has it, then the stored rows of keys the layout
+    /// lacks, showing the progress; the slot is known to the ledger afterwards.
+    void WriteEveryKey(int profile, const std::vector<int>& keys);
+    /// The current profile's stored rows, in row order.
     void WriteStoredRows();
-    /// kTaskSwitchProfile: selects the current profile's slot and writes the keys it lacks.
+    /// One key of `profile` as `wanted` has it; a macro image after selecting its slot again.
+    bool WriteWantedKey(int key, int profile, const SlotContents& wanted);
+    /// One stored row: a macro image after selecting its slot again, else a SetKey.
+    void WriteRow(const KeyFunctionRow& row);
+    /// The stored rows of `profile` (not the default type) whose keys are not among `keys`.
+    std::vector<KeyFunctionRow> RowsOffLayout(int profile, const std::vector<int>& keys);
+    /// The low bytes of the key codes of the keyboard view, in view order.
+    std::vector<int> LayoutKeys();
+    /// kTaskSwitchProfile: selects the current profile's slot and writes what it lacks: the keys
+    /// that differ when the ledger knows the slot, else every key.
     void SwitchProfile();
     void ApplyScan(const ScanOutcome& outcome);
     void SendLiveFrame();

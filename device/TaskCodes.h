@@ -20,7 +20,7 @@ enum TaskCode : int {
     kTaskFirmwareCheck = 15,
     kTaskSoftwareDownload = 16,
     kTaskFirmwareDownload = 17,
-    kTaskSwitchProfile = 18,  // the focused application's profile: only what the slot lacks
+    kTaskSwitchProfile = 18,  // another profile became current: only what its slot lacks
 };
 
 /// One queued task. The value travels with its code, so two tasks of the same code queued one

@@ -44,6 +44,12 @@ public:
     virtual void EnableMainWindow() = 0;
     /// Closes the wait dialog when one is open.
     virtual void CloseWaitDialog() = 0;
+    /// A long write has written `done` of `total` keys (shown on the wait dialog when one is
+    /// open; `done` 0 starts the count).
+    virtual void ShowProgress(int done, int total) {
+        (void)done;
+        (void)total;
+    }
     virtual void ReloadPages(PageReload which) = 0;
 
     /// Whether live frames are wanted now (the window shown with a page that drives the lights

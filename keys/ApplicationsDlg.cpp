@@ -106,6 +106,7 @@ void ApplicationsDlg::InitUI(CRect client) {
     button(kOtherAddButton, CRect(w - 130, 350, w - 20, 380), text::kAddApplication);
     button(kConfirmButton, CRect(w - 240, h - 48, w - 130, h - 18), text::kConfirm);
     button(kCancelButton, CRect(w - 120, h - 48, w - 20, h - 18), text::kCancel);
+    EnableDialogKeys(kConfirmButton, kCancelButton);
 }
 
 void ApplicationsDlg::Fill() {

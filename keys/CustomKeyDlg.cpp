@@ -161,6 +161,7 @@ void CustomKeyDlg::InitUI(CRect client) {
     if (auto* close = static_cast<MButton*>(
             CreateControl(L"CImageButton", kClose, CRect(b - 50, 10, b - 20, 40)))) {
         close->SetImage(L"main_sysbtn_close.png", 4);
+        close->SetTooltip(Text(text::kCancel).c_str());
     }
     if (auto* frame =
             static_cast<CArea*>(CreateControl(L"CArea", kKeyFrame, CRect(50, 130, 170, 198)))) {
@@ -180,6 +181,7 @@ void CustomKeyDlg::InitUI(CRect client) {
         static_cast<MComboBox*>(CreateControl(L"MComboBox", kCategory, CRect(200, 160, 400, 198)));
     if (category_) {
         category_->SetImage(L"img_combobox.png", 4);
+        category_->SetAccessName(Text(text::kFunctionLabel));
         category_->AddItem(Text(TitleText()).c_str(), request_.mode);
         category_->SetCurSel(0);
     }
@@ -223,6 +225,9 @@ void CustomKeyDlg::InitUI(CRect client) {
         ok->SetFontWidth(14);
         dialog_look::MarkButtonWithoutSkin(*this, *ok);
     }
+    // Enter does what OK does, Escape what the close button does (a key being captured or a
+    // text being edited takes them first).
+    EnableDialogKeys(kOk, kClose);
     ShowModeControls();
     FillValues();
 }
@@ -272,8 +277,12 @@ void CustomKeyDlg::ShowModeControls() {
         default:
             break;
     }
+    // The value's box and list are named after the label over them.
+    const WideString valueName = label ? Text(label) : WideString();
+    if (value_) value_->SetAccessName(valueName);
+    if (edit_) edit_->SetAccessName(valueName);
     if (valueLabel_) {
-        valueLabel_->SetTitle(label ? Text(label).c_str() : L"");
+        valueLabel_->SetTitle(valueName.c_str());
         // Typed values take the row under the combo boxes, their label above them.
         valueLabel_->SetRect(typed ? CRect(200, 206, kWidth - 20, 234)
                                    : CRect(410, 130, kWidth - 20, 160));

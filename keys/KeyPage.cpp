@@ -100,6 +100,9 @@ void KeyPage::Build(MPanel& panel) {
         hint_->SetTextColor(kHintColour);
         hint_->SetFontWidth(12);
         hint_->SetAlignment(DT_RIGHT, DT_VCENTER);
+        // Longer translations take a second line instead of losing their beginning.
+        hint_->EnableMultiLine(1);
+        hint_->EnableVCenter(1);
         hint_->SetMouseResponse(0);
     }
     functions_ = static_cast<KeyFuncControl*>(
@@ -128,7 +131,7 @@ void KeyPage::Layout(const CRect& panel) {
     if (functionsHeading_)
         functionsHeading_->SetRect(
             CRect(card.left + 12, card.top + 8, card.left + 300, card.top + 32));
-    if (hint_) hint_->SetRect(CRect(card.left + 300, card.top + 8, card.right - 12, card.top + 32));
+    if (hint_) hint_->SetRect(CRect(card.left + 300, card.top + 3, card.right - 12, card.top + 38));
     if (functions_)
         functions_->SetRect(CRect(card.left + 8, card.top + 40, card.left + 8 + kFunctionsWidth,
                                   card.top + 40 + kFunctionsHeight));

@@ -109,7 +109,10 @@ void ProfilePanel::Layout(const CRect& area) {
 
 void ProfilePanel::ApplyLanguage() {
     if (heading_) heading_->SetTitle(Text(text::kProfilesHeading).c_str());
-    if (list_) list_->SetAccessName(Text(text::kProfilesHeading));
+    if (list_) {
+        list_->SetAccessName(Text(text::kProfilesHeading));
+        list_->SetLimitHint(FormatWide(Text(text::kNameLimit).c_str(), DListBox::kRenameLimit));
+    }
     for (size_t i = 0; i < std::size(kButtons); ++i) {
         if (buttons_[i]) buttons_[i]->SetTitle(Text(kButtons[i].textNumber).c_str());
     }
@@ -150,6 +153,8 @@ bool ProfilePanel::OnNotify(UINT id, UINT code, UINT wParam, LPARAM lParam) {
     };
     for (const auto& [routeId, handler] : kRoutes) {
         if (routeId != id) continue;
+        // The buttons act on the selected profile, whatever row a context menu was opened on.
+        menuRow_ = -1;
         if (code == VN_CLICKED) (this->*handler)();
         return true;
     }
@@ -168,6 +173,13 @@ void ProfilePanel::OnMenu(UINT row) {
     for (const auto& [menuRow, handler] : kRows) {
         if (menuRow == row) (this->*handler)();
     }
+    menuRow_ = -1;
+}
+
+int ProfilePanel::TargetRow() const {
+    const ProfileList& profiles = host_.Profiles();
+    const int rows = int(profiles.Items().size());
+    return menuRow_ >= 0 && menuRow_ < rows ? menuRow_ : profiles.SelectedIndex();
 }
 
 void ProfilePanel::OnList(UINT code, UINT wParam, LPARAM lParam) {
@@ -176,38 +188,16 @@ void ProfilePanel::OnList(UINT code, UINT wParam, LPARAM lParam) {
     switch (code) {
         case VN_PRESSED:
             // The press selects the row; only a different row changes the current profile.
-            if (row >= 0 && row != profiles.SelectedIndex()) {
-                const int previous = profiles.CurrentProfile();
-                Follow(profiles.Select(row), previous, {PageEvent::ProfileChanged});
-            }
+            if (row >= 0 && row != profiles.SelectedIndex())
+                Follow(profiles.Select(row), {PageEvent::ProfileChanged});
             break;
-        case VN_RCLICK: {
-            if (row >= 0 && row != profiles.SelectedIndex()) {
-                const int previous = profiles.CurrentProfile();
-                Follow(profiles.Select(row), previous, {PageEvent::ProfileChanged});
-            } else if (row < 0 && list_) {
-                // A right click beside the rows opens the menu; the current profile stays selected.
-                list_->SetCurSel(profiles.SelectedIndex());
-            }
-            if (!list_) break;
-            const CRect listRect = list_->GetPaintRect();
-            const int shownRow = profiles.SelectedIndex();
-            const CRect rowRect = shownRow >= 0 ? list_->GetItemRect(shownRow) : CRect();
-            CPoint at(listRect.left + 60, listRect.top + (shownRow >= 0 ? rowRect.bottom : 0));
-            host_.Window().ClientToScreen(&at);
-            dialogs_.ShowMenu(at, kMsgProfileMenu,
-                              {{kMenuNew, Text(text::kNewProfile)},
-                               {kMenuDelete, Text(text::kDeleteProfile)},
-                               {kMenuRename, Text(text::kRenameProfile)},
-                               {kMenuImport, Text(text::kImportProfile)},
-                               {kMenuExport, Text(text::kExportProfile)},
-                               {kMenuApplications, Text(text::kUseForApplication)}});
+        case VN_RCLICK:
+            OpenMenu(row);
             break;
-        }
         case VN_EDITEND: {
             const int edited = int(lParam);
             if (!list_) break;
-            Follow(profiles.Rename(edited, list_->GetItemText(edited)), profiles.CurrentProfile(),
+            Follow(profiles.Rename(edited, list_->GetItemText(edited)),
                    {PageEvent::ProfilesChanged});
             break;
         }
@@ -216,45 +206,70 @@ void ProfilePanel::OnList(UINT code, UINT wParam, LPARAM lParam) {
     }
 }
 
+void ProfilePanel::OpenMenu(int row) {
+    if (!list_) return;
+    ProfileList& profiles = host_.Profiles();
+    // The menu is for the row clicked (beside the rows: the current profile), which the list
+    // marks while the menu is open. Opening it changes nothing: the current profile stays, and
+    // the keyboard hears only of an entry chosen.
+    const int target = row >= 0 ? row : profiles.SelectedIndex();
+    list_->SetCurSel(target);
+    const CRect listRect = list_->GetPaintRect();
+    const CRect rowRect = target >= 0 ? list_->GetItemRect(target) : CRect();
+    CPoint at(listRect.left + 60, listRect.top + (target >= 0 ? rowRect.bottom : 0));
+    host_.Window().ClientToScreen(&at);
+    // Known before the menu shows: the chosen entry may arrive while the menu's own loop runs.
+    menuRow_ = target;
+    dialogs_.ShowMenu(at, kMsgProfileMenu,
+                      {{kMenuNew, Text(text::kNewProfile)},
+                       {kMenuDelete, Text(text::kDeleteProfile)},
+                       {kMenuRename, Text(text::kRenameProfile)},
+                       {kMenuImport, Text(text::kImportProfile)},
+                       {kMenuExport, Text(text::kExportProfile)},
+                       {kMenuApplications, Text(text::kUseForApplication)}});
+    list_->SetCurSel(profiles.SelectedIndex());
+}
+
 void ProfilePanel::New() {
     ProfileList& profiles = host_.Profiles();
-    const int previous = profiles.CurrentProfile();
     // The new current profile is told first: it is the user's choice before anyone reacts to the
     // longer list (the profile follower would otherwise bring back the previous choice).
-    Follow(profiles.New(), previous, {PageEvent::ProfileChanged, PageEvent::ProfilesChanged});
+    Follow(profiles.New(), {PageEvent::ProfileChanged, PageEvent::ProfilesChanged});
 }
 
 void ProfilePanel::Delete() {
     ProfileList& profiles = host_.Profiles();
-    const int previous = profiles.CurrentProfile();
-    const ProfileAction action = profiles.Delete([this](int message, int caption) {
+    const ProfileAction action = profiles.DeleteAt(TargetRow(), [this](int message, int caption) {
         return dialogs_.Confirm(Text(message), Text(caption));
     });
-    Follow(action, previous, {PageEvent::ProfileChanged, PageEvent::ProfilesChanged});
+    Follow(action, {PageEvent::ProfileChanged, PageEvent::ProfilesChanged});
 }
 
 void ProfilePanel::StartRename() {
     if (!list_) return;
-    list_->ShowEdit();
+    list_->ShowEdit(TargetRow());
     host_.Window().SetFocusControl(list_);
 }
 
 void ProfilePanel::Import() {
-    ProfileList& profiles = host_.Profiles();
-    if (profiles.SelectedIndex() < 0) {
+    if (TargetRow() < 0) {
         dialogs_.ShowMessage(Text(text::kNoProfileSelected), Text(text::kNoProfileSelectedCaption));
         return;
     }
     const WideString path =
         dialogs_.ChooseFileToOpen(Text(text::kImportCaption), ImportFilters(), std::string());
     if (path.empty()) return;
-    ImportFrom(path, true);
+    ImportInto(TargetRow(), path, true);
 }
 
 bool ProfilePanel::ImportFrom(const WideString& path, bool tellUser) {
+    return ImportInto(host_.Profiles().SelectedIndex(), path, tellUser);
+}
+
+bool ProfilePanel::ImportInto(int row, const WideString& path, bool tellUser) {
     ProfileList& profiles = host_.Profiles();
     ProfileImportResult result;
-    const ProfileAction action = profiles.ImportSelected(path, result, keyOnLayout_);
+    const ProfileAction action = profiles.ImportAt(row, path, result, keyOnLayout_);
     if (!result.imported) {
         if (tellUser) dialogs_.ShowMessage(Text(text::kImportFailed), Text(text::kImportCaption));
         return false;
@@ -276,7 +291,7 @@ bool ProfilePanel::ImportFrom(const WideString& path, bool tellUser) {
 
 void ProfilePanel::Export() {
     ProfileList& profiles = host_.Profiles();
-    const int selected = profiles.SelectedIndex();
+    const int selected = TargetRow();
     if (selected < 0) {
         dialogs_.ShowMessage(Text(text::kNoProfileSelected), Text(text::kNoProfileSelectedCaption));
         return;
@@ -285,7 +300,7 @@ void ProfilePanel::Export() {
                                                       "", profiles.Items()[selected].shownName);
     if (path.empty()) return;
     bool written = false;
-    const ProfileAction action = profiles.ExportSelected(path, written);
+    const ProfileAction action = profiles.ExportAt(selected, path, written);
     if (action.message) {
         dialogs_.ShowMessage(Text(action.message), Text(action.caption));
     } else if (!written) {
@@ -299,14 +314,12 @@ void ProfilePanel::Export() {
 void ProfilePanel::SwitchTo(int id) {
     ProfileList& profiles = host_.Profiles();
     if (id == profiles.CurrentProfile()) return;
-    const int previous = profiles.CurrentProfile();
-    Follow(profiles.SelectProfile(id), previous, {PageEvent::ProfileChanged},
-           host_.WindowVisible());
+    Follow(profiles.SelectProfile(id), {PageEvent::ProfileChanged}, host_.WindowVisible());
 }
 
 void ProfilePanel::UseForApplications() {
     ProfileList& profiles = host_.Profiles();
-    const int selected = profiles.SelectedIndex();
+    const int selected = TargetRow();
     if (selected < 0) return;
     const ProfileItem item = profiles.Items()[selected];
     ProfileApplications stored(DeviceDatabase::Instance());
@@ -328,23 +341,20 @@ void ProfilePanel::FollowTo(int id) {
     if (action.applyToKeyboard) host_.QueueTask(Tessarin::kTaskSwitchProfile);
 }
 
-void ProfilePanel::Follow(const ProfileAction& action, int previous,
-                          std::initializer_list<PageEvent> events, bool waitDialog) {
+void ProfilePanel::Follow(const ProfileAction& action, std::initializer_list<PageEvent> events,
+                          bool waitDialog) {
     if (action.message) dialogs_.ShowMessage(Text(action.message), Text(action.caption));
     if (action.changed) Refill();
     if (!action.changed && !action.loadKeyPage && !action.applyToKeyboard) return;
     // The other pages (and the worker's current profile) follow before the keyboard is written.
     for (PageEvent event : events) host_.NotifyPages(&page_, event);
     if (action.loadKeyPage && loadKeys_) loadKeys_();
-    if (action.applyToKeyboard) WriteProfile(previous, waitDialog);
+    if (action.applyToKeyboard) WriteProfile(waitDialog);
 }
 
-void ProfilePanel::WriteProfile(int previous, bool waitDialog) {
-    const int current = host_.Profiles().CurrentProfile();
-    // Profiles share the keyboard's last slot: writing only the stored rows of the new one would
-    // leave the keys that only the one before it assigned.
-    const bool sharedSlot = previous > 0 && previous != current &&
-                            Tessarin::ProfileSlot(previous) == Tessarin::ProfileSlot(current);
-    host_.QueueTask(sharedSlot ? Tessarin::kTaskWriteAllKeys : Tessarin::kTaskWriteKeys);
+void ProfilePanel::WriteProfile(bool waitDialog) {
+    // The worker's slot ledger writes only what the slot lacks (often SelectProfile alone); a
+    // slot it does not know gets every key, so keys another profile gave a shared slot go.
+    host_.QueueTask(Tessarin::kTaskSwitchProfile);
     if (waitDialog) host_.ShowWaitDialog();
 }

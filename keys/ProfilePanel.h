@@ -86,13 +86,19 @@ private:
     void Export();
     /// "Use for application…": the applications that bring the selected profile.
     void UseForApplications();
-    /// Carries out what an action of the profile list asks for. `previous` is the profile the
-    /// keyboard held before it.
-    void Follow(const ProfileAction& action, int previous, std::initializer_list<PageEvent> events,
+    /// The context menu of row `row` (beside the rows: of the current profile).
+    void OpenMenu(int row);
+    /// The row the actions work on: the one whose context menu chose the action, else the
+    /// selected one.
+    int TargetRow() const;
+    /// Imports the file at `path` into the profile of `row` (see ImportFrom).
+    bool ImportInto(int row, const WideString& path, bool tellUser);
+    /// Carries out what an action of the profile list asks for.
+    void Follow(const ProfileAction& action, std::initializer_list<PageEvent> events,
                 bool waitDialog = true);
-    /// Writes the current profile to the keyboard: every key when it shares the keyboard's slot
-    /// with `previous`, which it replaces there, else its stored rows.
-    void WriteProfile(int previous, bool waitDialog);
+    /// Writes the current profile to the keyboard: what its slot lacks when the worker's ledger
+    /// knows the slot, else every key.
+    void WriteProfile(bool waitDialog);
     WideString Text(int number) const;
 
     PageHost& host_;
@@ -105,4 +111,5 @@ private:
     VornUI::MText* heading_ = nullptr;
     VornUI::DListBox* list_ = nullptr;
     VornUI::MButton* buttons_[5] = {};  // new, delete, rename, import, export
+    int menuRow_ = -1;                  // the row whose context menu is open or just chose
 };

@@ -34,11 +34,13 @@ int MacroEditor::SetPlayCount(int typed) {
     return count;
 }
 
-void MacroEditor::SetDelayMode(macro::DelayMode mode, int fixedDelay) {
-    if (!HasMacro()) return;
+bool MacroEditor::SetDelayMode(macro::DelayMode mode, int fixedDelay) {
+    if (!HasMacro()) return false;
+    const MacroData before = header_;
     header_.delay_type = mode;
     if (mode == macro::kFixedDelay) header_.delay_time = macro::ClampDelay(fixedDelay);
     database_.UpdateMacroPlayback(header_);
+    return header_.delay_type != before.delay_type || header_.delay_time != before.delay_time;
 }
 
 bool MacroEditor::MoveUp(int index) {

@@ -30,7 +30,8 @@ public:
     /// Stores the play count the field shows (clamped to 1 … 99) and returns it.
     int SetPlayCount(int typed);
     /// Stores the delay mode and, for the fixed mode, its delay (clamped to 0 … 31000).
-    void SetDelayMode(macro::DelayMode mode, int fixedDelay);
+    /// True when the stored delay type or fixed delay changed.
+    bool SetDelayMode(macro::DelayMode mode, int fixedDelay);
 
     // Record edits; each stores the list and returns whether it changed anything. When the store
     // fails the records are read back as stored.

@@ -47,15 +47,17 @@ void MacroPage::OnPlayCount(UINT code, UINT, LPARAM) {
 
 void MacroPage::OnDelayMode(UINT code, UINT, LPARAM) {
     if (code != VN_CLICKED || !editor_.HasMacro()) return;
-    editor_.SetDelayMode(ChosenDelayMode(), ChosenFixedDelay());
+    const bool changed = editor_.SetDelayMode(ChosenDelayMode(), ChosenFixedDelay());
     UpdateEnabled();
+    // The keyboard plays the waits it was sent: keys playing this macro need its new image.
+    if (changed) WriteKeysOfMacro();
 }
 
 void MacroPage::OnFixedDelay(UINT code, UINT, LPARAM) {
     if (code != VN_EDITEND || !fixedDelay_ || !editor_.HasMacro()) return;
     const int delay = ChosenFixedDelay();
     fixedDelay_->SetTitle(FormatWide(L"%d", delay).c_str());
-    editor_.SetDelayMode(ChosenDelayMode(), delay);
+    if (editor_.SetDelayMode(ChosenDelayMode(), delay)) WriteKeysOfMacro();
 }
 
 void MacroPage::RecordsEdited(bool stored, int select) {

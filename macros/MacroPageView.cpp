@@ -81,8 +81,9 @@ const ControlRow kControls[] = {
     {MacroPage::kInsertCaption, Kind::Heading, text::kInsertCaption, CRect(820, 408, 1179, 432)},
     {MacroPage::kInsertKeyRadio, Kind::Radio, text::kRecordKey, CRect(820, 446, 944, 472)},
     {MacroPage::kKeyCapture, Kind::Capture, text::kKeyCapturePrompt, CRect(948, 442, 1179, 476)},
-    {MacroPage::kInsertDelayRadio, Kind::Radio, text::kRecordDelay, CRect(820, 490, 944, 516)},
-    {MacroPage::kInsertDelay, Kind::Number, text::kRecordDelay, CRect(948, 488, 1038, 518)},
+    // Wide enough for the longest translation of "Delay (ms)".
+    {MacroPage::kInsertDelayRadio, Kind::Radio, text::kRecordDelay, CRect(820, 490, 994, 516)},
+    {MacroPage::kInsertDelay, Kind::Number, text::kRecordDelay, CRect(998, 488, 1088, 518)},
     // The keyboard's macro image carries keyboard usages only: no mouse event can be played, so
     // the mouse choice is made but never shown.
     {MacroPage::kInsertMouseRadio, Kind::Radio, text::kInsertMouse, CRect(820, 534, 950, 560)},
@@ -262,6 +263,9 @@ void MacroPage::SetTexts() {
         else
             static_cast<MControlFont*>(control)->SetTitle(Text(row.textNumber).c_str());
     }
+    if (macroList_)
+        macroList_->SetLimitHint(
+            FormatWide(Text(text::kNameLimit).c_str(), DListBox::kRenameLimit));
 }
 
 void MacroPage::UpdateEnabled() {

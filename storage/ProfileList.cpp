@@ -138,23 +138,32 @@ ProfileAction ProfileList::New() {
 }
 
 ProfileAction ProfileList::Delete(const std::function<bool(int message, int caption)>& confirm) {
+    return DeleteAt(selected_, confirm);
+}
+
+ProfileAction ProfileList::DeleteAt(int index,
+                                    const std::function<bool(int message, int caption)>& confirm) {
     ProfileAction action;
-    if (items_.size() <= 1 || selected_ < 0 || selected_ >= static_cast<int>(items_.size()))
-        return action;
+    if (items_.size() <= 1 || index < 0 || index >= static_cast<int>(items_.size())) return action;
     if (confirm && !confirm(kTextDeleteMessage, kTextDeleteCaption)) return action;
-    const int index = selected_;
     const int deleted = items_[index].id;
     const bool wasActive = database_.GetActiveProfile() == deleted;
     if (!database_.DeleteProfile(deleted)) return action;
 
     items_.erase(items_.begin() + index);
     storedNames_.erase(storedNames_.begin() + index);
+    action.changed = true;
+    if (deleted != current_) {
+        // Another profile went: the current one stays what the key page edits and the keyboard
+        // holds.
+        selected_ = IndexOf(current_);
+        return action;
+    }
     // The item before the deleted one is selected, the new first one when the first went: the
     // list always shows the profile the key page edits and the keyboard holds.
     selected_ = index > 0 ? index - 1 : 0;
     current_ = items_[selected_].id;
     if (wasActive) database_.SetActiveProfile(current_);
-    action.changed = true;
     action.loadKeyPage = true;
     action.applyToKeyboard = true;
     return action;
@@ -181,14 +190,18 @@ ProfileAction ProfileList::Rename(int index, const WideString& text) {
 }
 
 ProfileAction ProfileList::ExportSelected(const WideString& path, bool& ok) {
+    return ExportAt(selected_, path, ok);
+}
+
+ProfileAction ProfileList::ExportAt(int index, const WideString& path, bool& ok) {
     ProfileAction action;
     ok = false;
-    if (selected_ < 0 || selected_ >= static_cast<int>(items_.size())) {
+    if (index < 0 || index >= static_cast<int>(items_.size())) {
         action.message = kTextNoProfileSelected;
         action.caption = kTextNoProfileSelectedCaption;
         return action;
     }
-    ok = ExportProfile(database_, items_[selected_].id, items_[selected_].shownName, path);
+    ok = ExportProfile(database_, items_[index].id, items_[index].shownName, path);
     return action;
 }
 
@@ -199,16 +212,23 @@ ProfileAction ProfileList::SelectProfile(int id) {
 
 ProfileAction ProfileList::ImportSelected(const WideString& path, ProfileImportResult& result,
                                           const KeyCodeFilter& keyOnLayout) {
+    return ImportAt(selected_, path, result, keyOnLayout);
+}
+
+ProfileAction ProfileList::ImportAt(int index, const WideString& path, ProfileImportResult& result,
+                                    const KeyCodeFilter& keyOnLayout) {
     ProfileAction action;
     result = {};
-    if (selected_ < 0 || selected_ >= static_cast<int>(items_.size())) return action;
-    const int id = items_[selected_].id;
+    if (index < 0 || index >= static_cast<int>(items_.size())) return action;
+    const int id = items_[index].id;
     if (id <= 0) return action;
     result = ImportProfile(database_, id, path, keyOnLayout);
     if (!result.imported) return action;
 
-    storedNames_[selected_] = result.name;
-    items_[selected_].shownName = ShownName(result.name);
+    storedNames_[index] = result.name;
+    items_[index].shownName = ShownName(result.name);
+    if (index != selected_) database_.SetActiveProfile(id);
+    selected_ = index;
     current_ = id;
     action.changed = true;
     action.loadKeyPage = true;

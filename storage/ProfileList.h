@@ -63,6 +63,9 @@ public:
     /// one when the first was deleted); when the deleted profile was the active one, the new
     /// current one becomes active, so no start ever looks for a deleted profile.
     ProfileAction Delete(const std::function<bool(int message, int caption)>& confirm);
+    /// Deletes the profile of row `index` as Delete does; a profile other than the current one
+    /// goes without changing the current profile (nothing to load or write).
+    ProfileAction DeleteAt(int index, const std::function<bool(int message, int caption)>& confirm);
     /// The in-place edit of item `index` ended with `text`. An empty text or one with a forbidden
     /// word is refused (message 330) and the item shows the stored name again.
     ProfileAction Rename(int index, const WideString& text);
@@ -70,12 +73,18 @@ public:
     /// Exports the selected profile to `path`; message 151 when nothing is selected. `ok` tells
     /// whether the file was written.
     ProfileAction ExportSelected(const WideString& path, bool& ok);
+    /// Exports the profile of row `index` as ExportSelected does.
+    ProfileAction ExportAt(int index, const WideString& path, bool& ok);
     /// Replaces the selected profile's keys from the profile file at `path` (creating the macros it
     /// brings, leaving out rows that cannot be used or whose key `keyOnLayout` refuses), renames
     /// it after the file, and makes it current and active. `result` tells what was made and left
     /// out. Nothing changes when the file cannot be used (`result.imported` false).
     ProfileAction ImportSelected(const WideString& path, ProfileImportResult& result,
                                  const KeyCodeFilter& keyOnLayout = {});
+    /// Imports into the profile of row `index` as ImportSelected does; the row becomes the
+    /// selected, current and active one.
+    ProfileAction ImportAt(int index, const WideString& path, ProfileImportResult& result,
+                           const KeyCodeFilter& keyOnLayout = {});
     /// Selects the profile with `id` as the list's selection change would; no change when no
     /// item has it.
     ProfileAction SelectProfile(int id);

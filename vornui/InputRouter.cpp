@@ -243,7 +243,7 @@ void InputRouter::Wheel(WPARAM wParam, CPoint screenPoint) {
 
 // --- keys and activation -----------------------------------------------------------------------
 
-void InputRouter::OnKeyMessage(UINT msg, WPARAM wParam) {
+bool InputRouter::OnKeyMessage(UINT msg, WPARAM wParam) {
     UINT key = UINT(wParam);
     UINT mask = ModifierMask();
     bool down = msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN;
@@ -251,13 +251,14 @@ void InputRouter::OnKeyMessage(UINT msg, WPARAM wParam) {
     // The focused control hears its keys first (inside it, its focused part).
     if (m_focus && m_focus->IsShowing() &&
         (down ? m_focus->OnKeyDown(key, 1, mask) : m_focus->OnKeyUp(key, 1, mask)))
-        return;
-    if (down && m_hover && m_hover->OnKeyDown(key, 1, mask)) return;
-    if (!down && m_hover && m_hover->OnKeyUp(key, 1, mask)) return;
+        return true;
+    if (down && m_hover && m_hover->OnKeyDown(key, 1, mask)) return true;
+    if (!down && m_hover && m_hover->OnKeyUp(key, 1, mask)) return true;
     for (MControl* c : m_tree.Controls()) {
         if (c == m_hover) continue;
-        if (down ? c->OnKeyDown(key, 1, mask) : c->OnKeyUp(key, 1, mask)) return;
+        if (down ? c->OnKeyDown(key, 1, mask) : c->OnKeyUp(key, 1, mask)) return true;
     }
+    return false;
 }
 
 void InputRouter::OnChar(UINT unit) {

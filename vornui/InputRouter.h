@@ -24,8 +24,8 @@ public:
     /// Mouse messages (moves, leave, left and right buttons, double clicks, wheel).
     void OnMouseMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     /// Key-down and key-up messages: the focus control first, then the hover control, then
-    /// every top-level control.
-    void OnKeyMessage(UINT msg, WPARAM wParam);
+    /// every top-level control. True when one took it.
+    bool OnKeyMessage(UINT msg, WPARAM wParam);
     /// A typed character goes to the focus control.
     void OnChar(UINT unit);
     /// The window gained or lost activation; losing it lets go of the mouse.

@@ -3,6 +3,8 @@
 
 #include "vornui/MControl.h"
 #include "vornui/Manager.h"
+#include "vornui/Notifications.h"
+#include "vornui/VirtualKeys.h"
 #include "vornui/WindowAccess.h"
 #include "vornui/access/AccessEvents.h"
 #include "vornui/native/MessageLoop.h"
@@ -57,13 +59,39 @@ LRESULT MDialog::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             OnTimer(UINT(wParam));
             break;
         case WM_KEYDOWN:
-            OnKeyDown(UINT(wParam), 1, 0);
+            // The dialog's own keys first, then its controls', then Escape and Enter.
+            if (OnKeyDown(UINT(wParam), 1, 0)) return 1;
+            if (m_dialogKeys) {
+                m_pm.OnWindowMessage(msg, wParam, lParam);
+                if (!m_pm.KeyTaken()) AnswerDialogKey(UINT(wParam));
+                return 1;
+            }
             break;
         default:
             break;
     }
     if (LRESULT handled = m_pm.OnWindowMessage(msg, wParam, lParam)) return handled;
     return DefWindowProc(m_hWnd, msg, wParam, lParam);
+}
+
+void MDialog::EnableDialogKeys(UINT defaultButton, UINT cancelButton) {
+    m_dialogKeys = true;
+    m_defaultButton = defaultButton;
+    m_cancelButton = cancelButton;
+}
+
+bool MDialog::AnswerDialogKey(UINT key) {
+    const UINT button = key == VK_ESCAPE ? m_cancelButton : key == VK_RETURN ? m_defaultButton : 0;
+    if (key != VK_ESCAPE && key != VK_RETURN) return false;
+    if (button == 0) {
+        if (key == VK_ESCAPE) DoCancel();
+        return true;
+    }
+    // A hidden or disabled button does nothing, as a click could not reach it.
+    MControl* control = GetControl(button);
+    if (control && control->IsVisible() && control->IsEnabled())
+        OnMessage(button, VN_CLICKED, 0, 0);
+    return true;
 }
 
 int MDialog::PreTranslateMessage(MSG* msg) {

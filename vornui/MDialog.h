@@ -72,6 +72,12 @@ public:
     std::vector<MControl*>* GetControls() { return &m_pm.GetControls(); }
     void SetFocusControl(MControl* control) { m_pm.SetFocusControl(control); }
 
+    /// Makes Escape and Enter work as in any dialog when no control takes them: Escape clicks
+    /// `cancelButton` (or ends the dialog with DoCancel for 0), Enter clicks `defaultButton`
+    /// (nothing for 0). A click is the button's VN_CLICKED, as the mouse would send it. Off until
+    /// called; windows that are no dialogs (the main window) never call it. UI thread.
+    void EnableDialogKeys(UINT defaultButton, UINT cancelButton);
+
     void DoOK() { PostMessageW(UM_CLOSEWINDOW, IDOK, 0); }
     void DoCancel() { PostMessageW(UM_CLOSEWINDOW, IDCANCEL, 0); }
     void DoClose() { PostMessageW(UM_CLOSEWINDOW, IDCANCEL, 0); }
@@ -124,6 +130,13 @@ protected:
     UINT m_shadowDarkness = 150;
     CPoint m_shadowOffset{5, 5};
     WideString m_accessName;
+
+private:
+    /// Escape and Enter of a dialog with EnableDialogKeys; true when the key was one of them.
+    bool AnswerDialogKey(UINT key);
+    bool m_dialogKeys = false;
+    UINT m_defaultButton = 0;
+    UINT m_cancelButton = 0;
 };
 
 }  // namespace VornUI

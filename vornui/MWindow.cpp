@@ -108,6 +108,12 @@ UINT MWindow::ShowModal(int cmdShow) {
         }
     };
     if (native::IsWindow(owner)) owner->Enable(false);
+    // A dialog takes the keyboard as it shows, above its owner (pop-ups keep the focus where it
+    // is: menus and lists follow the pointer).
+    if (!self->IsPopup() && !(self->exStyle() & WS_EX_NOACTIVATE) && self->IsVisible()) {
+        self->Raise();
+        self->Focus();
+    }
     UINT result = 0;
     bool quit = false;
     int exitCode = 0;
@@ -138,6 +144,10 @@ int MWindow::EnableWindow(int enable) {
     bool wasDisabled = !m_hWnd->IsEnabled();
     m_hWnd->Enable(enable != 0);
     return wasDisabled ? 1 : 0;
+}
+
+void MWindow::KeepClicksWhileDisabled(int on) {
+    if (HasWindow()) m_hWnd->KeepClicksWhileDisabled(on != 0);
 }
 
 int MWindow::IsWindowEnabled() const {

@@ -46,6 +46,9 @@ public:
     int DestroyWindow();
     int EnableWindow(int enable);
     int IsWindowEnabled() const;
+    /// While on, clicks on the disabled window are kept and delivered once it is enabled again
+    /// instead of being dropped (see NativeWindow::KeepClicksWhileDisabled). UI thread.
+    void KeepClicksWhileDisabled(int on);
     int IsWindowVisible() const;
     int IsIconic() const;
     int IsZoomed() const;

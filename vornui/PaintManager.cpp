@@ -373,7 +373,7 @@ LRESULT PaintManager::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_SYSKEYDOWN:
         case WM_KEYUP:
         case WM_SYSKEYUP:
-            m_input.OnKeyMessage(msg, wParam);
+            m_keyTaken = m_input.OnKeyMessage(msg, wParam);
             return 1;
         case WM_TIMER:
             OnTimerMessage(UINT(wParam));

@@ -72,6 +72,8 @@ public:
     MControl* CreateArea(MObject* parent, const wchar_t* className, UINT id, CRect rect,
                          const wchar_t* title, int visible, int enabled);
     /// First control with `id`: controls (each before its descendants), then areas.
+    /// Whether a control took the last key message.
+    bool KeyTaken() const { return m_keyTaken; }
     MControl* GetControl(UINT id);
     std::vector<MControl*>& GetControls() { return m_tree.ControlList(); }
     std::vector<MControl*>& GetAreas() { return m_tree.AreaList(); }
@@ -215,6 +217,7 @@ private:
     MWindow* m_owner = nullptr;
     MObject* m_root = nullptr;
     bool m_initialized = false;
+    bool m_keyTaken = false;  // a control took the last key message
     HWND m_hwnd = nullptr;
 
     // Background of the window.

@@ -41,7 +41,7 @@ public:
     bool GetKeyMacro(int, int, int, KeyFunctionRow&) override { return false; }
     std::vector<KeyFunctionRow> LoadKeyMacros(int, int) override { return {}; }
     std::vector<int> LoadProfileNumbers() override { return {}; }
-    bool GetMacroPlayTimes(int, int&) override { return false; }
+    bool GetMacroPlayback(int, MacroPlayback&) override { return false; }
     std::vector<MacroEventRow> LoadMacroRecords(int) override { return {}; }
     std::vector<KeyFunctionRow> TakeKeysOfDeletedMacro(int) override { return {}; }
     void DeleteMacroFromKeys(int) override {}

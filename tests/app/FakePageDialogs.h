@@ -4,7 +4,9 @@
 // derives from FakePageDialogs<ItsInterface> and answers the rest.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/PageDialogs.h"
@@ -32,6 +34,7 @@ public:
     std::vector<Shown> questions;
     bool confirm = true;
     std::vector<Menu> menus;
+    std::function<void()> whileMenuOpen;  // run once inside the next menu
     WideString openPath;  // what the open dialog returns (empty: cancelled)
     WideString savePath;
     std::vector<WideString> fileTitles;
@@ -50,6 +53,9 @@ public:
     void ShowMenu(VornUI::CPoint at, VornUI::UINT message,
                   const std::vector<MenuRow>& rows) override {
         menus.push_back({at, message, rows});
+        // The real menu runs a loop of its own, which may deliver the posted choice before the
+        // menu call returns.
+        if (auto choose = std::exchange(whileMenuOpen, nullptr)) choose();
     }
     WideString ChooseFileToOpen(const WideString& title,
                                 const std::vector<VornUI::FileFilter>& filters,

@@ -144,10 +144,11 @@ TEST_F(SettingsPageTest, TheColumnHoldsTheOptionsWithTheStoredStates) {
     const std::pair<UINT, CRect> places[] = {
         {SettingsPage::kLanguageList, {100, 150, 300, 188}},
         {SettingsPage::kStartWithSession, {100, 200, 300, 238}},
-        {SettingsPage::kResetKeys, {100, 305, 300, 343}},
-        {SettingsPage::kRestoreDefaults, {100, 360, 300, 398}},
-        {SettingsPage::kSoftwareUpgrade, {100, 415, 300, 453}},
-        {SettingsPage::kFirmwareUpgrade, {100, 470, 300, 508}},
+        {SettingsPage::kCloseChoice, {100, 270, 300, 308}},
+        {SettingsPage::kResetKeys, {100, 352, 300, 390}},
+        {SettingsPage::kRestoreDefaults, {100, 402, 300, 440}},
+        {SettingsPage::kSoftwareUpgrade, {100, 452, 300, 490}},
+        {SettingsPage::kFirmwareUpgrade, {100, 502, 300, 540}},
     };
     for (const auto& [id, rect] : places) {
         MControl* control = window->panel->GetControl(id);
@@ -186,6 +187,34 @@ TEST_F(SettingsPageTest, ChoosingALanguageStoresItAndAppliesEveryTextAtOnce) {
     EXPECT_EQ(ReadSettingInt(L"LCID"), 1049);
     EXPECT_EQ(window->languageRequests, 1) << "one request re-applies every page's texts";
     EXPECT_EQ(host->events, std::vector<PageEvent>{PageEvent::LanguageChanged});
+}
+
+// What the close button does can be chosen here as well as in the tray's menu; without a tray
+// host the page says that closing quits.
+TEST_F(SettingsPageTest, TheCloseChoiceShowsAndStoresWhatTheCloseButtonDoes) {
+    bool tray = true;
+    int told = 0;
+    page->SetCloseChoiceHooks({[&] { return tray; }, [&] { ++told; }});
+    MComboBox* choice = page->CloseChoice();
+    ASSERT_EQ(choice->GetCount(), 2);
+    EXPECT_EQ(choice->GetItemText(0), T(171));
+    EXPECT_EQ(choice->GetItemText(1), T(172));
+    EXPECT_EQ(choice->GetCurSel(), -1) << "not chosen yet: the first close asks";
+    EXPECT_FALSE(page->CloseNote()->IsVisible());
+
+    choice->SetCurSel(1);  // what the drop-down does before it reports the choice
+    page->OnNotify(SettingsPage::kCloseChoice, VN_CLICKED, 1, 0);
+    EXPECT_EQ(ReadSettingInt(L"exit_mode"), 2);
+    EXPECT_EQ(told, 1) << "the window's close tooltip follows";
+
+    // Chosen elsewhere (the close dialog, the tray's menu), shown when the page shows again;
+    // the tray host went away meanwhile.
+    WriteSettingString(L"exit_mode", L"1");
+    tray = false;
+    page->OnShown(true);
+    EXPECT_EQ(choice->GetCurData(), 1);
+    EXPECT_TRUE(page->CloseNote()->IsVisible());
+    EXPECT_EQ(page->CloseNote()->GetTitle(), T(1175));
 }
 
 TEST_F(SettingsPageTest, StartWithSessionWritesTheEntryAndTakesItAway) {

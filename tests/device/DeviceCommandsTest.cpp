@@ -70,6 +70,93 @@ TEST(DeviceCommands, ProfileFiveIsSlotThreeEverywhere) {
     EXPECT_EQ(state.rejected_reports, 0);
 }
 
+// A SetKey carries one key: a combination with modifiers goes out as an image that presses the
+// modifiers, the key, and releases them the other way round, played once.
+TEST(DeviceCommands, CombinationsWithModifiersGoOutAsMacroImages) {
+    struct Case {
+        const char* name;
+        int type;
+        int value;
+        int modifiers;
+        const char* packet;  // the first report after SelectProfile
+    };
+    const Case cases[] = {
+        {"Ctrl+Shift+Alt+T", 2, 0x17, 7,
+         "aa55cc33 00 01 3a 01 08 e0 01 e1 01 e2 01 17 01 17 81 e2 81 e1 81 e0 81"},
+        {"Ctrl+Shift+T", 2, 0x17, 3, "aa55cc33 00 01 3a 01 06 e0 01 e1 01 17 01 17 81 e1 81 e0 81"},
+        {"Win+E", 2, 0x08, 8, "aa55cc33 00 01 3a 01 04 e3 01 08 01 08 81 e3 81"},
+        {"extended item with Alt", 12, 0x1F5, 4, "aa55cc33 00 01 3a 01 04 e2 01 f5 01 f5 81 e2 81"},
+        {"T alone", 2, 0x17, 0, "aa55cc33 04 01 3a 17"},
+        {"bits beyond the four modifiers", 2, 0x17, 16, "aa55cc33 04 01 3a 17"},
+    };
+    for (const Case& c : cases) {
+        DeviceRig rig;
+        KeyFunctionRow row{1, 0, 0x3A, c.type, c.value};
+        row.modifiers = c.modifiers;
+        rig.data.keys.push_back(row);
+        rig.commands.SelectProfile(1);
+        rig.keyboard->ClearReports();
+        rig.commands.SetKey(0x3A);
+        ASSERT_FALSE(rig.Packets().empty()) << c.name;
+        EXPECT_EQ(rig.Packets().front(), PacketFromHex(c.packet)) << c.name;
+        EXPECT_EQ(rig.keyboard->State().rejected_reports, 0) << c.name;
+    }
+}
+
+// The waits of a recorded macro's image follow its playback settings, not the recorded waits
+// alone.
+TEST(DeviceCommands, MacroImageWaitsFollowTheDelayType) {
+    struct Case {
+        const char* name;
+        MacroPlayback playback;
+        const char* packet;
+    };
+    const Case cases[] = {
+        {"recorded waits", {1, kDelaysRecorded, 0}, "aa55cc33 00 01 3a 01 02 04 1e 04 d4"},
+        {"no delays", {1, kDelaysNone, 0}, "aa55cc33 00 01 3a 01 02 04 01 04 81"},
+        {"fixed 50 ms", {1, kDelaysFixed, 50}, "aa55cc33 00 01 3a 01 02 04 05 04 85"},
+        {"fixed 2 s, played 3 times",
+         {3, kDelaysFixed, 2000},
+         "aa55cc33 00 01 3a 03 02 04 54 04 d4"},
+    };
+    for (const Case& c : cases) {
+        DeviceRig rig;
+        rig.data.playTimes[9] = c.playback.play_times;
+        rig.data.playback[9] = c.playback;
+        rig.data.records[9] = {{kRecordKeyDown, 'A', 300}, {kRecordKeyUp, 'A', 2000}};
+        rig.data.keys.push_back({1, 0, 0x3A, 3, 9});
+        rig.commands.SelectProfile(1);
+        rig.keyboard->ClearReports();
+        rig.commands.SetKey(0x3A);
+        ASSERT_EQ(rig.Packets().size(), 3u) << c.name;
+        EXPECT_EQ(rig.Packets().front(), PacketFromHex(c.packet)) << c.name;
+    }
+}
+
+// What the keyboard has selected is unknown at first and after it came back: a key written then
+// goes to its profile's slot, selected first, never to whatever slot the keyboard is on.
+TEST(DeviceCommands, KeysGoToTheSlotOfTheirProfileWhenTheSelectedSlotIsUnknown) {
+    DeviceRig rig;
+    rig.session.profile = 3;
+    rig.data.keys = {{3, 0, 0x04, 2, 0xE9}, {3, 0, 0x05, 7, 1}};
+    rig.commands.SetKey(0x04);
+    rig.commands.SetKey(0x05);
+    rig.commands.SetKey(0x06);
+    auto packets = rig.Packets();
+    ASSERT_EQ(packets.size(), 6u);
+    EXPECT_EQ(packets[0], MakeSelectProfile(3));
+    EXPECT_EQ(packets[1], MakeSetKey(3, 0x04, 0xE9));
+    EXPECT_EQ(packets[2][5], 3) << "the image names slot 3";
+    EXPECT_EQ(packets[5], MakeSetKey(3, 0x06, 0));
+
+    rig.commands.ForgetSelectedSlot();
+    rig.keyboard->ClearReports();
+    rig.commands.SetKey(0x04);
+    EXPECT_EQ(rig.Packets(),
+              (std::vector<Packet>{MakeSelectProfile(3), MakeSetKey(3, 0x04, 0xE9)}));
+    EXPECT_EQ(rig.keyboard->State().key_values[0][0x04], 0) << "nothing in slot 0";
+}
+
 TEST(DeviceCommands, RecordedMacroSendsKeyEventsOnlyAndCutsAtSeventyNine) {
     DeviceRig rig;
     rig.data.playTimes[9] = 0x102;  // low byte goes out
@@ -102,14 +189,16 @@ TEST(DeviceCommands, RecordedMacroSendsKeyEventsOnlyAndCutsAtSeventyNine) {
 
 TEST(DeviceCommands, MacroWaitsAfterEachChunkAndAfterTheMacro) {
     DeviceRig rig;
-    rig.commands.SendMacro(0x04, 7, 1);
     rig.commands.SelectProfile(1);
+    rig.keyboard->ClearReports();
+    rig.commands.SendMacro({1, 0, 0x04, 7, 1});
+    rig.commands.SelectProfile(2);
     EXPECT_EQ(rig.Gaps(), (std::vector<int64_t>{20 * kMs, 20 * kMs, 110 * kMs}));
 }
 
 TEST(DeviceCommands, MissingMacroSendsAnEmptyImage) {
     DeviceRig rig;
-    rig.commands.SendMacro(0x04, 3, 42);
+    rig.commands.SendMacro({0, 0, 0x04, 3, 42});
     const VirtualMacro macro = rig.keyboard->State().macros.at({0, 0x04});
     EXPECT_EQ(macro.play_count, 0);
     EXPECT_EQ(macro.event_count, 0);
@@ -117,6 +206,8 @@ TEST(DeviceCommands, MissingMacroSendsAnEmptyImage) {
 
 TEST(DeviceCommands, SetKeyWaitsFiftyMilliseconds) {
     DeviceRig rig;
+    rig.commands.SelectProfile(1);
+    rig.keyboard->ClearReports();
     rig.commands.SetKey(0x04);
     rig.commands.SetKey(0x05);
     EXPECT_EQ(rig.Gaps(), (std::vector<int64_t>{50 * kMs}));
@@ -276,7 +367,9 @@ TEST(DeviceCommands, RealWaitsLastAtLeastWhatTheyAsk) {
     FakeDeviceData data;
     FakeSession session;
     DeviceCommands commands(manager, data, session, clock);
-    commands.SendMacro(0x04, 7, 4);
+    commands.SelectProfile(1);
+    keyboard->ClearReports();
+    commands.SendMacro({1, 0, 0x04, 7, 4});
     commands.SetKey(0x05);
     const auto reports = keyboard->Reports();
     ASSERT_EQ(reports.size(), 4u);

@@ -23,6 +23,7 @@ class FakeDeviceData : public DeviceDataSource {
 public:
     std::vector<KeyFunctionRow> keys;
     std::map<int, int> playTimes;                        // macro id → play count
+    std::map<int, MacroPlayback> playback;               // macro id → delays, when not recorded
     std::map<int, std::vector<MacroEventRow>> records;   // macro id → records
     std::map<int, LightSettingRow> lights;               // mode → settings (light profile)
     std::vector<KeyColourRow> keyColours;                // light id 128
@@ -56,10 +57,11 @@ public:
         std::sort(result.begin(), result.end());
         return result;
     }
-    bool GetMacroPlayTimes(int macroId, int& times) override {
+    bool GetMacroPlayback(int macroId, MacroPlayback& settings) override {
         auto found = playTimes.find(macroId);
         if (found == playTimes.end()) return false;
-        times = found->second;
+        settings = playback.count(macroId) ? playback[macroId] : MacroPlayback{};
+        settings.play_times = found->second;
         return true;
     }
     std::vector<MacroEventRow> LoadMacroRecords(int macroId) override { return records[macroId]; }

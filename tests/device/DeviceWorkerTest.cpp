@@ -63,7 +63,12 @@ TEST(DeviceWorker, EachTaskSendsItsSequenceInOrder) {
          {0x04},
          {"disable @0", "reload keys @1", "close wait @1", "enable @1"},
          4},
-        {"write all keys", kTaskWriteAllKeys, {0x04, 0x04, 0x04, 0x06, 0x00, 0x01, 0x02}, closing},
+        // The slot first; every key of the view once (the default-type row of 0x05 gives the key
+        // its own function), then the rows of keys the view lacks.
+        {"write all keys",
+         kTaskWriteAllKeys,
+         {0x06, 0x04, 0x04, 0x04, 0x06, 0x00, 0x01, 0x02},
+         closing},
         {"light", kTaskSetLight, {0x07}, closing, 1},
         {"custom colours", kTaskCustomColours, {0xF6, 0xF7, 0xF8, 0xF9, 0xFA, 0xFB}, closing},
         {"reset",
@@ -291,8 +296,8 @@ TEST(DeviceWorker, WritingAllKeysKeepsTheWindowDisabledAndSendsNoLiveFrame) {
     // Between disable and enable of task 8 the keyboard received all 60 keys.
     const auto disable = std::find(calls.begin(), calls.end(), "disable @0");
     ASSERT_NE(disable, calls.end());
-    EXPECT_EQ(*(disable + 1), "close wait @60");
-    EXPECT_EQ(*(disable + 2), "enable @60");
+    EXPECT_EQ(*(disable + 1), "close wait @61");  // the slot, then the keys
+    EXPECT_EQ(*(disable + 2), "enable @61");
     rig.worker.WorkerStep();  // the queue is empty now: live frames resume
     commands = rig.Commands();
     EXPECT_EQ(std::count_if(commands.begin(), commands.end(), [](int c) { return c >= 0xF0; }), 6);
@@ -519,6 +524,70 @@ TEST(DeviceWorker, ScriptFramesAreSentNewestFirstAtTheFrameRate) {
     rig.worker.EndOfferedFrames();  // dropped before it went out
     rig.worker.WorkerStep();
     EXPECT_TRUE(rig.Commands().empty());
+}
+
+// "Reset keys" right after start, with profile 3 current: every key goes to slot 3.
+TEST(DeviceWorker, WritingAllKeysSelectsTheCurrentProfilesSlotFirst) {
+    SwitchRig rig;
+    rig.device.session.profile = 3;
+    rig.Run(kTaskWriteAllKeys);
+    const auto packets = rig.device.Packets();
+    ASSERT_FALSE(packets.empty());
+    EXPECT_EQ(packets.front(), MakeSelectProfile(3));
+    for (const Packet& packet : packets) {
+        if (packet[4] == 0x04) {
+            EXPECT_EQ(packet[5], 3);
+        }
+    }
+    EXPECT_EQ(rig.device.keyboard->State().selected_slot, 3);
+}
+
+// Two profiles sharing the last slot, a full layout of keys, three keys apart: after one full
+// write the ledger knows the slot, and each switch writes the three keys alone.
+TEST(DeviceWorker, AFullWriteMakesTheSlotKnownSoSwitchesWriteOnlyTheDifferences) {
+    WorkerRig rig;
+    for (int code = 0x04; code < 0x04 + 104; ++code)
+        rig.device.session.viewKeys.push_back({code, 0});
+    rig.device.data.keys = {{4, 0, 0x10, 2, 0xE9}, {4, 0, 0x11, 2, 0xEA}, {4, 0, 0x12, 1, 1}};
+    auto switchTo = [&](int profile) {
+        rig.device.keyboard->ClearReports();
+        rig.device.session.profile = profile;
+        rig.Run(kTaskSwitchProfile);
+        return rig.Commands();
+    };
+    rig.device.session.profile = 3;
+    rig.Run(kTaskWriteAllKeys);
+    EXPECT_EQ(rig.Commands().size(), 105u);
+    // The long write showed its progress, key by key.
+    ASSERT_EQ(rig.host.progress.size(), 105u);
+    EXPECT_EQ(rig.host.progress.front(), std::make_pair(0, 104));
+    EXPECT_EQ(rig.host.progress.back(), std::make_pair(104, 104));
+
+    rig.host.progress.clear();
+    EXPECT_EQ(switchTo(4), (std::vector<int>{0x06, 0x04, 0x04, 0x04}));
+    EXPECT_EQ(switchTo(3), (std::vector<int>{0x06, 0x04, 0x04, 0x04}));
+    EXPECT_EQ(switchTo(5), (std::vector<int>{0x06})) << "identical to profile 3";
+    EXPECT_TRUE(rig.host.progress.empty()) << "three keys need no progress bar";
+    const auto state = rig.device.keyboard->State();
+    EXPECT_EQ(state.key_values[3][0x10], 0);
+    EXPECT_EQ(state.rejected_reports, 0);
+}
+
+// Unplugged before its removal is handled, the keyboard takes no report: a long write stops
+// after a few keys instead of failing through the whole layout (which kept the removal, and the
+// window's no-keyboard view, waiting behind it), and the slot stays unknown.
+TEST(DeviceWorker, ALongWriteStopsWhenTheKeyboardTakesNoMoreReports) {
+    WorkerRig rig;
+    for (int code = 0x04; code < 0x04 + 104; ++code)
+        rig.device.session.viewKeys.push_back({code, 0});
+    rig.device.session.profile = 3;
+    rig.device.keyboard->Unplug();
+    for (int code : {kTaskWriteAllKeys, kTaskSwitchProfile}) {
+        const int64_t start = rig.device.clock.NowMicroseconds();
+        rig.Run(code);
+        EXPECT_LT(rig.device.clock.NowMicroseconds() - start, 1000 * kMs) << "task " << code;
+    }
+    EXPECT_FALSE(rig.device.commands.Ledger().Contents(3)) << "the slot was never written";
 }
 
 }  // namespace

@@ -62,6 +62,12 @@ public:
              : which == PageReload::Keys ? "reload keys"
                                          : "reload pages");
     }
+    void ShowProgress(int done, int total) override {
+        std::lock_guard guard(lock_);
+        progress.push_back({done, total});
+    }
+    std::vector<std::pair<int, int>> progress;  // every (done, total) shown, guarded by lock_
+
     LiveSource LiveColoursWanted() override {
         std::lock_guard guard(lock_);
         ++liveQuestions_;

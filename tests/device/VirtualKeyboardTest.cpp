@@ -142,7 +142,7 @@ TEST(VirtualKeyboard, WritesALogLinePerReportAndTheStateFile) {
         rig.commands.SelectProfile(1);
         rig.data.keys.push_back({1, 0, 0x04, 2, 5});
         rig.commands.SetKey(0x04);
-        rig.commands.SendMacro(0x3A, 7, 1);
+        rig.commands.SendMacro({1, 0, 0x3A, 7, 1});
 
         std::ifstream log(folder / "reports.log");
         std::vector<std::string> lines;
@@ -176,8 +176,8 @@ TEST(VirtualKeyboard, StateFileIsValidJson) {
         rig.data.lights[24] = {24, 2, 2, 0, 0};
         rig.data.keyColours = {{4, 0x123456}};
         rig.session.ledPositions = {{4, 1}};
-        rig.commands.SendMacro(0x04, 7, 13);
-        rig.commands.SendMacro(0x05, 7, 1);
+        rig.commands.SendMacro({1, 0, 0x04, 7, 13});
+        rig.commands.SendMacro({1, 0, 0x05, 7, 1});
         rig.commands.SetLight(24);
         rig.commands.SendLiveFrame(rig.session.ViewKeys());
         ASSERT_TRUE(rig.keyboard->WriteStateFile());

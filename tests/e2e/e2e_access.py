@@ -6,6 +6,9 @@ The program shows up under its name; each page's tree holds the expected roles a
 keyboard view is a table with one named cell per key of the layout, described by the page; a
 swatch and "Apply" pressed through the Action interface reach the virtual keyboard; Tab moves the
 focus, and its events come in the window's tab order; a combo box's change says value-changed.
+With keys alone (xdotool key): Caps Lock remapped to Escape, a light mode chosen, and a two-key
+macro recorded (Pause stops the recording) and put on F1 through the key's menu and the dialog's
+open list, each witnessed by the virtual keyboard.
 
 Runs inside an X server and a session bus (xvfb-run, dbus-run-session); prints 'N passed,
 N failed'; exits 77 (skipped) where pyatspi or the accessibility bus is missing.
@@ -132,7 +135,8 @@ PAGE_TREES = {
         ("list", "Light mode"), ("table", "Keyboard"), ("slider", "Brightness"), ("push button", "Apply"),
     ],
     "Settings": [
-        ("combo box", "Language"), ("check box", "Start with the system"), ("push button", "Reset keys"),
+        ("combo box", "Language"), ("check box", "Start with the system"),
+        ("combo box", "When closing the main window"), ("push button", "Reset keys"),
         ("push button", "Restore defaults"), ("push button", "Software upgrade"),
         ("push button", "Firmware upgrade"), ("table", "Keyboard"),
     ],
@@ -384,6 +388,80 @@ def scenario_keyboard_only(program, root):
         app.stop()
 
 
+def decoded_macro(instance, key_code):
+    for macro in keyboard_json(instance).get("macros", []):
+        if macro.get("key") == key_code:
+            return [(int(usage, 16), int(action, 16) & 0x80) for usage, action in macro.get("events", [])]
+    return None
+
+
+def scenario_keyboard_macro(program, root):
+    print("keyboard only: a two-key macro recorded and put on F1")
+    app = Instance(program, root, "keyboard-macro")
+    os.makedirs(app.keyboard)
+    app.start(f"--virtual-keyboard={app.keyboard}")
+    focus = None
+    try:
+        window = wait_for(app.main_window)
+        if not check(window, "the main window appears"):
+            return
+        wait_for(lambda: keyboard_json(app).get("plugged"), timeout=10)
+        if not check(wait_for(find_app, timeout=20, step=0.3) is not None, "the program is on the bus"):
+            return
+        time.sleep(1.0)
+        run("xdotool", "windowfocus", "--sync", str(window))
+        focus = Focus()
+
+        # The macro page: a new macro, recording started with Enter, A and B typed, Pause stops.
+        check(tab_until(focus, lambda role, name: role == "page tab"), "Tab reaches the page tabs")
+        for _ in range(5):
+            if focus.last() == ("page tab", "Macros"):
+                break
+            key("Down")
+        check(focus.last() == ("page tab", "Macros"), f"Down moves to the Macros tab ({focus.last()})")
+        pump(1.0)
+        check(tab_until(focus, lambda role, name: (role, name) == ("push button", "New")), "Tab reaches New")
+        key("Return")
+        pump(0.5)
+        check(tab_until(focus, lambda role, name: (role, name) == ("push button", "Start recording")),
+              "Tab reaches Start recording")
+        key("Return")
+        pump(0.5)
+        key("a", "b")
+        Screen.shot("access-macro-recording")
+        key("Pause")
+        pump(0.5)
+
+        # The key page: F1, its menu with Shift+F10, Macro, the macro chosen in the dialog's open
+        # list, OK.
+        check(tab_until(focus, lambda role, name: role == "page tab"), "Tab reaches the page tabs again")
+        for _ in range(5):
+            if focus.last() == ("page tab", "Key settings"):
+                break
+            key("Up")
+        pump(1.0)
+        check(tab_until(focus, lambda role, name: (role, name) == ("table cell", "Esc")),
+              "Tab reaches the keyboard view")
+        key("Right", "shift+F10", "Down", "Down")
+        check(focus.last() == ("menu item", "Macro"), f"Shift+F10 opens the key's menu, Down reaches Macro ({focus.last()})")
+        key("Return")
+        pump(1.0)
+        check(tab_until(focus, lambda role, name: (role, name) == ("combo box", "Macro to play"), limit=6),
+              f"the dialog opens and Tab reaches its macro list ({focus.last()})")
+        key("Return", "Home", "Return")
+        check(tab_until(focus, lambda role, name: (role, name) == ("push button", "OK"), limit=4),
+              f"after a choice in the open list Tab goes on to OK ({focus.last()})")
+        Screen.shot("access-macro-dialog")
+        key("Return")
+        a, b = 0x04, 0x05
+        check(wait_for(lambda: decoded_macro(app, "0x3A") == [(a, 0), (a, 0x80), (b, 0), (b, 0x80)], timeout=8),
+              f"F1 plays A and B on the keyboard ({decoded_macro(app, '0x3A')})")
+    finally:
+        if focus:
+            focus.close()
+        app.stop()
+
+
 def scenarios(args, root):
     bus = start_accessibility_bus()
     if bus is None:
@@ -391,6 +469,7 @@ def scenarios(args, root):
     try:
         scenario_tree_and_actions(args.program, root)
         scenario_keyboard_only(args.program, root)
+        scenario_keyboard_macro(args.program, root)
     finally:
         bus.kill()
         bus.wait()

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """End-to-end run of the program on real desktops: under a window manager (openbox, started here)
 dragging the background hands the move to the window manager (the window follows the pointer
-while the program itself is stopped), the close-choice dialog is its owner's dialog and opens
-centred over it, and a tooltip opened at the right edge of the screen stays on the screen; when
-its X server goes away the program ends within 2 s with code 3 and says why; and in a Wayland
+while the program itself is stopped) while instant clicks never move it, a tooltip opened at the
+right edge of the screen stays on the screen, a dialog is its owner's dialog and opens centred
+over it with the keyboard focus, a dialog opened from it stacks above both, Escape and Enter
+answer them and a second start raises the open dialog;
+when its X server goes away the program ends within 2 s with code 3 and says why; and in a Wayland
 session (weston's headless backend with XWayland, skipped when weston cannot run here) it comes
 up through XWayland, also when SDL_VIDEODRIVER=wayland is set, a tooltip opens without losing the
 connection, and killing XWayland ends it the same way; with Xft.dpi 192 its windows are twice as
@@ -23,10 +25,12 @@ import sys
 import time
 
 from e2e_support import (HEIGHT, Instance, SHOTS, SOFTWARE, Screen, WIDTH, check, e2e_main,
-                         opengl_libraries, run, wait_for, window_origin)
+                         opengl_libraries, query, run, wait_for, window_origin)
 
 CLOSE_BUTTON = (WIDTH - 35, 35)  # client coordinates; it has a tooltip
 BACKGROUND = (480, 25)           # the title band: no control takes a press there
+SETTINGS_TAB = (38, 643)         # the settings page's tab
+RESET_KEYS_BUTTON = (200, 371)   # "Reset keys" on the settings page
 EXIT_DISPLAY_LOST = 3
 
 
@@ -182,11 +186,14 @@ def scenario_dead_x_server(program, root):
                 continue
             x, y = settled_origin(display, main[0])
             if case == "dialog":
-                on_display(display, "xdotool", "mousemove", "--sync", str(x + CLOSE_BUTTON[0]),
-                           str(y + CLOSE_BUTTON[1]))
-                on_display(display, "xdotool", "click", "1")
-                dialog = wait_for(lambda: windows_of(display, "^CloseWindowTipDlg$"))
-                check(dialog, f"{case}: the close-choice dialog runs its modal loop")
+                # Reset keys on the settings page asks first: its message box runs a modal loop.
+                for point in (SETTINGS_TAB, RESET_KEYS_BUTTON):
+                    on_display(display, "xdotool", "mousemove", "--sync", str(x + point[0]),
+                               str(y + point[1]))
+                    on_display(display, "xdotool", "click", "1")
+                    time.sleep(0.5)
+                dialog = wait_for(lambda: windows_of(display, "^MessageBox$"))
+                check(dialog, f"{case}: the reset question runs its modal loop")
             time.sleep(0.5)
             server.terminate()
             code, seconds = wait_exit_timed(app, 10)
@@ -282,8 +289,115 @@ def drag_through_window_manager(app, display, main, origin):
             app.process.send_signal(signal.SIGCONT)
 
 
+def stacking():
+    """The managed windows from bottom to top, as the window manager stacks them."""
+    out = run("xprop", "-root", "_NET_CLIENT_LIST_STACKING").stdout
+    return [int(w, 16) for w in re.findall(r"0x[0-9a-f]+", out)]
+
+
+def active_window():
+    found = re.findall(r"0x[0-9a-f]+", run("xprop", "-root", "_NET_ACTIVE_WINDOW").stdout)
+    return int(found[0], 16) if found else None
+
+
+def transient_for(window):
+    found = re.findall(r"window id # (0x[0-9a-f]+)", run("xprop", "-id", str(window),
+                                                          "WM_TRANSIENT_FOR").stdout)
+    return int(found[0], 16) if found else None
+
+
+def fast_clicks_never_move(display, main):
+    """A press and release on the background that arrive together are a click, never a move: the
+    window stays where it is when the pointer goes on."""
+    run("xdotool", "windowmove", str(main), "150", "120")
+    wait_for(lambda: window_origin(main) == (150, 120))
+    stuck = 0
+    for _ in range(5):
+        on_display(display, "xdotool", "mousemove", "--sync", str(150 + BACKGROUND[0]),
+                   str(120 + BACKGROUND[1]))
+        on_display(display, "xdotool", "click", "1")
+        time.sleep(0.3)
+        on_display(display, "xdotool", "mousemove", "--sync", str(150 + BACKGROUND[0] + 60),
+                   str(120 + BACKGROUND[1] + 40))
+        time.sleep(0.4)
+        if window_origin(main) != (150, 120):
+            stuck += 1
+            run("xdotool", "click", "1")  # a stuck window lets go at the next click
+            run("xdotool", "windowmove", str(main), "150", "120")
+            wait_for(lambda: window_origin(main) == (150, 120))
+    check(stuck == 0, f"five instant clicks on the background never move the window ({stuck} did)")
+
+
+def dialogs_stack_and_answer_keys(app, main):
+    """The custom-key dialog is its owner's dialog, centred over it, on top and with the keyboard;
+    the file chooser opened from it is above both; Escape closes each in turn and Enter does OK;
+    starting the program again raises the open dialog instead of closing it."""
+    from e2e_keys import KeyPage
+    layout = os.path.join(os.path.dirname(os.path.abspath(app.program)), "layouts", "QL-300.xml")
+    page = KeyPage(app, main, layout)
+    if not check(page.key_menu(0x04, "program"), "a key's menu opens"):
+        return
+    dialog = wait_for(lambda: Screen.windows("CustomKeyDlg"))
+    if not check(dialog, "the program entry opens the custom-key dialog"):
+        return
+    dialog = dialog[0]
+    properties = run("xprop", "-id", str(dialog), "_NET_WM_WINDOW_TYPE").stdout
+    check(transient_for(dialog) == main and "_NET_WM_WINDOW_TYPE_DIALOG" in properties,
+          "it is the main window's dialog (transient for it, of the dialog type)")
+    time.sleep(0.3)
+    dx, dy, dw, dh = Screen.geometry(dialog)
+    mx, my, mw, mh = Screen.geometry(main)
+    off = (dx + dw // 2 - (mx + mw // 2), dy + dh // 2 - (my + mh // 2))
+    check(abs(off[0]) <= 3 and abs(off[1]) <= 3,
+          f"it opens centred over the main window (off by {off[0]}, {off[1]})")
+    check(wait_for(lambda: active_window() == dialog, timeout=5), "it has the keyboard focus")
+
+    Screen.click(dx + 625, dy + 255)  # the browse button
+    chooser = wait_for(lambda: Screen.windows("Choose a program"))
+    if check(chooser, "browse opens the file chooser"):
+        chooser = chooser[0]
+        check(transient_for(chooser) == dialog, "the chooser is the dialog's dialog")
+        order = wait_for(lambda: (lambda s: s if chooser in s and dialog in s else None)(stacking()))
+        check(order and order.index(main) < order.index(dialog) < order.index(chooser),
+              "the window manager stacks it above the dialog, the dialog above the main window")
+        check(wait_for(lambda: active_window() == chooser, timeout=5), "the chooser has the focus")
+        time.sleep(0.3)
+        Screen.shot("desktop-wm-3-dialog-over-dialog")
+        run("xdotool", "key", "Escape")
+        check(wait_for(lambda: not Screen.windows("Choose a program"), timeout=5),
+              "Escape closes the chooser")
+        check(Screen.windows("CustomKeyDlg") == [dialog], "and leaves the dialog open")
+        check(wait_for(lambda: active_window() == dialog, timeout=5),
+              "the dialog has the focus again")
+    run("xdotool", "key", "Escape")
+    check(wait_for(lambda: not Screen.windows("CustomKeyDlg"), timeout=5),
+          "Escape closes the dialog too")
+
+    # Enter does OK: the shortcut dialog stores its first shortcut.
+    if page.key_menu(0x05, "shortcut") and wait_for(lambda: Screen.windows("CustomKeyDlg")):
+        dialog = Screen.windows("CustomKeyDlg")[0]
+        wait_for(lambda: active_window() == dialog, timeout=5)
+        run("xdotool", "key", "Return")
+        check(wait_for(lambda: not Screen.windows("CustomKeyDlg"), timeout=5),
+              "Enter closes the shortcut dialog")
+        check(wait_for(lambda: query(app, "select macro_type, macro_value from t_key_macro_data "
+                                          "where key_code = 5") == [(7, 1)]),
+              "as OK does: the key plays the first shortcut")
+
+    # A second start while a dialog is open brings that dialog back instead of closing it.
+    if page.key_menu(0x06, "shortcut") and wait_for(lambda: Screen.windows("CustomKeyDlg")):
+        dialog = Screen.windows("CustomKeyDlg")[0]
+        run("xdotool", "windowactivate", str(main))
+        app.second_start()
+        time.sleep(0.5)
+        check(Screen.windows("CustomKeyDlg") == [dialog], "a second start leaves the dialog open")
+        check(wait_for(lambda: active_window() == dialog, timeout=5), "and raises it with the focus")
+        run("xdotool", "key", "Escape")
+        wait_for(lambda: not Screen.windows("CustomKeyDlg"), timeout=5)
+
+
 def scenario_window_manager(program, root):
-    print("under a window manager: drag, dialog, tooltip at the screen's edge")
+    print("under a window manager: drag, fast clicks, tooltip at the screen's edge, dialogs")
     if not check(shutil.which("openbox"), "openbox is installed (tools/install-deps.sh)"):
         return
     display = os.environ["DISPLAY"]
@@ -320,25 +434,8 @@ def scenario_window_manager(program, root):
             time.sleep(0.2)
             Screen.shot("desktop-wm-2-tooltip-at-edge")
 
-        # The close choice: its owner's dialog, centred over it.
-        run("xdotool", "windowmove", str(main), "150", "120")
-        wait_for(lambda: window_origin(main) == (150, 120))
-        x, y = window_origin(main)
-        Screen.click(x + CLOSE_BUTTON[0], y + CLOSE_BUTTON[1])
-        dialog = wait_for(lambda: Screen.windows("CloseWindowTipDlg"))
-        if check(dialog, "the close button opens the close-choice dialog"):
-            properties = run("xprop", "-id", str(dialog[0]), "WM_TRANSIENT_FOR",
-                             "_NET_WM_WINDOW_TYPE").stdout
-            check(f"window id # {hex(main)}" in properties and "_NET_WM_WINDOW_TYPE_DIALOG" in properties,
-                  "it is the main window's dialog (transient for it, of the dialog type)")
-            time.sleep(0.3)
-            dx, dy, dw, dh = Screen.geometry(dialog[0])
-            mx, my, mw, mh = Screen.geometry(main)
-            off = (dx + dw // 2 - (mx + mw // 2), dy + dh // 2 - (my + mh // 2))
-            check(abs(off[0]) <= 3 and abs(off[1]) <= 3,
-                  f"it opens centred over the main window (off by {off[0]}, {off[1]})")
-            Screen.shot("desktop-wm-3-close-choice")
-            run("xdotool", "key", "Escape")
+        fast_clicks_never_move(display, main)
+        dialogs_stack_and_answer_keys(app, main)
         app.request("message 1691 0 610")
         check(app.wait_exit(10) == 0, "the exit request ends the program with code 0")
     finally:

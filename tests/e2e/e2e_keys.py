@@ -5,7 +5,9 @@ macro image; restoring gives the key back; the dialog's other modes (combination
 profile switch) store their rows; a web-page key carried out by `--key-action` calls
 the desktop's opener (a stub on PATH records the address); a paste key types into the focused
 window and gives the clipboard its text back; new and selected profiles reach the keyboard's
-slots; a profile exported and imported into another profile brings the same rows.
+slots; a profile exported and imported into another profile brings the same rows. A profile file
+with a Ctrl+Shift+T key and a "no delays" macro reaches the keyboard as macro images with the
+modifiers and without the recorded waits.
 
 Screenshots go to $TESSARIN_E2E_SHOTS (default /tmp/tessarin-e2e). Prints 'N passed, N failed';
 exits non-zero on any failure.
@@ -136,6 +138,18 @@ def slot(instance, index):
     return slots[index] if len(slots) > index else {}
 
 
+# Ctrl+F5 as the keyboard plays it: Control, F5 pressed and released, Control released.
+CTRL_F5 = [["0xE0", "0x01"], ["0x3E", "0x01"], ["0x3E", "0x81"], ["0xE0", "0x81"]]
+
+
+def image_events(instance, slot_number, key):
+    """The events of the macro image a key of a slot plays, or None."""
+    for macro in keyboard_json(instance).get("macros", []):
+        if macro.get("slot") == slot_number and macro.get("key") == key:
+            return macro.get("events")
+    return None
+
+
 def key_rows(instance, profile):
     return query(instance, "select key_code, macro_type, macro_value, macro_value2, macro_desc "
                  "from t_key_macro_data where profile = ? and fn_layer = 0 order by key_code", profile)
@@ -241,7 +255,8 @@ def scenario_keys(program, root, layout_file):
             check(wait_for(lambda: query(app, "select macro_type, macro_value, macro_value2, macro_desc "
                                          "from t_key_macro_data where key_code = 7")
                            == [(2, 62, 1, "Ctrl+F5")]), "Ctrl+F5 is stored as key 62 with Control")
-            check(wait_for(lambda: slot(app, 1).get("0x07") == 62), "and reaches the keyboard")
+            check(wait_for(lambda: image_events(app, 1, "0x07") == CTRL_F5),
+                  "and reaches the keyboard as an image with Control")
 
         page.key_menu(0x06, "web")
         box = dialog("CustomKeyDlg")
@@ -329,11 +344,57 @@ def scenario_keys(program, root, layout_file):
                 return [(r[0], r[1], r[4]) for r in a] == [(r[0], r[1], r[4]) for r in b]
             check(wait_for(lambda: same(key_rows(app, 3), key_rows(app, 1)) and len(key_rows(app, 1)) == 5),
                   "profile 3 holds the same rows as the exported profile 1")
-            check(wait_for(lambda: slot(app, 3).get("0x07") == 62, timeout=20),
+            check(wait_for(lambda: image_events(app, 3, "0x07") == CTRL_F5, timeout=20),
                   "the import writes the keys to the keyboard")
             confirm_imported_actions(app, program, page, opened)
         time.sleep(0.5)
         Screen.shot("keys-15-imported")
+    finally:
+        app.stop()
+
+
+IMPORTED_PROFILE = """<?xml version="1.0" encoding="UTF-8"?>
+<profile>
+  <profileinfo name="Shortcuts"/>
+  <keyitems>
+    <item fn_layer="0" key_code="4" layout_value="0" layout_desc="" macro_type="2" macro_value="23"
+          macro_value2="3" macro_value3="0" macro_desc="Ctrl+Shift+T"/>
+    <item fn_layer="0" key_code="5" layout_value="0" layout_desc="" macro_type="3" macro_value="7"
+          macro_value2="0" macro_value3="0" macro_desc="Quick"/>
+  </keyitems>
+  <macroinfo name="Quick" macro_id="7" times="1" type="2" delaytime="0"/>
+  <macroitems>
+    <item desc="A" type="2" value="65" delay_time="300"/>
+    <item desc="A" type="3" value="65" delay_time="2000"/>
+  </macroitems>
+</profile>
+"""
+
+
+def scenario_imported_images(program, root):
+    print("an imported profile's combination and no-delay macro on the keyboard")
+    app = Instance(program, root, "images")
+    app.start(f"--virtual-keyboard={app.keyboard}")
+    try:
+        window = wait_for(app.main_window)
+        if not check(window, "the main window appears"):
+            return
+        check(wait_for(lambda: keyboard_json(app).get("plugged")), "the virtual keyboard is connected")
+        wait_for(lambda: len(query(app, "select profile from t_profile_data")) == 3)
+        path = os.path.join(root, "Shortcuts.xml")
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(IMPORTED_PROFILE)
+        result = run(program, "--ctl", "import", path, env=app.env, timeout=30)
+        check(result.returncode == 0, f"--ctl import loads the file ({result.stderr.strip()})")
+
+        combination = wait_for(lambda: image_events(app, 1, "0x04"), timeout=30)
+        check(combination == [["0xE0", "0x01"], ["0xE1", "0x01"], ["0x17", "0x01"], ["0x17", "0x81"],
+                              ["0xE1", "0x81"], ["0xE0", "0x81"]],
+              f"Ctrl+Shift+T arrives as an image with its modifiers ({combination})")
+        check(slot(app, 1).get("0x04") is None, "and not as a SetKey of T alone")
+        macro = wait_for(lambda: image_events(app, 1, "0x05"), timeout=10)
+        check(macro == [["0x04", "0x01"], ["0x04", "0x81"]],
+              f"the no-delay macro arrives without its recorded waits ({macro})")
     finally:
         app.stop()
 
@@ -384,6 +445,7 @@ def confirm_imported_actions(app, program, page, opened):
 def scenarios(args, root):
     layout_file = os.path.join(os.path.dirname(args.program), "layouts", "QL-300.xml")
     scenario_keys(args.program, root, layout_file)
+    scenario_imported_images(args.program, root)
 
 
 def main():

@@ -153,6 +153,30 @@ def scenario_close_choice_and_tray(program, root):
         check(moved, "dragging the background moves the window")
         x, y = window_origin(window)
 
+        # The close choice left without an answer changes nothing: Escape, or the program
+        # closing the dialog itself as it does when the keyboard goes or comes.
+        for how in ("Escape", "unplug"):
+            Screen.click(x + WIDTH - 35, y + 35)  # close button
+            if not check(wait_for(lambda: Screen.windows("CloseWindowTipDlg")),
+                         f"{how}: the close button with exit_mode 0 opens the close-choice dialog"):
+                return
+            time.sleep(0.3)
+            if how == "Escape":
+                run("xdotool", "key", "Escape")
+            else:
+                app.request("virtual unplug")
+            check(wait_for(lambda: not Screen.windows("CloseWindowTipDlg"), timeout=5),
+                  f"{how}: the dialog goes")
+            run("xdotool", "mousemove", "--sync", str(x + 300), str(y + 25))  # off the button
+            time.sleep(0.5)
+            check(app.process.poll() is None and app.main_window() is not None,
+                  f"{how}: the program keeps running with its window shown")
+            check(app.setting("exit_mode") in (None, "", "0"), f"{how}: no choice is stored")
+            if how == "unplug":
+                app.request("virtual plug")
+                wait_for(lambda: '"plugged": true' in app.keyboard_state())
+                time.sleep(0.5)
+
         Screen.click(x + WIDTH - 35, y + 35)  # close button
         dialog = wait_for(lambda: Screen.windows("CloseWindowTipDlg"))
         if not check(dialog, "the close button with exit_mode 0 opens the close-choice dialog"):
@@ -189,7 +213,7 @@ def scenario_close_choice_and_tray(program, root):
 
 
 def scenario_without_tray_host(program, root):
-    print("no session bus: hiding to the tray minimises instead")
+    print("no session bus: the close button quits, also for a user who chose the tray")
     app = Instance(program, root, "notray")
     app.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
     app.set_setting("exit_mode", "1")
@@ -197,15 +221,11 @@ def scenario_without_tray_host(program, root):
         window = app.start_shown(f"--virtual-keyboard={app.keyboard}")
         if not window:
             return
-        x, y = window_origin(window)
-        Screen.click(x + WIDTH - 35, y + 35)  # close button, exit_mode 1
         time.sleep(0.5)
-        # Without a window manager a minimised window stays on screen; what matters is that it
-        # was not hidden away with no tray item to bring it back.
-        check(app.main_window() is not None, "the window is not hidden when no tray host can show an item")
-        check(app.process.poll() is None, "the program keeps running")
-        app.request("message 1691 0 610")
-        check(app.wait_exit() == 0, "the exit request ends it with code 0")
+        x, y = window_origin(window)
+        # Hidden with no tray item to bring it back, the program could only be killed.
+        Screen.click(x + WIDTH - 35, y + 35)  # close button, exit_mode 1
+        check(app.wait_exit() == 0, "the close button ends the program with code 0")
     finally:
         app.stop()
 

@@ -36,7 +36,7 @@ from e2e_support import (Instance, Screen, bright_pixels, check, e2e_main, progr
                          window_origin)
 
 SETTINGS_TAB = (40, 649)
-SOFTWARE_BUTTON = (200, 434)
+SOFTWARE_BUTTON = (200, 471)
 MESSAGE_BOX_OK = (190, 175)  # the one button of a 380 × 200 message box
 PROMPT_YES, PROMPT_NO = (120, 175), (260, 175)  # the two buttons of a question
 PROMPT = "LastingQuestion"  # the window title of an update's question

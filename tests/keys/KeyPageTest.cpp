@@ -359,7 +359,7 @@ TEST_F(KeyPageTest, AProfileSwitchKeyMakesItsProfileCurrentAndWritesIt) {
     EXPECT_EQ(database().GetActiveProfile(), ProfileId(2));
     EXPECT_EQ(List().GetCurSel(), 2);
     EXPECT_EQ(Key(5).checked, 1) << "the page shows the new profile";
-    EXPECT_EQ(host->TaskCodes(), std::vector<int>{Tessarin::kTaskWriteKeys});
+    EXPECT_EQ(host->TaskCodes(), std::vector<int>{Tessarin::kTaskSwitchProfile});
     EXPECT_EQ(host->waitDialogs, 0);
     EXPECT_EQ(host->events, std::vector<PageEvent>{PageEvent::ProfileChanged});
 

@@ -12,8 +12,8 @@
 namespace keys_test {
 namespace {
 
+using Tessarin::kTaskSwitchProfile;
 using Tessarin::kTaskWriteAllKeys;
-using Tessarin::kTaskWriteKeys;
 using Events = std::vector<PageEvent>;
 
 class ProfileColumnTest : public KeyPageTest {
@@ -30,8 +30,7 @@ TEST_F(ProfileColumnTest, PressingARowMakesItCurrentAndActiveAndWritesIt) {
     EXPECT_EQ(Current(), ProfileId(1));
     EXPECT_EQ(database().GetActiveProfile(), ProfileId(1));
     EXPECT_EQ(host->events, Events{PageEvent::ProfileChanged});
-    EXPECT_EQ(host->TaskCodes(), std::vector<int>{kTaskWriteKeys});
-    EXPECT_EQ(host->tasks[0].value, 0) << "the whole profile, not one key";
+    EXPECT_EQ(host->TaskCodes(), std::vector<int>{kTaskSwitchProfile});
     EXPECT_EQ(host->waitDialogs, 1);
     EXPECT_EQ(Key(4).checked, 1) << "the view shows the new profile's keys";
 
@@ -39,28 +38,6 @@ TEST_F(ProfileColumnTest, PressingARowMakesItCurrentAndActiveAndWritesIt) {
     EXPECT_EQ(host->tasks.size(), 1u);
     PressRow(0);
     EXPECT_EQ(Key(4).checked, 0);
-}
-
-// Profiles from the third on share the keyboard's last slot: a change between two of them writes
-// every key, so that no key keeps what only the profile before assigned.
-TEST_F(ProfileColumnTest, ProfilesSharingASlotReplaceEveryKey) {
-    ClickOn(ProfilePanel::kNew);  // the fourth profile
-    ASSERT_EQ(List().GetItemCount(), 4);
-    host->tasks.clear();
-    // Every row: list row to press (profile 1 … 4 are rows 0 … 3), task expected. The fourth is
-    // current to begin with.
-    const std::pair<int, int> kPresses[] = {
-        {2, kTaskWriteAllKeys},  // 4 → 3
-        {3, kTaskWriteAllKeys},  // 3 → 4
-        {0, kTaskWriteKeys},     // 4 → 1
-        {1, kTaskWriteKeys},     // 1 → 2
-        {2, kTaskWriteKeys},     // 2 → 3
-    };
-    for (const auto& [row, task] : kPresses) {
-        PressRow(row);
-        EXPECT_EQ(host->TaskCodes().back(), task) << "to row " << row;
-    }
-    EXPECT_EQ(host->tasks.size(), std::size(kPresses));
 }
 
 TEST_F(ProfileColumnTest, NewAndDeleteKeepAValidCurrentProfile) {
@@ -72,7 +49,7 @@ TEST_F(ProfileColumnTest, NewAndDeleteKeepAValidCurrentProfile) {
     // The new current profile is announced before the longer list: whoever follows the user's
     // choice (the per-application profiles) has it when the list changes.
     EXPECT_EQ(host->events, (Events{PageEvent::ProfileChanged, PageEvent::ProfilesChanged}));
-    EXPECT_EQ(host->TaskCodes(), std::vector<int>{kTaskWriteKeys});
+    EXPECT_EQ(host->TaskCodes(), std::vector<int>{kTaskSwitchProfile});
 
     // Cancelled: nothing changes.
     dialogs->confirm = false;
@@ -93,7 +70,7 @@ TEST_F(ProfileColumnTest, NewAndDeleteKeepAValidCurrentProfile) {
     EXPECT_EQ(Current(), ProfileId(2));
     EXPECT_NE(Current(), deleted);
     EXPECT_EQ(host->events, (Events{PageEvent::ProfileChanged, PageEvent::ProfilesChanged}));
-    EXPECT_EQ(host->TaskCodes(), std::vector<int>{kTaskWriteAllKeys}) << "the same slot";
+    EXPECT_EQ(host->TaskCodes(), std::vector<int>{kTaskSwitchProfile});
 
     // The first profile, which is the active one: the next one becomes first, current, active.
     PressRow(0);
@@ -101,7 +78,7 @@ TEST_F(ProfileColumnTest, NewAndDeleteKeepAValidCurrentProfile) {
     EXPECT_EQ(List().GetCurSel(), 0);
     EXPECT_EQ(Current(), ProfileId(0));
     EXPECT_EQ(database().GetActiveProfile(), Current());
-    EXPECT_EQ(host->TaskCodes().back(), kTaskWriteKeys);
+    EXPECT_EQ(host->TaskCodes().back(), kTaskSwitchProfile);
 
     // The last profile is never deleted.
     ClickOn(ProfilePanel::kDelete);
@@ -141,15 +118,37 @@ TEST_F(ProfileColumnTest, RenameEditsInPlaceAndRefusesEmptyOrForbiddenNames) {
 }
 
 TEST_F(ProfileColumnTest, TheListsMenuActsOnTheRowRightClicked) {
+    // Opening the menu changes nothing: the current profile stays, the keyboard hears nothing.
     PressRow(2, /*right=*/true);
-    EXPECT_EQ(Current(), ProfileId(2)) << "the right click selects its row first";
+    EXPECT_EQ(Current(), ProfileId(0));
+    EXPECT_EQ(List().GetCurSel(), 0);
+    EXPECT_TRUE(host->tasks.empty());
     ASSERT_EQ(dialogs->menus.size(), 1u);
     EXPECT_EQ(dialogs->menus[0].message, kMsgProfileMenu);
     EXPECT_EQ(dialogs->menus[0].Ids(), (std::vector<UINT>{604, 605, 606, 607, 608, 609}));
+    // The entry acts on the row clicked; deleting another profile keeps the current one.
+    const int removed = ProfileId(2);
     Choose(kMsgProfileMenu, ProfilePanel::kMenuDelete);
     EXPECT_EQ(List().GetItemCount(), 2);
+    EXPECT_EQ(Current(), ProfileId(0));
+    WideString name;
+    EXPECT_FALSE(database().GetProfileName(removed, name));
+    EXPECT_TRUE(host->tasks.empty());
+
+    // Renaming from the menu edits the row clicked, not the current one.
+    PressRow(1, /*right=*/true);
+    Choose(kMsgProfileMenu, ProfilePanel::kMenuRename);
+    ASSERT_TRUE(List().IsEditing());
+    EXPECT_EQ(List().GetEditItem(), 1);
+    List().EndEdit(false);
+    // A button after a menu was dismissed acts on the selected row again.
+    PressRow(1, /*right=*/true);
+    ClickOn(ProfilePanel::kRename);
+    EXPECT_EQ(List().GetEditItem(), 0);
+    List().EndEdit(false);
 
     // Beside the rows: the menu opens and the current profile stays selected.
+    const size_t menus = dialogs->menus.size();
     const CRect list = List().GetPaintRect();
     native::InjectMouseMove(Hwnd(), list.left + 60, list.bottom - 5);
     native::InjectMouseButton(Hwnd(), native::MouseButton::Right, true, list.left + 60,
@@ -157,7 +156,7 @@ TEST_F(ProfileColumnTest, TheListsMenuActsOnTheRowRightClicked) {
     native::InjectMouseButton(Hwnd(), native::MouseButton::Right, false, list.left + 60,
                               list.bottom - 5);
     Pump();
-    EXPECT_EQ(dialogs->menus.size(), 2u);
+    EXPECT_EQ(dialogs->menus.size(), menus + 1);
     EXPECT_EQ(List().GetCurSel(), host->Profiles().SelectedIndex());
     EXPECT_GE(List().GetCurSel(), 0);
     Choose(kMsgProfileMenu, ProfilePanel::kMenuNew);
@@ -225,10 +224,13 @@ TEST_F(ProfileColumnTest, ExportThenImportCopiesTheAssignmentsAndReportsRowsLeft
 TEST_F(ProfileColumnTest, UseForApplicationStoresTheChosenApplications) {
     ProfileApplications applications(database());
     ASSERT_TRUE(applications.Set(ProfileId(0), {L"firefox"}));
-    PressRow(1, /*right=*/true);
     host->events.clear();
     dialogs->chosenApplications = std::vector<WideString>{L"firefox", L"game.exe"};
-    Choose(kMsgProfileMenu, ProfilePanel::kMenuApplications);
+    // Chosen while the menu's own loop still runs: it is for the row clicked all the same.
+    dialogs->whileMenuOpen = [this] {
+        Choose(kMsgProfileMenu, ProfilePanel::kMenuApplications);
+    };
+    PressRow(1, /*right=*/true);
     EXPECT_EQ(dialogs->applicationDialogs, std::vector<WideString>{L"T65 2"});
     EXPECT_EQ(applications.Of(ProfileId(1)), (std::vector<WideString>{L"firefox", L"game.exe"}));
     EXPECT_TRUE(applications.Of(ProfileId(0)).empty());

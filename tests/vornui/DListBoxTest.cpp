@@ -47,24 +47,53 @@ TEST_F(ListBoxTest, RowOperationsReturnWhatCallersTestFor) {
     EXPECT_EQ(list->GetItemCount(), 0);
 }
 
-TEST_F(ListBoxTest, HoverAndSelectionFillTheRowAndTheSelectedRowShowsIconFrameOne) {
+TEST_F(ListBoxTest, HoverAndSelectionLookApartAndTheSelectedRowShowsIconFrameOne) {
     WriteFrames("icon/dot.png", 10, 10, {0xFFC00000, 0xFF00C000});
     DListBox* list = nullptr;
     Open([&](RecordingDialog& d, CRect) {
         list = MakeList(d, 3);
         list->SetImage(L"icon\\dot.png", 2);
-        list->m_hoverColor = 0xFF800000;
     });
     list->ScrollTo(0);
     list->SetCurSel(1);
     Move(100, 20 + 10);  // row 0
-    EXPECT_TRUE(NearColor(Pixel(60, 20 + 3), 0xFF800000)) << "hover fill";
-    EXPECT_TRUE(NearColor(Pixel(60, 20 + 32 + 3), Manager::GetSelectColor())) << "selection fill";
-    EXPECT_FALSE(NearColor(Pixel(60, 20 + 64 + 3), Manager::GetSelectColor(), 30))
-        << "other rows are not filled";
+    const Color hovered = Pixel(60, 20 + 3), selected = Pixel(60, 20 + 32 + 3);
+    const Color plain = Pixel(60, 20 + 64 + 3);
+    EXPECT_TRUE(NearColor(selected, Manager::GetSelectColor())) << "selection fill";
+    EXPECT_FALSE(NearColor(hovered, selected, 30)) << "hover is not the selection's look";
+    EXPECT_FALSE(NearColor(hovered, plain, 10)) << "but it shows";
+    EXPECT_FALSE(NearColor(plain, Manager::GetSelectColor(), 30)) << "other rows are not filled";
+    // The selected row has an accent bar at its left edge; hovering it keeps its look.
+    EXPECT_TRUE(NearColor(Pixel(20 + 2, 20 + 32 + 16), 0xFF10A8FD));
+    Move(100, 20 + 32 + 10);
+    EXPECT_TRUE(NearColor(Pixel(60, 20 + 32 + 3), selected));
     // Icons sit centred in the 50-pixel column: x 20 … 30, y 11 … 21 of the row.
     EXPECT_TRUE(NearColor(Pixel(20 + 25, 20 + 16), 0xFFC00000));
     EXPECT_TRUE(NearColor(Pixel(20 + 25, 20 + 32 + 16), 0xFF00C000));
+}
+
+// Typing stops at ten characters, and the editor says why under its box until editing ends.
+TEST_F(ListBoxTest, RenameSaysWhyTypingStopsAtTheLimit) {
+    DListBox* list = nullptr;
+    Open([&](RecordingDialog& d, CRect) {
+        list = MakeList(d, 3);
+        list->SetLimitHint(L"At most 10");
+    });
+    list->ScrollTo(0);
+    list->SetCurSel(0);
+    list->ShowEdit();
+    native::InjectText(Hwnd(), "X");  // "Profile 1X": ten characters, room for no more
+    Pump();
+    EXPECT_FALSE(list->ShowsLimitHint());
+    const Color before = Pixel(100, 20 + 32 + 12);
+    native::InjectText(Hwnd(), "YZ");
+    Pump();
+    EXPECT_EQ(list->GetEditor().GetText(), L"Profile 1X");
+    EXPECT_TRUE(list->ShowsLimitHint());
+    EXPECT_FALSE(NearColor(Pixel(100, 20 + 32 + 12), before, 20)) << "the hint shows under the box";
+    Key(VK_RETURN);
+    EXPECT_FALSE(list->ShowsLimitHint());
+    EXPECT_EQ(list->GetItemText(0), L"Profile 1X");
 }
 
 TEST_F(ListBoxTest, ClicksSelectAndReportTheRow) {

@@ -15,6 +15,7 @@
 #include "vornui/controls/MPanel.h"
 #include "vornui/controls/MSlider.h"
 #include "vornui/controls/MTabCtrl.h"
+#include "vornui/native/InputInjection.h"
 
 namespace VornUI::testing {
 namespace {
@@ -119,6 +120,49 @@ TEST_F(KeyboardUseTest, ArrowsAlongATabStripSelectTheNextShownTab) {
     EXPECT_EQ(tabs->GetSelectItem(), 0);
     Key(VK_RIGHT);
     EXPECT_EQ(tabs->GetSelectItem(), 0) << "across a vertical strip nothing moves";
+}
+
+TEST_F(KeyboardUseTest, AnOpenComboListTakesArrowsEnterAndEscapeWhereverTheKeysArrive) {
+    MComboBox* combo = nullptr;
+    Open([&](RecordingDialog& d, CRect) {
+        combo =
+            static_cast<MComboBox*>(d.CreateControl(L"MComboBox", kEdit, CRect(10, 50, 210, 80)));
+        // More rows than the list shows at once: the marked row scrolls into view.
+        for (int i = 0; i < 7; ++i) combo->AddItem((L"Item " + std::to_wstring(i)).c_str(), i);
+        combo->SetCurSel(1);
+    });
+    Key(VK_TAB);
+    dialog->notes.clear();
+    Key(VK_RETURN);
+    ASSERT_TRUE(combo->IsListOpen());
+    CComboBoxList* list = combo->GetDropDown()->GetList();
+    EXPECT_EQ(list->GetHoverItem(), 1) << "the list opens at the current choice";
+    Key(VK_DOWN);
+    Key(VK_END);
+    Key(VK_UP);
+    EXPECT_EQ(list->GetHoverItem(), 5);
+    EXPECT_EQ(list->GetScrollOffset().y, 7 * CComboBoxList::kRowHeight - list->GetRect().Height())
+        << "the last rows are scrolled into view";
+    EXPECT_EQ(combo->GetCurSel(), 1) << "marking a row is not choosing it";
+    Key(VK_RETURN);
+    EXPECT_FALSE(combo->IsListOpen());
+    EXPECT_EQ(combo->GetCurSel(), 5);
+    EXPECT_EQ(dialog->notes, (std::vector<Notification>{{kEdit, VN_CLICKED, 5, 0}}));
+
+    // Escape closes without a choice; keys that reach the drop-down's own window (which a bare
+    // X server gives the keyboard) do the same as those that reach the dialog.
+    dialog->notes.clear();
+    Key(VK_SPACE);
+    ASSERT_TRUE(combo->IsListOpen());
+    HWND dropDown = combo->GetDropDown()->GetSafeHwnd();
+    native::InjectKey(dropDown, VK_HOME, true);
+    Pump();
+    EXPECT_EQ(combo->GetDropDown()->GetList()->GetHoverItem(), 0);
+    native::InjectKey(dropDown, VK_ESCAPE, true);
+    Pump();
+    EXPECT_FALSE(combo->IsListOpen());
+    EXPECT_EQ(combo->GetCurSel(), 5);
+    EXPECT_TRUE(dialog->notes.empty());
 }
 
 TEST_F(KeyboardUseTest, SlidersComboBoxesButtonsAndCheckBoxesAnswerTheirKeys) {

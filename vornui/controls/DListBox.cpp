@@ -11,8 +11,21 @@ namespace VornUI {
 VORNUI_REGISTER_CONTROL(DListBox, kBothFactories, new DListBox(parent, id, rect, visible))
 
 namespace {
-constexpr int kRenameLimit = 10;
+
+// The limit hint: amber ink on a dark plate, as the program's other notices.
+constexpr Color kHintPlate = 0xF0101820;
+constexpr Color kHintInk = 0xFFF0A040;
+// A hovered row is a lighter shade of the selection; the selected row also has a bar at its
+// left edge, so the two never look alike.
+constexpr unsigned kHoverAlpha = 0x60;
+constexpr int kSelectedBarWidth = 3;
+constexpr Color kSelectedBar = 0xFF10A8FD;
+
+Color Translucent(Color argb, unsigned alpha) {
+    return (argb & 0x00FFFFFFu) | (alpha << 24);
 }
+
+}  // namespace
 
 DListBox::DListBox(MObject* parent, UINT id, CRect rect, int visible)
     : RowListOf(parent, id, rect, visible, 32, 0) {}
@@ -145,17 +158,20 @@ CRect DListBox::EditorBox() const {
     return box;
 }
 
-void DListBox::ShowEdit() {
+void DListBox::ShowEdit(int row) {
     if (!m_enableEdit || !m_enabled) return;
-    OpenEditor([this](TextEditor& editor) {
-        TextStyle style = GetTextStyle();
-        style.sizePx = m_fontSize;
-        editor.SetStyle(style);
-        // The limit holds for typing only: a longer existing name is shown whole.
-        editor.SetLimit(0);
-        editor.SetText(GetItemText(m_selected));
-        editor.SetLimit(kRenameLimit);
-    });
+    OpenEditor(
+        [this](TextEditor& editor) {
+            m_limitHintShown = false;
+            TextStyle style = GetTextStyle();
+            style.sizePx = m_fontSize;
+            editor.SetStyle(style);
+            // The limit holds for typing only: a longer existing name is shown whole.
+            editor.SetLimit(0);
+            editor.SetText(GetItemText(m_editItem));
+            editor.SetLimit(kRenameLimit);
+        },
+        row);
 }
 
 bool DListBox::StoreEdit(int row, const WideString& typed) {
@@ -201,6 +217,32 @@ int DListBox::OnControlRButtonUp(UINT, CPoint point) {
     return m_rect.PtInRect(point);
 }
 
+void DListBox::OnEditLimit() {
+    if (m_limitHint.empty() || m_limitHintShown) return;
+    m_limitHintShown = true;
+    Changed();
+}
+
+void DListBox::DrawLimitHint(cairo_t* cr) {
+    if (!m_limitHintShown || m_editItem < 0) return;
+    // As wide as the list, on as many lines as the text needs (names' lists are narrow).
+    TextStyle style = GetTextStyle();
+    style.sizePx = std::max(10, m_fontSize - 2);
+    const CRect box = LocalEditBox();
+    const int width = m_rect.Width() - 4;
+    const CSize text = MRender::GetTextBounds(m_limitHint, style, DT_WORDBREAK, width - 12);
+    const int height = text.cy + 8;
+    // Under the box, or over it when the list ends below the box.
+    int top = box.bottom + 2;
+    if (top + height > m_rect.Height()) top = box.top - 2 - height;
+    const CRect plate(2, top, 2 + width, top + height);
+    MRender::FillSolidRect(cr, plate, kHintPlate);
+    MRender::DrawRectangle(cr, plate, kHintInk);
+    CRect inner = plate;
+    inner.DeflateRect(6, 4);
+    MRender::DrawTextW(cr, inner, m_limitHint, kHintInk, style, DT_LEFT | DT_TOP | DT_WORDBREAK);
+}
+
 void DListBox::OnEditEnter() {
     if (m_manager && m_manager->GetFocusControl() == this)
         m_manager->SetFocusControl(nullptr);
@@ -222,10 +264,14 @@ void DListBox::Render(cairo_t* cr, int slice) {
         DListItem* row = m_rows[size_t(i)];
         row->rect = RowRect(i);
         CRect r = row->rect;
-        if (i == m_hover)
-            MRender::FillSolidRect(cr, CRect(1, r.top, r.right - 1, r.bottom), m_hoverColor);
-        else if (i == m_selected)
+        if (i == m_selected) {
             MRender::FillSolidRect(cr, CRect(1, r.top, r.right - 1, r.bottom), m_selectColor);
+            MRender::FillSolidRect(cr, CRect(1, r.top, 1 + kSelectedBarWidth, r.bottom),
+                                   kSelectedBar);
+        } else if (i == m_hover) {
+            MRender::FillSolidRect(cr, CRect(1, r.top, r.right - 1, r.bottom),
+                                   Translucent(m_hoverColor, kHoverAlpha));
+        }
         if (m_icon) {
             int frame = i == m_selected ? std::min(1, m_iconFrames - 1) : 0;
             int x = (m_textIndent - iconW) / 2, y = r.top + (h - iconH) / 2;
@@ -247,6 +293,7 @@ void DListBox::Render(cairo_t* cr, int slice) {
         MRender::DrawTextW(cr, CRect(m_textIndent, r.top, r.right, r.bottom), row->text,
                            m_textColor, style, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
     }
+    DrawLimitHint(cr);
 }
 
 }  // namespace VornUI

@@ -1,6 +1,7 @@
 // DListBox.h — the single-column list of named rows (profiles, macros, key-function categories):
 // an icon per row, hover and selection highlight, vertical scrolling, and in-place renaming with
-// a self-drawn editor of at most 10 characters. UI thread only.
+// a self-drawn editor of at most 10 characters, which says so under the box when typing reaches
+// the limit. UI thread only.
 #pragma once
 
 #include "vornui/controls/RowList.h"
@@ -16,6 +17,9 @@ struct DListItem {
 
 class DListBox : public RowListOf<DListItem> {
 public:
+    /// The most characters a name typed into the rename editor has.
+    static constexpr int kRenameLimit = 10;
+
     DListBox(MObject* parent, UINT id, CRect rect, int visible);
     ~DListBox() override;
     const wchar_t* GetClassNameW() const override { return L"DListBox"; }
@@ -44,8 +48,14 @@ public:
     int SetImage(const wchar_t* file, int frames) override;
     int SetEditImage(const wchar_t* file, int frames);
     void EnableShowEdit(int on) { m_enableEdit = on; }
-    /// Starts renaming the selected row (editing enabled, list enabled, a row selected).
-    void ShowEdit();
+    /// Starts renaming row `row`, or the selected row for -1 (editing enabled, list enabled,
+    /// the row exists). The selection does not change.
+    void ShowEdit(int row = -1);
+    /// What the rename editor shows under its box once typing reaches kRenameLimit (the
+    /// program's text in the user's language).
+    void SetLimitHint(const WideString& hint) { m_limitHint = hint; }
+    /// True while the editor shows the limit hint.
+    bool ShowsLimitHint() const { return m_limitHintShown && m_editItem >= 0; }
 
     void Render(cairo_t* cr, int slice) override;
     int OnControlLButtonDown(UINT flags, CPoint point) override;
@@ -60,11 +70,16 @@ private:
     CRect EditorBox() const override;
     /// Enter takes the focus away from the list, which commits the new name.
     void OnEditEnter() override;
+    void OnEditLimit() override;
+    /// Draws the limit hint next to the edited row (below it, or above the last rows).
+    void DrawLimitHint(cairo_t* cr);
 
     int m_textIndent = 50;
     cairo_surface_t* m_icon = nullptr;
     int m_iconFrames = 1;
     ImgResInfo* m_editImage = nullptr;
+    WideString m_limitHint;
+    bool m_limitHintShown = false;
 };
 
 }  // namespace VornUI

@@ -1,6 +1,8 @@
 // MComboBox.cpp — combo box face, its drop-down window and list.
 #include "vornui/controls/MComboBox.h"
 
+#include <algorithm>
+
 #include "vornui/ControlFactory.h"
 #include "vornui/Manager.h"
 #include "vornui/Notifications.h"
@@ -67,6 +69,45 @@ int CComboBoxList::OnControlLButtonUp(UINT, CPoint point) {
     return m_rect.PtInRect(point);
 }
 
+void CComboBoxList::MarkRow(int row) {
+    if (m_items.empty()) return;
+    row = std::clamp(row, 0, int(m_items.size()) - 1);
+    const int top = row * kRowHeight, bottom = top + kRowHeight;
+    const int offset = GetScrollOffset().y, shown = m_rect.Height();
+    const int room = int(m_items.size()) * kRowHeight - shown, max = m_vbar->GetScrollMax();
+    const int wanted = top < offset ? top : bottom > offset + shown ? bottom - shown : offset;
+    // The bar's position maps 0 … max onto 0 … room pixels: round up so the row shows whole.
+    if (wanted != offset && room > 0 && max > 0) ScrollTo((wanted * max + room - 1) / room);
+    if (row == m_hover) return;
+    m_hover = row;
+    UpdateControl(Look::Changed);
+}
+
+bool CComboBoxList::OnListKey(UINT key) {
+    const int last = int(m_items.size()) - 1;
+    switch (key) {
+        case VK_UP:
+            MarkRow(m_hover < 0 ? last : m_hover - 1);
+            return true;
+        case VK_DOWN:
+            MarkRow(m_hover + 1);
+            return true;
+        case VK_HOME:
+            MarkRow(0);
+            return true;
+        case VK_END:
+            MarkRow(last);
+            return true;
+        case VK_RETURN:
+        case VK_SPACE:
+            if (m_hover >= 0 && m_hover <= last)
+                SendMessageW(VN_CLICKED, UINT(m_hover), kListChoice);
+            return true;
+        default:
+            return false;
+    }
+}
+
 void CComboBoxList::Render(cairo_t* cr, int slice) {
     MPanel::Render(cr, slice);
     int off = GetScrollOffset().y;
@@ -106,6 +147,11 @@ LONG CComboBoxWnd::OnMessage(UINT id, UINT code, UINT wParam, LPARAM lParam) {
         CloseWindow();
     }
     return 0;
+}
+
+LRESULT CComboBoxWnd::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_KEYDOWN && m_combo && m_combo->OnOpenListKey(UINT(wParam))) return 0;
+    return MPopupWnd::OnWindowMessage(msg, wParam, lParam);
 }
 
 void CComboBoxWnd::OnDestroyMessage(HWND hwnd) {
@@ -282,6 +328,7 @@ int MComboBox::ShowDropDown() {
         if (!m_backImage.empty()) list->SetImage(m_backImage.c_str(), 1);
         list->SetTextColor(m_textColor);
         list->SetItems(std::move(items));
+        list->MarkRow(m_selected);  // Enter keeps the current choice
     }
     m_popup->ShowWindow(SW_SHOW);
     m_listOpen = 1;
@@ -293,6 +340,16 @@ void MComboBox::CloseDropDown() {
     if (m_listOpen && m_popup) m_popup->CloseWindow();
 }
 
+bool MComboBox::OnOpenListKey(UINT key) {
+    CComboBoxList* list = m_listOpen && m_popup ? m_popup->GetList() : nullptr;
+    if (!list) return false;
+    if (key == VK_ESCAPE) {
+        CloseDropDown();
+        return true;
+    }
+    return list->OnListKey(key);
+}
+
 void MComboBox::OnDropDownClosed(CComboBoxWnd* popup) {
     if (popup != m_popup.get()) return;
     m_listOpen = 0;
@@ -301,7 +358,11 @@ void MComboBox::OnDropDownClosed(CComboBoxWnd* popup) {
 
 int MComboBox::OnControlKeyDown(UINT key, UINT repeat, UINT modifiers) {
     if (MControlFont::OnControlKeyDown(key, repeat, modifiers)) return 1;
-    if (!m_focused || !m_enabled || m_listOpen) return 0;
+    if (!m_focused || !m_enabled) return 0;
+    if (m_listOpen) {
+        if (modifiers == MOD_MASK_ALT && key == VK_UP) key = VK_ESCAPE;
+        return modifiers == 0 || key == VK_ESCAPE ? OnOpenListKey(key) : 0;
+    }
     if ((modifiers == 0 && (key == VK_RETURN || key == VK_SPACE)) ||
         (modifiers == MOD_MASK_ALT && key == VK_DOWN)) {
         ShowDropDown();

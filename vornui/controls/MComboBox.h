@@ -31,6 +31,11 @@ public:
     int GetItemCount() const { return int(m_items.size()); }
     int GetHoverItem() const { return m_hover; }
     static constexpr int kRowHeight = 30;
+    /// Marks `row` as the one Enter chooses (the mouse marks the row under it), scrolled into view.
+    void MarkRow(int row);
+    /// Keys of the open list: Up, Down, Home, End mark a row, Enter or Space choose the marked
+    /// one (VN_CLICKED as a click does); false for any other key.
+    bool OnListKey(UINT key);
 
     void Render(cairo_t* cr, int slice) override;
     int OnControlMouseMove(UINT flags, CPoint point) override;
@@ -59,6 +64,9 @@ public:
     CComboBoxList* GetList() const { return m_list; }
     /// The combo box is going away: no more calls back into it.
     void Detach() { m_combo = nullptr; }
+    /// Keys that reach the drop-down itself (it may have the keyboard): the list's keys, and
+    /// Escape, which closes it.
+    LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
     MComboBox* m_combo;
@@ -122,8 +130,13 @@ public:
     int SetControlFocus(int focus) override;
 
     /// Up and Down choose the neighbouring item as a choice in the drop-down would (VN_CLICKED);
-    /// Enter, Space and Alt+Down open the drop-down.
+    /// Enter, Space and Alt+Down open the drop-down. While it is open the keys are the list's
+    /// (OnOpenListKey).
     int OnControlKeyDown(UINT key, UINT repeat, UINT modifiers) override;
+    /// A key for the open drop-down, wherever it arrived: Up, Down, Home, End mark a row,
+    /// Enter or Space choose it, Escape and Alt+Up close the list without a choice. False when
+    /// the list is not open or the key is not one of these.
+    bool OnOpenListKey(UINT key);
     access::Role AccessRole() const override { return access::Role::ComboBox; }
     access::StateSet AccessStates() const override;
     std::vector<access::Action> AccessActions() const override;

@@ -180,6 +180,7 @@ int RowList::OnControlKeyDown(UINT key, UINT, UINT modifiers) {
             return 1;
         case RowEditor::Key::Edited:
             Changed();
+            if (m_rowEdit.Editor().CutAtLimit()) OnEditLimit();  // a paste that did not fit
             return 1;
         case RowEditor::Key::Commit:
             OnEditEnter();
@@ -194,6 +195,7 @@ int RowList::OnControlKeyDown(UINT key, UINT, UINT modifiers) {
 int RowList::OnControlChar(UINT ch) {
     if (m_editItem < 0) return 0;
     if (m_rowEdit.OnChar(this, EditorBox(), ch)) Changed();
+    if (m_rowEdit.Editor().CutAtLimit()) OnEditLimit();
     return 1;
 }
 

@@ -92,13 +92,15 @@ protected:
     /// focus mark to it.
     void ChooseRow(int index);
 
-    /// Starts editing the selected row (ending the edit of another row first): the editor, set up
-    /// by `prepare`, opens at its box with the focus. Nothing happens while no row is selected.
+    /// Starts editing row `row`, or the selected row for -1 (ending the edit of another row
+    /// first): the editor, set up by `prepare`, opens at its box with the focus. The selection
+    /// does not change. Nothing happens while there is no such row.
     template <class Prepare>
-    void OpenEditor(Prepare prepare) {
-        if (m_selected < 0 || m_selected >= GetItemCount()) return;
-        if (m_editItem >= 0 && m_editItem != m_selected) EndEdit(true);
-        m_editItem = m_selected;
+    void OpenEditor(Prepare prepare, int row = -1) {
+        if (row < 0) row = m_selected;
+        if (row < 0 || row >= GetItemCount()) return;
+        if (m_editItem >= 0 && m_editItem != row) EndEdit(true);
+        m_editItem = row;
         prepare(m_rowEdit.Editor());
         OpenEditorBox();
     }
@@ -112,6 +114,8 @@ protected:
     virtual CRect EditorBox() const { return GetEditRect(); }
     /// Enter in the editor.
     virtual void OnEditEnter() { EndEdit(true); }
+    /// Typed or pasted text did not fit the editor's limit.
+    virtual void OnEditLimit() {}
     /// The wheel moved the rows.
     virtual void OnRowsScrolled();
 

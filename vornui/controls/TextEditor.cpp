@@ -20,6 +20,7 @@ WideString TextEditor::Filter(const WideString& text) const {
 }
 
 void TextEditor::SetText(const WideString& text) {
+    m_cutAtLimit = false;
     m_text = Filter(text);
     if (m_limit > 0 && int(m_text.size()) > m_limit) m_text.resize(size_t(m_limit));
     m_caret = m_anchor = int(m_text.size());
@@ -51,12 +52,13 @@ bool TextEditor::InsertText(const WideString& text) {
     if (m_readOnly) return false;
     WideString add = Filter(text);
     int a = std::min(m_caret, m_anchor), b = std::max(m_caret, m_anchor);
+    m_cutAtLimit = false;
     if (m_limit > 0) {
-        int room = m_limit - (int(m_text.size()) - (b - a));
-        if (room <= 0)
-            add.clear();
-        else if (int(add.size()) > room)
+        int room = std::max(0, m_limit - (int(m_text.size()) - (b - a)));
+        if (int(add.size()) > room) {
             add.resize(size_t(room));
+            m_cutAtLimit = true;
+        }
     }
     if (add.empty()) return false;  // nothing typeable, or no room: the selection stays
     m_text.replace(size_t(a), size_t(b - a), add);

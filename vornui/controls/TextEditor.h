@@ -27,6 +27,9 @@ public:
     /// At most `chars` characters (0 or less: no limit). Existing text is not cut.
     void SetLimit(int chars) { m_limit = chars; }
     int GetLimit() const { return m_limit; }
+    /// True when the last typed or pasted text did not fit the limit (some or all of it was
+    /// dropped).
+    bool CutAtLimit() const { return m_cutAtLimit; }
     void SetNumberOnly(bool on) { m_numberOnly = on; }
     void SetPassword(bool on, wchar_t shown = L'*') {
         m_password = on;
@@ -80,6 +83,7 @@ private:
     int m_caret = 0;
     int m_anchor = 0;
     int m_limit = 0;
+    bool m_cutAtLimit = false;
     bool m_numberOnly = false;
     bool m_password = false;
     wchar_t m_passwordChar = L'*';

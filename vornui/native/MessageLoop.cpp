@@ -169,7 +169,13 @@ void TranslateKey(const SDL_KeyboardEvent& key) {
     LPARAM l = 1 | (LPARAM(t.scanCode & 0xFF) << 16);
     if (t.extended) l |= kKeyExtendedBit;
     SetKeyState(State().asyncKeyDown, t.virtualKey, l, down);
-    if (!AcceptsInput(hwnd)) return;
+    if (!AcceptsInput(hwnd)) {
+        // A release no window hears must not leave its key held for the window that hears the
+        // next keys: Shift of Shift+F10, let go while the menu it opened is being shown, would
+        // make Enter in that menu a Shift+Enter.
+        if (!down) SetKeyState(State().keyDown, t.virtualKey, l, false);
+        return;
+    }
     bool alt = State().asyncKeyDown[VK_MENU];
     UINT msg = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN)
                     : (alt || t.virtualKey == VK_MENU ? WM_SYSKEYUP : WM_KEYUP);
@@ -250,7 +256,7 @@ void TranslateEvent(const SDL_Event& ev) {
         case SDL_MOUSEBUTTONUP: {
             int x = FromDevice(ev.button.x), y = FromDevice(ev.button.y);
             HWND hwnd = MouseTarget(ev.button.windowID, x, y);
-            if (!AcceptsInput(hwnd)) return;
+            if (!hwnd || !IsWindow(hwnd)) return;
             bool down = ev.type == SDL_MOUSEBUTTONDOWN;
             UINT msg = 0;
             switch (ev.button.button) {
@@ -271,6 +277,10 @@ void TranslateEvent(const SDL_Event& ev) {
             std::uint32_t buttons = SDL_GetMouseState(nullptr, nullptr);
             std::uint32_t mask = SDL_BUTTON(ev.button.button);
             buttons = down ? (buttons | mask) : (buttons & ~mask);
+            if (!AcceptsInput(hwnd)) {
+                hwnd->KeepClick(msg, MouseFlags(buttons), MakeLParam(x, y));
+                return;
+            }
             Post(hwnd, msg, MouseFlags(buttons), MakeLParam(x, y));
             return;
         }
@@ -499,14 +509,13 @@ bool DispatchToDrag(const MSG& msg) {
     if (!IsWindow(msg.hwnd) || !msg.hwnd->IsDragging()) return false;
     switch (msg.message) {
         case WM_MOUSEMOVE:
-            msg.hwnd->DragTo(PointerOnScreen());
+            msg.hwnd->DragMoved(PointerOnScreen());
             return true;
         case WM_LBUTTONUP:
             // SDL drops a move to the same client point as the last one, which is where the
             // pointer stays while the window follows it: the release places the window where the
             // pointer let go.
-            msg.hwnd->DragTo(PointerOnScreen());
-            msg.hwnd->EndDrag();
+            msg.hwnd->DragReleased(PointerOnScreen());
             ReleaseCapture();
             return true;
         case WM_LBUTTONDOWN:

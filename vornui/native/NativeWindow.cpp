@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -29,13 +30,19 @@ int Down(int v) {
 }
 
 /// SDL asks this on the UI thread while it reads a left press; a draggable answer makes SDL hand
-/// the move to the window manager (_NET_WM_MOVERESIZE) and keep the press from the window.
+/// the move to the compositor and keep the press from the window. Only SDL's own Wayland driver
+/// is answered so: on X the press reaches the window, which hands the move to the window manager
+/// once the pointer moves with the button held (SDL would hand it over at the press, and a
+/// release that came with the press would leave the window stuck to the pointer).
 SDL_HitTestResult HitTest(SDL_Window*, const SDL_Point* point, void* data) {
     auto* self = static_cast<NativeWindow*>(data);
-    return self->PressMovesThroughWindowManager({Down(point->x), Down(point->y)})
+    return RunsOnWayland() && self->PressMovesThroughWindowManager({Down(point->x), Down(point->y)})
                ? SDL_HITTEST_DRAGGABLE
                : SDL_HITTEST_NORMAL;
 }
+
+// How far the pointer moves with the button held before a press on the background is a move.
+constexpr int kMoveThreshold = 3;
 
 }  // namespace
 
@@ -113,6 +120,12 @@ bool NativeWindow::Destroy(HWND hwnd) {
     MessageTarget* target = hwnd->target_;
     if (target) target->HandleMessage(hwnd, WM_DESTROY, 0, 0);
     if (!IsWindow(hwnd)) return true;  // destroyed again from inside WM_DESTROY
+    // A pop-up that had the keyboard (a bare X server gives it to every window shown) hands it
+    // back to its owner, or the keys after a choice in a menu or drop-down would go nowhere.
+    const HWND owner = hwnd->owner_;
+    if (hwnd->IsPopup() && SDL_GetKeyboardFocus() == hwnd->window_ && IsWindow(owner) &&
+        owner->IsVisible() && owner->IsEnabled())
+        owner->Focus();
     UnregisterWindow(hwnd);
     for (auto& [id, timer] : hwnd->timers_) StopTimer(timer);
     hwnd->timers_.clear();
@@ -291,6 +304,28 @@ void NativeWindow::Enable(bool on) {
         style_ |= WS_DISABLED;
     if (!on && GetCapture() == this) ReleaseCapture();
     if (target_) target_->HandleMessage(this, WM_ENABLE, on ? 1 : 0, 0);
+    if (on) {
+        // The pointer moved on since: each click is preceded by a move to where it was made, so
+        // it reaches the control that was under it.
+        for (const KeptClick& click : keptClicks_) {
+            PostMessage(this, WM_MOUSEMOVE, click.wParam, click.lParam);
+            PostMessage(this, click.msg, click.wParam, click.lParam);
+        }
+        keptClicks_.clear();
+    }
+}
+
+void NativeWindow::KeepClicksWhileDisabled(bool on) {
+    keepClicks_ = on;
+    if (!on) keptClicks_.clear();
+}
+
+void NativeWindow::KeepClick(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (!keepClicks_ || enabled_ || keptClicks_.size() >= kMaxKeptClicks) return;
+    // A release whose press was not kept (pressed before the window was disabled) is nobody's.
+    const bool release = msg == WM_LBUTTONUP || msg == WM_RBUTTONUP || msg == WM_MBUTTONUP;
+    if (release && keptClicks_.empty()) return;
+    keptClicks_.push_back({msg, wParam, lParam});
 }
 
 bool NativeWindow::SetOpacity(BYTE alpha) {
@@ -372,7 +407,28 @@ void NativeWindow::BeginDrag(CPoint clientPoint) {
     dragging_ = true;
     dragWindowOrigin_ = {r.left, r.top};
     dragPressScreen_ = {r.left + clientPoint.x, r.top + clientPoint.y};
+    dragByWindowManager_ = x11::WindowManagerRunning(window_);
     SetCapture(this);
+}
+
+void NativeWindow::DragMoved(CPoint screenPoint) {
+    if (!dragByWindowManager_) {
+        DragTo(screenPoint);
+        return;
+    }
+    if (std::abs(screenPoint.x - dragPressScreen_.x) < kMoveThreshold &&
+        std::abs(screenPoint.y - dragPressScreen_.y) < kMoveThreshold)
+        return;
+    // The window manager moves it from here, if the button is still down; either way this
+    // press is done.
+    dragging_ = false;
+    ReleaseCapture();
+    x11::StartWindowManagerMove(window_, Up(dragPressScreen_.x), Up(dragPressScreen_.y));
+}
+
+void NativeWindow::DragReleased(CPoint screenPoint) {
+    if (!dragByWindowManager_) DragTo(screenPoint);
+    dragging_ = false;
 }
 
 void NativeWindow::DragTo(CPoint screenPoint) {

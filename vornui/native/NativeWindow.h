@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "vornui/Types.h"
 #include "vornui/WindowMessages.h"
@@ -69,9 +70,18 @@ public:
     bool SetIcon(const std::uint8_t* pixels, int width, int height, int stride);
     void Raise();
     void Focus();
-    /// A disabled window drops mouse and key input.
+    /// A disabled window drops mouse and key input (clicks are kept while KeepClicksWhileDisabled
+    /// is on, and delivered when the window is enabled again).
     void Enable(bool on);
     bool IsEnabled() const { return enabled_; }
+    /// While on, the mouse presses and releases that reach the disabled window (the first
+    /// kMaxKeptClicks) are kept instead of dropped, and posted, each after a move to its point,
+    /// when the window is enabled: a click made while a short task holds the window acts after.
+    void KeepClicksWhileDisabled(bool on);
+    bool KeepsClicks() const { return keepClicks_; }
+    /// A mouse button message that arrived while the window was disabled.
+    void KeepClick(UINT msg, WPARAM wParam, LPARAM lParam);
+    static constexpr size_t kMaxKeptClicks = 8;
     bool SetOpacity(BYTE alpha);
     /// Cuts the outline to a rectangle with rounded corners (shaped windows only; false otherwise).
     bool SetRoundedShape(int radius);
@@ -87,14 +97,19 @@ public:
     void StartTextInput(const CRect& rect);
     void StopTextInput();
 
-    /// Moves the window with the mouse from the press at `clientPoint` until the button goes up;
-    /// used where no window manager runs (with one, SDL's hit test hands the move to it).
+    /// Moves the window with the mouse from the press at `clientPoint` until the button goes up.
+    /// Under a window manager the move is handed to it once the pointer has moved a few pixels
+    /// with the button held; without one the window follows the pointer itself.
     void BeginDrag(CPoint clientPoint);
     bool IsDragging() const { return dragging_; }
-    /// Follows the pointer to `screenPoint`, where the last mouse event put it (the mouse
-    /// messages queued behind the press carry client points of where the window was then).
+    /// The pointer moved to `screenPoint` (where the last mouse event put it; the mouse messages
+    /// queued behind the press carry client points of where the window was then).
+    void DragMoved(CPoint screenPoint);
+    /// The button went up at `screenPoint`: the drag ends (a press and release without a move
+    /// in between never moved anything).
+    void DragReleased(CPoint screenPoint);
+    /// Places the window as the pointer at `screenPoint` says (a move without window manager).
     void DragTo(CPoint screenPoint);
-    void EndDrag() { dragging_ = false; }
 
     /// Adds `rect` (client coordinates) to the region to paint; the loop sends WM_PAINT at most
     /// once per display frame.
@@ -145,10 +160,18 @@ private:
     DWORD style_ = 0;
     DWORD exStyle_ = 0;
     bool enabled_ = true;
+    bool keepClicks_ = false;
+    struct KeptClick {
+        UINT msg;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    std::vector<KeptClick> keptClicks_;
     bool shaped_ = false;
     CRect dirty_;
     std::chrono::steady_clock::time_point lastPaint_{};
     bool dragging_ = false;
+    bool dragByWindowManager_ = false;  // the drag is handed to the window manager once it moves
     CPoint dragWindowOrigin_;
     CPoint dragPressScreen_;
     std::map<UINT, unsigned> timers_;  // window timer id → timer service id

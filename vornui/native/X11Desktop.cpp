@@ -72,4 +72,33 @@ void MarkOwned(SDL_Window* window, SDL_Window* owner, bool dialog) {
     XFlush(x.display);
 }
 
+bool StartWindowManagerMove(SDL_Window* window, int pressX, int pressY) {
+    XWindow x = Native(window);
+    if (!x.display) return false;
+    Window root = DefaultRootWindow(x.display), child = 0;
+    int rootX = 0, rootY = 0, winX = 0, winY = 0;
+    unsigned int buttons = 0;
+    if (!XQueryPointer(x.display, x.window, &root, &child, &rootX, &rootY, &winX, &winY,
+                       &buttons) ||
+        !(buttons & Button1Mask))
+        return false;
+    // The press's implicit grab would keep the window manager from taking the pointer.
+    XUngrabPointer(x.display, CurrentTime);
+    constexpr long kMove = 8;         // _NET_WM_MOVERESIZE_MOVE
+    constexpr long kFromProgram = 1;  // source indication: a normal application
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = x.window;
+    event.xclient.message_type = XInternAtom(x.display, "_NET_WM_MOVERESIZE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = pressX;
+    event.xclient.data.l[1] = pressY;
+    event.xclient.data.l[2] = kMove;
+    event.xclient.data.l[3] = Button1;
+    event.xclient.data.l[4] = kFromProgram;
+    XSendEvent(x.display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(x.display);
+    return true;
+}
+
 }  // namespace VornUI::native::x11

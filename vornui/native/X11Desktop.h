@@ -16,4 +16,10 @@ bool WindowManagerRunning(SDL_Window* window);
 /// its window type becomes _NET_WM_WINDOW_TYPE_DIALOG, so window managers keep it over its owner.
 void MarkOwned(SDL_Window* window, SDL_Window* owner, bool dialog);
 
+/// Hands the move of `window` to the window manager (_NET_WM_MOVERESIZE as if it began with the
+/// press at root point `pressX`, `pressY`, so the window catches up with the pointer) — but only
+/// while the left button is still down: a window manager told after the release would move the
+/// window with the pointer until the next click. True when the move was handed over.
+bool StartWindowManagerMove(SDL_Window* window, int pressX, int pressY);
+
 }  // namespace VornUI::native::x11
