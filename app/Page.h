@@ -82,8 +82,9 @@ public:
     /// Whether this page wants live frames now and from where. Worker thread: answer from state
     /// that is safe to read there (atomics).
     virtual Tessarin::LiveSource LiveColoursWanted() { return Tessarin::LiveSource::None; }
-    /// Fills `keys` with the next live frame's colours and publishes them for the page's keyboard
-    /// view, which takes them on the UI thread (the worker touches no control). Worker thread.
+    /// Makes the next live frame, fills `keys` with its colours and publishes them for the page's
+    /// keyboard view, which takes them on the UI thread (the worker touches no control); with
+    /// None, live frames ended and the page lets go of their sources. Worker thread.
     virtual bool RenderLiveColours(Tessarin::LiveSource, std::vector<Tessarin::ViewKey>&) {
         return false;
     }

@@ -225,6 +225,12 @@ Tessarin::LiveSource PageDirectory::LiveColoursWanted() {
 
 bool PageDirectory::RenderLiveColours(Tessarin::LiveSource source,
                                       std::vector<Tessarin::ViewKey>& keys) {
+    if (source == Tessarin::LiveSource::None) {
+        // Live frames ended: every page lets go of what drove them.
+        for (Entry& entry : entries_)
+            if (entry.page) entry.page->RenderLiveColours(source, keys);
+        return false;
+    }
     for (Entry& entry : entries_) {
         if (entry.page && entry.page->LiveColoursWanted() == source)
             return entry.page->RenderLiveColours(source, keys);

@@ -249,6 +249,7 @@ void SettingsPage::ApplyLanguage() {
         closeChoice_->DelAllItems();
         closeChoice_->AddItem(text_(text::kHideToTray).c_str(), LONG(kExitModeHide));
         closeChoice_->AddItem(text_(text::kExitProgram).c_str(), LONG(kExitModeExit));
+        closeChoice_->AddItem(text_(text::kAskWhenClosing).c_str(), LONG(kExitModeAsk));
     }
     ShowCloseChoice();
     sdk_.ApplyLanguage();
@@ -273,12 +274,11 @@ void SettingsPage::SetCloseChoiceHooks(CloseChoiceHooks hooks) {
 void SettingsPage::ShowCloseChoice() {
     const bool tray = !closeHooks_.trayAvailable || closeHooks_.trayAvailable();
     if (closeChoice_) {
-        // Not chosen yet ("ask at the first close"): neither entry shows as chosen.
+        // Not chosen yet shows as its own entry: an empty box reads as a fault, and a user who
+        // chose by mistake can go back to being asked.
         const int mode = ReadSettingInt(L"exit_mode");
-        if (mode == kExitModeHide || mode == kExitModeExit)
-            closeChoice_->SelectData(LONG(mode));
-        else
-            closeChoice_->SetCurSel(-1);
+        closeChoice_->SelectData(
+            LONG(mode == kExitModeHide || mode == kExitModeExit ? mode : kExitModeAsk));
     }
     if (closeNote_) closeNote_->SetVisible(tray ? 0 : 1);
 }
@@ -286,7 +286,9 @@ void SettingsPage::ShowCloseChoice() {
 void SettingsPage::OnCloseChoice() {
     if (!closeChoice_ || closeChoice_->GetCurSel() < 0) return;
     const int mode = int(closeChoice_->GetCurData());
-    WriteSettingString(L"exit_mode", mode == kExitModeExit ? L"2" : L"1");
+    WriteSettingString(L"exit_mode", mode == kExitModeExit   ? L"2"
+                                     : mode == kExitModeHide ? L"1"
+                                                             : L"0");
     if (closeHooks_.changed) closeHooks_.changed();
 }
 

@@ -78,6 +78,9 @@ inline constexpr int kSdkNoClient = 1424;      // "no client connected"
 inline constexpr int kSdkClients = 1425;       // "Clients: %s"
 inline constexpr int kSdkNotListening = 1426;  // "Cannot listen on %s: %s"
 
+// The settings page's close choice: the entry for "ask at the next close".
+inline constexpr int kAskWhenClosing = 1440;
+
 // Trust: updates that ask first and say why a check failed, imported actions that wait for the
 // user's confirmation, actions that could not run.
 inline constexpr int kTrustFirst = 1100;

@@ -20,6 +20,11 @@ void SteadyDeviceClock::Wait(std::chrono::milliseconds duration) {
     }
 }
 
+void SteadyDeviceClock::WaitUntil(int64_t when) {
+    const std::chrono::steady_clock::time_point deadline{std::chrono::microseconds(when)};
+    while (std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_until(deadline);
+}
+
 SteadyDeviceClock& SteadyDeviceClock::Shared() {
     static SteadyDeviceClock clock;
     return clock;

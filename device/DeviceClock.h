@@ -16,6 +16,11 @@ public:
     virtual int64_t NowMicroseconds() = 0;
     /// Blocks (or pretends to) for at least `duration`. Any thread.
     virtual void Wait(std::chrono::milliseconds duration) = 0;
+    /// Blocks (or pretends to) until NowMicroseconds reaches `when`. Any thread.
+    virtual void WaitUntil(int64_t when) {
+        const int64_t left = when - NowMicroseconds();
+        if (left > 0) Wait(std::chrono::milliseconds((left + 999) / 1000));
+    }
 };
 
 /// steady_clock time and real sleeps.
@@ -23,6 +28,7 @@ class SteadyDeviceClock final : public DeviceClock {
 public:
     int64_t NowMicroseconds() override;
     void Wait(std::chrono::milliseconds duration) override;
+    void WaitUntil(int64_t when) override;
     /// The process-wide real clock.
     static SteadyDeviceClock& Shared();
 };

@@ -1,6 +1,8 @@
 // DeviceWorker.cpp — the step, the sequences of each task code.
 #include "device/DeviceWorker.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 
 #include "device/SlotLedger.h"
@@ -11,6 +13,9 @@ namespace {
 using std::chrono::milliseconds;
 
 constexpr milliseconds kStepPeriod{16};
+// Live frames keep a steady 60 a second however long making one takes (a screen grab, a
+// picture): each is due a period after the one before, not a period after it was sent.
+constexpr int64_t kLiveFramePeriodUs = 1000000 / 60;
 // Between keys when many are written: the keyboard stores each before taking the next.
 constexpr milliseconds kBetweenKeys{16};
 constexpr milliseconds kBeforeSingleKey{100};
@@ -114,6 +119,8 @@ void DeviceWorker::StartWorker() {
     if (thread_.joinable()) return;
     running_ = true;
     thread_ = std::thread([this] {
+        // Named for top, the debugger and the live benchmark's per-thread figures.
+        pthread_setname_np(pthread_self(), "device worker");
         while (running_) {
             WorkerStep();
             WaitForNextStep();
@@ -143,7 +150,13 @@ void DeviceWorker::WaitForNextStep() {
         }
         wake_ = false;
     }
-    clock_.Wait(kStepPeriod);
+    if (liveSource_ == LiveSource::None) {
+        clock_.Wait(kStepPeriod);
+        return;
+    }
+    // A late frame does not cause a burst of catching up.
+    liveDueUs_ = std::max(liveDueUs_ + kLiveFramePeriodUs, clock_.NowMicroseconds());
+    clock_.WaitUntil(liveDueUs_);
 }
 
 void DeviceWorker::ApplyScan(const ScanOutcome& outcome) {
@@ -405,8 +418,11 @@ bool DeviceWorker::SendOfferedFrame() {
 
 void DeviceWorker::SendLiveFrame() {
     const LiveSource source = present_ ? host_.LiveColoursWanted() : LiveSource::None;
-    liveSource_ = source;
-    if (source == LiveSource::None) return;
+    const LiveSource before = liveSource_.exchange(source);
+    if (source == LiveSource::None) {
+        if (before != LiveSource::None) host_.RenderLiveColours(LiveSource::None, liveKeys_);
+        return;
+    }
     if (host_.RenderLiveColours(source, liveKeys_)) commands_.SendLiveFrame(liveKeys_);
 }
 

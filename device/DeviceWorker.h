@@ -108,6 +108,7 @@ private:
     std::vector<ViewKey> offered_;                          // guarded by queueLock_
     bool offeredWaiting_ = false;                           // guarded by queueLock_
     int64_t lastOfferedUs_ = 0;                             // worker thread
+    int64_t liveDueUs_ = 0;  // when the last live frame was due; worker thread
     std::atomic<bool> offeredStreaming_{false};             // the keyboard shows a script's frames
     std::atomic<bool> present_{false};
     std::atomic<bool> matched_{false};

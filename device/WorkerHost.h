@@ -52,11 +52,14 @@ public:
     }
     virtual void ReloadPages(PageReload which) = 0;
 
-    /// Whether live frames are wanted now (the window shown with a page that drives the lights
-    /// live) and from which source. Asked whenever the worker wakes with an empty queue.
+    /// Whether live frames are wanted now (a live lighting mode is chosen) and from which
+    /// source. Asked whenever the worker wakes with an empty queue.
     virtual LiveSource LiveColoursWanted() = 0;
-    /// Fills `keys` with the colours of the next live frame (and shows them on the page's
-    /// keyboard view). False when there is no frame to send. `keys` is reused between frames.
+    /// Makes the next live frame on the worker's own wake-up (renders it, or samples the
+    /// screen), fills `keys` with its colours and shows them on the page's keyboard view. False
+    /// when there is no frame to send. `keys` is reused between frames. Called with None once
+    /// live frames end (the mode changed, the keyboard went): the sources let go of the sound
+    /// server and the screen on the thread that drove them.
     virtual bool RenderLiveColours(LiveSource source, std::vector<ViewKey>& keys) = 0;
 };
 

@@ -13,6 +13,7 @@
 #include "keys/KeyPageDialogs.h"
 #include "storage/DeviceDatabase.h"
 #include "storage/ProfileApplications.h"
+#include "storage/UniqueName.h"
 #include "vornui/MDialog.h"
 #include "vornui/Notifications.h"
 #include "vornui/controls/CArea.h"
@@ -284,6 +285,12 @@ bool ProfilePanel::ImportInto(int row, const WideString& path, bool tellUser) {
     host_.ShowWaitDialog();
     if (tellUser && result.skippedKeys > 0) {
         dialogs_.ShowMessage(FormatWide(Text(text::kImportSkipped).c_str(), result.skippedKeys),
+                             Text(text::kImportCaption));
+    }
+    if (tellUser && !result.longNames.empty()) {
+        static_assert(DListBox::kRenameLimit == kMaxNameLength, "typed and imported names differ");
+        dialogs_.ShowMessage(FormatWide(Text(text::kImportedNamesShortened).c_str(),
+                                        int(kMaxNameLength), JoinNames(result.longNames)),
                              Text(text::kImportCaption));
     }
     return true;

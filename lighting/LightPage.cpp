@@ -467,7 +467,11 @@ Tessarin::LiveSource LightPage::LiveColoursWanted() {
 
 bool LightPage::RenderLiveColours(Tessarin::LiveSource source,
                                   std::vector<Tessarin::ViewKey>& keys) {
-    if (source == Tessarin::LiveSource::None || source != live_.Source()) return false;
+    if (source == Tessarin::LiveSource::None) {
+        live_.Release();
+        return false;
+    }
+    if (source != live_.Source()) return false;
     if (!live_.SampleKeyColours(keys)) return false;
     // The keyboard view takes the newest of these on the UI thread while it shows.
     std::vector<VornUI::KeyColour>& frame = liveColours_->NextFrame();

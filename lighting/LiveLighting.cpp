@@ -29,7 +29,8 @@ LiveLighting::~LiveLighting() {
 
 void LiveLighting::SetSource(Tessarin::LiveSource source) {
     source_ = source;
-    // The one that stops goes first: two sources never run at once.
+    // The one that stops goes first: two sources never run at once (the music capture ends on
+    // the driving thread before it renders again).
     if (source != Tessarin::LiveSource::Music) visualizer_.SetActive(false);
     if (source != Tessarin::LiveSource::Screen) screen_.SetActive(false);
     if (source == Tessarin::LiveSource::Music) visualizer_.SetActive(true);
@@ -46,13 +47,19 @@ void LiveLighting::SetKeyGrid(const LayoutInfo& layout) {
     screen_.SetGrid(layout.row_count, layout.col_count);
 }
 
+void LiveLighting::Release() {
+    visualizer_.Release();
+}
+
 bool LiveLighting::SampleKeyColours(std::vector<Tessarin::ViewKey>& keys) {
     keys.clear();
+    const Tessarin::LiveSource source = source_;
+    if (source != Tessarin::LiveSource::Music) visualizer_.Release();
     std::lock_guard guard(cellsLock_);
     if (cells_.empty()) return false;
-    switch (source_) {
+    switch (source) {
         case Tessarin::LiveSource::Music: {
-            const MusicPicture::Picture* picture = visualizer_.FinishedPicture();
+            const MusicPicture::Picture* picture = visualizer_.Drive();
             if (!picture) return false;
             for (const KeyCell& cell : cells_)
                 keys.push_back(

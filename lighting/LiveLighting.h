@@ -1,6 +1,9 @@
 // LiveLighting.h — the keyboard's live lights: the music analyser and the screen sampler behind
 // one object. The light page says which source runs and with which settings; the worker asks it
-// for the colours of each live frame. Nothing captures, samples or renders while no source runs.
+// for the colours of each live frame, and that asking renders the music picture on the worker's
+// own wake-up, so a music frame wakes one thread. The screen sampler keeps a thread of its own
+// (it grabs at most 30 times a second, only after the worker took the last sample). Nothing
+// captures, samples or renders while no source runs.
 #pragma once
 
 #include <atomic>
@@ -39,8 +42,8 @@ public:
     LiveLighting(const LiveLighting&) = delete;
     LiveLighting& operator=(const LiveLighting&) = delete;
 
-    /// Starts the source's capture or sampling (and stops the other), or stops both for None.
-    /// UI thread.
+    /// Chooses the source of the next live frames (None: no live frames): starts or ends the
+    /// screen sampler; the music capture follows on the driving thread. UI thread.
     void SetSource(Tessarin::LiveSource source);
     /// The source running now. Any thread.
     Tessarin::LiveSource Source() const { return source_; }
@@ -49,10 +52,14 @@ public:
     void SetMusicSettings(const MusicSettings& settings);
     /// The loaded layout's key grid (rows, columns, the key code of each cell). UI thread.
     void SetKeyGrid(const LayoutInfo& layout);
-    /// Fills `keys` with the colour of every key of the grid from the last finished picture or
-    /// screen sample. False when no source runs or it has not finished its first picture or
-    /// sample yet. Never waits for the render or sampler thread. Worker thread.
+    /// Renders the next music picture or takes the newest screen sample, and fills `keys` with
+    /// the colour of every key of the grid from it. False when no source runs or it has no
+    /// picture or sample yet (the music capture ends here when music is not chosen). Never
+    /// waits for the sampler thread. The one driving thread (the worker).
     bool SampleKeyColours(std::vector<Tessarin::ViewKey>& keys);
+    /// Lets go of the sound server while no live frames are wanted (no keyboard, no live mode);
+    /// the next SampleKeyColours takes it again. The driving thread.
+    void Release();
 
     /// How the screen is read (chosen at start from the session).
     Tessarin::ScreenSource ScreenSourceInUse() const { return screenSource_; }

@@ -106,7 +106,7 @@ size_t LyingCell(int transform, int row, int column, int rows, int columns) {
 }  // namespace
 
 int GridSampleStep(int width, int height) {
-    return std::max(1, std::min(width / 240, height / 135));
+    return std::max(1, std::min(width / 120, height / 68));
 }
 
 void AverageGrid(const Tessarin::ScreenImage& image, int rows, int columns, int step,

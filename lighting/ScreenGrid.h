@@ -20,8 +20,9 @@ struct ScreenGrid {
 };
 
 /// The step between the pixels an average reads in each direction: 1 reads every pixel; larger
-/// screens are read on a coarser lattice (about 240 × 135 points, a few hundred in each key's
-/// area) that keeps each area's average while costing a small fraction of the time.
+/// screens are read on a coarser lattice (about 120 × 68 points, several dozen in each key's
+/// area) that keeps each area's average while costing a small fraction of the time: each point
+/// is a cache miss in a picture the display server has just written.
 int GridSampleStep(int width, int height);
 
 /// Averages `image` into `grid` at `rows` × `columns` (each from 1 to the maximum), reading every

@@ -1,7 +1,5 @@
-// Visualizer.cpp — the render thread and one frame of it.
+// Visualizer.cpp — one frame of the music lights, rendered when the sender wants it.
 #include "lighting/Visualizer.h"
-
-#include <chrono>
 
 namespace {
 
@@ -24,26 +22,38 @@ Visualizer::Visualizer(std::unique_ptr<Tessarin::AudioCapture> capture)
 }
 
 Visualizer::~Visualizer() {
-    SetActive(false);
+    // The driving thread has stopped by now.
+    Release();
 }
 
 void Visualizer::SetActive(bool active) {
     if (active == active_) return;
-    if (active) {
-        // A new activation starts from silence; pictures of the last one are never shown.
-        ++activation_;
+    if (active) ++activation_;
+    active_ = active;
+}
+
+const MusicPicture::Picture* Visualizer::Drive() {
+    if (!active_) {
+        Release();
+        return nullptr;
+    }
+    const uint32_t activation = activation_;
+    if (!capturing_ || activation != capturedActivation_) {
+        // A new activation starts from silence: a fresh stream, no samples or bars of the last.
+        Release();
         spectrum_.Reset();
         capture_->Start();
-        renderer_.Start("live music", [this] {
-            RenderFrame();
-            return std::chrono::milliseconds(kFramePeriodMs);
-        });
-        active_ = true;
-        return;
+        capturing_ = true;
+        capturedActivation_ = activation;
     }
-    active_ = false;
-    renderer_.Stop();
+    RenderFrame();
+    return &picture_;
+}
+
+void Visualizer::Release() {
+    if (!capturing_) return;
     capture_->Stop();
+    capturing_ = false;
 }
 
 void Visualizer::SetSettings(const MusicSettings& settings) {
@@ -52,13 +62,6 @@ void Visualizer::SetSettings(const MusicSettings& settings) {
         pending_ = settings;
     }
     settingsChanged_ = true;
-}
-
-const MusicPicture::Picture* Visualizer::FinishedPicture() {
-    if (!active_) return nullptr;
-    frames_.Update();
-    const Frame& frame = frames_.Front();
-    return frame.activation == activation_ ? &frame.picture : nullptr;
 }
 
 void Visualizer::TakeSettings() {
@@ -89,10 +92,6 @@ void Visualizer::RenderFrame() {
     }
     MusicPicture::PaintEffect(current_.foreground_effect, 100, phase_, foreground_);
 
-    Frame& frame = frames_.Back();
-    MusicPicture::Compose(foreground_, background_, spectrum_.Displayed().data(), frame.picture);
-    frame.activation = activation_;
-    lastComposed_ = &frame.picture;
-    frames_.Publish();
+    MusicPicture::Compose(foreground_, background_, spectrum_.Displayed().data(), picture_);
     phase_ += kPhaseStep;
 }

@@ -1,8 +1,9 @@
 // Visualizer.h — the music lights: captures what the computer plays, analyses it into spectrum
 // bars and paints the 256 × 64 picture (foreground effect where the bars reach, background
-// effect elsewhere, level meter on top) on a render thread of its own, one frame every 15 ms.
-// The finished pictures go to the worker through a triple buffer, so neither thread ever waits
-// for the other. While inactive there is no capture stream and no render thread at all.
+// effect elsewhere, level meter on top). It has no thread of its own: the thread that sends the
+// live frames (the worker) renders each picture as it needs it, so a frame costs one wake-up of
+// one thread, not one of a render thread and another of the sender. While inactive there is no
+// capture stream.
 #pragma once
 
 #include <atomic>
@@ -11,8 +12,6 @@
 #include <mutex>
 #include <vector>
 
-#include "base/PacedThread.h"
-#include "base/TripleBuffer.h"
 #include "lighting/MusicPicture.h"
 #include "lighting/MusicSpectrum.h"
 #include "platform/AudioCapture.h"
@@ -28,12 +27,7 @@ struct MusicSettings {
 
 class Visualizer {
 public:
-    /// One finished picture and the activation it belongs to.
-    struct Frame {
-        MusicPicture::Picture picture{};
-        uint32_t activation = 0;
-    };
-
+    // The live frames' period the effects' speeds were made for (the sender's pace).
     static constexpr int kFramePeriodMs = 15;
     static constexpr float kPhaseStep = 5.0f;  // degrees per frame
 
@@ -42,24 +36,29 @@ public:
     Visualizer(const Visualizer&) = delete;
     Visualizer& operator=(const Visualizer&) = delete;
 
-    /// Starts the capture and the render thread, or ends both (and waits for the thread).
+    /// Starts or ends the music lights. A start begins from silence: nothing of an earlier one
+    /// is shown. The capture itself starts and ends on the driving thread (Drive, Release).
     /// UI thread.
     void SetActive(bool active);
     bool Active() const { return active_; }
     /// Hands new settings over; the next frame uses all of them, never half. Any thread.
     void SetSettings(const MusicSettings& settings);
-    /// The newest finished picture of the current activation, or null while there is none yet
-    /// (or while inactive). Valid until the next call. The one consumer thread (the worker).
-    const MusicPicture::Picture* FinishedPicture();
+    /// Renders the next picture and returns it, starting the capture first when this activation
+    /// has none yet; null while inactive (the capture then ends). Valid until the next call.
+    /// The one driving thread (the worker, as it sends live frames).
+    const MusicPicture::Picture* Drive();
+    /// Ends the capture while the picture is not wanted (no keyboard); the next Drive starts it
+    /// again. The driving thread.
+    void Release();
 
-    /// One frame: take the new samples, analyse, paint, compose, publish, advance the phase.
-    /// The render thread; tests call it directly on an inactive visualizer.
+    /// One frame: take the new samples, analyse, paint, compose, advance the phase. The driving
+    /// thread; tests call it directly on an inactive visualizer.
     void RenderFrame();
-    /// The analyser, for tests and benchmarks (render thread, or while no thread runs).
+    /// The analyser, for tests and benchmarks (the driving thread).
     MusicSpectrum& Spectrum() { return spectrum_; }
     float Phase() const { return phase_; }
-    /// The picture the last RenderFrame composed. Render thread (tests).
-    const MusicPicture::Picture& LastComposed() const { return *lastComposed_; }
+    /// The picture the last RenderFrame composed. The driving thread (tests).
+    const MusicPicture::Picture& LastComposed() const { return picture_; }
     /// The capture (tests look at what it was asked).
     Tessarin::AudioCapture& Capture() { return *capture_; }
 
@@ -71,10 +70,9 @@ private:
     std::vector<float> samples_;  // one frame's capture, read in pieces
     MusicPicture::Picture foreground_{};
     MusicPicture::Picture background_{};
-    TripleBuffer<Frame> frames_;
-    const MusicPicture::Picture* lastComposed_ = &frames_.Back().picture;
+    MusicPicture::Picture picture_{};
     float phase_ = 0;
-    // Settings as the render thread uses them, and what the background picture was painted with.
+    // Settings as the driving thread uses them, and what the background picture was painted with.
     MusicSettings current_;
     int paintedBackground_ = -1;
     int paintedBrightness_ = -1;
@@ -83,7 +81,8 @@ private:
     MusicSettings pending_;
     std::atomic<bool> settingsChanged_{false};
 
-    std::atomic<uint32_t> activation_{0};  // counts activations; frames carry theirs
+    std::atomic<uint32_t> activation_{0};  // counts activations
     std::atomic<bool> active_{false};
-    PacedThread renderer_;
+    uint32_t capturedActivation_ = 0;  // the activation the capture runs for; driving thread
+    bool capturing_ = false;           // driving thread
 };

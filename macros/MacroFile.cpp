@@ -11,8 +11,13 @@ MacroImportResult ImportMacroFile(DeviceDatabase& database, const WideString& pa
     std::vector<MacroRecord> records;
     if (!ReadMacroFile(path, header, records)) return result;
     result.readable = true;
-    const macro::MacroCheck check = macro::CheckImportedMacro(header, records);
+    std::vector<MacroData> existing;
+    database.LoadMacros(existing);
+    std::vector<WideString> takenNames;
+    for (const MacroData& have : existing) takenNames.push_back(have.name);
+    const macro::MacroCheck check = macro::CheckImportedMacro(header, records, takenNames);
     result.skipped = check.skippedRecords;
+    result.longName = check.longName;
     result.macroId = database.InsertMacroWithRecords(header, records);
     if (result.macroId > 0) result.kept = check.keptRecords;
     return result;

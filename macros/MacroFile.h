@@ -14,8 +14,10 @@ struct MacroImportResult {
     int macroId = 0;        // the new macro, 0 when nothing was stored
     int kept = 0;           // records stored
     int skipped = 0;        // records refused
+    WideString longName;    // the file's name for it, when that was too long and was shortened
 };
 
-/// Adds the macro of the file at `path` (named after the file) with its storable records, header
-/// and records in one transaction.
+/// Adds the macro of the file at `path` (named after the file, shortened to the typed names'
+/// limit and made unlike the names of the macros there already) with its storable records,
+/// header and records in one transaction.
 MacroImportResult ImportMacroFile(DeviceDatabase& database, const WideString& path);

@@ -11,6 +11,7 @@
 #include "macros/MacroFile.h"
 #include "storage/DeviceDatabase.h"
 #include "storage/MacroExchange.h"
+#include "storage/UniqueName.h"
 #include "vornui/MDialog.h"
 #include "vornui/Notifications.h"
 #include "vornui/controls/DListBox.h"
@@ -295,6 +296,11 @@ void MacroPage::OnImport(UINT code, UINT, LPARAM) {
     }
     if (result.skipped > 0) {
         dialogs_->ShowMessage(FormatWide(Text(text::kMacroRecordsSkipped).c_str(), result.skipped),
+                              Text(text::kMacroImportCaption));
+    }
+    if (!result.longName.empty()) {
+        dialogs_->ShowMessage(FormatWide(Text(text::kImportedNamesShortened).c_str(),
+                                         int(kMaxNameLength), result.longName),
                               Text(text::kMacroImportCaption));
     }
 }

@@ -8,6 +8,7 @@
 #include "keys/KeyNames.h"
 #include "macros/MacroPage.h"
 #include "vornui/Notifications.h"
+#include "vornui/PaintManager.h"
 #include "vornui/VirtualKeys.h"
 #include "widgets/CRecordList.h"
 
@@ -109,6 +110,11 @@ void MacroPage::StopRecording() {
     recorder_.Finish(MacroRecorder::Clock::now(), rows);
     const bool stored = editor_.Save();
     UpdateEnabled();
+    // Enter on the start button hid it, and its focus went with it: the keyboard takes up
+    // where it was.
+    if (MControl* start = Control(kStartRecording);
+        start && start->GetManager() && !start->GetManager()->GetFocusControl())
+        start->AccessFocus();
     ShowRecordingState();
     RecordsEdited(stored, int(editor_.Records().size()) - 1);
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "keys/KeyCodes.h"
+#include "storage/UniqueName.h"
 
 namespace macro {
 
@@ -35,12 +36,15 @@ bool IsStorableRecord(const MacroRecord& record) {
            Tessarin::VirtualKeyToDeviceCode(static_cast<uint32_t>(record.value)) != 0;
 }
 
-MacroCheck CheckImportedMacro(MacroData& header, std::vector<MacroRecord>& records) {
+MacroCheck CheckImportedMacro(MacroData& header, std::vector<MacroRecord>& records,
+                              const std::vector<WideString>& takenNames) {
+    MacroCheck check;
+    if (header.name.size() > kMaxNameLength) check.longName = header.name;
+    header.name = FreeImportedName(header.name, takenNames);
     header.play_times = ClampPlayCount(header.play_times);
     header.delay_type = DelayModeOf(header.delay_type);
     header.delay_time = ClampDelay(header.delay_time);
     header.link_count = 0;
-    MacroCheck check;
     std::vector<MacroRecord> kept;
     for (const MacroRecord& record : records) {
         if (!IsStorableRecord(record)) {

@@ -2,11 +2,14 @@
 // file, or the macros a profile file carries), and the value ranges they enforce, which the macro
 // page, the recorder and the import share: the play count, the delay modes and the longest
 // delay, the record types. A record must be a delay, a key press or a key release, name a key
-// the keyboard has, and wait 0 to 31000 ms; the others are dropped and counted. Pure; any thread.
+// the keyboard has, and wait 0 to 31000 ms; the others are dropped and counted. The name is
+// brought within the typed names' limit and made one the macro list does not have yet. Pure;
+// any thread.
 #pragma once
 
 #include <vector>
 
+#include "base/WideString.h"
 #include "storage/TableRecords.h"
 
 namespace macro {
@@ -49,11 +52,14 @@ bool IsStorableRecord(const MacroRecord& record);
 struct MacroCheck {
     int keptRecords = 0;
     int skippedRecords = 0;
+    WideString longName;  ///< the name as the file gave it, when it was shortened
 };
 
 /// The one check of a macro from a file: the header's play count and delay settings are brought
-/// into their ranges, its link count cleared, and records that cannot be stored and played are
+/// into their ranges, its link count cleared, its name shortened and made unlike every name of
+/// `takenNames` (the macros there already), and records that cannot be stored and played are
 /// dropped (the rest renumbered 0, 1, 2 …).
-MacroCheck CheckImportedMacro(MacroData& header, std::vector<MacroRecord>& records);
+MacroCheck CheckImportedMacro(MacroData& header, std::vector<MacroRecord>& records,
+                              const std::vector<WideString>& takenNames);
 
 }  // namespace macro

@@ -10,6 +10,7 @@
 #include "storage/ExchangeFileName.h"
 #include "storage/KeyFunctionTypes.h"
 #include "storage/MacroValidation.h"
+#include "storage/UniqueName.h"
 
 namespace {
 
@@ -201,18 +202,24 @@ ProfileImportResult ImportProfileContent(DeviceDatabase& database, int profile,
     // Keys are never written for a profile that is not (or no longer) in the file.
     WideString storedName;
     if (!database.GetProfileName(profile, storedName)) return result;
-    const WideString name = fileName.empty() ? storedName : fileName;
+    const WideString name = fileName.empty() ? storedName : ShortenedName(fileName);
 
     std::vector<int> created;
     int skipped = 0;
     int skippedRecords = 0;
+    std::vector<WideString> longNames;
     result.imported = database.RunInTransaction([&] {
         std::vector<MacroData> existing;
         database.LoadMacros(existing);
+        std::vector<WideString> takenNames;
+        for (const MacroData& have : existing) takenNames.push_back(have.name);
         std::map<int, int> newIds;
+        std::map<int, WideString> newNames;
         created.clear();
         skipped = 0;
         skippedRecords = 0;
+        longNames.clear();
+        if (name != fileName && !fileName.empty()) longNames.push_back(fileName);
         for (const ProfileFileMacro& macro : file.macros) {
             bool present = false;
             for (const MacroData& have : existing) {
@@ -222,10 +229,14 @@ ProfileImportResult ImportProfileContent(DeviceDatabase& database, int profile,
             // The same check as a macro file's: a profile file is no back door around it.
             MacroData header = macro.header;
             std::vector<MacroRecord> records = macro.records;
-            skippedRecords += macro::CheckImportedMacro(header, records).skippedRecords;
+            const macro::MacroCheck check = macro::CheckImportedMacro(header, records, takenNames);
+            skippedRecords += check.skippedRecords;
+            if (!check.longName.empty()) longNames.push_back(check.longName);
             const int id = database.InsertMacroWithRecords(header, records);
             if (id <= 0) return false;
+            takenNames.push_back(header.name);
             newIds[macro.oldId] = id;
+            newNames[macro.oldId] = header.name;
             created.push_back(id);
         }
         std::vector<ProfileData> profiles;
@@ -245,6 +256,8 @@ ProfileImportResult ImportProfileContent(DeviceDatabase& database, int profile,
                 const auto mapped = newIds.find(key.macro_value);
                 if (mapped != newIds.end()) {
                     key.macro_value = mapped->second;
+                    // The key shows the name the macro got here.
+                    key.macro_desc = newNames[mapped->first];
                 } else {
                     // A key may only play a macro this database has.
                     bool known = false;
@@ -280,6 +293,7 @@ ProfileImportResult ImportProfileContent(DeviceDatabase& database, int profile,
         result.newMacroIds = created;
         result.skippedKeys = skipped;
         result.skippedRecords = skippedRecords;
+        result.longNames = longNames;
     }
     return result;
 }

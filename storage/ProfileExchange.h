@@ -43,6 +43,9 @@ struct ProfileImportResult {
     std::vector<int> newMacroIds;  ///< macros created, in file order
     int skippedKeys = 0;           ///< rows of the file that could not be used (not stored)
     int skippedRecords = 0;        ///< macro records that cannot be played (not stored)
+    /// Names of the file (the profile's, its new macros') longer than a typed name may be, as the
+    /// file gave them: they were shortened.
+    std::vector<WideString> longNames;
 };
 
 /// Tells whether a key code is on the loaded keyboard's layout; empty: every code is.
@@ -54,8 +57,10 @@ using KeyCodeFilter = std::function<bool(int keyCode)>;
 /// new extra-data rows; a profile switch points to the profile of that name here (else to the
 /// same id, when it exists). Rows that cannot be used — an unknown type, a key code off the
 /// layout (`keyOnLayout`) or out of range, a negative value, a macro or target that is nowhere,
-/// a program without its path — are left out and counted. The profile is renamed after the file
-/// (the name is kept when the file name gives none) and becomes the active one. Everything happens
+/// a program without its path — are left out and counted. New macros pass the checks of a macro
+/// file and get names the macro list does not have yet. The profile is renamed after the file
+/// (the name is kept when the file name gives none) and becomes the active one; names longer than
+/// a typed name are shortened and listed in `longNames`. Everything happens
 /// in one transaction: a file that cannot be read or any failed write changes nothing. Any thread.
 ProfileImportResult ImportProfile(DeviceDatabase& database, int profile, const WideString& path,
                                   const KeyCodeFilter& keyOnLayout = {});

@@ -22,15 +22,20 @@ void MControlFont::SetTextColor(Color argb) {
     m_textColor = argb;
 }
 
-int MControlFont::SetImage(const wchar_t* file, int frames) {
-    if (!m_manager || !file) return 0;
+bool MControlFont::LoadFrames(const wchar_t* file, int frames) {
+    if (!m_manager || !file) return false;
     ImgResInfo* info = m_manager->AddImgResInfo(file, frames);
-    if (!info) return 0;
+    if (!info) return false;
     m_imageInfo = info;
     m_imagePath = file;
     m_frameWidth = info->frameWidth;
     m_frameHeight = info->height;
     m_frameCount = info->frames;
+    return true;
+}
+
+int MControlFont::SetImage(const wchar_t* file, int frames) {
+    if (!LoadFrames(file, frames)) return 0;
     if (m_visible) UpdateControl(Look::Changed);
     return 1;
 }

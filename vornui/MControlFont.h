@@ -65,6 +65,9 @@ public:
     int m_renderHint = 5;
 
 protected:
+    /// SetImage without the repaint: the image and its frame size are taken. False when there is
+    /// no painting manager yet or the file cannot be loaded.
+    bool LoadFrames(const wchar_t* file, int frames);
     /// The title; the tooltip when there is none.
     WideString DefaultAccessName() const override { return m_title.empty() ? m_tooltip : m_title; }
 

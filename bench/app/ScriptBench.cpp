@@ -19,6 +19,7 @@
 
 #include "app/ScriptNames.h"
 #include "platform/BusClient.h"
+#include "tests/support/WindowManagerStandIn.h"
 
 namespace {
 
@@ -73,43 +74,6 @@ void WaitUntilQuiet(const std::string& log) {
     }
 }
 
-class WindowManagerStandIn {
-public:
-    WindowManagerStandIn() {
-        connection_ = xcb_connect(nullptr, nullptr);
-        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
-        const char* name = "_NET_ACTIVE_WINDOW";
-        auto* reply = xcb_intern_atom_reply(
-            connection_, xcb_intern_atom(connection_, 0, uint16_t(std::strlen(name)), name),
-            nullptr);
-        active_ = reply ? reply->atom : 0;
-        free(reply);
-    }
-    ~WindowManagerStandIn() { xcb_disconnect(connection_); }
-    bool Ok() const { return !xcb_connection_has_error(connection_) && active_; }
-
-    xcb_window_t Window(const std::string& className) {
-        const xcb_window_t window = xcb_generate_id(connection_);
-        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, root_, 0, 0, 10, 10, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
-        const std::string text = className + '\0' + className + '\0';
-        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS,
-                            XCB_ATOM_STRING, 8, uint32_t(text.size()), text.data());
-        xcb_flush(connection_);
-        return window;
-    }
-    void Activate(xcb_window_t window) {
-        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, root_, active_, XCB_ATOM_WINDOW, 32,
-                            1, &window);
-        xcb_flush(connection_);
-    }
-
-private:
-    xcb_connection_t* connection_;
-    xcb_window_t root_;
-    xcb_atom_t active_ = 0;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -152,12 +116,12 @@ int main(int argc, char** argv) {
 
     // Focus changes between two applications whose profiles the slots hold.
     WindowManagerStandIn manager;
-    if (!manager.Ok()) {
+    if (!manager.Ready()) {
         std::fprintf(stderr, "script_bench: no X display for the focus figure\n");
         return 1;
     }
-    const xcb_window_t a = manager.Window("BenchAppA");
-    const xcb_window_t b = manager.Window("BenchAppB");
+    const xcb_window_t a = manager.Window("BenchAppA", "BenchAppA");
+    const xcb_window_t b = manager.Window("BenchAppB", "BenchAppB");
     bus.Call("SetProfileApplications", {BusValue::Int(1), BusValue::Strings({"BenchAppA"})});
     bus.Call("SetProfileApplications", {BusValue::Int(2), BusValue::Strings({"BenchAppB"})});
     std::vector<double> focusMs;

@@ -196,10 +196,11 @@ TEST_F(SettingsPageTest, TheCloseChoiceShowsAndStoresWhatTheCloseButtonDoes) {
     int told = 0;
     page->SetCloseChoiceHooks({[&] { return tray; }, [&] { ++told; }});
     MComboBox* choice = page->CloseChoice();
-    ASSERT_EQ(choice->GetCount(), 2);
+    ASSERT_EQ(choice->GetCount(), 3);
     EXPECT_EQ(choice->GetItemText(0), T(171));
     EXPECT_EQ(choice->GetItemText(1), T(172));
-    EXPECT_EQ(choice->GetCurSel(), -1) << "not chosen yet: the first close asks";
+    EXPECT_EQ(choice->GetItemText(2), T(1440));
+    EXPECT_EQ(choice->GetCurSel(), 2) << "not chosen yet: the first close asks, and says so";
     EXPECT_FALSE(page->CloseNote()->IsVisible());
 
     choice->SetCurSel(1);  // what the drop-down does before it reports the choice
@@ -215,6 +216,11 @@ TEST_F(SettingsPageTest, TheCloseChoiceShowsAndStoresWhatTheCloseButtonDoes) {
     EXPECT_EQ(choice->GetCurData(), 1);
     EXPECT_TRUE(page->CloseNote()->IsVisible());
     EXPECT_EQ(page->CloseNote()->GetTitle(), T(1175));
+
+    // Back to being asked.
+    choice->SetCurSel(2);
+    page->OnNotify(SettingsPage::kCloseChoice, VN_CLICKED, 2, 0);
+    EXPECT_EQ(ReadSettingInt(L"exit_mode"), 0);
 }
 
 TEST_F(SettingsPageTest, StartWithSessionWritesTheEntryAndTakesItAway) {

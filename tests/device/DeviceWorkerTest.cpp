@@ -281,6 +281,28 @@ TEST(DeviceWorker, IdleStepSendsALiveFrameOnlyWhenLiveColoursAreWantedAndAKeyboa
     }
 }
 
+TEST(DeviceWorker, TheHostHearsOnceThatLiveFramesEndedSoItsSourcesLetGoOnTheWorker) {
+    for (bool unplug : {false, true}) {
+        SCOPED_TRACE(unplug ? "the keyboard goes" : "the mode changes");
+        WorkerRig rig;
+        rig.device.session.ledPositions = {{0x04, 0}};
+        rig.host.live = LiveSource::Screen;
+        rig.worker.WorkerStep();
+        EXPECT_EQ(rig.device.keyboard->State().live_frame.complete_frames, 1);
+        if (unplug) {
+            rig.device.keyboard->Unplug();
+            rig.Run(kTaskKeyboardRemoved);
+        } else {
+            rig.host.live = LiveSource::None;
+        }
+        for (int i = 0; i < 3; ++i) rig.worker.WorkerStep();
+        const auto calls = rig.host.Calls();
+        EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                                [](const std::string& c) { return c.find("live ended") == 0; }),
+                  1);
+    }
+}
+
 TEST(DeviceWorker, WritingAllKeysKeepsTheWindowDisabledAndSendsNoLiveFrame) {
     WorkerRig rig;
     rig.host.live = LiveSource::Music;

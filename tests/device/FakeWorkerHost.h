@@ -73,7 +73,11 @@ public:
         ++liveQuestions_;
         return live;
     }
-    bool RenderLiveColours(LiveSource, std::vector<ViewKey>& keys) override {
+    bool RenderLiveColours(LiveSource source, std::vector<ViewKey>& keys) override {
+        if (source == LiveSource::None) {
+            Note("live ended");
+            return false;
+        }
         keys.clear();
         for (int code : liveKeyCodes) keys.push_back({code, liveColour});
         return true;

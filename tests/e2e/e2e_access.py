@@ -30,7 +30,8 @@ except ImportError:
     print("skipped: pyatspi (python3-pyatspi) is not installed")
     sys.exit(77)
 
-from e2e_support import SOFTWARE, Instance, Screen, check, e2e_main, keyboard_json, run, wait_for
+from e2e_support import (Instance, SOFTWARE, Screen, check, e2e_main, ending, keyboard_json, run,
+                         wait_for)
 
 SOURCE = os.path.dirname(os.path.abspath(__file__))
 LAYOUT = os.path.join(SOURCE, "..", "..", "data", "layouts", "QL-300.xml")
@@ -431,6 +432,9 @@ def scenario_keyboard_macro(program, root):
         Screen.shot("access-macro-recording")
         key("Pause")
         pump(0.5)
+        key("Tab")
+        check(focus.last() == ("entry", "Play count"),
+              f"after Pause the keyboard goes on from Start recording ({focus.last()})")
 
         # The key page: F1, its menu with Shift+F10, Macro, the macro chosen in the dialog's open
         # list, OK.
@@ -466,13 +470,10 @@ def scenarios(args, root):
     bus = start_accessibility_bus()
     if bus is None:
         return "the accessibility bus (at-spi2-core's at-spi-bus-launcher) cannot start here"
-    try:
+    with ending(bus):
         scenario_tree_and_actions(args.program, root)
         scenario_keyboard_only(args.program, root)
         scenario_keyboard_macro(args.program, root)
-    finally:
-        bus.kill()
-        bus.wait()
     return None
 
 

@@ -14,8 +14,8 @@ import subprocess
 import sys
 
 from e2e_desktop import geometry, on_display, own_x_server, settled_origin, windows_of
-from e2e_support import (HEIGHT, Instance, SHOTS, SOFTWARE, WIDTH, check, e2e_main, keyboard_json,
-                         opengl_libraries, parse_ppm, wait_for)
+from e2e_support import (HEIGHT, Instance, SHOTS, SOFTWARE, WIDTH, check, e2e_main, ending,
+                         keyboard_json, opengl_libraries, parse_ppm, wait_for)
 
 TAB_STRIP = (1, 75, 79, 400)  # client coordinates of the main window at scale 1
 CLOSE_BUTTON = (WIDTH - 35, 35)
@@ -131,8 +131,12 @@ def run_at_scale(program, root, scale):
 
 def scenarios(args, root):
     print("the drawing path: SDL's X11 framebuffer, no OpenGL, right pixels at scale 1 and 2")
-    one = run_at_scale(args.program, root, 1)
-    two = run_at_scale(args.program, root, 2)
+    # With no tray host the close button quits; the dialog checked here is the one it asks with.
+    with ending(subprocess.Popen([args.tray_host], stdout=subprocess.PIPE, text=True)) as host:
+        if not check(host.stdout.readline().strip() == "ready", "the tray host starts"):
+            return None
+        one = run_at_scale(args.program, root, 1)
+        two = run_at_scale(args.program, root, 2)
     if one and two:
         mean, far = difference(one, two)
         same = check(mean < 12 and far < 0.03,
@@ -143,7 +147,8 @@ def scenarios(args, root):
 
 
 def main():
-    return e2e_main("drawing", scenarios, tools=("xdotool", "import", "convert", "Xvfb"))
+    return e2e_main("drawing", scenarios, tools=("xdotool", "import", "convert", "Xvfb"),
+                    options=("--tray-host",))
 
 
 if __name__ == "__main__":

@@ -23,8 +23,8 @@ import sys
 import time
 
 from e2e_light import LightPage, open_light_page
-from e2e_support import (Instance, Screen, WIDTH, check, e2e_main, keyboard_json, run, tray_items,
-                         wait_for, window_origin)
+from e2e_support import (Instance, Screen, WIDTH, check, e2e_main, ending, keyboard_json, run,
+                         tray_items, wait_for, window_origin)
 from live_support import (ColourWindows, LiveFrames, MonitorWitness, PipeWireSoundServer, SoundServer,
                           layout_keys, led)
 
@@ -278,13 +278,9 @@ def scenarios(args, root):
             skipped.append(f"no private {server} server runs here, so its music part was not "
                            f"tried:\n{reason}")
     scenario_screen(args.program, root, args.colour_windows)
-    host = subprocess.Popen([args.tray_host], stdout=subprocess.PIPE, text=True)
-    try:
+    with ending(subprocess.Popen([args.tray_host], stdout=subprocess.PIPE, text=True)) as host:
         if check(host.stdout.readline().strip() == "ready", "a tray host runs"):
             scenario_any_page(args.program, root)
-    finally:
-        host.kill()
-        host.wait()
     return "\n".join(skipped)
 
 

@@ -17,7 +17,7 @@ import sys
 import time
 
 from e2e_support import (Instance, SOFTWARE, Screen, WIDTH, bright_pixels, check, crop_digest, e2e_main,
-                         run, tray_items, wait_for, window_origin)
+                         ending, run, tray_items, wait_for, window_origin)
 
 # Regions of the main window (client coordinates): the tab strip and the home page's state line.
 TAB_STRIP = (1, 75, 79, 400)
@@ -247,17 +247,13 @@ def scenario_termination_signals(program, root):
 
 
 def scenarios(args, root):
-    host = subprocess.Popen([args.tray_host], stdout=subprocess.PIPE, text=True)
-    try:
+    with ending(subprocess.Popen([args.tray_host], stdout=subprocess.PIPE, text=True)) as host:
         if not check(host.stdout.readline().strip() == "ready", "the tray host starts"):
             return None
         scenario_connection_and_language(args.program, root)
         scenario_close_choice_and_tray(args.program, root)
         scenario_without_tray_host(args.program, root)
         scenario_termination_signals(args.program, root)
-    finally:
-        host.kill()
-        host.wait()
     return None
 
 

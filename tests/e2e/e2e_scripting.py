@@ -148,7 +148,8 @@ def scenario_profiles_and_command_line(program, root):
         code, out, _ = p.ctl("import", exported, "--json")
         check(code == 0 and json.loads(out)["id"] == 1, f"import loads it into the active profile ({out.strip()})")
         check(wait_for(lambda: query(p.app, "select name from t_profile_data where profile = 1") ==
-                       [("exported profile",)]), "the imported profile is renamed after the file")
+                       [("exported p",)]),
+              "the imported profile is renamed after the file, within a typed name's ten characters")
         code, _, err = p.ctl("import", os.path.join(p.app.root, "missing.xml"))
         check(code == 1, f"importing a missing file exits 1 ({err.strip()[:60]})")
 

@@ -9,6 +9,7 @@ Screenshots go to $TESSARIN_E2E_SHOTS (default /tmp/tessarin-e2e).
 """
 
 import argparse
+import contextlib
 import glob
 import hashlib
 import json
@@ -373,6 +374,16 @@ def answer_box(name, button):
     x, y, _, _ = Screen.geometry(box)
     Screen.click(x + button[0], y + button[1])
     return bool(wait_for(lambda: first_window("MessageBox") is None, timeout=10))
+
+
+@contextlib.contextmanager
+def ending(process):
+    """Kills `process` and waits for it when the block ends, however it ends."""
+    try:
+        yield process
+    finally:
+        process.kill()
+        process.wait()
 
 
 def stop_processes(processes):

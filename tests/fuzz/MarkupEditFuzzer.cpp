@@ -13,27 +13,9 @@
 #include "base/TextConvert.h"
 #include "markup/MarkupDocument.h"
 #include "markup/MarkupEscape.h"
+#include "tests/markup/LibxmlJudge.h"
 
 namespace {
-
-struct XmlDocFree {
-    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
-};
-using XmlDoc = std::unique_ptr<xmlDoc, XmlDocFree>;
-
-WideString Wide(const xmlChar* text) {
-    return text ? FromUtf8(reinterpret_cast<const char*>(text)) : WideString();
-}
-
-WideString Owned(xmlChar* text) {
-    WideString out = Wide(text);
-    xmlFree(text);
-    return out;
-}
-
-WideString QualifiedName(const xmlChar* name, const xmlNs* ns) {
-    return ns && ns->prefix ? Wide(ns->prefix) + L":" + Wide(name) : Wide(name);
-}
 
 // Content as it reads back: what XML cannot hold is U+FFFD; everything else, carriage returns in
 // CDATA too (they are written between sections as references), comes back as given.
@@ -46,14 +28,7 @@ void Compare(xmlDoc* xml, const xmlNode* expected, MarkupDocument& doc, const Wi
     const WideString name = QualifiedName(expected->name, expected->ns);
     const WideString path = where + L"/" + name;
     FUZZ_CHECK(doc.GetTagName() == name, path);
-    std::map<WideString, WideString> want, have;
-    for (const xmlNs* ns = expected->nsDef; ns; ns = ns->next)
-        want[ns->prefix ? L"xmlns:" + Wide(ns->prefix) : L"xmlns"] = Wide(ns->href);
-    for (const xmlAttr* a = expected->properties; a; a = a->next)
-        want[QualifiedName(a->name, a->ns)] = Owned(xmlNodeListGetString(xml, a->children, 1));
-    for (int k = 0; !doc.GetAttributeName(k).empty(); ++k)
-        have[doc.GetAttributeName(k)] = doc.GetAttribute(doc.GetAttributeName(k));
-    FUZZ_CHECK(have == want, path);
+    FUZZ_CHECK(AttributesOf(doc) == AttributesOf(xml, expected), path);
     bool leaf = true;
     for (const xmlNode* c = expected->children; c; c = c->next)
         if (c->type == XML_ELEMENT_NODE) leaf = false;

@@ -25,6 +25,7 @@ inline ProfileTexts NumberTexts() {
     ProfileTexts texts;
     texts.loadText = [](int number) -> WideString {
         if (number == 809) return L"skipped %d";
+        if (number == 1172) return L"shortened to %d: %s";
         // The imported actions' lines and the failures name what they are about.
         if (number >= 1111 && number <= 1113) return L"T" + std::to_wstring(number) + L" %s=%s";
         if (number == 1115 || number == 1116) return L"T" + std::to_wstring(number) + L" %s";

@@ -1,6 +1,7 @@
 // The key page's profile column: selecting, making, deleting and renaming profiles with the list,
 // its buttons and its menu, what each tells the other pages and writes to the keyboard, and the
 // profile files it exports and imports.
+#include <filesystem>
 #include <fstream>
 
 #include "KeyPageFixture.h"
@@ -214,6 +215,13 @@ TEST_F(ProfileColumnTest, ExportThenImportCopiesTheAssignmentsAndReportsRowsLeft
     ClickOn(ProfilePanel::kImport);
     EXPECT_EQ(dialogs->messages.back().message, L"T811");
     EXPECT_EQ(List().GetItemText(2), L"Other");
+
+    // Names longer than a typed one are shortened, and the message lists them as they were.
+    std::filesystem::copy_file(data_ / "Other.xml", data_ / "Other keyboard.xml");
+    dialogs->openPath = File("Other keyboard.xml");
+    ClickOn(ProfilePanel::kImport);
+    EXPECT_EQ(List().GetItemText(2), L"Other keyb");
+    EXPECT_EQ(dialogs->messages.back().message, L"shortened to 10: Other keyboard");
     dialogs->savePath = File("missing-folder/x.xml");
     ClickOn(ProfilePanel::kExport);
     EXPECT_EQ(dialogs->messages.back().message, L"T812");
@@ -227,9 +235,7 @@ TEST_F(ProfileColumnTest, UseForApplicationStoresTheChosenApplications) {
     host->events.clear();
     dialogs->chosenApplications = std::vector<WideString>{L"firefox", L"game.exe"};
     // Chosen while the menu's own loop still runs: it is for the row clicked all the same.
-    dialogs->whileMenuOpen = [this] {
-        Choose(kMsgProfileMenu, ProfilePanel::kMenuApplications);
-    };
+    dialogs->whileMenuOpen = [this] { Choose(kMsgProfileMenu, ProfilePanel::kMenuApplications); };
     PressRow(1, /*right=*/true);
     EXPECT_EQ(dialogs->applicationDialogs, std::vector<WideString>{L"T65 2"});
     EXPECT_EQ(applications.Of(ProfileId(1)), (std::vector<WideString>{L"firefox", L"game.exe"}));

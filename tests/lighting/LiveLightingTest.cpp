@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "LiveFakes.h"
+#include "ScriptedLive.h"
 #include "base/TripleBuffer.h"
 #include "lighting/LiveLighting.h"
 
@@ -136,7 +137,7 @@ TEST(Visualizer, OneHueForegroundTurnsFiveDegreesPerFrame) {
 }
 
 TEST(Visualizer, SettingsReachAFrameWholeNeverHalf) {
-    // The UI thread flips between two settings while the render thread paints: every finished
+    // The UI thread flips between two settings while the worker renders: every finished
     // picture holds the two effects of one of them, never one of each.
     auto owned = std::make_unique<LiveFakes::ScriptedCapture>();
     LiveFakes::ScriptedCapture* capture = owned.get();
@@ -179,18 +180,7 @@ TEST(Visualizer, SettingsReachAFrameWholeNeverHalf) {
 
 // --- the screen on the key grid -----------------------------------------------------------
 
-struct LiveRig {
-    LiveFakes::ScriptedCapture* capture = nullptr;
-    LiveFakes::PaintedDisplay display;
-    std::unique_ptr<LiveLighting> live;
-    LiveRig() {
-        auto owned = std::make_unique<LiveFakes::ScriptedCapture>();
-        capture = owned.get();
-        LiveBackends backends;
-        backends.audio = std::move(owned);
-        backends.screen = display.Factory();
-        live = std::make_unique<LiveLighting>(std::move(backends));
-    }
+struct LiveRig : ScriptedLive {
     /// The key colours by key code once the source has a frame (empty when none came).
     std::map<int, uint32_t> Keys() {
         std::vector<ViewKey> keys;
@@ -273,25 +263,37 @@ TEST(LiveLighting, MusicAndScreenTakeTurnsAndAStoppedSourceShowsNothingOld) {
     rig.live->SetMusicSettings({2, 300, 7, 100});
     rig.capture->PlayContinuously(440, 0.8);
     rig.live->SetSource(LiveSource::Music);
-    EXPECT_EQ(rig.capture->starts, 1);
     // The bottom row of keys lies where the tone's bars reach: red; the top rows above: blue.
     EXPECT_TRUE(Eventually([&] {
         const auto keys = rig.Keys();
         return keys.size() == 126u && keys.at(1 + 5 * 32 + 3) == MusicPicture::Scale(0x0000FF, 255);
     }));
+    EXPECT_EQ(rig.capture->starts, 1) << "one capture stream for the whole music mode";
 
     rig.display.screen.Paint(0, 1920, 0, 255, 0);
     rig.live->SetSource(LiveSource::Screen);
-    EXPECT_EQ(rig.capture->stops, 1) << "the capture stream ends with the music mode";
     const auto screen = rig.Keys();
+    EXPECT_EQ(rig.capture->stops, 1) << "the capture stream ends with the music mode";
     ASSERT_EQ(screen.size(), 126u);
     EXPECT_EQ(screen.begin()->second, 0x00FF00u);
 
     rig.live->SetSource(LiveSource::Music);
+    EXPECT_FALSE(rig.Keys().empty());
     EXPECT_EQ(rig.capture->starts, 2);
+    EXPECT_EQ(rig.display.grabbersMade, 1);
     rig.live->SetSource(LiveSource::None);
-    EXPECT_EQ(rig.capture->stops, 2);
     std::vector<ViewKey> keys;
+    EXPECT_FALSE(rig.live->SampleKeyColours(keys));
+    EXPECT_EQ(rig.capture->stops, 2);
+
+    // The sender lets go while no frames are wanted (no keyboard) and takes up again after.
+    rig.live->SetSource(LiveSource::Music);
+    EXPECT_FALSE(rig.Keys().empty());
+    rig.live->Release();
+    EXPECT_EQ(rig.capture->stops, 3);
+    EXPECT_FALSE(rig.Keys().empty());
+    EXPECT_EQ(rig.capture->starts, 4);
+    rig.live->SetSource(LiveSource::None);
     EXPECT_FALSE(rig.live->SampleKeyColours(keys));
 }
 

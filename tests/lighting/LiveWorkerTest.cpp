@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "LiveFakes.h"
+#include "ScriptedLive.h"
 #include "device/DeviceWorker.h"
 #include "lighting/LiveLighting.h"
 #include "tests/device/DeviceFakes.h"
@@ -28,24 +29,15 @@ public:
     }
 };
 
-struct LiveWorkerRig {
+struct LiveWorkerRig : ScriptedLive {
     DeviceRig device;
     LivePageHost host;
     DeviceWorker worker;
-    LiveFakes::ScriptedCapture* capture = nullptr;
-    LiveFakes::PaintedDisplay display;
-    std::unique_ptr<LiveLighting> live;
 
     LiveWorkerRig()
         : host(device.manager, {{kRigVid, kRigPid, 0, L"", 301, 0, L"VID_1A2B&PID_3C4D&MI_01"}},
                *device.keyboard),
           worker(device.commands, device.data, device.session, host, device.clock) {
-        auto owned = std::make_unique<LiveFakes::ScriptedCapture>();
-        capture = owned.get();
-        LiveBackends backends;
-        backends.audio = std::move(owned);
-        backends.screen = display.Factory();
-        live = std::make_unique<LiveLighting>(std::move(backends));
         host.live = live.get();
 
         // A 6 × 21 grid whose keys light LEDs 0 … 125 in row order.

@@ -34,6 +34,8 @@ inline WideString T(int number) {
             return L"skipped %d";
         case 867:
             return L"delete %s?";
+        case 1172:
+            return L"shortened to %d: %s";
         default:
             return L"T" + std::to_wstring(number);
     }

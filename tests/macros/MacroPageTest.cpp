@@ -266,6 +266,19 @@ TEST_F(MacroPageTest, ImportReportsLeftOutRecordsAndExportNeedsAMacro) {
     ClickOn(MacroPage::kExportButton);
     EXPECT_EQ(dialogs->defaultNames.back(), L"Burst.xml");
     EXPECT_TRUE(std::filesystem::exists(data_ / "out.xml"));
+
+    // A file named longer than a typed name may be: shortened, and the user is told.
+    std::filesystem::copy_file(file, data_ / "Burst of keys.xml");
+    dialogs->openPath = FromUtf8(data_ / "Burst of keys.xml");
+    ClickOn(MacroPage::kImportButton);
+    ASSERT_EQ(list->GetItemCount(), 2);
+    EXPECT_EQ(list->GetItemText(1), L"Burst of k");
+    EXPECT_EQ(dialogs->messages.back().message, L"shortened to 10: Burst of keys");
+    // The same file again: a name of its own, as a new macro gets.
+    dialogs->openPath = FromUtf8(file);
+    ClickOn(MacroPage::kImportButton);
+    ASSERT_EQ(list->GetItemCount(), 3);
+    EXPECT_EQ(list->GetItemText(2), L"Burst 1");
 }
 
 }  // namespace

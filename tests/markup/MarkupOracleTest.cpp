@@ -9,6 +9,7 @@
 #include <map>
 #include <random>
 
+#include "LibxmlJudge.h"
 #include "MarkupTempFolder.h"
 #include "base/TextConvert.h"
 #include "markup/MarkupDocument.h"
@@ -16,25 +17,6 @@
 namespace {
 
 constexpr int kOracleOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-
-struct XmlDocFree {
-    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
-};
-using XmlDoc = std::unique_ptr<xmlDoc, XmlDocFree>;
-
-std::wstring Wide(const xmlChar* text) {
-    return text ? FromUtf8(reinterpret_cast<const char*>(text)) : std::wstring();
-}
-
-std::wstring Owned(xmlChar* text) {
-    std::wstring out = Wide(text);
-    xmlFree(text);
-    return out;
-}
-
-std::wstring QualifiedName(const xmlChar* name, const xmlNs* ns) {
-    return ns && ns->prefix ? Wide(ns->prefix) + L":" + Wide(name) : Wide(name);
-}
 
 bool HasElementChildren(const xmlNode* node) {
     for (const xmlNode* c = node->children; c; c = c->next)
@@ -50,14 +32,7 @@ void CompareElement(xmlDoc* xml, const xmlNode* expected, MarkupDocument& doc,
     const std::wstring path = where + L"/" + name;
     ASSERT_EQ(doc.GetTagName(), name) << path;
 
-    std::map<std::wstring, std::wstring> want, have;
-    for (const xmlNs* ns = expected->nsDef; ns; ns = ns->next)
-        want[ns->prefix ? L"xmlns:" + Wide(ns->prefix) : L"xmlns"] = Wide(ns->href);
-    for (const xmlAttr* a = expected->properties; a; a = a->next)
-        want[QualifiedName(a->name, a->ns)] = Owned(xmlNodeListGetString(xml, a->children, 1));
-    for (int k = 0; !doc.GetAttributeName(k).empty(); ++k)
-        have[doc.GetAttributeName(k)] = doc.GetAttribute(doc.GetAttributeName(k));
-    EXPECT_EQ(have, want) << path;
+    EXPECT_EQ(AttributesOf(doc), AttributesOf(xml, expected)) << path;
 
     if (!HasElementChildren(expected)) {
         EXPECT_EQ(doc.GetElementText(), Owned(xmlNodeGetContent(expected))) << path;

@@ -37,10 +37,10 @@ WideString Tagged(const wchar_t* what, int tag) {
     return what + std::to_wstring(tag);
 }
 
-// The records' count is part of the name, so a macro shows by itself whether it is whole.
-WideString ImportedMacroName(int tag, int k, int count) {
-    return L"imported " + std::to_wstring(tag) + L"-" + std::to_wstring(k) + L" n=" +
-           std::to_wstring(count);
+// The records' count is the header's fixed delay, so a macro shows by itself whether it is whole
+// (an import gives it a name of its own, which cannot carry the count).
+WideString ImportedMacroName(int tag, int k) {
+    return L"imp " + std::to_wstring(tag) + L"-" + std::to_wstring(k);
 }
 
 // A profile file's content with every row tagged: plain keys, and keys that play macros of the
@@ -60,8 +60,9 @@ ProfileFileContent ProfileContent(int tag) {
         ProfileFileMacro macro;
         macro.oldId = 1000000 + tag * 10 + k;
         const int count = 10 + 5 * k + tag;
-        macro.header.name = ImportedMacroName(tag, k, count);
+        macro.header.name = ImportedMacroName(tag, k);
         macro.header.play_times = 1;
+        macro.header.delay_time = count;
         macro.records = MakeRecords(count, tag);
         // Waits only: an import keeps every record a keyboard can play, and these all are.
         for (MacroRecord& record : macro.records) record.type = 1;
@@ -159,11 +160,11 @@ std::string PartialList(DeviceDatabase& database, int macro, int profile) {
                });
     std::string result;
     ForEachRow(
-        database, "SELECT macro_id, name FROM t_macro_data WHERE name LIKE 'imported %'",
+        database, "SELECT macro_id, name, delay_time FROM t_macro_data WHERE name LIKE 'imp %'",
         [&](sqlite3_stmt* row) {
             const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
             const int count = counts[sqlite3_column_int(row, 0)];
-            if (result.empty() && name.substr(name.find("n=") + 2) != std::to_string(count))
+            if (result.empty() && sqlite3_column_int(row, 2) != count)
                 result = "imported macro " + name + " holds " + std::to_string(count) + " records";
         });
     return result;

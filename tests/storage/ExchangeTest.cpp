@@ -173,8 +173,13 @@ TEST_F(ExchangeTest, ImportIntoAnotherDatabaseRecreatesMacrosUnderNewIds) {
     EXPECT_EQ(keys[3].macro_value2, 9);
 
     MacroData macro;
+    // New macros get names the list does not have yet, within a typed name's length.
+    ASSERT_TRUE(target.GetMacro(result.newMacroIds[0], macro));
+    EXPECT_EQ(macro.name, L"Burst 1");
+    EXPECT_EQ(keys[1].macro_desc, L"Burst 1") << "the key shows the name its macro got";
     ASSERT_TRUE(target.GetMacro(result.newMacroIds[1], macro));
-    EXPECT_EQ(macro.name, kOddName);
+    EXPECT_EQ(macro.name, kOddName.substr(0, 10));
+    EXPECT_EQ(result.longNames, std::vector<WideString>{kOddName});
     EXPECT_EQ(macro.play_times, 4);
     EXPECT_EQ(macro.delay_type, 2);
     EXPECT_EQ(macro.delay_time, 25);

@@ -121,6 +121,22 @@ TEST(UniqueName, CountsPastTakenNamesAndGivesUpAt1000) {
     EXPECT_EQ(MakeUniqueName(L"P", all), L"P 1000");
 }
 
+TEST(UniqueName, ImportedNamesFitTheLimitAndAreFree) {
+    const std::vector<WideString> taken = {L"Copy", L"Copy 1", L"Long name", L"A very lon"};
+    const std::pair<const wchar_t*, const wchar_t*> kCases[] = {
+        {L"Fresh", L"Fresh"},
+        {L"Copy", L"Copy 2"},
+        {L"copy", L"copy"},  // names differ by case as new names do
+        {L"Long name", L"Long nam 1"},
+        {L"A very long name", L"A very l 1"},  // shortened, then numbered within the limit
+        {L"Eleven char", L"Eleven cha"},
+        {L"", L""},
+    };
+    for (const auto& [wanted, expected] : kCases)
+        EXPECT_EQ(FreeImportedName(wanted, taken), expected) << wanted;
+    EXPECT_EQ(JoinNames({L"a", L"b c", L"d"}), L"a, b c, d");
+}
+
 TEST_F(ProfileListTest, DeleteNeedsConfirmationAndMovesToTheProfileBefore) {
     ProfileList list(database, language.Texts());
     list.Load();

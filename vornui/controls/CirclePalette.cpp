@@ -33,15 +33,7 @@ void CirclePalette::SetControlRect(CRect rect) {
 }
 
 int CirclePalette::SetImage(const wchar_t* file, int frames) {
-    if (!m_manager || !file) return 0;
-    ImgResInfo* info = m_manager->AddImgResInfo(file, frames);
-    if (!info) return 0;
-    m_imageInfo = info;
-    m_imagePath = file;
-    m_frameWidth = info->frameWidth;
-    m_frameHeight = info->height;
-    m_frameCount = info->frames;
-    return 1;
+    return LoadFrames(file, frames) ? 1 : 0;
 }
 
 int CirclePalette::GetDistanse(CPoint point) const {
