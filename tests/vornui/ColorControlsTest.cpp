@@ -166,9 +166,37 @@ TEST_F(CirclePaletteTest, DraggingTheThumbReactsOnlyToMovesOfMoreThanFivePixels)
     Release(centre.x - 12, centre.y + 2);
     EXPECT_EQ(wheel->GetState(), CirclePalette::OverThumb);
 
-    // Moving the control puts the thumb back at its start.
+    // Moving the control moves the thumb with the colour it stands for.
     wheel->SetRect(CRect(kLeft + 10, kTop, kLeft + 10 + kSize, kTop + kSize));
-    EXPECT_EQ(wheel->GetThumbRect(), CRect(kLeft + 110, kTop + 30, kLeft + 120, kTop + 40));
+    EXPECT_EQ(wheel->GetThumbRect(), CRect(centre.x - 7, centre.y - 3, centre.x + 3, centre.y + 7));
+}
+
+TEST_F(CirclePaletteTest, AColourChosenElsewhereMovesTheThumbToWhereTheWheelShowsIt) {
+    CirclePalette* wheel = OpenWheel();
+    const int cx = kLeft + 70, cy = kTop + 70;
+    // The thumb starts where no colour was chosen; even the starting colour (red, 255) moves it.
+    // Each point is where the image holds the colour shown.
+    const CPoint points[] = {{cx + 40, cy - 30}, {cx - 50, cy + 20}, {cx, cy}, {cx + 1, cy + 60}};
+    for (const CPoint& at : points) {
+        wheel->ShowColour(DWORD(ColourAt(at.x, at.y)));
+        EXPECT_EQ(wheel->GetThumbRect(), CRect(at.x - 5, at.y - 5, at.x + 5, at.y + 5))
+            << at.x - cx << "," << at.y - cy;
+        EXPECT_EQ(wheel->GetColor(), DWORD(ColourAt(at.x, at.y)));
+    }
+    EXPECT_TRUE(Changes().empty()) << "showing a colour reports none";
+
+    // A colour only outside the disc goes to the nearest one inside it, never outside.
+    wheel->ShowColour(DWORD(ColourAt(kLeft + 2, kTop + 2)));
+    const CRect thumb = wheel->GetThumbRect();
+    EXPECT_LE(wheel->GetDistanse(thumb.CenterPoint()), CirclePalette::kRadius);
+    EXPECT_LT(thumb.CenterPoint().x, cx);
+    EXPECT_LT(thumb.CenterPoint().y, cy);
+
+    // The colour the user picked on the wheel keeps the thumb where the user put it.
+    Click(cx + 31, cy + 7);
+    ASSERT_EQ(Changes().size(), 1u);
+    wheel->ShowColour(DWORD(Changes()[0].lParam));
+    EXPECT_EQ(wheel->GetThumbRect(), CRect(cx + 26, cy + 2, cx + 36, cy + 12));
 }
 
 // Counts the value changes a listening screen reader would hear.

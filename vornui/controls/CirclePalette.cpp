@@ -30,11 +30,15 @@ CirclePalette::CirclePalette(MObject* parent, UINT id, CRect rect, int visible, 
 void CirclePalette::ResetThumb() {
     m_thumb = CRect(m_rect.left + 100, m_rect.top + 30, m_rect.left + 110, m_rect.top + 40);
     m_keyedAt = CPoint(-1, -1);
+    m_thumbColour = kNoColour;
 }
 
 void CirclePalette::SetControlRect(CRect rect) {
     MControlFont::SetControlRect(rect);
+    // The thumb stays on the colour it stood for; with none it goes back to its start.
+    const DWORD shown = m_thumbColour;
     ResetThumb();
+    if (shown != kNoColour) ShowColour(shown);
     if (m_visible) UpdateControl(Look::Changed);
 }
 
@@ -90,6 +94,7 @@ int CirclePalette::MoveThumbPos(CPoint point) {
         if (m_manager) m_manager->OnPaint();
     }
     m_colour = ReadShownColour(point);
+    m_thumbColour = m_colour;
     SendMessageW(VN_COLORCHANGE, 0, LPARAM(m_colour));
     access::ValueChanged(*this);
     access::DescriptionChanged(*this);
@@ -187,6 +192,51 @@ WideString CirclePalette::AccessValueText() const {
 WideString CirclePalette::AccessDescription() const {
     WideString own = MControlFont::AccessDescription();
     return own.empty() ? AccessValueText() : own;
+}
+
+bool CirclePalette::FindColour(DWORD colour, CPoint& point) const {
+    cairo_surface_t* image = m_imageInfo ? m_imageInfo->image : nullptr;
+    if (!image || m_rect.Width() <= 0 || m_rect.Height() <= 0) return false;
+    const int width = cairo_image_surface_get_width(image),
+              height = cairo_image_surface_get_height(image),
+              stride = cairo_image_surface_get_stride(image);
+    cairo_surface_flush(image);
+    const unsigned char* data = cairo_image_surface_get_data(image);
+    if (!data || width <= 0 || height <= 0) return false;
+    const int red = int(colour & 0xFF), green = int((colour >> 8) & 0xFF),
+              blue = int((colour >> 16) & 0xFF);
+    long best = -1;
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+        for (int x = 0; x < width; ++x) {
+            // Only fully painted pixels: the rim's blended ones are no colour of the wheel.
+            if ((row[x] >> 24) != 0xFF) continue;
+            CPoint at(m_rect.left + (2 * x + 1) * m_rect.Width() / (2 * width),
+                      m_rect.top + (2 * y + 1) * m_rect.Height() / (2 * height));
+            if (GetDistanse(at) > kRadius) continue;
+            const long dr = long((row[x] >> 16) & 0xFF) - red,
+                       dg = long((row[x] >> 8) & 0xFF) - green, db = long(row[x] & 0xFF) - blue;
+            const long distance = dr * dr + dg * dg + db * db;
+            if (best < 0 || distance < best) {
+                best = distance;
+                point = at;
+            }
+        }
+    }
+    return best >= 0;
+}
+
+void CirclePalette::ShowColour(DWORD colour) {
+    colour &= 0xFFFFFF;
+    if (colour == m_thumbColour) return;
+    CPoint point;
+    if (!FindColour(colour, point)) return;
+    m_colour = m_thumbColour = colour;
+    m_lastDrag = point;
+    m_thumb = CRect(point.x - 5, point.y - 5, point.x + 5, point.y + 5);
+    if (m_visible) UpdateControl(Look::Changed);
+    access::ValueChanged(*this);
+    access::DescriptionChanged(*this);
 }
 
 void CirclePalette::Render(cairo_t* cr, int) {

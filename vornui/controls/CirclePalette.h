@@ -27,6 +27,10 @@ public:
     /// Moves the thumb to `point` (the pointer, in the parent's coordinates) and reports the colour
     /// painted there. Nothing happens outside the disc. Returns 0.
     int MoveThumbPos(CPoint point);
+    /// Puts the thumb on the wheel's pixel nearest to `colour` (0x00BBGGRR) without reporting
+    /// anything, so a colour chosen elsewhere (a preset, the number boxes) shows on the wheel.
+    /// The colour the wheel itself reported last keeps the thumb where the user put it.
+    void ShowColour(DWORD colour);
     /// Distance of `point` from the control's centre, truncated.
     int GetDistanse(CPoint point) const;
     CRect GetThumbRect() const { return m_thumb; }
@@ -69,6 +73,8 @@ private:
     void ResetThumb();
     /// The colour the window shows at `point` (parent coordinates) as 0x00BBGGRR.
     DWORD ReadShownColour(CPoint point) const;
+    /// The point (parent coordinates) inside the disc whose image pixel is nearest to `colour`.
+    bool FindColour(DWORD colour, CPoint& point) const;
 
     int m_state = Idle;
     CRect m_thumb;
@@ -78,6 +84,9 @@ private:
     // rounding and the centre keeps the angle the thumb came from.
     Polar m_keyed;
     CPoint m_keyedAt{-1, -1};
+    /// The colour the thumb stands for (picked there or shown there); none at the start.
+    DWORD m_thumbColour = kNoColour;
+    static constexpr DWORD kNoColour = 0xFFFFFFFFu;
 };
 
 }  // namespace VornUI
