@@ -415,9 +415,10 @@ def custom_led(instance, index):
 
 def keyboard_only_wheel(app, focus):
     """The colour wheel with keys alone: the custom mode chosen in the mode list (End, then two
-    rows up), Tab to the wheel, End out to its rim and Page Down twice round it; Shift+Tab back to
-    the keyboard view, where Enter paints the focused key in the wheel's colour on the keyboard.
-    The wheel's angle, read through the Value interface, is the hue of the painted LED."""
+    rows up), Tab to the wheel, Home to its centre, End out to its rim and Page Down twice round;
+    Shift+Tab back to the keyboard view, where Enter paints the focused key in the wheel's colour
+    on the keyboard. The wheel's angle, read through the Value interface, is the hue of the
+    painted LED."""
     key("End", "Up", "Up")
     if not check(wait_for(lambda: keyboard_json(app).get("custom_colour_mode"), timeout=8),
                  f"End and two Ups choose the custom mode ({focus.last()})"):
@@ -434,9 +435,10 @@ def keyboard_only_wheel(app, focus):
             return
         check(focus.last()[1] == "Color wheel", f"the wheel is named ({focus.last()})")
         Screen.shot("access-wheel-focus")
-        key("End", "Next", "Next")
-        pump(1.0)
-        check(values.count("color chooser") >= 3, f"each key says value-changed ({values})")
+        # The custom mode may have put the thumb on the rim already: Home first, so End moves it.
+        key("Home", "End", "Next", "Next")
+        check(wait_for(lambda: pump(0.2) or values.count("color chooser") >= 4, timeout=8),
+              f"each key says value-changed ({values})")
         app_node = find_app()
         wheel = find(app_node.getChildAtIndex(0), "color chooser") if app_node else None
         angle = wheel.queryValue().currentValue if wheel is not None else None
