@@ -17,16 +17,8 @@ import shutil
 import signal
 import subprocess
 import sys
-import time
 
-try:
-    import pyatspi  # noqa: F401  (the accessibility run's helpers need it)
-except ImportError:
-    if os.path.exists("/usr/bin/python3") and os.path.realpath(sys.executable) != os.path.realpath("/usr/bin/python3"):
-        os.execv("/usr/bin/python3", ["/usr/bin/python3", *sys.argv])
-    print("skipped: pyatspi (python3-pyatspi) is not installed")
-    sys.exit(77)
-
+# The accessibility run's helpers bring pyatspi (or skip where it is missing).
 from e2e_access import find_app, start_accessibility_bus, Focus, key, tab_until
 from e2e_support import Instance, Screen, check, e2e_main, ending, run, wait_for
 
