@@ -312,6 +312,7 @@ void LightPageControls::NameForScreenReaders() {
         if (control) control->SetAccessName(LoadText(number));
     };
     name(view, text::kAccessKeyboardView);
+    name(wheel, text::kAccessColourWheel);
     name(modeList, text::kLightModeCaption);
     name(brightness, text::kBrightness);
     name(speed, text::kSpeed);
