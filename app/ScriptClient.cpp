@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <ostream>
 #include <sstream>
 
@@ -34,19 +35,6 @@ std::string Shown(const std::string& text) {
 
 std::string Json(const std::string& text) {
     return Tessarin::JsonString(text);
-}
-
-/// ListKeyboards' rows as JSON objects.
-std::string KeyboardsJson(const BusValue& rows) {
-    std::string list = "[";
-    for (const BusValue& row : rows.Items()) {
-        list += std::string(list.size() > 1 ? ", " : "") +
-                "{\"name\": " + Json(row.Items()[0].Text()) +
-                ", \"type\": " + std::to_string(row.Items()[1].Integer()) +
-                ", \"connected\": " + (row.Items()[2].Truth() ? "true" : "false") +
-                ", \"configured\": " + (row.Items()[3].Truth() ? "true" : "false") + "}";
-    }
-    return list + "]";
 }
 
 /// Any value as JSON: dictionaries with text keys become objects, other containers arrays.
@@ -83,6 +71,26 @@ std::string Json(const BusValue& value) {
         default:
             return std::to_string(value.Integer());
     }
+}
+
+/// The rows (structures) of a list reply as JSON objects, `fields` naming their columns in order.
+std::string RowsJson(const BusValue& rows, std::initializer_list<const char*> fields) {
+    std::string list = "[";
+    for (const BusValue& row : rows.Items()) {
+        std::string object = "{";
+        size_t column = 0;
+        for (const char* field : fields) {
+            if (object.size() > 1) object += ", ";
+            object += Json(std::string(field)) + ": " + Json(row.Items()[column++]);
+        }
+        list += (list.size() > 1 ? ", " : "") + object + "}";
+    }
+    return list + "]";
+}
+
+/// ListKeyboards' rows as JSON objects.
+std::string KeyboardsJson(const BusValue& rows) {
+    return RowsJson(rows, {"name", "type", "connected", "configured"});
 }
 
 std::string ColourText(unsigned rgb) {
@@ -409,16 +417,7 @@ int ProfileList(Context& c, const Words&) {
     const BusClient::Result result = c.Call("ListProfiles");
     if (!result.ok) return c.Failed(result);
     if (c.json) {
-        c.out << "[";
-        bool first = true;
-        for (const BusValue& row : result.values[0].Items()) {
-            c.out << (first ? "" : ", ") << "{\"id\": " << row.Items()[0].Integer()
-                  << ", \"name\": " << Json(row.Items()[1].Text())
-                  << ", \"active\": " << Json(row.Items()[2])
-                  << ", \"applications\": " << Json(row.Items()[3]) << "}";
-            first = false;
-        }
-        c.out << "]\n";
+        c.out << RowsJson(result.values[0], {"id", "name", "active", "applications"}) << "\n";
         return kExitDone;
     }
     size_t width = 4;
@@ -473,15 +472,7 @@ int LightModes(Context& c, const Words&) {
     const BusClient::Result result = c.Call("ListLightModes");
     if (!result.ok) return c.Failed(result);
     if (c.json) {
-        c.out << "[";
-        bool first = true;
-        for (const BusValue& row : result.values[0].Items()) {
-            c.out << (first ? "" : ", ") << "{\"mode\": " << row.Items()[0].Integer()
-                  << ", \"name\": " << Json(row.Items()[1].Text())
-                  << ", \"controls\": " << Json(row.Items()[2]) << "}";
-            first = false;
-        }
-        c.out << "]\n";
+        c.out << RowsJson(result.values[0], {"mode", "name", "controls"}) << "\n";
         return kExitDone;
     }
     for (const BusValue& row : result.values[0].Items()) {
@@ -533,16 +524,7 @@ int Keys(Context& c, const Words&) {
     const BusClient::Result result = c.Call("ListKeys");
     if (!result.ok) return c.Failed(result);
     if (c.json) {
-        c.out << "[";
-        bool first = true;
-        for (const BusValue& row : result.values[0].Items()) {
-            c.out << (first ? "" : ", ") << "{\"code\": " << row.Items()[0].Integer()
-                  << ", \"name\": " << Json(row.Items()[1].Text())
-                  << ", \"description\": " << Json(row.Items()[2].Text())
-                  << ", \"led\": " << row.Items()[3].Integer() << "}";
-            first = false;
-        }
-        c.out << "]\n";
+        c.out << RowsJson(result.values[0], {"code", "name", "description", "led"}) << "\n";
         return kExitDone;
     }
     for (const BusValue& row : result.values[0].Items()) {

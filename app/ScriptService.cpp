@@ -169,16 +169,25 @@ void ScriptService::HandleCall(const std::string& method, Arguments arguments, R
         return;
     }
     host_.Post([this, route, arguments = std::move(arguments), reply = std::move(counted)] {
-        if (route->changes && host_.DialogOpen()) {
-            Fail(*reply, "Busy",
-                 "the window waits for an answer in a dialog; close it and try again");
-            return;
-        }
-        // A handler whose answer comes later keeps the reply it finds here.
-        current_ = reply;
-        (this->*route->handler)(arguments, *reply);
-        current_.reset();
+        Dispatch(*route, arguments, reply);
     });
+}
+
+void ScriptService::Dispatch(const Route& route, const Arguments& arguments, const Reply& reply) {
+    if (route.changes && host_.DialogOpen()) {
+        Fail(*reply, "Busy", "the window waits for an answer in a dialog; close it and try again");
+        return;
+    }
+    // A handler whose answer comes later keeps the reply it finds here.
+    current_ = reply;
+    putBack_ = false;
+    (this->*route.handler)(arguments, *reply);
+    current_.reset();
+    if (putBack_) {
+        putBack_ = false;
+        waitingForSearch_.push_back(
+            [this, &route, arguments, reply] { Dispatch(route, arguments, reply); });
+    }
 }
 
 void ScriptService::Fail(BusReply& reply, const char* kind, const std::string& message) const {
@@ -201,6 +210,10 @@ ProfileActions* ScriptService::ProfilePageForFile(const std::string& path, BusRe
 
 bool ScriptService::NeedKeyboard(BusReply& reply) {
     if (host_.Keyboard().connected) return true;
+    if (!searched_) {
+        putBack_ = true;
+        return false;
+    }
     Fail(reply, "NoKeyboard", "no keyboard is connected");
     return false;
 }
@@ -722,4 +735,8 @@ void ScriptService::OnPageEvent(PageEvent event) {
 void ScriptService::OnConnection(bool connected) {
     bus_.Emit("ConnectionChanged",
               {BusValue::Bool(connected), BusValue::String(ToUtf8(host_.Keyboard().name))});
+    searched_ = true;
+    std::vector<std::function<void()>> waiting;
+    waiting.swap(waitingForSearch_);
+    for (const auto& call : waiting) call();
 }

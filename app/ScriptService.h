@@ -9,6 +9,7 @@
 // posted on.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,7 +38,8 @@ public:
 
     /// A page changed something: profile and light changes become signals.
     void OnPageEvent(PageEvent event);
-    /// The keyboard was connected or went away.
+    /// The keyboard was connected or went away. The first call also says that the window has
+    /// looked for keyboards once since it started: calls that need a keyboard wait until then.
     void OnConnection(bool connected);
     /// The SDK server that `GetSdkServer` and `SetSdkServer` reach; null: none. UI thread.
     void SetSdkSwitch(SdkSwitch* sdk) { sdk_ = sdk; }
@@ -58,8 +60,11 @@ private:
     };
     static const std::vector<Route>& Routes();
 
+    /// Runs one call's handler on the UI thread (again, when it waited for the first search).
+    void Dispatch(const Route& route, const Arguments& arguments, const Reply& reply);
     void Fail(BusReply& reply, const char* kind, const std::string& message) const;
-    /// False (and the reply failed) when no keyboard is connected.
+    /// False (and the reply failed) when no keyboard is connected. Before the window has looked
+    /// for keyboards the call is put back to wait for that (false, the reply not answered).
     bool NeedKeyboard(BusReply& reply);
 
     // Handlers, one per method (UI thread).
@@ -116,6 +121,11 @@ private:
     script::ScriptHost& host_;
     ProfileFollower& follower_;
     Reply current_;  // the reply of the call being handled, for answers that come later
+    // Until the first search for keyboards has ended, "no keyboard" is not known yet: a script
+    // started with the program would be told so while its keyboard is being opened.
+    bool searched_ = false;
+    bool putBack_ = false;  // the handler being run waits for the first search
+    std::vector<std::function<void()>> waitingForSearch_;
     ScriptNames names_;
     SdkSwitch* sdk_ = nullptr;
     script::CallsInFlight inFlight_;  // before bus_: replies count here until answered

@@ -278,7 +278,7 @@ inline constexpr int kScreenPaused = 1237;  // the user did not share the screen
 inline constexpr int kAskAgain = 1238;
 inline constexpr int kScreenRetrying = 1239;  // the stream ended; a new one is on its way
 
-// 1300 … 1323: what assistive technologies hear (key descriptions, action words, colour words).
+// 1300 … 1324: what assistive technologies hear (key descriptions, action words, colour words).
 inline constexpr int kAccessActsAs = 1300;       // "%s — acts as %s": key, the function's name
 inline constexpr int kAccessPlaysMacro = 1301;   // "%s — plays macro ‘%s’"
 inline constexpr int kAccessOwnFunction = 1302;  // "%s — its own function"
@@ -289,7 +289,8 @@ inline constexpr int kAccessKeyboardView = 1320;
 inline constexpr int kAccessPageTabs = 1321;
 inline constexpr int kAccessGradient = 1322;  // "%s to %s gradient": its two ends' colour words
 inline constexpr int kPauseStopsRecording = 1323;
-inline constexpr int kAccessLast = 1323;
+inline constexpr int kAccessColourWheel = 1324;
+inline constexpr int kAccessLast = 1324;
 
 /// Every text number the program looks up.
 inline constexpr auto kUsedTextNumbers = [] {

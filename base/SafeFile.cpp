@@ -47,23 +47,12 @@ int CheckTarget(int folder, const std::string& leaf, struct stat& info, bool& ex
 }
 
 int TightenBelow(int folder, int depth) {
-    DIR* listing = ::fdopendir(folder);
-    if (!listing) {
-        ::close(folder);
-        return 0;
-    }
-    int changed = 0;
-    while (const dirent* entry = ::readdir(listing)) {
-        const std::string_view name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        struct stat info {};
-        if (::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-            info.st_uid != ::geteuid())
-            continue;
+    return VisitFolderEntries(folder, [depth](int dir, const char* name, const struct stat& info) {
+        if (info.st_uid != ::geteuid()) return 0;
+        int changed = 0;
         if (S_ISDIR(info.st_mode)) {
-            const int below = ::openat(::dirfd(listing), entry->d_name,
-                                       O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (below < 0) continue;
+            const int below = OpenSubfolder(dir, name);
+            if (below < 0) return 0;
             if ((info.st_mode & 077) != 0 && ::fchmod(below, info.st_mode & 07700) == 0) ++changed;
             if (depth < 8)
                 changed += TightenBelow(below, depth + 1);
@@ -72,16 +61,14 @@ int TightenBelow(int folder, int depth) {
         } else if (S_ISREG(info.st_mode) && (info.st_mode & 077) != 0) {
             // fchmodat cannot refuse a link on Linux; the entry was seen as a regular file of
             // ours in a folder of ours, opened without following links.
-            const int fd = ::openat(::dirfd(listing), entry->d_name,
-                                    O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            const int fd = ::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
             if (fd >= 0) {
                 if (::fchmod(fd, info.st_mode & 07700) == 0) ++changed;
                 ::close(fd);
             }
         }
-    }
-    ::closedir(listing);
-    return changed;
+        return changed;
+    });
 }
 
 }  // namespace
@@ -204,4 +191,27 @@ int MakePrivate(const std::string& path) {
         return changed;
     }
     return changed + TightenBelow(fd, 0);
+}
+
+int VisitFolderEntries(
+    int folder, const std::function<int(int dir, const char* name, const struct stat&)>& visit) {
+    DIR* listing = ::fdopendir(folder);
+    if (!listing) {
+        ::close(folder);
+        return 0;
+    }
+    int total = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat info {};
+        if (::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        total += visit(::dirfd(listing), entry->d_name, info);
+    }
+    ::closedir(listing);
+    return total;
+}
+
+int OpenSubfolder(int dir, const char* name) {
+    return ::openat(dir, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }

@@ -8,8 +8,10 @@
 // 0 or an errno value (ELOOP for a link at the target).
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -49,3 +51,13 @@ bool IsSymbolicLink(const std::string& path);
 /// below it that belongs to this user, never following a link. For private folders made before
 /// they were made private. Returns how many entries changed.
 int MakePrivate(const std::string& path);
+
+/// Walks the open folder `folder` (the walk takes it over and closes it), never following a link:
+/// `visit` sees each entry but "." and ".." with the folder's descriptor, its name and its own
+/// status (a link's, not its target's); entries whose status cannot be read are passed over.
+/// Returns the sum of what `visit` returned.
+int VisitFolderEntries(
+    int folder, const std::function<int(int dir, const char* name, const struct stat&)>& visit);
+
+/// Opens the folder `name` in the folder `dir` for reading, refusing a link. −1 when it cannot.
+int OpenSubfolder(int dir, const char* name);

@@ -11,16 +11,9 @@
 namespace keyfn {
 namespace {
 
-// Tip titles (language texts) by function type.
-constexpr int kDisabledTitle = 202;
+// Tip titles (language texts) the spoken description tells apart.
 constexpr int kCombinationTitle = 205;
 constexpr int kMacroTitle = 206;
-constexpr int kMouseTitle = 207;
-constexpr int kMultimediaTitle = 208;
-constexpr int kShortcutTitle = 209;
-constexpr int kStartProgramTitle = 210;
-constexpr int kOpenWebPageTitle = 211;
-constexpr int kPasteTextTitle = 212;
 constexpr int kMacroWordText = 331;
 constexpr int kShortcutTextBase = 700;
 
@@ -39,20 +32,12 @@ int ShortcutTextNumber(int value) {
 }
 
 int MouseTextNumber(int value) {
-    switch (value) {
-        case 1:
-            return 220;
-        case 2:
-            return 222;
-        case 3:
-            return 223;
-        case 7:
-            return 227;
-        case 8:
-            return 228;
-        default:
-            return 0;
-    }
+    // The mouse actions a key can take (left, right and middle button, back, forward).
+    constexpr std::pair<int, int> kMouseTexts[] = {
+        {1, 220}, {2, 222}, {3, 223}, {7, 227}, {8, 228}};
+    for (const auto& [action, number] : kMouseTexts)
+        if (action == value) return number;
+    return 0;
 }
 
 WideString ShownMacroName(const WideString& storedName, const ProfileTexts& texts) {
@@ -66,52 +51,56 @@ WideString ShownMacroName(const WideString& storedName, const ProfileTexts& text
     return texts.localiseDefaultName(storedName, words, Text(texts, kMacroWordText));
 }
 
+namespace {
+
+// What a tip says under its title: nothing, the stored description, the macro's shown name, or
+// the language text of the stored value.
+enum class TipText { kNone, kStored, kMacroName, kMouseText, kShortcutText };
+
+struct TipKind {
+    int type;         // KeyMacroData::macro_type
+    int titleNumber;  // language text of the tip's title
+    TipText text;
+};
+constexpr TipKind kTipKinds[] = {
+    {kKeyDisabled, 202, TipText::kNone},
+    {kKeyCombination, kCombinationTitle, TipText::kStored},
+    {kKeyExtendedCombination, kCombinationTitle, TipText::kStored},
+    {kKeyMacro, kMacroTitle, TipText::kMacroName},
+    {kKeyMouse, 207, TipText::kMouseText},
+    {kKeyMultimedia, 208, TipText::kStored},
+    {kKeyShortcut, 209, TipText::kShortcutText},
+    {kKeyStartProgram, 210, TipText::kStored},
+    {kKeyOpenWebPage, 211, TipText::kStored},
+    {kKeyPasteText, 212, TipText::kStored},
+    {kKeySwitchProfile, kSwitchProfileText, TipText::kStored},
+};
+
+WideString TipBody(TipText text, const KeyMacroData& row, const ProfileTexts& texts) {
+    switch (text) {
+        case TipText::kNone:
+            return {};
+        case TipText::kStored:
+            return row.macro_desc;
+        case TipText::kMacroName:
+            return ShownMacroName(row.macro_desc, texts);
+        case TipText::kMouseText:
+            return Text(texts, MouseTextNumber(row.macro_value));
+        case TipText::kShortcutText:
+            return Text(texts, ShortcutTextNumber(row.macro_value));
+    }
+    return {};
+}
+
+}  // namespace
+
 KeyDescription DescribeKey(const KeyMacroData& row, const ProfileTexts& texts) {
     KeyDescription description;
-    switch (row.macro_type) {
-        case kKeyDisabled:
-            description.titleNumber = kDisabledTitle;
-            break;
-        case kKeyCombination:
-        case kKeyExtendedCombination:
-            description.titleNumber = kCombinationTitle;
-            description.text = row.macro_desc;
-            break;
-        case kKeyMacro:
-            description.titleNumber = kMacroTitle;
-            description.text = ShownMacroName(row.macro_desc, texts);
-            break;
-        case kKeyMouse:
-            description.titleNumber = kMouseTitle;
-            description.text = Text(texts, MouseTextNumber(row.macro_value));
-            break;
-        case kKeyMultimedia:
-            description.titleNumber = kMultimediaTitle;
-            description.text = row.macro_desc;
-            break;
-        case kKeyShortcut:
-            description.titleNumber = kShortcutTitle;
-            description.text = Text(texts, ShortcutTextNumber(row.macro_value));
-            break;
-        case kKeyStartProgram:
-            description.titleNumber = kStartProgramTitle;
-            description.text = row.macro_desc;
-            break;
-        case kKeyOpenWebPage:
-            description.titleNumber = kOpenWebPageTitle;
-            description.text = row.macro_desc;
-            break;
-        case kKeyPasteText:
-            description.titleNumber = kPasteTextTitle;
-            description.text = row.macro_desc;
-            break;
-        case kKeySwitchProfile:
-            description.titleNumber = kSwitchProfileText;
-            description.text = row.macro_desc;
-            break;
-        default:
-            return description;
-    }
+    const auto kind = std::find_if(std::begin(kTipKinds), std::end(kTipKinds),
+                                   [&](const TipKind& k) { return k.type == row.macro_type; });
+    if (kind == std::end(kTipKinds)) return description;
+    description.titleNumber = kind->titleNumber;
+    description.text = TipBody(kind->text, row, texts);
     description.shown = true;
     description.title = Text(texts, description.titleNumber);
     return description;

@@ -312,6 +312,7 @@ void LightPageControls::NameForScreenReaders() {
         if (control) control->SetAccessName(LoadText(number));
     };
     name(view, text::kAccessKeyboardView);
+    name(wheel, text::kAccessColourWheel);
     name(modeList, text::kLightModeCaption);
     name(brightness, text::kBrightness);
     name(speed, text::kSpeed);
@@ -462,6 +463,7 @@ void LightPageControls::ShowDirection(int shownDirection) {
 
 void LightPageControls::ShowColour(light::Colour value) {
     if (colour) colour->SetColor(value);
+    if (wheel) wheel->ShowColour(value);
     // A preset shows checked while it is the current colour (the first of the two blacks).
     bool matched = false;
     for (size_t i = 0; i < presets.size(); ++i) {

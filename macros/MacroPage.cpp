@@ -107,31 +107,19 @@ void MacroPage::OnNotify(UINT id, UINT code, UINT wParam, LPARAM lParam) {
 
 LRESULT MacroPage::OnPageMessage(UINT msg, WPARAM, LPARAM lParam) {
     if (msg != kMsgMacroListMenu || Recording()) return 1;
-    switch (UINT(lParam)) {
-        case kMenuNew:
-            OnNew(VN_CLICKED, 0, 0);
-            break;
-        case kMenuDelete:
-            OnDelete(VN_CLICKED, 0, 0);
-            break;
-        case kMenuDuplicate:
-            OnDuplicate(VN_CLICKED, 0, 0);
-            break;
-        case kMenuImport:
-            OnImport(VN_CLICKED, 0, 0);
-            break;
-        case kMenuExport:
-            OnExport(VN_CLICKED, 0, 0);
-            break;
-        case kMenuRename:
-            OnRename(VN_CLICKED, 0, 0);
-            break;
-        case kMenuPaste:
-            Paste();
-            break;
-        default:
-            break;
-    }
+    // A row of the list's menu does what the button of the same name does.
+    static constexpr PageRoute<Handler> kMenuRoutes[] = {
+        {kMenuNew, &MacroPage::OnNew},
+        {kMenuDelete, &MacroPage::OnDelete},
+        {kMenuDuplicate, &MacroPage::OnDuplicate},
+        {kMenuImport, &MacroPage::OnImport},
+        {kMenuExport, &MacroPage::OnExport},
+        {kMenuRename, &MacroPage::OnRename},
+    };
+    if (UINT(lParam) == kMenuPaste)
+        Paste();
+    else
+        RouteNotification(*this, kMenuRoutes, UINT(lParam), VN_CLICKED, 0, 0);
     return 1;
 }
 

@@ -263,6 +263,7 @@ void MacroPage::SetTexts() {
         else
             static_cast<MControlFont*>(control)->SetTitle(Text(row.textNumber).c_str());
     }
+    if (records_) records_->SetActionTexts(Text(text::kRecordKeyDown), Text(text::kRecordKeyUp));
     if (macroList_)
         macroList_->SetLimitHint(
             FormatWide(Text(text::kNameLimit).c_str(), DListBox::kRenameLimit));

@@ -160,14 +160,19 @@ void DecodeUtf8(std::string_view bytes, DecodedText& out) {
     }
 }
 
+// One code unit of `size` bytes at unit index `k`, in the given byte order.
+char32_t ReadUnit(std::string_view bytes, size_t k, size_t size, bool bigEndian) {
+    char32_t unit = 0;
+    for (size_t b = 0; b < size; ++b) {
+        const char32_t part = static_cast<unsigned char>(bytes[size * k + b]);
+        unit |= part << (8 * (bigEndian ? size - 1 - b : b));
+    }
+    return unit;
+}
+
 void DecodeUtf16(std::string_view bytes, bool bigEndian, DecodedText& out) {
     const size_t units = bytes.size() / 2;
-    out.truncated = bytes.size() % 2 != 0;
-    const auto unit = [&](size_t k) -> char32_t {
-        const auto a = static_cast<unsigned char>(bytes[2 * k]);
-        const auto b = static_cast<unsigned char>(bytes[2 * k + 1]);
-        return bigEndian ? (a << 8 | b) : (b << 8 | a);
-    };
+    const auto unit = [&](size_t k) { return ReadUnit(bytes, k, 2, bigEndian); };
     out.text.reserve(units);
     for (size_t k = 0; k < units; ++k) {
         char32_t u = unit(k);
@@ -181,31 +186,18 @@ void DecodeUtf16(std::string_view bytes, bool bigEndian, DecodedText& out) {
         }
         out.text.push_back(static_cast<wchar_t>(u));
     }
-    if (out.truncated) {
-        out.text.push_back(static_cast<wchar_t>(kReplacement));
-        ++out.invalid;
-    }
 }
 
 void DecodeUtf32(std::string_view bytes, bool bigEndian, DecodedText& out) {
     const size_t units = bytes.size() / 4;
-    out.truncated = bytes.size() % 4 != 0;
     out.text.reserve(units);
     for (size_t k = 0; k < units; ++k) {
-        char32_t u = 0;
-        for (size_t b = 0; b < 4; ++b) {
-            const char32_t part = static_cast<unsigned char>(bytes[4 * k + b]);
-            u |= bigEndian ? part << (8 * (3 - b)) : part << (8 * b);
-        }
+        char32_t u = ReadUnit(bytes, k, 4, bigEndian);
         if (!IsScalarValue(u)) {
             u = kReplacement;
             ++out.invalid;
         }
         out.text.push_back(static_cast<wchar_t>(u));
-    }
-    if (out.truncated) {
-        out.text.push_back(static_cast<wchar_t>(kReplacement));
-        ++out.invalid;
     }
 }
 
@@ -231,6 +223,32 @@ char EncodeSingleByte(char32_t c, bool windows1252) {
     for (size_t k = 0; k < 32; ++k)
         if (kWindows1252High[k] == c) return static_cast<char>(0x80 + k);
     return '\0';
+}
+
+// How each encoding stores a character: code units of `unit` bytes (0: UTF-8's variable
+// length) in the given byte order; a single-byte one with or without the Windows-1252 high row.
+struct Form {
+    MarkupEncoding encoding;
+    const wchar_t* name;
+    size_t unit;
+    bool bigEndian;
+    bool windows1252;
+};
+constexpr Form kForms[] = {
+    {MarkupEncoding::kUtf8, L"UTF-8", 0, false, false},
+    {MarkupEncoding::kUtf16LE, L"UTF-16LE", 2, false, false},
+    {MarkupEncoding::kUtf16BE, L"UTF-16BE", 2, true, false},
+    {MarkupEncoding::kUtf32LE, L"UTF-32LE", 4, false, false},
+    {MarkupEncoding::kUtf32BE, L"UTF-32BE", 4, true, false},
+    {MarkupEncoding::kAnsi, L"ANSI", 1, false, true},
+    {MarkupEncoding::kLatin1, L"ISO-8859-1", 1, false, false},
+};
+
+// The form of `encoding`; kUnknown reads and writes as UTF-8.
+const Form& FormOf(MarkupEncoding encoding) {
+    for (const Form& form : kForms)
+        if (form.encoding == encoding) return form;
+    return kForms[0];
 }
 
 }  // namespace
@@ -259,25 +277,7 @@ MarkupEncoding EncodingFromName(std::wstring_view name) {
 }
 
 const wchar_t* EncodingName(MarkupEncoding encoding) {
-    switch (encoding) {
-        case MarkupEncoding::kUtf8:
-            return L"UTF-8";
-        case MarkupEncoding::kUtf16LE:
-            return L"UTF-16LE";
-        case MarkupEncoding::kUtf16BE:
-            return L"UTF-16BE";
-        case MarkupEncoding::kUtf32LE:
-            return L"UTF-32LE";
-        case MarkupEncoding::kUtf32BE:
-            return L"UTF-32BE";
-        case MarkupEncoding::kAnsi:
-            return L"ANSI";
-        case MarkupEncoding::kLatin1:
-            return L"ISO-8859-1";
-        case MarkupEncoding::kUnknown:
-            break;
-    }
-    return L"";
+    return encoding == MarkupEncoding::kUnknown ? L"" : FormOf(encoding).name;
 }
 
 MarkupEncoding DetectByteOrderMark(std::string_view bytes, size_t& markLength) {
@@ -323,54 +323,44 @@ WideString FindDeclaredEncoding(std::wstring_view text) {
 
 DecodedText DecodeText(std::string_view bytes, MarkupEncoding encoding) {
     DecodedText out;
-    switch (encoding) {
-        case MarkupEncoding::kUtf16LE:
-            DecodeUtf16(bytes, false, out);
-            break;
-        case MarkupEncoding::kUtf16BE:
-            DecodeUtf16(bytes, true, out);
-            break;
-        case MarkupEncoding::kUtf32LE:
-            DecodeUtf32(bytes, false, out);
-            break;
-        case MarkupEncoding::kUtf32BE:
-            DecodeUtf32(bytes, true, out);
-            break;
-        case MarkupEncoding::kAnsi:
-            DecodeSingleByte(bytes, true, out);
-            break;
-        case MarkupEncoding::kLatin1:
-            DecodeSingleByte(bytes, false, out);
-            break;
-        case MarkupEncoding::kUtf8:
-        case MarkupEncoding::kUnknown:
-            DecodeUtf8(bytes, out);
-            break;
+    const Form& form = FormOf(encoding);
+    if (form.unit == 0) {
+        DecodeUtf8(bytes, out);
+        return out;
+    }
+    if (form.unit == 1) {
+        DecodeSingleByte(bytes, form.windows1252, out);
+        return out;
+    }
+    if (form.unit == 2)
+        DecodeUtf16(bytes, form.bigEndian, out);
+    else
+        DecodeUtf32(bytes, form.bigEndian, out);
+    // Bytes left over after the last whole unit are a character cut short.
+    out.truncated = bytes.size() % form.unit != 0;
+    if (out.truncated) {
+        out.text.push_back(static_cast<wchar_t>(kReplacement));
+        ++out.invalid;
     }
     return out;
 }
 
 EncodedText EncodeText(std::wstring_view text, MarkupEncoding encoding, bool byteOrderMark) {
     EncodedText out;
-    const bool utf16 = encoding == MarkupEncoding::kUtf16LE || encoding == MarkupEncoding::kUtf16BE;
-    const bool utf32 = encoding == MarkupEncoding::kUtf32LE || encoding == MarkupEncoding::kUtf32BE;
-    const bool bigEndian =
-        encoding == MarkupEncoding::kUtf16BE || encoding == MarkupEncoding::kUtf32BE;
-    const bool singleByte =
-        encoding == MarkupEncoding::kAnsi || encoding == MarkupEncoding::kLatin1;
-    out.bytes.reserve(text.size() * (utf32 ? 4 : utf16 ? 2 : 1) + 4);
+    const Form& form = FormOf(encoding);
+    const bool utf16 = form.unit == 2, utf32 = form.unit == 4, singleByte = form.unit == 1;
+    const bool bigEndian = form.bigEndian;
+    out.bytes.reserve(text.size() * std::max<size_t>(form.unit, 1) + 4);
     if (byteOrderMark && !singleByte) {
-        if (utf16)
-            AppendUnit(out.bytes, 0xFEFF, 2, bigEndian);
-        else if (utf32)
-            AppendUnit(out.bytes, 0xFEFF, 4, bigEndian);
-        else
+        if (form.unit == 0)
             out.bytes += "\xEF\xBB\xBF";
+        else
+            AppendUnit(out.bytes, 0xFEFF, form.unit, bigEndian);
     }
     for (wchar_t w : text) {
         char32_t c = static_cast<char32_t>(w);
         if (singleByte) {
-            const char b = c == 0 ? '\0' : EncodeSingleByte(c, encoding == MarkupEncoding::kAnsi);
+            const char b = c == 0 ? '\0' : EncodeSingleByte(c, form.windows1252);
             if (b == '\0' && c != 0) {
                 out.bytes.push_back('?');
                 ++out.lost;

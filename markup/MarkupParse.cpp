@@ -76,6 +76,36 @@ size_t FindDocTypeEnd(std::wstring_view text, size_t from) {
     return kNotFound;
 }
 
+// The constructs read as one leaf from their opening to their closing text. The document type's
+// end is found by FindDocTypeEnd (its close is left empty); "<!" alone comes after these.
+struct DelimitedLeaf {
+    std::wstring_view open;
+    std::wstring_view close;
+    NodeKind kind;
+    std::wstring_view error;  // logged when the close is missing
+};
+constexpr DelimitedLeaf kDelimitedLeaves[] = {
+    {L"<!--", L"-->", NodeKind::kComment, L"comment_tag_syntax"},
+    {L"<![CDATA[", L"]]>", NodeKind::kCData, L"cdata_section_syntax"},
+    {L"<!DOCTYPE", L"", NodeKind::kDocType, L"doctype_tag_syntax"},
+    {L"<?", L"?>", NodeKind::kInstruction, L"unterminated_tag_syntax"},
+};
+
+const DelimitedLeaf* DelimitedLeafAt(std::wstring_view rest) {
+    for (const DelimitedLeaf& leaf : kDelimitedLeaves)
+        if (rest.starts_with(leaf.open)) return &leaf;
+    return nullptr;
+}
+
+// One past the end of the delimited leaf opening at `at`; kNotFound when it is never closed.
+size_t DelimitedLeafEnd(std::wstring_view text, size_t at, const DelimitedLeaf& leaf) {
+    const size_t from = at + leaf.open.size();
+    const size_t close =
+        leaf.close.empty() ? FindDocTypeEnd(text, from) : text.find(leaf.close, from);
+    if (close == kNotFound) return kNotFound;
+    return close + (leaf.close.empty() ? 1 : leaf.close.size());
+}
+
 }  // namespace
 
 void MarkupDocument::Impl::ParseError(std::wstring_view event, size_t offset,
@@ -137,48 +167,21 @@ void MarkupDocument::Impl::Parse() {
         if (lt > pos) addLeaf(NodeKind::kText, pos, lt);
         const std::wstring_view rest = text.substr(lt);
 
-        if (rest.starts_with(L"<!--")) {
-            const size_t close = text.find(L"-->", lt + 4);
-            if (close == kNotFound) {
-                ParseError(L"comment_tag_syntax", lt);
+        if (const DelimitedLeaf* leaf = DelimitedLeafAt(rest)) {
+            const size_t end = DelimitedLeafEnd(text, lt, *leaf);
+            if (end == kNotFound) {
+                ParseError(leaf->error, lt);
                 addLeaf(NodeKind::kUnreadable, lt, n);
                 break;
             }
-            addLeaf(NodeKind::kComment, lt, close + 3);
-            pos = close + 3;
-        } else if (rest.starts_with(L"<![CDATA[")) {
-            const size_t close = text.find(L"]]>", lt + 9);
-            if (close == kNotFound) {
-                ParseError(L"cdata_section_syntax", lt);
-                addLeaf(NodeKind::kUnreadable, lt, n);
-                break;
-            }
-            addLeaf(NodeKind::kCData, lt, close + 3);
-            pos = close + 3;
-        } else if (rest.starts_with(L"<!DOCTYPE")) {
-            const size_t close = FindDocTypeEnd(text, lt + 9);
-            if (close == kNotFound) {
-                ParseError(L"doctype_tag_syntax", lt);
-                addLeaf(NodeKind::kUnreadable, lt, n);
-                break;
-            }
-            addLeaf(NodeKind::kDocType, lt, close + 1);
-            pos = close + 1;
+            addLeaf(leaf->kind, lt, end);
+            pos = end;
         } else if (rest.starts_with(L"<!")) {
             ParseError(L"exclamation_tag_syntax", lt);
             const size_t stop = text.find_first_of(L"<>", lt + 2);
             const size_t end = stop == kNotFound ? n : text[stop] == L'>' ? stop + 1 : stop;
             addLeaf(NodeKind::kUnreadable, lt, end);
             pos = end;
-        } else if (rest.starts_with(L"<?")) {
-            const size_t close = text.find(L"?>", lt + 2);
-            if (close == kNotFound) {
-                ParseError(L"unterminated_tag_syntax", lt);
-                addLeaf(NodeKind::kUnreadable, lt, n);
-                break;
-            }
-            addLeaf(NodeKind::kInstruction, lt, close + 2);
-            pos = close + 2;
         } else if (rest.starts_with(L"</")) {
             const size_t stop = text.find_first_of(L"<>", lt + 2);
             if (stop == kNotFound || text[stop] == L'<') {

@@ -155,16 +155,13 @@ int DeviceDatabase::LoadProfiles(std::vector<ProfileData>& list) {
     list.clear();
     SQLiteStatement statement;
     Prepare(statement, "SELECT * FROM t_profile_data");
-    while (statement.Step() == SQLITE_ROW) {
-        ProfileData row;
-        row.profile = statement.GetInt(0);
-        row.name = statement.GetWide(1);
-        row.status = statement.GetInt(2);
-        row.app = statement.GetWide(3);
-        row.type = statement.GetInt(4);
-        list.push_back(std::move(row));
-    }
-    return static_cast<int>(list.size());
+    return AppendRows(statement, list, [](const SQLiteStatement& columns, ProfileData& row) {
+        row.profile = columns.GetInt(0);
+        row.name = columns.GetWide(1);
+        row.status = columns.GetInt(2);
+        row.app = columns.GetWide(3);
+        row.type = columns.GetInt(4);
+    });
 }
 
 bool DeviceDatabase::SetActiveProfile(int profile) {

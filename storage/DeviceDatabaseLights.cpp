@@ -171,16 +171,13 @@ int DeviceDatabase::LoadKeyLights(int lightId, std::vector<KeyLightData>& list) 
     list.clear();
     SQLiteStatement statement;
     PrepareWith(statement, "SELECT * FROM t_key_light_data WHERE light_id = ?", lightId);
-    while (statement.Step() == SQLITE_ROW) {
-        KeyLightData row;
-        row.keylight_id = statement.GetInt(0);
-        row.profile = statement.GetInt(1);
-        row.light_id = statement.GetInt(2);
-        row.key_code = statement.GetInt(3);
-        row.key_rgb = statement.GetInt(4);
-        list.push_back(row);
-    }
-    return static_cast<int>(list.size());
+    return AppendRows(statement, list, [](const SQLiteStatement& columns, KeyLightData& row) {
+        row.keylight_id = columns.GetInt(0);
+        row.profile = columns.GetInt(1);
+        row.light_id = columns.GetInt(2);
+        row.key_code = columns.GetInt(3);
+        row.key_rgb = columns.GetInt(4);
+    });
 }
 
 int DeviceDatabase::CountMusicLayers() {

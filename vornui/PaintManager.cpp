@@ -14,6 +14,7 @@
 #include "vornui/native/MessageLoop.h"
 #include "vornui/native/NativeWindow.h"
 #include "vornui/native/PixelScale.h"
+#include "vornui/native/access/AccessBridge.h"
 
 namespace VornUI {
 namespace {
@@ -313,8 +314,12 @@ void PaintManager::OnPaint() {
     else
         m_hwnd->Present(cairo_image_surface_get_data(m_canvas),
                         cairo_image_surface_get_stride(m_canvas), region);
-    // The start's warm-up served the first paint; its hold on pictures ends here.
-    if (++m_paintCount == 1) StartWarmUp::End();
+    // The start's warm-up served the first paint; its hold on pictures ends here, and the
+    // accessibility watch may connect now.
+    if (++m_paintCount == 1) {
+        StartWarmUp::End();
+        native::access::FirstPaintDone();
+    }
 }
 
 bool PaintManager::PrepareCanvas(CSize size) {

@@ -1,6 +1,7 @@
 // WindowAccess.h — what a toolkit window (a dialog, a menu, a drop-down) tells assistive
 // technologies about itself: its title, its states, the controls worth presenting in it, and
-// where it is. MDialog and MPopupWnd answer their accessible questions through it. UI thread only.
+// where it is. SkinWindow (dialogs and pop-ups) answers its accessible questions through it. UI
+// thread only.
 #pragma once
 
 #include <vector>

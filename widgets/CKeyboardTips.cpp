@@ -30,9 +30,13 @@ int CKeyboardTips::SetAirBladderMsg(const WideString& title, const WideString& f
     m_second = second;
     m_point = point;
     if (m_title.empty()) return 1;
-    MoveWindow(point.x - kWidth / 2, point.y - kHeight, kWidth, kHeight);
+    PlaceAtAnchor();
     Paint();
     return 1;
+}
+
+void CKeyboardTips::PlaceAtAnchor() {
+    MoveWindow(m_point.x - kWidth / 2, m_point.y - kHeight, kWidth, kHeight);
 }
 
 LRESULT CKeyboardTips::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {

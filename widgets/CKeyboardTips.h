@@ -34,6 +34,10 @@ public:
     int SetAirBladderMsg(const WideString& title, const WideString& first, const WideString& second,
                          CPoint point);
 
+    /// Moves the balloon to its place for the stored anchor, (x − 95, y − 100); a balloon about
+    /// to show calls it, whatever the window system did with a hidden window's place.
+    void PlaceAtAnchor();
+
     const WideString& Title() const { return m_title; }
     const WideString& FirstLine() const { return m_first; }
     const WideString& SecondLine() const { return m_second; }

@@ -107,6 +107,19 @@ int CRecordList::OnControlRButtonUp(UINT, CPoint point) {
     return m_rect.PtInRect(point);
 }
 
+void CRecordList::SetActionTexts(const WideString& down, const WideString& up) {
+    if (down == m_keyDown && up == m_keyUp) return;
+    m_keyDown = down;
+    m_keyUp = up;
+    Changed();
+}
+
+WideString CRecordList::ActionText(int index) const {
+    if (index < 0 || index >= GetItemCount()) return {};
+    const int type = m_rows[size_t(index)]->type;
+    return type == 2 ? m_keyDown : type == 3 ? m_keyUp : WideString();
+}
+
 void CRecordList::OnRowsScrolled() {
     EndEdit(true);
 }
@@ -129,8 +142,7 @@ void CRecordList::Render(cairo_t* cr, int slice) {
         if (i == m_hover) MRender::DrawRectangle(cr, outline, m_hoverColor);
         MRender::DrawTextW(cr, CRect(0, r.top, 160, r.bottom), row->text, m_textColor, style,
                            centred);
-        const wchar_t* action = row->type == 2 ? L"Key Down" : row->type == 3 ? L"Key Up" : L"";
-        MRender::DrawTextW(cr, CRect(180, r.top, 280, r.bottom), action, m_textColor, style,
+        MRender::DrawTextW(cr, CRect(180, r.top, 280, r.bottom), ActionText(i), m_textColor, style,
                            centred);
         if (i == m_editItem) {
             CRect box = LocalEditBox();

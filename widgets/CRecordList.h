@@ -31,6 +31,11 @@ public:
     std::vector<RecordItem*> GetRecordItems() const;
     /// Starts editing the delay of the selected row (enabled, a row selected and hovered).
     void ShowEdit();
+    /// The action column's words for a key press and a key release, in the user's language.
+    void SetActionTexts(const WideString& down, const WideString& up);
+    /// What the action column of row `index` shows (empty for a row that is no key press or
+    /// release, or no row).
+    WideString ActionText(int index) const;
     /// A recorded event is read out by its text.
     WideString RowAccessName(int index) const override {
         return index >= 0 && index < GetItemCount() ? m_rows[size_t(index)]->text : WideString();
@@ -48,6 +53,9 @@ private:
     CRect LocalEditBox() const override;
     /// Scrolling ends delay editing.
     void OnRowsScrolled() override;
+
+    WideString m_keyDown = L"Key Down";
+    WideString m_keyUp = L"Key Up";
 };
 
 }  // namespace VornUI

@@ -24,7 +24,13 @@ void KeyTipBalloon::Show(HWND owner, const KeyInfo& key, CPoint anchor) {
     }
     if (!window_->GetSafeHwnd()) return;
     window_->SetAirBladderMsg(key.desc, first, second, anchor);
-    if (!window_->IsShown()) window_->ShowWindow(SW_SHOWNOACTIVATE);
+    if (window_->IsShown()) return;
+    // A balloon without a title has nothing to say and no place of its own yet.
+    if (key.desc.empty()) return;
+    // Placed on every showing, not only when the texts change: a hidden balloon shown again for
+    // the same key was sometimes left where the window was first made, the screen's corner.
+    window_->PlaceAtAnchor();
+    window_->ShowWindow(SW_SHOWNOACTIVATE);
 }
 
 void KeyTipBalloon::Hide() {

@@ -1,10 +1,10 @@
 // PartialFiles.cpp — naming and sweeping half-written files.
 #include "app/upgrade/PartialFiles.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
+
+#include "base/SafeFile.h"
 
 namespace {
 
@@ -12,28 +12,14 @@ constexpr std::string_view kMark = ".partial-";
 constexpr int kMaxDepth = 16;
 
 int SweepFolder(int folder, int depth) {
-    DIR* listing = ::fdopendir(folder);
-    if (!listing) {
-        ::close(folder);
-        return 0;
-    }
-    int removed = 0;
-    while (const dirent* entry = ::readdir(listing)) {
-        const std::string_view name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        struct stat info {};
-        if (::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    return VisitFolderEntries(folder, [depth](int dir, const char* name, const struct stat& info) {
         if (S_ISDIR(info.st_mode) && depth < kMaxDepth) {
-            const int below = ::openat(::dirfd(listing), entry->d_name,
-                                       O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (below >= 0) removed += SweepFolder(below, depth + 1);
-        } else if (S_ISREG(info.st_mode) && IsPartialName(name) &&
-                   ::unlinkat(::dirfd(listing), entry->d_name, 0) == 0) {
-            ++removed;
+            const int below = OpenSubfolder(dir, name);
+            return below >= 0 ? SweepFolder(below, depth + 1) : 0;
         }
-    }
-    ::closedir(listing);
-    return removed;
+        if (!S_ISREG(info.st_mode) || !IsPartialName(name)) return 0;
+        return ::unlinkat(dir, name, 0) == 0 ? 1 : 0;
+    });
 }
 
 }  // namespace

@@ -397,7 +397,51 @@ TEST_F(ScriptServiceTest, RefusalsQuoteLongArgumentsShortened) {
     }
 }
 
+TEST_F(ScriptServiceTest, CallsThatNeedTheKeyboardWaitForTheFirstSearchForIt) {
+    // A script started together with the program calls while the keyboard is still being
+    // opened: the answer is what the search finds, not "no keyboard" before it was looked for.
+    for (const bool found : {true, false}) {
+        SCOPED_TRACE(found ? "found" : "not found");
+        // A service that has just started, as at the program's start.
+        service_.reset();
+        service_ = std::make_unique<ScriptService>(host_, follower_, ScriptNames::For(L"Tessarin"));
+        std::string error;
+        ASSERT_TRUE(service_->Start(error)) << error;
+        host_.keyboard.connected = false;
+        host_.actions.done.clear();
+        host_.posted = 0;
+        BusClient::Result answer;
+        std::atomic<bool> answered = false;  // `answer` is read only after the caller is joined
+        std::thread caller([&] {
+            answer = Call("SetActiveProfile", {BusValue::Int(2)});
+            answered = true;
+        });
+        for (int i = 0; i < 300 && host_.posted == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // Calls are handled in turn: once this one is answered, the first one has been seen.
+        EXPECT_TRUE(Call("GetLight").ok) << "calls that need no keyboard are answered at once";
+        EXPECT_FALSE(answered) << "no answer before the search";
+        EXPECT_TRUE(host_.actions.done.empty());
+
+        host_.keyboard.connected = found;
+        service_->OnConnection(found);
+        caller.join();
+        if (found) {
+            EXPECT_TRUE(answer.ok) << answer.errorMessage;
+            EXPECT_EQ(host_.actions.done, std::vector<std::string>{"select 2"});
+        } else {
+            EXPECT_EQ(answer.errorName, "org.tessarin.Tessarin.Error.NoKeyboard");
+            EXPECT_TRUE(host_.actions.done.empty());
+        }
+        // After the first search the answer comes at once, whatever it found.
+        host_.keyboard.connected = false;
+        EXPECT_EQ(Call("SetActiveProfile", {BusValue::Int(3)}).errorName,
+                  "org.tessarin.Tessarin.Error.NoKeyboard");
+    }
+}
+
 TEST_F(ScriptServiceTest, StatesThatRefuseChanges) {
+    service_->OnConnection(false);  // the window has looked and found none
     host_.keyboard.connected = false;
     for (const auto& [method, argument] :
          std::vector<std::pair<std::string, BusValue>>{{"SetActiveProfile", BusValue::Int(2)},

@@ -6,14 +6,16 @@ The program shows up under its name; each page's tree holds the expected roles a
 keyboard view is a table with one named cell per key of the layout, described by the page; a
 swatch and "Apply" pressed through the Action interface reach the virtual keyboard; Tab moves the
 focus, and its events come in the window's tab order; a combo box's change says value-changed.
-With keys alone (xdotool key): Caps Lock remapped to Escape, a light mode chosen, and a two-key
-macro recorded (Pause stops the recording) and put on F1 through the key's menu and the dialog's
-open list, each witnessed by the virtual keyboard.
+With keys alone (xdotool key): Caps Lock remapped to Escape, a light mode chosen, a key painted
+in a colour turned on the colour wheel, and a two-key macro recorded (Pause stops the recording)
+and put on F1 through the key's menu and the dialog's open list, each witnessed by the virtual
+keyboard.
 
 Runs inside an X server and a session bus (xvfb-run, dbus-run-session); prints 'N passed,
 N failed'; exits 77 (skipped) where pyatspi or the accessibility bus is missing.
 """
 
+import colorsys
 import os
 import re
 import subprocess
@@ -329,8 +331,17 @@ def tab_until(focus, wanted, limit=30):
     return False
 
 
+def tab_until_back(focus, wanted, limit=30):
+    """Presses Shift+Tab until the focus is on what `wanted(role, name)` accepts."""
+    for _ in range(limit):
+        key("shift+Tab")
+        if wanted(*focus.last()):
+            return True
+    return False
+
+
 def scenario_keyboard_only(program, root):
-    print("keyboard only: Caps Lock remapped to Escape, a light mode chosen")
+    print("keyboard only: Caps Lock remapped to Escape, a light mode chosen, a key painted from the colour wheel")
     app = Instance(program, root, "keyboard-only")
     focus = None
     try:
@@ -383,10 +394,73 @@ def scenario_keyboard_only(program, root):
                        timeout=8),
               f"Down chooses the next light mode on the keyboard ({focus.last()})")
         Screen.shot("access-keyboard-only-light")
+        keyboard_only_wheel(app, focus)
     finally:
         if focus:
             focus.close()
         app.stop()
+
+
+def key_indexes(layout=LAYOUT):
+    """Key name → the index of its LED, from the layout."""
+    with open(layout, encoding="utf-8") as f:
+        return {name: int(index) for name, index in
+                re.findall(r'<key code="0x[0-9A-Fa-f]+" name="([^"]*)" desc="[^"]*" key_index="(\d+)"', f.read())}
+
+
+def custom_led(instance, index):
+    leds = bytes.fromhex(keyboard_json(instance).get("custom_frame", {}).get("leds", ""))
+    return tuple(leds[3 * index:3 * index + 3]) if 3 * index + 3 <= len(leds) else None
+
+
+def keyboard_only_wheel(app, focus):
+    """The colour wheel with keys alone: the custom mode chosen in the mode list (End, then two
+    rows up), Tab to the wheel, Home to its centre, End out to its rim and Page Down twice round;
+    Shift+Tab back to the keyboard view, where Enter paints the focused key in the wheel's colour
+    on the keyboard. The wheel's angle, read through the Value interface, is the hue of the
+    painted LED."""
+    key("End", "Up", "Up")
+    if not check(wait_for(lambda: keyboard_json(app).get("custom_colour_mode"), timeout=8),
+                 f"End and two Ups choose the custom mode ({focus.last()})"):
+        return
+    values = []
+
+    def on_value(event):
+        values.append(event.source.getRoleName())
+
+    pyatspi.Registry.registerEventListener(on_value, "object:value-changed")
+    try:
+        if not check(tab_until(focus, lambda role, name: role == "color chooser", limit=30),
+                     f"Tab reaches the colour wheel ({focus.last()})"):
+            return
+        check(focus.last()[1] == "Color wheel", f"the wheel is named ({focus.last()})")
+        Screen.shot("access-wheel-focus")
+        # The custom mode may have put the thumb on the rim already: Home first, so End moves it.
+        key("Home", "End", "Next", "Next")
+        check(wait_for(lambda: pump(0.2) or values.count("color chooser") >= 4, timeout=8),
+              f"each key says value-changed ({values})")
+        app_node = find_app()
+        wheel = find(app_node.getChildAtIndex(0), "color chooser") if app_node else None
+        angle = wheel.queryValue().currentValue if wheel is not None else None
+        check(wheel is not None and re.search(r"\w", wheel.description or ""),
+              f"the wheel says its colour in words ({wheel.description if wheel else None!r})")
+        Screen.shot("access-wheel-turned")
+        check(tab_until_back(focus, lambda role, name: role == "table cell"),
+              f"Shift+Tab goes back to the keyboard view ({focus.last()})")
+        index = key_indexes().get(focus.last()[1])
+        key("Return")
+        painted = wait_for(lambda: (lambda led: led if led and max(led) >= 200 else None)(
+            custom_led(app, index)) if index is not None else None, timeout=8)
+        if not check(painted is not None and angle is not None,
+                     f"Enter paints {focus.last()[1]} on the keyboard ({painted})"):
+            return
+        hue, saturation, _ = colorsys.rgb_to_hsv(*(c / 255 for c in painted))
+        off = abs((hue * 360 - angle + 180) % 360 - 180)
+        check(off < 6 and saturation > 0.85,
+              f"the key's LED has the wheel's hue ({hue * 360:.0f} for {angle:.0f} degrees, "
+              f"saturation {saturation:.2f}, {painted})")
+    finally:
+        pyatspi.Registry.deregisterEventListener(on_value, "object:value-changed")
 
 
 def decoded_macro(instance, key_code):

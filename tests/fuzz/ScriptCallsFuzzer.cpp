@@ -424,6 +424,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                    return true;
                                }});
     world.service = std::make_unique<ScriptService>(window, *world.follower, names);
+    world.service->OnConnection(true);  // the window has looked for keyboards: calls answer at once
 
     FuzzInput in(data, size);
     for (int call = 0; call < 8 && !in.Empty(); ++call) {

@@ -5,6 +5,7 @@
 // follows the mode and the page's visibility. One test runs a real worker queue behind the page.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 
@@ -333,6 +334,58 @@ TEST_F(LightPageTest, ColoursFromEveryControlEndInOneStoredColour) {
     light.OnNotify(kApply, VN_CLICKED, 0, 0);
     EXPECT_EQ(host->appliedLights, 1);
     EXPECT_TRUE(host->tasks.empty());
+}
+
+TEST_F(LightPageTest, TheWheelsThumbGoesToAColourChosenByAPresetOrTheNumbers) {
+    // A wheel of three sectors: red around three o'clock, green around eleven, blue around seven.
+    WriteSkin("img_circlepalette.png", 130, 130, [](cairo_t* cr) {
+        const double pi = 3.14159265358979;
+        const double sectors[3][4] = {
+            {-pi / 3, pi / 3, 1, 0}, {pi / 3, pi, 0, 1}, {pi, 5 * pi / 3, 0, 0}};
+        for (const auto& s : sectors) {
+            cairo_move_to(cr, 65, 65);
+            cairo_arc_negative(cr, 65, 65, 100, -s[0], -s[1]);
+            cairo_close_path(cr);
+            cairo_set_source_rgb(cr, s[2], s[3], s[2] + s[3] > 0 ? 0 : 1);
+            cairo_fill(cr);
+        }
+    });
+    LightPage& light = OpenPage();
+    const LightPageControls& c = light.Controls();
+    Choose(kStatic);
+    auto thumbAngle = [&] {
+        const CPoint t = c.wheel->GetThumbRect().CenterPoint(),
+                     centre = c.wheel->GetRect().CenterPoint();
+        double degrees = std::atan2(double(centre.y - t.y), double(t.x - centre.x)) * 180 / M_PI;
+        return degrees < 0 ? degrees + 360 : degrees;
+    };
+    struct Case {
+        const char* how;
+        std::function<void()> choose;
+        double from, to;  // the sector of the colour, in degrees counterclockwise from three
+    } cases[] = {
+        {"green preset", [&] { light.OnNotify(kPreset + 2, VN_CLICKED, 0, 0); }, 60, 180},
+        {"blue preset", [&] { light.OnNotify(kPreset + 3, VN_CLICKED, 0, 0); }, 180, 300},
+        {"red typed",
+         [&] {
+             for (int part = 0; part < 3; ++part) {
+                 c.rgbEdit[size_t(part)]->SetTitle(part == 0 ? L"255" : L"0");
+                 light.OnNotify(kRedEdit + UINT(part), VN_EDITEND, 0, 0);
+             }
+         },
+         -60, 60},
+    };
+    for (const Case& k : cases) {
+        k.choose();
+        double angle = thumbAngle();
+        if (k.from < 0 && angle > 180) angle -= 360;
+        // Pixels on a sector's edge hold its colour too.
+        EXPECT_TRUE(angle >= k.from - 3 && angle <= k.to + 3) << k.how << ": " << angle;
+    }
+    // A new layout (the window resized) keeps the thumb on the colour.
+    page->Layout(CRect(kPanel.left, kPanel.top, kPanel.right - 40, kPanel.bottom));
+    double angle = thumbAngle();
+    EXPECT_TRUE(angle <= 63 || angle >= 297) << angle;
 }
 
 TEST_F(LightPageTest, PaintingRewritesTheChosenSetAndSendsItsFrame) {

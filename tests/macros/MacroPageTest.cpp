@@ -176,6 +176,14 @@ TEST_F(MacroPageTest, RecordButtonsEditTheStoredOrder) {
     EXPECT_EQ(StoredRows(id).size(), 3u);
 }
 
+TEST_F(MacroPageTest, RecordRowsNameTheirPressOrReleaseInTheUsersLanguage) {
+    AddMacro(L"M", {Record(2, 'A', 1, L"A"), Record(3, 'A', 2, L"A")});
+    auto* records = Get<CRecordList>(MacroPage::kRecordList);
+    ASSERT_EQ(records->GetItemCount(), 2);
+    EXPECT_EQ(records->ActionText(0), T(1173));
+    EXPECT_EQ(records->ActionText(1), T(1174));
+}
+
 TEST_F(MacroPageTest, AKeyCapturedInTheKeyFieldIsInsertedAsAStroke) {
     const int id = AddMacro(L"M", {Record(2, 'A', 7, L"A"), Record(3, 'A', 8, L"A")});
     ClickOn(MacroPage::kInsertButton);

@@ -1,9 +1,13 @@
 // Colour controls: swatch groups by name and parent, checks on disabled swatches, the swatch
-// looks, and the colour wheel's disc, drag threshold and the colour read from the painted window.
+// looks, and the colour wheel's disc, drag threshold, the colour read from the painted window, and
+// the wheel turned from the keyboard as a screen reader hears it.
 #include <map>
 
 #include "HeadlessDialog.h"
 #include "vornui/Notifications.h"
+#include "vornui/VirtualKeys.h"
+#include "vornui/access/AccessEvents.h"
+#include "vornui/access/AccessWords.h"
 #include "vornui/controls/CColorButton.h"
 #include "vornui/controls/CirclePalette.h"
 #include "vornui/controls/MPanel.h"
@@ -162,9 +166,110 @@ TEST_F(CirclePaletteTest, DraggingTheThumbReactsOnlyToMovesOfMoreThanFivePixels)
     Release(centre.x - 12, centre.y + 2);
     EXPECT_EQ(wheel->GetState(), CirclePalette::OverThumb);
 
-    // Moving the control puts the thumb back at its start.
+    // Moving the control moves the thumb with the colour it stands for.
     wheel->SetRect(CRect(kLeft + 10, kTop, kLeft + 10 + kSize, kTop + kSize));
-    EXPECT_EQ(wheel->GetThumbRect(), CRect(kLeft + 110, kTop + 30, kLeft + 120, kTop + 40));
+    EXPECT_EQ(wheel->GetThumbRect(), CRect(centre.x - 7, centre.y - 3, centre.x + 3, centre.y + 7));
+}
+
+TEST_F(CirclePaletteTest, AColourChosenElsewhereMovesTheThumbToWhereTheWheelShowsIt) {
+    CirclePalette* wheel = OpenWheel();
+    const int cx = kLeft + 70, cy = kTop + 70;
+    // The thumb starts where no colour was chosen; even the starting colour (red, 255) moves it.
+    // Each point is where the image holds the colour shown.
+    const CPoint points[] = {{cx + 40, cy - 30}, {cx - 50, cy + 20}, {cx, cy}, {cx + 1, cy + 60}};
+    for (const CPoint& at : points) {
+        wheel->ShowColour(DWORD(ColourAt(at.x, at.y)));
+        EXPECT_EQ(wheel->GetThumbRect(), CRect(at.x - 5, at.y - 5, at.x + 5, at.y + 5))
+            << at.x - cx << "," << at.y - cy;
+        EXPECT_EQ(wheel->GetColor(), DWORD(ColourAt(at.x, at.y)));
+    }
+    EXPECT_TRUE(Changes().empty()) << "showing a colour reports none";
+
+    // A colour only outside the disc goes to the nearest one inside it, never outside.
+    wheel->ShowColour(DWORD(ColourAt(kLeft + 2, kTop + 2)));
+    const CRect thumb = wheel->GetThumbRect();
+    EXPECT_LE(wheel->GetDistanse(thumb.CenterPoint()), CirclePalette::kRadius);
+    EXPECT_LT(thumb.CenterPoint().x, cx);
+    EXPECT_LT(thumb.CenterPoint().y, cy);
+
+    // The colour the user picked on the wheel keeps the thumb where the user put it.
+    Click(cx + 31, cy + 7);
+    ASSERT_EQ(Changes().size(), 1u);
+    wheel->ShowColour(DWORD(Changes()[0].lParam));
+    EXPECT_EQ(wheel->GetThumbRect(), CRect(cx + 26, cy + 2, cx + 36, cy + 12));
+}
+
+// Counts the value changes a listening screen reader would hear.
+class ValueCount : public access::EventSink {
+public:
+    int values = 0;
+    void FocusMoved(access::Accessible*) override {}
+    void StateChanged(access::Accessible&, access::State, bool) override {}
+    void NameChanged(access::Accessible&) override {}
+    void DescriptionChanged(access::Accessible&) override {}
+    void ValueChanged(access::Accessible&) override { ++values; }
+    void SelectionChanged(access::Accessible&) override {}
+    void ChildShown(access::Accessible&, bool) override {}
+    void WindowActivated(access::Accessible&, bool) override {}
+    void Gone(access::Accessible&) override {}
+};
+
+TEST_F(CirclePaletteTest, ArrowsTurnTheThumbAroundTheCentreAndMoveItInAndOut) {
+    CirclePalette* wheel = OpenWheel();
+    ValueCount heard;
+    access::SetEventSink(&heard);
+    const int cx = kLeft + 70, cy = kTop + 70;
+    Key(VK_TAB);
+    ASSERT_TRUE(wheel->IsFocused()) << "the wheel is a tab stop";
+    EXPECT_EQ(wheel->AccessRole(), access::Role::ColourChooser);
+
+    // Each step: the keys pressed, where the colour is read then (from the centre, screen rows
+    // growing downwards) and the angle the wheel tells.
+    struct Step {
+        std::vector<UINT> keys;
+        int dx, dy;
+        double degrees;
+    };
+    auto times = [](UINT key, int n) { return std::vector<UINT>(size_t(n), key); };
+    const Step steps[] = {
+        {{VK_HOME}, 0, 0, 45},              // the thumb starts up and right of the centre
+        {{VK_END}, 45, -45, 45},            // the centre kept the angle it came from
+        {times(VK_PRIOR, 4), 16, 61, 285},  // anticlockwise, 60 degrees each
+        {times(VK_NEXT, 3), -16, -61, 105},
+        {times(VK_LEFT, 11), 63, 5, 355},  // clockwise past 0
+        {times(VK_RIGHT, 1), 63, -5, 5},   // and back
+        {times(VK_DOWN, 10), 0, 0, 5},
+        {times(VK_UP, 4), 25, -2, 5},
+    };
+    int expectedValues = 0;
+    for (const Step& step : steps) {
+        for (UINT key : step.keys) Key(key);
+        expectedValues += int(step.keys.size());
+        const std::vector<Notification> changes = Changes();
+        ASSERT_FALSE(changes.empty());
+        EXPECT_EQ(changes.back().lParam, ColourAt(cx + step.dx, cy + step.dy)) << step.keys[0];
+        access::ValueRange value;
+        ASSERT_TRUE(wheel->AccessValue(value));
+        EXPECT_NEAR(value.current, step.degrees, 1e-6) << step.keys[0];
+    }
+    EXPECT_EQ(heard.values, expectedValues) << "every step is heard, even one that leaves the "
+                                               "thumb's pixel";
+
+    // Further in than the centre moves nothing and says nothing; a modified arrow is not the
+    // wheel's.
+    const size_t before = Changes().size();
+    Key(VK_HOME);
+    Key(VK_DOWN);
+    Key(VK_RIGHT, native::kInjectShift);
+    EXPECT_EQ(Changes().size(), before + 1);
+
+    // A screen reader sets the angle; from the centre that goes out to the rim.
+    EXPECT_TRUE(wheel->SetAccessValue(90));
+    Pump();
+    EXPECT_EQ(Changes().back().lParam, ColourAt(cx, cy - 63));
+    EXPECT_EQ(wheel->AccessValueText(), access::ColourName(wheel->GetColor()));
+    EXPECT_EQ(wheel->AccessDescription(), wheel->AccessValueText());
+    access::SetEventSink(nullptr);
 }
 
 }  // namespace

@@ -81,6 +81,40 @@ TEST_F(SliderTest, AThumbDraggedOnAPageFollowsThePointerBeyondThePageUntilTheRel
     EXPECT_EQ(slider->m_progress, 4);
 }
 
+TEST_F(SliderTest, TheFilledTrackEndsUnderTheThumbAndTheTrackRunsThroughItsMiddle) {
+    constexpr Color kFilled = 0xFF2080E0, kEmpty = 0xFF303030, kThumb = 0xFFF0F0F0;
+    // The track's top half is the filled part, its bottom half the empty one.
+    WriteSkin("track.png", 200, 6, [](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 0x20 / 255.0, 0x80 / 255.0, 0xE0 / 255.0);
+        cairo_rectangle(cr, 0, 0, 200, 3);
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 0x30 / 255.0, 0x30 / 255.0, 0x30 / 255.0);
+        cairo_rectangle(cr, 0, 3, 200, 3);
+        cairo_fill(cr);
+    });
+    WriteFrames("thumb.png", 20, 20, {kThumb, kThumb, kThumb, kThumb});
+    MSlider* slider = nullptr;
+    Open([&](RecordingDialog& d, CRect) {
+        slider = MakeSlider(d, 10);
+        slider->SetImage(L"track.png", 1);
+        slider->SetThumbImage(L"thumb.png");
+    });
+    // Every row: the position; the thumb's window rectangle follows from it.
+    for (int position : {0, 4, 10}) {
+        slider->SetProgress(position);
+        CRect thumb = slider->GetThumbRect();
+        thumb.OffsetRect(20, 20);
+        const int middle = thumb.CenterPoint().y;
+        EXPECT_TRUE(NearColor(Pixel(thumb.CenterPoint().x, middle), kThumb)) << position;
+        if (thumb.right + 1 < 156 - 10) {
+            EXPECT_TRUE(NearColor(Pixel(thumb.right + 1, middle), kEmpty)) << position;
+        }
+        if (thumb.left - 2 > 20 + 10) {
+            EXPECT_TRUE(NearColor(Pixel(thumb.left - 2, middle), kFilled)) << position;
+        }
+    }
+}
+
 TEST_F(SliderTest, SetProgressClampsAndIgnoresNegatives) {
     MSlider* slider = nullptr;
     RecordingDialog& dlg = Open([&](RecordingDialog& d, CRect) { slider = MakeSlider(d, 4); });

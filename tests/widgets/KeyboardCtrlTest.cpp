@@ -312,6 +312,20 @@ TEST_F(KeyboardCtrlTest, TipShowsAboveTheHoveredKeyAndRepaintsOnlyWhenItsTextsCh
     EXPECT_FALSE(tips->IsShown());
     EXPECT_EQ(view->GetHoverIndex(), -1);
 
+    // Hovering the same key again, several times, opens the tip above it each time, wherever the
+    // hidden balloon was left (the screen's corner, where it was made).
+    for (int hover = 0; hover < 3; ++hover) {
+        tips->MoveWindow(0, 0, CKeyboardTips::kWidth, CKeyboardTips::kHeight);
+        Move(80, 30);
+        Move(85, 35);
+        ASSERT_TRUE(tips->IsShown());
+        tips->GetWindowRect(&placed);
+        EXPECT_EQ(placed,
+                  CRect(screen.left - 10, screen.top - 80, screen.left + 180, screen.top + 20))
+            << hover;
+        Move(105, 35);
+    }
+
     // At the screen's top left corner the tip would open off the screen: it is kept on it.
     Hwnd()->Move(0, 0, 0, 0);
     Move(80, 30);

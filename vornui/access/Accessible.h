@@ -43,6 +43,7 @@ enum class Role : std::uint8_t {
     ProgressBar,
     ScrollBar,
     ToolTip,
+    ColourChooser,
 };
 
 /// States, or-ed into a StateSet.
@@ -113,6 +114,9 @@ public:
     virtual StateSet AccessStates() const { return 0; }
     /// The value in its range; false when the object has none.
     virtual bool AccessValue(ValueRange&) const { return false; }
+    /// The value in words, where a number says too little (a colour); empty when the number
+    /// says it all.
+    virtual WideString AccessValueText() const { return {}; }
     /// Sets the value as the user would (with the same notifications); false when it cannot.
     virtual bool SetAccessValue(double) { return false; }
     virtual std::vector<Action> AccessActions() const { return {}; }

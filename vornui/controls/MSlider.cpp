@@ -192,15 +192,17 @@ void MSlider::SetControlEnabled(int enabled) {
 void MSlider::Render(cairo_t* cr, int) {
     int w = m_rect.Width();
     if (m_imageInfo && m_imageInfo->image) {
+        // The track runs through the thumb's middle from its first to its last place, and the
+        // filled part ends under the thumb's centre: it never shows beyond the thumb.
         int iw = m_imageInfo->frameWidth, half = m_imageInfo->height / 2;
         cairo_surface_t* track = m_imageInfo->image;
-        int emptyW = std::max(0, w - 20);
-        MRender::DrawImage(cr, track, CRect(12, 15, 12 + emptyW, 15 + half),
+        const int start = m_thumbSize.cx / 2, end = std::max(start, w - m_thumbSize.cx / 2);
+        const int top = m_thumb.top + (m_thumb.Height() - half) / 2;
+        MRender::DrawImage(cr, track, CRect(start, top, end, top + half),
                            CRect(0, half, iw, 2 * half));
-        int filled = std::min(m_thumb.left + 10, iw);
-        filled = std::min(filled, emptyW);
+        const int filled = std::min({m_thumb.CenterPoint().x - start, iw, end - start});
         if (filled > 0)
-            MRender::DrawImage(cr, track, CRect(12, 15, 12 + filled, 15 + half),
+            MRender::DrawImage(cr, track, CRect(start, top, start + filled, top + half),
                                CRect(0, 0, filled, half));
     }
     if (m_thumbImage && m_thumbImage->image) {

@@ -5,8 +5,11 @@
 
 #include <gio/gio.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -112,7 +115,27 @@ bool Connect(Watch& watch) {
 
 bool g_started = false;  // UI thread
 
+struct FirstPaint {
+    std::mutex lock;
+    std::condition_variable done;
+    bool painted = false;  // guarded by lock
+};
+
+FirstPaint& TheFirstPaint() {
+    static FirstPaint* firstPaint = new FirstPaint;  // the watch thread may outlive statics
+    return *firstPaint;
+}
+
 }  // namespace
+
+void FirstPaintDone() {
+    FirstPaint& first = TheFirstPaint();
+    {
+        std::lock_guard<std::mutex> lock(first.lock);
+        first.painted = true;
+    }
+    first.done.notify_all();
+}
 
 void StartWhenListened(const WideString& programName) {
     if (g_started) return;
@@ -122,6 +145,12 @@ void StartWhenListened(const WideString& programName) {
     if (!std::getenv("DBUS_SESSION_BUS_ADDRESS") && !std::getenv("XDG_RUNTIME_DIR")) return;
     AtspiObjects::Get().SetProgramName(programName);
     std::thread([] {
+        {
+            // A window started hidden never paints: the watch then begins after a second.
+            FirstPaint& first = TheFirstPaint();
+            std::unique_lock<std::mutex> lock(first.lock);
+            first.done.wait_for(lock, std::chrono::seconds(1), [&] { return first.painted; });
+        }
         auto* watch = new Watch;  // the thread and its watch live to the end of the process
         watch->context = g_main_context_new();
         g_main_context_push_thread_default(watch->context);

@@ -14,6 +14,9 @@ namespace VornUI::native::access {
 /// Starts following the session's accessibility status; `programName` is what screen readers
 /// call the program. UI thread, once (later calls do nothing).
 void StartWhenListened(const WideString& programName);
+/// The first window has painted: the watch begins its work now (at the latest a second after it
+/// started), so its bus connection does not compete with the first paint. UI thread.
+void FirstPaintDone();
 /// Whether the program is on the accessibility bus now. UI thread.
 bool IsServing();
 

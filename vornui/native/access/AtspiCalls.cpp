@@ -324,7 +324,7 @@ GVariant* PropertyValue(AtspiObjects& objects, Accessible& object, const std::st
         if (name == "MaximumValue") return g_variant_new_double(range.maximum);
         if (name == "MinimumIncrement") return g_variant_new_double(range.step);
         if (name == "CurrentValue") return g_variant_new_double(range.current);
-        if (name == "Text") return g_variant_new_string("");
+        if (name == "Text") return g_variant_new_string(Utf8(object.AccessValueText()).c_str());
     } else if (interface == kSelection) {
         if (name == "NSelectedChildren")
             return g_variant_new_int32(gint32(SelectedChildren(object).size()));

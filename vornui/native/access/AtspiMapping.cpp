@@ -40,6 +40,7 @@ constexpr RoleRow kRoles[] = {
     {Role::ProgressBar, 42, "progress bar"},
     {Role::ScrollBar, 48, "scroll bar"},
     {Role::ToolTip, 64, "tool tip"},
+    {Role::ColourChooser, 9, "color chooser"},
 };
 
 const RoleRow& Row(Role role) {
