@@ -48,6 +48,9 @@ PACKAGES=(
   # the accessibility end-to-end run: the accessibility bus and registry, and the client library
   # screen readers use as the witness
   at-spi2-core python3-pyatspi
+  # ... and a screen reader listening (Orca; its speech goes to its debug file, no speech server
+  # is started)
+  orca
 )
 # fuzzing (TESSARIN_FUZZ=1, as tools/fuzz.sh runs it): libFuzzer and clang's sanitizer runtimes,
 # which newer Debian and Ubuntu releases ship in libclang-rt-dev

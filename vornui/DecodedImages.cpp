@@ -93,6 +93,14 @@ cairo_surface_t* DecodedImages::Get(const std::string& path, const Decoder& deco
     return surface;
 }
 
+void DecodedImages::Release(cairo_surface_t* picture) {
+    if (!picture) return;
+    Store& store = TheStore();
+    std::lock_guard<std::mutex> lock(store.lock);
+    cairo_surface_destroy(picture);
+    Trim(store);
+}
+
 std::size_t DecodedImages::UnheldBytes() {
     Store& store = TheStore();
     std::lock_guard<std::mutex> lock(store.lock);

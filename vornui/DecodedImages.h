@@ -21,10 +21,15 @@ public:
     /// null when `decode` cannot read it. A file changed on disk since (size, time, inode) is
     /// decoded again. Shared pictures are never drawn on: every holder only reads them.
     static cairo_surface_t* Get(const std::string& path, const Decoder& decode);
+    /// Ends a holder's reference to a picture from Get (any surface may be given): a picture
+    /// nobody holds any more beyond the budget is dropped at once, not at the next Get.
+    static void Release(cairo_surface_t* picture);
 
     /// Bytes of pictures kept that nobody holds; at most Budget().
     static std::size_t UnheldBytes();
-    static constexpr std::size_t Budget() { return 4u << 20; }
+    /// Small enough that a large picture (a keyboard, a window background) is not kept once
+    /// nobody holds it; the skin images of dialogs are kept.
+    static constexpr std::size_t Budget() { return 1u << 20; }
     /// How many pictures are kept (held or not). For tests.
     static std::size_t Count();
     /// Forgets every picture (their holders keep theirs). For tests.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "vornui/DecodedImages.h"
 #include "vornui/MRender.h"
 
 namespace VornUI {
@@ -75,7 +76,7 @@ int MImageList::GetImageCount() const {
 }
 
 void MImageList::DelAllImages() {
-    for (Entry& e : m_entries) cairo_surface_destroy(e.image);
+    for (Entry& e : m_entries) DecodedImages::Release(e.image);
     m_entries.clear();
 }
 

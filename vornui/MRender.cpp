@@ -1,6 +1,7 @@
 // MRender.cpp — cairo and pango drawing helpers.
 #include "vornui/MRender.h"
 
+#include <dlfcn.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <pango/pangocairo.h>
 
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <map>
 #include <tuple>
+#include <type_traits>
 
 #include "base/FilePath.h"
 #include "base/TextConvert.h"
@@ -19,12 +21,60 @@
 namespace VornUI {
 namespace {
 
+/// gdk-pixbuf, mapped when a picture that is not a PNG is first read (the skins are PNGs, cairo
+/// reads them; an animation or a JPEG is rare), so a start does not load it and its libraries.
+struct PixbufLibrary {
+    decltype(&gdk_pixbuf_new_from_file) newFromFile = nullptr;
+    decltype(&gdk_pixbuf_get_width) width = nullptr;
+    decltype(&gdk_pixbuf_get_height) height = nullptr;
+    decltype(&gdk_pixbuf_get_n_channels) channels = nullptr;
+    decltype(&gdk_pixbuf_get_rowstride) rowstride = nullptr;
+    decltype(&gdk_pixbuf_read_pixels) pixels = nullptr;
+    decltype(&gdk_pixbuf_animation_new_from_file) animationFromFile = nullptr;
+    decltype(&gdk_pixbuf_animation_get_iter) iterator = nullptr;
+    decltype(&gdk_pixbuf_animation_iter_get_pixbuf) iteratorPixbuf = nullptr;
+    decltype(&gdk_pixbuf_animation_iter_get_delay_time) iteratorDelay = nullptr;
+    decltype(&gdk_pixbuf_animation_iter_advance) iteratorAdvance = nullptr;
+    decltype(&gdk_pixbuf_animation_is_static_image) isStatic = nullptr;
+    bool loaded = false;
+};
+
+/// The library with every entry found, or one whose `loaded` is false. Any thread.
+const PixbufLibrary& Pixbuf() {
+    static const PixbufLibrary library = [] {
+        PixbufLibrary l;
+        void* handle = dlopen("libgdk_pixbuf-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!handle) return l;
+        bool all = true;
+        auto find = [&](auto& entry, const char* name) {
+            entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(dlsym(handle, name));
+            all = all && entry;
+        };
+        find(l.newFromFile, "gdk_pixbuf_new_from_file");
+        find(l.width, "gdk_pixbuf_get_width");
+        find(l.height, "gdk_pixbuf_get_height");
+        find(l.channels, "gdk_pixbuf_get_n_channels");
+        find(l.rowstride, "gdk_pixbuf_get_rowstride");
+        find(l.pixels, "gdk_pixbuf_read_pixels");
+        find(l.animationFromFile, "gdk_pixbuf_animation_new_from_file");
+        find(l.iterator, "gdk_pixbuf_animation_get_iter");
+        find(l.iteratorPixbuf, "gdk_pixbuf_animation_iter_get_pixbuf");
+        find(l.iteratorDelay, "gdk_pixbuf_animation_iter_get_delay_time");
+        find(l.iteratorAdvance, "gdk_pixbuf_animation_iter_advance");
+        find(l.isStatic, "gdk_pixbuf_animation_is_static_image");
+        l.loaded = all;  // the library stays mapped for the pictures read later
+        return l;
+    }();
+    return library;
+}
+
 /// Premultiplied cairo surface of a gdk-pixbuf image.
 cairo_surface_t* SurfaceFromPixbuf(GdkPixbuf* pixbuf) {
-    int w = gdk_pixbuf_get_width(pixbuf), h = gdk_pixbuf_get_height(pixbuf);
-    int channels = gdk_pixbuf_get_n_channels(pixbuf);
-    int srcStride = gdk_pixbuf_get_rowstride(pixbuf);
-    const guchar* src = gdk_pixbuf_read_pixels(pixbuf);
+    const PixbufLibrary& gdk = Pixbuf();
+    int w = gdk.width(pixbuf), h = gdk.height(pixbuf);
+    int channels = gdk.channels(pixbuf);
+    int srcStride = gdk.rowstride(pixbuf);
+    const guchar* src = gdk.pixels(pixbuf);
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_surface_flush(surface);
     unsigned char* dst = cairo_image_surface_get_data(surface);
@@ -188,7 +238,8 @@ cairo_surface_t* MRender::LoadImageFromFile(const std::string& path) {
         if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) return surface;
         cairo_surface_destroy(surface);
         // Not a PNG: let gdk-pixbuf try (GIF, JPEG, BMP …).
-        GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(file.c_str(), nullptr);
+        if (!Pixbuf().loaded) return nullptr;
+        GdkPixbuf* pixbuf = Pixbuf().newFromFile(file.c_str(), nullptr);
         if (!pixbuf) return nullptr;
         surface = SurfaceFromPixbuf(pixbuf);
         g_object_unref(pixbuf);
@@ -203,11 +254,13 @@ cairo_surface_t* MRender::LoadImageFromFile(const WideString& path) {
 std::vector<cairo_surface_t*> MRender::LoadAnimationFrames(const std::string& path,
                                                            std::vector<int>* delaysMs) {
     std::vector<cairo_surface_t*> frames;
-    GdkPixbufAnimation* animation = gdk_pixbuf_animation_new_from_file(path.c_str(), nullptr);
+    const PixbufLibrary& gdk = Pixbuf();
+    if (!gdk.loaded) return frames;
+    GdkPixbufAnimation* animation = gdk.animationFromFile(path.c_str(), nullptr);
     if (!animation) return frames;
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     GTimeVal clock{1, 0};
-    GdkPixbufAnimationIter* iter = gdk_pixbuf_animation_get_iter(animation, &clock);
+    GdkPixbufAnimationIter* iter = gdk.iterator(animation, &clock);
     auto samePixels = [](cairo_surface_t* a, cairo_surface_t* b) {
         int h = cairo_image_surface_get_height(a);
         return cairo_image_surface_get_height(b) == h &&
@@ -218,17 +271,17 @@ std::vector<cairo_surface_t*> MRender::LoadAnimationFrames(const std::string& pa
     };
     // The iterator loops for ever; the animation has come round when frame 0 shows again.
     while (frames.size() < 256) {
-        cairo_surface_t* frame = SurfaceFromPixbuf(gdk_pixbuf_animation_iter_get_pixbuf(iter));
+        cairo_surface_t* frame = SurfaceFromPixbuf(gdk.iteratorPixbuf(iter));
         if (!frames.empty() && samePixels(frame, frames.front())) {
             cairo_surface_destroy(frame);
             break;
         }
         frames.push_back(frame);
-        int delay = gdk_pixbuf_animation_iter_get_delay_time(iter);
+        int delay = gdk.iteratorDelay(iter);
         if (delaysMs) delaysMs->push_back(delay < 0 ? 100 : delay);
-        if (delay < 0 || gdk_pixbuf_animation_is_static_image(animation)) break;
+        if (delay < 0 || gdk.isStatic(animation)) break;
         g_time_val_add(&clock, glong(delay) * 1000);
-        gdk_pixbuf_animation_iter_advance(iter, &clock);
+        gdk.iteratorAdvance(iter, &clock);
     }
     G_GNUC_END_IGNORE_DEPRECATIONS
     g_object_unref(iter);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "vornui/DecodedImages.h"
 #include "vornui/MRender.h"
 #include "vornui/Manager.h"
 
@@ -25,7 +26,7 @@ ImgResInfo* SkinImageCache::Get(const wchar_t* file, int frames) {
 }
 
 void SkinImageCache::Clear() {
-    for (auto& [name, info] : m_images) cairo_surface_destroy(info.image);
+    for (auto& [name, info] : m_images) DecodedImages::Release(info.image);
     m_images.clear();
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "vornui/DecodedImages.h"
 #include "vornui/Fonts.h"
 #include "vornui/MRender.h"
 #include "vornui/Manager.h"
@@ -44,7 +45,7 @@ void StartWarmUp::End() {
     if (!warmUp) return;
     Running() = nullptr;
     warmUp->thread.join();
-    for (cairo_surface_t* picture : warmUp->pictures) cairo_surface_destroy(picture);
+    for (cairo_surface_t* picture : warmUp->pictures) DecodedImages::Release(picture);
     delete warmUp;
 }
 

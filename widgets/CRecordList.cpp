@@ -14,6 +14,7 @@ namespace {
 constexpr int kDelayDigits = 5;
 constexpr int kDelayLeft = 300;
 constexpr int kDelayRight = 420;
+constexpr unsigned kSelectedAlpha = 0x50, kHoverAlpha = 0x28;
 }  // namespace
 
 CRecordList::CRecordList(MObject* parent, UINT id, CRect rect, int visible)
@@ -137,9 +138,15 @@ void CRecordList::Render(cairo_t* cr, int slice) {
         RecordItem* row = m_rows[size_t(i)];
         row->rect = RowRect(i);
         CRect r = row->rect;
+        // The selected row is filled and outlined, a hovered one only lightly filled: the two
+        // outlines alike left a user unsure which row the buttons would move.
         CRect outline(0, r.top, r.right - 1, r.top + h - 1);
-        if (i == m_selected) MRender::DrawRectangle(cr, outline, m_selectColor);
-        if (i == m_hover) MRender::DrawRectangle(cr, outline, m_hoverColor);
+        if (i == m_selected) {
+            MRender::FillSolidRect(cr, outline, WithAlpha(m_selectColor, kSelectedAlpha));
+            MRender::DrawRectangle(cr, outline, m_selectColor);
+        } else if (i == m_hover) {
+            MRender::FillSolidRect(cr, outline, WithAlpha(m_hoverColor, kHoverAlpha));
+        }
         MRender::DrawTextW(cr, CRect(0, r.top, 160, r.bottom), row->text, m_textColor, style,
                            centred);
         MRender::DrawTextW(cr, CRect(180, r.top, 280, r.bottom), ActionText(i), m_textColor, style,

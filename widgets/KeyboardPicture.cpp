@@ -1,22 +1,25 @@
 // KeyboardPicture.cpp — the keyboard view's picture and its cached layer.
 #include "widgets/KeyboardPicture.h"
 
+#include <unistd.h>
+
+#include "vornui/DecodedImages.h"
 #include "vornui/MRender.h"
 #include "vornui/Manager.h"
 
 namespace VornUI {
 
 KeyboardPicture::~KeyboardPicture() {
-    if (image_) cairo_surface_destroy(image_);
     ReleaseLayer();
 }
 
 bool KeyboardPicture::Load(const WideString& path) {
-    cairo_surface_t* image = MRender::LoadImageFromFile(Manager::SkinPath(path));
-    if (image_) cairo_surface_destroy(image_);
-    image_ = image;
+    // Decoded when the layer is first made: a view on a page that is built but not shown holds
+    // no picture.
+    path_ = Manager::SkinPath(path);
+    hasImage_ = access(path_.c_str(), R_OK) == 0;
     stale_ = true;
-    return image != nullptr;
+    return hasImage_;
 }
 
 void KeyboardPicture::SetWidth(int width) {
@@ -84,10 +87,15 @@ void KeyboardPicture::MakeLayer(cairo_t* cr, int width, int height) {
     cairo_set_source_surface(layer, target, -dx, -dy);
     cairo_paint(layer);
     cairo_set_operator(layer, CAIRO_OPERATOR_OVER);
-    if (image_) {
-        const int pw = cairo_image_surface_get_width(image_),
-                  ph = cairo_image_surface_get_height(image_);
-        MRender::DrawImage(layer, image_, ToView(CRect(0, 0, pw, ph)), CRect(0, 0, pw, ph));
+    // Decoded for the layer only (shared with any view making its layer at the same time) and let
+    // go again: the layer shows all of it.
+    cairo_surface_t* picture = hasImage_ ? MRender::LoadImageFromFile(path_) : nullptr;
+    hasImage_ = picture != nullptr;  // a file that is not a picture after all shows none
+    if (picture) {
+        const int pw = cairo_image_surface_get_width(picture),
+                  ph = cairo_image_surface_get_height(picture);
+        MRender::DrawImage(layer, picture, ToView(CRect(0, 0, pw, ph)), CRect(0, 0, pw, ph));
+        DecodedImages::Release(picture);
     }
     cairo_destroy(layer);
     cairo_surface_flush(layer_);

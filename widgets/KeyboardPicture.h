@@ -1,10 +1,13 @@
 // KeyboardPicture.h — the keyboard picture the keyboard view draws its keys over: the image, its
 // size, the scale it is drawn at, where it sits in the view (centred horizontally at the top),
 // and the cached layer of the view's background with the picture over it, which the view reuses
-// while only keys change. UI thread, like the view that owns it.
+// while only keys change. The picture is decoded only to make the layer (which shows all of it)
+// and let go again. UI thread, like the view that owns it.
 #pragma once
 
 #include <cairo.h>
+
+#include <string>
 
 #include "base/WideString.h"
 #include "vornui/Types.h"
@@ -18,9 +21,10 @@ public:
     KeyboardPicture(const KeyboardPicture&) = delete;
     KeyboardPicture& operator=(const KeyboardPicture&) = delete;
 
-    /// Loads the image (skin-relative path); false when it cannot be read (then there is none).
+    /// Takes the image (skin-relative path), decoded when the layer is first made; false when
+    /// the file cannot be read (then there is none, as there is none once it fails to decode).
     bool Load(const WideString& path);
-    bool HasImage() const { return image_ != nullptr; }
+    bool HasImage() const { return hasImage_; }
     /// The width of the picture the keys' rectangles are given in, which the view centres (its
     /// top lies at the view's top); sets the scale back to 1.
     void SetWidth(int width);
@@ -47,7 +51,8 @@ public:
 private:
     void MakeLayer(cairo_t* cr, int width, int height);
 
-    cairo_surface_t* image_ = nullptr;
+    std::string path_;       // the picture's file, loaded again for a new layer
+    bool hasImage_ = false;  // readable, and it decoded when last tried
     int width_ = 0;
     int offsetX_ = 6;
     int offsetY_ = 6;

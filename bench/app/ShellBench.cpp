@@ -15,21 +15,13 @@
 #include "app/IniFile.h"
 #include "app/Language.h"
 #include "app/TextNumbers.h"
+#include "bench/BenchTiming.h"
 #include "platform/Folders.h"
 
 namespace {
 
-double MedianMilliseconds(int runs, const std::function<void()>& work) {
-    std::vector<double> times;
-    for (int run = 0; run < runs; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        times.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+double Median(int runs, const std::function<void()>& work) {
+    return bench::Measure(runs, work).median;
 }
 
 }  // namespace
@@ -39,7 +31,7 @@ int main(int argc, char** argv) {
     const WideString folder = GetProgramFolder();
     size_t sink = 0;
 
-    const double lookups = MedianMilliseconds(runs, [&] {
+    const double lookups = Median(runs, [&] {
         for (int i = 0; i < 175; ++i) {
             sink += LoadTextFrom(folder, 1049,
                                  text::kUsedTextNumbers[i % text::kUsedTextNumbers.size()])
@@ -50,13 +42,13 @@ int main(int argc, char** argv) {
     std::stringstream bytes;
     bytes << file.rdbuf();
     const std::string content = bytes.str();
-    const double parse = MedianMilliseconds(runs, [&] {
+    const double parse = Median(runs, [&] {
         sink += IniFile::Parse(content).Get(L"KB.DIALOG", L"171").value_or(L"").size();
     });
-    const double config = MedianMilliseconds(runs, [&] {
+    const double config = Median(runs, [&] {
         sink += ReadCatalogueFile(folder + L"config.xml").value_or(Catalogue()).interfaces.size();
     });
-    const double layout = MedianMilliseconds(runs, [&] {
+    const double layout = Median(runs, [&] {
         LayoutInfo info;
         LayoutSections sections;
         ReadLayoutFile(folder + L"layouts/QL-300.xml", info, sections);

@@ -22,6 +22,7 @@
 #include "device/DeviceCommands.h"
 #include "device/DeviceTypes.h"
 #include "device/virtual/VirtualKeyboard.h"
+#include "tests/device/DeviceFakes.h"
 
 #ifdef TESSARIN_HAVE_CALLGRIND
 #include <valgrind/callgrind.h>
@@ -35,19 +36,6 @@ namespace {
 using namespace Tessarin;
 
 constexpr int kKeys = 104;
-
-class NoData : public DeviceDataSource {
-public:
-    bool GetKeyMacro(int, int, int, KeyFunctionRow&) override { return false; }
-    std::vector<KeyFunctionRow> LoadKeyMacros(int, int) override { return {}; }
-    std::vector<int> LoadProfileNumbers() override { return {}; }
-    bool GetMacroPlayback(int, MacroPlayback&) override { return false; }
-    std::vector<MacroEventRow> LoadMacroRecords(int) override { return {}; }
-    std::vector<KeyFunctionRow> TakeKeysOfDeletedMacro(int) override { return {}; }
-    void DeleteMacroFromKeys(int) override {}
-    bool GetLight(int, int, LightSettingRow&) override { return false; }
-    std::vector<KeyColourRow> LoadKeyLights(int) override { return {}; }
-};
 
 // A full-size keyboard view whose colours change every frame, like a music effect.
 class MovingView : public KeyboardSession {
@@ -82,7 +70,7 @@ struct Rig {
     ManualDeviceClock clock;
     std::shared_ptr<VirtualKeyboard> keyboard;
     std::unique_ptr<DeviceManager> manager;
-    NoData data;
+    FakeDeviceData data;  // nothing stored
     MovingView view;
     std::unique_ptr<DeviceCommands> commands;
 

@@ -20,6 +20,7 @@
 #include "device/TaskCodes.h"
 #include "device/WorkerHost.h"
 #include "device/virtual/VirtualKeyboard.h"
+#include "tests/device/DeviceFakes.h"
 
 namespace {
 
@@ -29,36 +30,12 @@ constexpr int kKeys = 104;
 constexpr int kFirstProfile = 3, kSecondProfile = 4;  // both on the last slot
 
 // Profile 3 remaps nothing; profile 4 remaps three keys.
-class TwoProfiles : public DeviceDataSource {
+class TwoProfiles : public FakeDeviceData {
 public:
     TwoProfiles() {
-        for (int code : {0x10, 0x11, 0x12}) rows_.push_back({kSecondProfile, 0, code, 2, 0xE9});
-    }
-    bool GetKeyMacro(int profile, int layer, int keyCode, KeyFunctionRow& row) override {
-        for (const KeyFunctionRow& r : rows_) {
-            if (r.profile == profile && r.fn_layer == layer && r.key_code == keyCode) {
-                row = r;
-                return true;
-            }
-        }
-        return false;
-    }
-    std::vector<KeyFunctionRow> LoadKeyMacros(int profile, int layer) override {
-        std::vector<KeyFunctionRow> found;
-        for (const KeyFunctionRow& r : rows_)
-            if (r.profile == profile && r.fn_layer == layer) found.push_back(r);
-        return found;
+        for (int code : {0x10, 0x11, 0x12}) keys.push_back({kSecondProfile, 0, code, 2, 0xE9});
     }
     std::vector<int> LoadProfileNumbers() override { return {1, 2, 3, 4}; }
-    bool GetMacroPlayback(int, MacroPlayback&) override { return false; }
-    std::vector<MacroEventRow> LoadMacroRecords(int) override { return {}; }
-    std::vector<KeyFunctionRow> TakeKeysOfDeletedMacro(int) override { return {}; }
-    void DeleteMacroFromKeys(int) override {}
-    bool GetLight(int, int, LightSettingRow&) override { return false; }
-    std::vector<KeyColourRow> LoadKeyLights(int) override { return {}; }
-
-private:
-    std::vector<KeyFunctionRow> rows_;
 };
 
 class Session : public KeyboardSession {

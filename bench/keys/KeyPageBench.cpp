@@ -18,6 +18,7 @@
 
 #include "app/CatalogueFiles.h"
 #include "base/TextConvert.h"
+#include "bench/BenchTiming.h"
 #include "keys/KeyPage.h"
 #include "keys/KeyPageDialogs.h"
 #include "keys/ShellTexts.h"
@@ -29,6 +30,9 @@
 #include "vornui/native/MessageLoop.h"
 
 namespace {
+
+using bench::Figures;
+using bench::Measure;
 
 using namespace VornUI;
 
@@ -70,33 +74,6 @@ public:
         page->Layout(CRect(80, 65, 1279, 719));
     }
 };
-
-struct Figures {
-    double median = 0, p95 = 0, cpuMedian = 0;
-};
-
-double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-template <class Work>
-Figures Measure(int runs, Work work) {
-    std::vector<double> wall, cpu;
-    for (int run = 0; run < runs; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = ThreadCpuMs();
-        work();
-        cpu.push_back(ThreadCpuMs() - cpuStart);
-        wall.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
-    }
-    std::sort(wall.begin(), wall.end());
-    std::sort(cpu.begin(), cpu.end());
-    return {wall[wall.size() / 2], wall[wall.size() * 95 / 100], cpu[cpu.size() / 2]};
-}
 
 /// One assignment of every kind the page describes, spread over the keys.
 KeyMacroData Assignment(int profile, int keyCode, int index) {
@@ -177,9 +154,9 @@ int main(int argc, char** argv) {
                 rows.size(), runs);
     std::printf(
         "  load:            median %.3f ms, p95 %.3f ms, CPU median %.3f ms (target %.1f ms)\n",
-        load.median, load.p95, load.cpuMedian, kTargetMs);
+        load.median, load.p95, load.cpu, kTargetMs);
     std::printf("  load and paint:  median %.3f ms, p95 %.3f ms, CPU median %.3f ms\n",
-                painted.median, painted.p95, painted.cpuMedian);
+                painted.median, painted.p95, painted.cpu);
     window.DestroyWindow();
     native::ProcessPending();
     database.CloseForDevice();

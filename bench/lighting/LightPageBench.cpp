@@ -22,6 +22,7 @@
 #include "app/DatabaseDeviceData.h"
 #include "app/PageHost.h"
 #include "base/TextConvert.h"
+#include "bench/BenchTiming.h"
 #include "device/DeviceCommands.h"
 #include "device/DeviceManager.h"
 #include "device/DeviceTypes.h"
@@ -35,6 +36,9 @@
 #include "vornui/native/MessageLoop.h"
 
 namespace {
+
+using bench::Figures;
+using bench::Measure;
 
 using namespace VornUI;
 
@@ -96,36 +100,6 @@ public:
 private:
     const LayoutInfo& layout_;
 };
-
-struct Figures {
-    double median = 0;
-    double p95 = 0;
-    double cpu = 0;  // median processor time of this thread: what a busy machine does not inflate
-    double cpu95 = 0;
-};
-
-double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-Figures Measure(int runs, const std::function<void(int)>& work) {
-    std::vector<double> wall, cpu;
-    for (int run = 0; run < runs; ++run) {
-        const double cpuStart = ThreadCpuMs();
-        const auto start = std::chrono::steady_clock::now();
-        work(run);
-        wall.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
-        cpu.push_back(ThreadCpuMs() - cpuStart);
-    }
-    std::sort(wall.begin(), wall.end());
-    std::sort(cpu.begin(), cpu.end());
-    return {wall[wall.size() / 2], wall[wall.size() * 95 / 100], cpu[cpu.size() / 2],
-            cpu[cpu.size() * 95 / 100]};
-}
 
 void Print(const char* what, const Figures& f, double goal) {
     std::printf(

@@ -5,18 +5,5 @@
 # Usage: bench/lighting/live_program_bench.sh [BUILD_DIR] [SECONDS]   (defaults: build, 10)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-build="$(cd "${1:-$here/../../build}" && pwd)"
-seconds="${2:-10}"
-work="$(mktemp -d /tmp/tessarin-live-bench-XXXXXX)"
-trap 'rm -rf "$work"' EXIT
-
-cat > "$work/run.sh" <<INNER
-"$build/tests/fake_tray_host" > /dev/null &
-tray=\$!
-sleep 0.5
-python3 "$here/live_program_bench.py" --program "$build/Tessarin" --seconds "$seconds"
-status=\$?
-kill \$tray
-exit \$status
-INNER
-xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" dbus-run-session -- bash "$work/run.sh"
+exec "$here/../desktop_bench.sh" "${1:-$here/../../build}" "$here/live_program_bench.py" \
+  --seconds "${2:-10}"

@@ -14,34 +14,10 @@
 #include <vector>
 
 #include "base/WideFormat.h"
+#include "bench/BenchTiming.h"
 #include "markup/MarkupDocument.h"
 
 namespace {
-
-struct Timing {
-    double wall = 0;  ///< median elapsed milliseconds
-    double cpu = 0;  ///< median processor milliseconds of this process (steadier on a busy machine)
-};
-
-double CpuMilliseconds() {
-    return 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
-}
-
-Timing Median(int runs, const std::function<void()>& step) {
-    std::vector<double> walls, cpus;
-    for (int k = 0; k < runs; ++k) {
-        const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = CpuMilliseconds();
-        step();
-        cpus.push_back(CpuMilliseconds() - cpuStart);
-        walls.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
-    }
-    std::sort(walls.begin(), walls.end());
-    std::sort(cpus.begin(), cpus.end());
-    return {walls[walls.size() / 2], cpus[cpus.size() / 2]};
-}
 
 void Build(MarkupDocument& doc, int elements) {
     doc.SetText(L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n");
@@ -77,17 +53,17 @@ int main(int argc, char** argv) {
     const std::wstring path = std::wstring(folder, folder + sizeof(folder) - 1) + L"/bench.xml";
 
     MarkupDocument doc;
-    const Timing build = Median(runs, [&] { Build(doc, elements); });
-    const Timing save = Median(runs, [&] { doc.SaveFile(path); });
-    const Timing buildAndSave = Median(runs, [&] {
+    const bench::Figures build = bench::Measure(runs, [&] { Build(doc, elements); });
+    const bench::Figures save = bench::Measure(runs, [&] { doc.SaveFile(path); });
+    const bench::Figures buildAndSave = bench::Measure(runs, [&] {
         MarkupDocument fresh;
         Build(fresh, elements);
         fresh.SaveFile(path);
     });
     MarkupDocument loaded;
-    const Timing load = Median(runs, [&] { loaded.LoadFile(path); });
+    const bench::Figures load = bench::Measure(runs, [&] { loaded.LoadFile(path); });
     int found = 0;
-    const Timing walk = Median(runs, [&] {
+    const bench::Figures walk = bench::Measure(runs, [&] {
         found = 0;
         loaded.ResetPosition();
         loaded.FindElement(L"profile");
@@ -101,7 +77,7 @@ int main(int argc, char** argv) {
 
     std::printf("markup_bench: %d elements with 9 attributes, median of %d runs\n", elements, runs);
     std::printf("  %-36s %10s %10s\n", "step", "wall ms", "cpu ms");
-    const std::pair<const char*, Timing> rows[] = {
+    const std::pair<const char*, bench::Figures> rows[] = {
         {"build (AddElement + SetAttribute)", build},
         {"save", save},
         {"build and save", buildAndSave},
@@ -109,6 +85,6 @@ int main(int argc, char** argv) {
         {"walk and read one attribute each", walk},
     };
     for (const auto& [name, timing] : rows)
-        std::printf("  %-36s %10.2f %10.2f\n", name, timing.wall, timing.cpu);
+        std::printf("  %-36s %10.2f %10.2f\n", name, timing.median, timing.cpu);
     return found == elements ? 0 : 1;
 }

@@ -19,12 +19,15 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchTiming.h"
 #include "vornui/MDialog.h"
 #include "vornui/Manager.h"
 #include "vornui/native/MessageLoop.h"
 #include "widgets/KeyboardCtrl.h"
 
 namespace {
+
+using bench::Figures;
 
 using namespace VornUI;
 
@@ -69,18 +72,6 @@ public:
     }
 };
 
-struct Figures {
-    double median;
-    double p95;
-    double cpuMedian = 0;  // CPU time of the UI thread: what a busy machine does not inflate
-};
-
-double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
 /// A new colour for each of the first `changing` keys, `show` to hand them to the view, then the
 /// window's paint; timed `frames` times.
 template <class Show>
@@ -95,17 +86,15 @@ Figures MeasureFrames(BenchDialog& dialog, int mode, size_t changing, int frames
             colours.push_back(
                 {dialog.keys[i].code, (DWORD(f) * 2654435761u + DWORD(i) * 40503u) & 0xFFFFFF});
         auto start = std::chrono::steady_clock::now();
-        double cpuStart = ThreadCpuMs();
+        double cpuStart = bench::ThreadCpuMs();
         show(colours);
         dialog.m_pm.OnPaint();
-        cpu.push_back(ThreadCpuMs() - cpuStart);
+        cpu.push_back(bench::ThreadCpuMs() - cpuStart);
         times.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());
     }
-    std::sort(times.begin(), times.end());
-    std::sort(cpu.begin(), cpu.end());
-    return {times[times.size() / 2], times[times.size() * 95 / 100], cpu[cpu.size() / 2]};
+    return bench::Summarise(std::move(times), std::move(cpu));
 }
 
 /// Every key's colour set on the view, then a repaint of all its keys.
@@ -175,7 +164,7 @@ int main(int argc, char** argv) {
         std::printf(
             "  mode %d: new colour for every key + repaint: median %.3f ms, 95%% %.3f ms (CPU "
             "median %.3f ms)\n",
-            mode, f.median, f.p95, f.cpuMedian);
+            mode, f.median, f.p95, f.cpu);
         Figures render = MeasureRender(dialog, mode, frames);
         std::printf(
             "          the view's drawing alone:              median %.3f ms, 95%% %.3f ms\n",
@@ -185,7 +174,7 @@ int main(int argc, char** argv) {
     for (size_t changing : {dialog.keys.size(), size_t(20), size_t(0)}) {
         Figures f = MeasureLiveFrames(dialog, changing, frames);
         std::printf("  %3zu keys change: median %.3f ms, 95%% %.3f ms (CPU median %.3f ms)\n",
-                    changing, f.median, f.p95, f.cpuMedian);
+                    changing, f.median, f.p95, f.cpu);
     }
     dialog.DestroyWindow();
     return 0;

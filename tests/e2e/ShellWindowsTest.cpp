@@ -23,6 +23,7 @@
 #include "lighting/LightPage.h"
 #include "storage/DeviceDatabase.h"
 #include "storage/ProfileList.h"
+#include "tests/support/TempFolder.h"
 #include "vornui/Notifications.h"
 #include "vornui/controls/CCheckButton.h"
 #include "vornui/native/MessageLoop.h"
@@ -48,20 +49,14 @@ protected:
     }
 
     void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("tessarin-shellwindows-" + std::to_string(getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder_);
+        folder_ = temp_.path();
         setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
         setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
     }
 
-    void TearDown() override {
-        native::ProcessPending();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
+    void TearDown() override { native::ProcessPending(); }
 
+    TempFolder temp_;  // removed after TearDown
     std::filesystem::path folder_;
 };
 

@@ -24,7 +24,7 @@ import time
 
 try:
     import pyatspi
-    from gi.repository import GLib
+    from gi.repository import Atspi, GLib
 except ImportError:
     # The system's Python carries pyatspi; a developer's own Python often does not.
     if os.path.exists("/usr/bin/python3") and os.path.realpath(sys.executable) != os.path.realpath("/usr/bin/python3"):
@@ -322,19 +322,11 @@ def key(*names):
         pump(0.25)
 
 
-def tab_until(focus, wanted, limit=30):
-    """Presses Tab until the focus is on what `wanted(role, name)` accepts; True when it is."""
+def tab_until(focus, wanted, limit=30, back=False):
+    """Presses Tab (Shift+Tab when `back`) until the focus is on what `wanted(role, name)`
+    accepts; True when it is."""
     for _ in range(limit):
-        key("Tab")
-        if wanted(*focus.last()):
-            return True
-    return False
-
-
-def tab_until_back(focus, wanted, limit=30):
-    """Presses Shift+Tab until the focus is on what `wanted(role, name)` accepts."""
-    for _ in range(limit):
-        key("shift+Tab")
+        key("shift+Tab" if back else "Tab")
         if wanted(*focus.last()):
             return True
     return False
@@ -444,8 +436,11 @@ def keyboard_only_wheel(app, focus):
         angle = wheel.queryValue().currentValue if wheel is not None else None
         check(wheel is not None and re.search(r"\w", wheel.description or ""),
               f"the wheel says its colour in words ({wheel.description if wheel else None!r})")
+        value_text = Atspi.Value.get_text(wheel) if wheel is not None else None
+        check(value_text and value_text == wheel.description,
+              f"the Value interface's text is the colour in words too ({value_text!r})")
         Screen.shot("access-wheel-turned")
-        check(tab_until_back(focus, lambda role, name: role == "table cell"),
+        check(tab_until(focus, lambda role, name: role == "table cell", back=True),
               f"Shift+Tab goes back to the keyboard view ({focus.last()})")
         index = key_indexes().get(focus.last()[1])
         key("Return")

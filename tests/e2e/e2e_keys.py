@@ -155,18 +155,10 @@ def key_rows(instance, profile):
                  "from t_key_macro_data where profile = ? and fn_layer = 0 order by key_code", profile)
 
 
-def reports(instance):
-    try:
-        with open(os.path.join(instance.keyboard, "reports.log")) as f:
-            return f.read()
-    except OSError:
-        return ""
-
-
 def last_set_key(instance, slot_number, code):
     """The value of the last SetKey the keyboard received for the key in the slot, or None."""
     value = None
-    for line in reports(instance).splitlines():
+    for line in instance.keyboard_reports():
         reading = line.split(" ", 2)[-1]
         prefix = f"SetKey slot {slot_number} key 0x{code:02X} value 0x"
         if reading.startswith(prefix):

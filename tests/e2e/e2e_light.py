@@ -96,9 +96,9 @@ class LightPage:
             self.wheel(LIST_X, LIST_TOP + 40, -100)
             y = LIST_TOP + ROW // 2 + ROW * row
         else:
-            # Scrolled to the end, the list shows its last rows at its foot.
+            # Scrolled to the end, the list shows its last rows at the foot of its whole rows.
             self.wheel(LIST_X, LIST_TOP + 40, 100)
-            y = LIST_TOP + 266 - ROW // 2 - ROW * (16 - row)
+            y = LIST_TOP + 266 // ROW * ROW - ROW // 2 - ROW * (16 - row)
         self.click(LIST_X, y)
         self.idle()
         return wait_for(lambda: self.selected_mode() == mode, timeout=10)

@@ -214,8 +214,7 @@ def scenario(program, root):
                   "the virtual keyboard decodes the recorded keys from the three chunks")
             check(all(a & 0x7F for _, a in image), "every event carries its wait")
         settle()
-        with open(os.path.join(app.keyboard, "reports.log")) as f:
-            chunks = [line for line in f if "MacroChunk" in line and "key 0x04" in line]
+        chunks = [line for line in app.keyboard_reports() if "MacroChunk" in line and "key 0x04" in line]
         check(chunks, "the chunks went to key 0x04")
 
         # Export, delete, import.

@@ -20,7 +20,7 @@ import time
 
 from e2e_light import LightPage, open_light_page
 from e2e_support import (Instance, Screen, check, crop_digest, e2e_main, keyboard_json, query, run,
-                         wait_for, window_origin)
+                         select_profile_after, wait_for, window_origin)
 
 BUS = "org.tessarin.Tessarin"
 PATH = "/org/tessarin/Tessarin"
@@ -66,11 +66,7 @@ class Program:
         return keyboard_json(self.app).get("selected_slot")
 
     def reports(self):
-        try:
-            with open(os.path.join(self.app.keyboard, "reports.log")) as f:
-                return f.read().splitlines()
-        except OSError:
-            return []
+        return self.app.keyboard_reports()
 
 
 def start(program, root, name):
@@ -291,15 +287,6 @@ class ClassWindow:
         self.process.wait()
 
 
-def select_profile_after(p, start_seconds, slot):
-    """Milliseconds from `start_seconds` (monotonic) to the first SelectProfile of `slot` after it."""
-    for line in p.reports():
-        fields = line.split(" ", 2)
-        if len(fields) == 3 and float(fields[0]) >= start_seconds and fields[2] == f"SelectProfile slot {slot}":
-            return (float(fields[0]) - start_seconds) * 1000
-    return None
-
-
 def worker_idle(p, quiet=0.6):
     """Waits until the keyboard has received nothing for `quiet` seconds."""
     def settled():
@@ -354,7 +341,7 @@ def scenario_per_application(program, helper, root):
         for round_ in range(3):
             for window, slot in ((editor, 2), (game, 3)):
                 t0 = activate(window.id)
-                since_start = wait_for(lambda: select_profile_after(p, t0, slot), timeout=3)
+                since_start = wait_for(lambda: select_profile_after(p.app, t0, slot), timeout=3)
                 focused = wait_for(lambda: window.focused_after(t0), timeout=3)
                 if since_start is None or focused is None:
                     latencies.append(1e9)

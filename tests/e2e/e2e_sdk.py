@@ -87,14 +87,6 @@ class Client:
             self.process.kill()
 
 
-def reports(app):
-    try:
-        with open(os.path.join(app.keyboard, "reports.log")) as f:
-            return f.read().splitlines()
-    except OSError:
-        return []
-
-
 def leds(frames):
     """The LED colours of the last complete live frame in reports.log: 'rrggbb' by LED position."""
     latest = frames.latest()
@@ -160,13 +152,13 @@ def main():
         check(modes[:2] == ["Direct", "Static"] and "Wave" in modes, f"Direct, then the light modes ({modes[:4]}…)")
 
         # Static with a colour: the light page's own action stores and sends it.
-        before = len(reports(app))
+        before = len(app.keyboard_reports())
         client.do(**{"do": "mode", "mode": {"name": "Static", "colorMode": 2,
                                              "colors": [{"red": 0, "green": 255, "blue": 0}]}})
         check(wait_for(lambda: keyboard_json(app).get("light", {}).get("mode") == 1
                        and keyboard_json(app).get("light", {}).get("colour_index") == 1),
               "Static in green reaches the keyboard (mode 1, palette green)")
-        check(any("SetLight mode 1" in line for line in reports(app)[before:]), "as a SetLight report")
+        check(any("SetLight mode 1" in line for line in app.keyboard_reports()[before:]), "as a SetLight report")
         # As Home Assistant sets a colour: every LED the same, in the mode of one colour.
         client.do(**{"do": "leds", "colors": [[0, 0, 255]] * len(names)})
         check(wait_for(lambda: keyboard_json(app).get("light", {}).get("colour_index") == 2),
@@ -199,10 +191,10 @@ def main():
         check(client.do(**{"do": "describe"}).get("count") == 1, "the other client goes on")
 
         # Leaving gives the light mode back.
-        before = len(reports(app))
+        before = len(app.keyboard_reports())
         client.do(**{"do": "disconnect"})
         client.close()
-        check(wait_for(lambda: any("SetLight mode 1" in line for line in reports(app)[before:])),
+        check(wait_for(lambda: any("SetLight mode 1" in line for line in app.keyboard_reports()[before:])),
               "when the client leaves, the light mode (Static) goes to the keyboard again")
         check(wait_for(lambda: crop_digest(Screen.shot(None), page.origin, NOTICE) == quiet_notice),
               "the light page's notice goes away")

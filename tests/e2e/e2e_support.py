@@ -210,11 +210,20 @@ class Instance:
             self.process.wait()
 
     def keyboard_state(self):
+        return self.keyboard_file("state.json")
+
+    def keyboard_file(self, name):
+        """A file of the virtual keyboard's folder ("" while it is not written)."""
         try:
-            with open(os.path.join(self.keyboard, "state.json")) as f:
+            with open(os.path.join(self.keyboard, name)) as f:
                 return f.read()
         except OSError:
             return ""
+
+    def keyboard_reports(self):
+        """The reports the virtual keyboard received, a line each: time (monotonic seconds) and
+        the decoded report."""
+        return self.keyboard_file("reports.log").splitlines()
 
     def set_setting(self, name, value):
         lines = []
@@ -414,3 +423,13 @@ def keyboard_json(instance):
         return json.loads(instance.keyboard_state())
     except ValueError:
         return {}
+
+
+def select_profile_after(instance, start_seconds, slot):
+    """Milliseconds from `start_seconds` (monotonic) to the first SelectProfile of `slot` after it,
+    or None."""
+    for line in instance.keyboard_reports():
+        fields = line.split(" ", 2)
+        if len(fields) == 3 and float(fields[0]) >= start_seconds and fields[2] == f"SelectProfile slot {slot}":
+            return (float(fields[0]) - start_seconds) * 1000
+    return None

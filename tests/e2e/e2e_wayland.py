@@ -25,7 +25,7 @@ import sys
 import tempfile
 import time
 
-from e2e_support import SHOTS, Instance, check, keyboard_json, run, summary, wait_for
+from e2e_support import SHOTS, Instance, check, keyboard_json, run, select_profile_after, summary, wait_for
 from live_support import LiveFrames, layout_keys
 from wayland_support import ColourWindow, WaylandSession
 
@@ -209,20 +209,6 @@ def scenario_screen(program, root, session, colour_window):
         p.stop()
 
 
-def select_profile_after(p, start_seconds, slot):
-    """Milliseconds from `start_seconds` to the first SelectProfile of `slot` after it."""
-    try:
-        with open(os.path.join(p.app.keyboard, "reports.log")) as f:
-            lines = f.read().splitlines()
-    except OSError:
-        return None
-    for line in lines:
-        fields = line.split(" ", 2)
-        if len(fields) == 3 and float(fields[0]) >= start_seconds and fields[2] == f"SelectProfile slot {slot}":
-            return (float(fields[0]) - start_seconds) * 1000
-    return None
-
-
 def scenario_focus(program, root, session, colour_window):
     print("focus: two Wayland windows with their own app ids bring their profiles")
     p = Program(program, root, "focus", session)
@@ -252,7 +238,7 @@ def scenario_focus(program, root, session, colour_window):
         for _ in range(3):
             for app_id, slot in (("tessarin.test.editor", 2), ("tessarin.test.game", 3)):
                 t0 = focus(app_id)
-                latency = wait_for(lambda: select_profile_after(p, t0, slot), timeout=3) if t0 else None
+                latency = wait_for(lambda: select_profile_after(p.app, t0, slot), timeout=3) if t0 else None
                 latencies.append(latency if latency is not None else 1e9)
                 time.sleep(0.3)
         check(max(latencies) < 100,

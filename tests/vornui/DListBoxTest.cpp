@@ -136,6 +136,42 @@ TEST_F(ListBoxTest, AddingScrollsToTheEndAndTheWheelScrollsBack) {
     EXPECT_EQ(few->GetHoverItem(), 0) << "a list whose rows fit ignores the wheel";
 }
 
+TEST_F(ListBoxTest, OnlyWholeRowsShowAtEveryScrollPosition) {
+    // 140 pixels hold four whole rows of 32 and 12 pixels more, which stay empty.
+    DListBox* list = nullptr;
+    Open([&](RecordingDialog& d, CRect) {
+        list = static_cast<DListBox*>(d.CreateControl(L"DListBox", kList, CRect(20, 20, 220, 160)));
+        for (int i = 0; i < 10; ++i) list->AddString(L"WWWWWWWWWW", LONG(i), -1);
+    });
+    const Color empty = Pixel(120, 20 + 136);
+    // The row under the list's first pixel line, when it reaches exactly 32 pixels down.
+    auto topRow = [&] {
+        Move(120, 20);
+        const int first = list->GetHoverItem();
+        Move(120, 20 + 31);
+        const int same = list->GetHoverItem();
+        Move(120, 20 + 32);
+        return first == same && list->GetHoverItem() == first + 1 ? first : -1;
+    };
+    // Every scroll position, the end (where adding left it) included: the first row shows from
+    // the list's top, and nothing is drawn in the 12 pixels at its foot.
+    for (int pos : {-1, 0, 5, 17, 100, 161, 250, 320}) {
+        if (pos >= 0) list->ScrollTo(pos);
+        Pump();
+        EXPECT_GE(topRow(), 0) << pos;
+        for (int y = 20 + 128; y < 20 + 140; y += 3)
+            EXPECT_TRUE(NearColor(Pixel(120, y), empty)) << pos << " y " << y;
+    }
+    // A press in that empty foot hits no row; a wheel notch moves one whole row.
+    list->ScrollTo(0);
+    Click(120, 20 + 134);
+    EXPECT_EQ(list->GetCurSel(), -1);
+    Move(120, 60);
+    native::PostMessage(Hwnd(), WM_MOUSEWHEEL, MakeWParam(0, unsigned(-120)), MakeLParam(120, 60));
+    Pump();
+    EXPECT_EQ(topRow(), 1);
+}
+
 TEST_F(ListBoxTest, RenameCommitsOnEnterOnlyWhenTheTextChanged) {
     DListBox* list = nullptr;
     RecordingDialog& dlg = Open([&](RecordingDialog& d, CRect) { list = MakeList(d, 3); });

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TempFolder.h"
 #include "vornui/MDialog.h"
 #include "vornui/Manager.h"
 #include "vornui/VirtualKeys.h"
@@ -61,9 +62,7 @@ protected:
     }
 
     void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("vornui-test-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder_ = temp_.path();
         std::filesystem::create_directories(folder_ / "skins" / "theme1");
         Manager::SetProgramFolder(folder_.string());
     }
@@ -71,8 +70,6 @@ protected:
     void TearDown() override {
         dialog.reset();
         native::ProcessPending();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
     }
 
     /// Creates, shows and paints a dialog built by `build`.
@@ -161,6 +158,7 @@ protected:
     }
 
     std::unique_ptr<RecordingDialog> dialog;
+    TempFolder temp_;  // removed after TearDown
     std::filesystem::path folder_;
 };
 

@@ -56,11 +56,11 @@ TEST_F(ImageMemoryTest, OneFileIsDecodedOnceAndAgainWhenItChanges) {
 
 TEST_F(ImageMemoryTest, PicturesNobodyHoldsAreKeptWithinTheBudget) {
     DecodedImages::Clear();
-    // Three pictures of 1.5 MiB each: two fit the 4 MiB budget once nobody holds them.
+    // Three pictures of 400 kB each: two fit the 1 MiB budget once nobody holds them.
     const char* names[] = {"a.png", "b.png", "c.png"};
     std::vector<cairo_surface_t*> held;
     for (const char* name : names) {
-        WriteFrames(name, 640, 600, {0xFF336699});
+        WriteFrames(name, 320, 320, {0xFF336699});
         held.push_back(MRender::LoadImageFromFile(SkinFile(folder_, name)));
         ASSERT_NE(held.back(), nullptr);
     }

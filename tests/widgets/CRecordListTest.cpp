@@ -108,6 +108,22 @@ TEST_F(RecordListTest, ActionColumnNamesOnlyKeyDownAndKeyUp) {
     EXPECT_EQ(inked(2), 0) << "another type shows nothing";
 }
 
+TEST_F(RecordListTest, TheSelectedRowTheHoveredRowAndTheOthersEachLookTheirOwn) {
+    CRecordList* list = nullptr;
+    Open([&](RecordingDialog& d, CRect) { list = MakeList(d, 3); });
+    list->ScrollTo(0);
+    Click(10 + 50, 10 + 20);      // select row 0
+    Move(10 + 50, 10 + 41 + 20);  // hover row 1
+    ASSERT_EQ(list->GetCurSel(), 0);
+    ASSERT_EQ(list->GetHoverItem(), 1);
+    // Inside each row, between its columns.
+    const Color selected = Pixel(10 + 170, 10 + 20), hovered = Pixel(10 + 170, 10 + 41 + 20),
+                plain = Pixel(10 + 170, 10 + 82 + 20);
+    EXPECT_FALSE(NearColor(selected, hovered, 6));
+    EXPECT_FALSE(NearColor(hovered, plain, 6));
+    EXPECT_FALSE(NearColor(selected, plain, 6));
+}
+
 TEST_F(RecordListTest, RecordingAppendsRowsAndUpdatesTheLastDelay) {
     CRecordList* list = nullptr;
     Open([&](RecordingDialog& d, CRect) { list = MakeList(d, 0); });

@@ -4,6 +4,8 @@
 #include <thread>
 
 #include "tests/vornui/HeadlessDialog.h"
+#include "vornui/MRender.h"
+#include "vornui/Manager.h"
 #include "vornui/Notifications.h"
 #include "vornui/controls/CArea.h"
 #include "widgets/CKeyboardTips.h"
@@ -356,6 +358,12 @@ TEST_F(KeyboardCtrlTest, KeyRepaintsKeepUpWithChangesOfThePictureAndOfWhatLiesUn
     });
     EXPECT_TRUE(NearColor(Pixel(20, 20), 0xFFFF0000))
         << "beside the picture the area shows through";
+    // Drawn into the view's layer, the picture is let go: only the shared store and this
+    // test hold it.
+    cairo_surface_t* shared = MRender::LoadImageFromFile(Manager::SkinPath(L"kb.png"));
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(cairo_surface_get_reference_count(shared), 2u);
+    cairo_surface_destroy(shared);
     view->SetKeyColor(4, 0x00FF00);
     view->RepaintKeys();
     EXPECT_TRUE(NearColor(Pixel(71, 35), 0xFF00FF00));
@@ -363,6 +371,7 @@ TEST_F(KeyboardCtrlTest, KeyRepaintsKeepUpWithChangesOfThePictureAndOfWhatLiesUn
 
     under->SetTransparent(0, 0, 0xFF0000);  // blue under the view now
     EXPECT_TRUE(NearColor(Pixel(20, 20), 0xFF0000FF));
+    EXPECT_TRUE(NearColor(Pixel(65, 15), kPicture)) << "the new layer loaded the picture again";
     view->SetKeyboardImage(L"kb2.png");
     EXPECT_TRUE(NearColor(Pixel(65, 15), 0xFF805000));
     view->SetKeyColor(4, 0x0000FF);

@@ -182,12 +182,7 @@ void Swatch(const std::string& path, const std::vector<unsigned>& stops) {
 
 void Background(const std::string& path, int w, int h) {
     WritePng(path, w, h, [w, h](cairo_t* cr) {
-        cairo_pattern_t* base = cairo_pattern_create_linear(0, 0, 0, h);
-        cairo_pattern_add_color_stop_rgb(base, 0, 0x0C / 255.0, 0x12 / 255.0, 0x1C / 255.0);
-        cairo_pattern_add_color_stop_rgb(base, 1, 0x07 / 255.0, 0x0A / 255.0, 0x10 / 255.0);
-        cairo_set_source(cr, base);
-        cairo_paint(cr);
-        cairo_pattern_destroy(base);
+        FillVertical(cr, 0, 0, w, h, 0, Hex(0x0C121C), Hex(0x070A10));
         // A faint azure light from the upper left.
         cairo_pattern_t* glow =
             cairo_pattern_create_radial(w * 0.18, h * 0.05, 0, w * 0.18, h * 0.05, w * 0.6);
@@ -206,12 +201,7 @@ void Background(const std::string& path, int w, int h) {
 
 void Caption(const std::string& path, int w, int h) {
     WritePng(path, w, h, [w, h](cairo_t* cr) {
-        cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
-        cairo_pattern_add_color_stop_rgb(p, 0, 0x13 / 255.0, 0x1B / 255.0, 0x28 / 255.0);
-        cairo_pattern_add_color_stop_rgb(p, 1, 0x0D / 255.0, 0x13 / 255.0, 0x1D / 255.0);
-        cairo_set_source(cr, p);
-        cairo_paint(cr);
-        cairo_pattern_destroy(p);
+        FillVertical(cr, 0, 0, w, h, 0, Hex(0x131B28), Hex(0x0D131D));
         cairo_pattern_t* line = cairo_pattern_create_linear(0, 0, w, 0);
         cairo_pattern_add_color_stop_rgba(line, 0, 0x10 / 255.0, 0xA8 / 255.0, 0xFD / 255.0, 0.0);
         cairo_pattern_add_color_stop_rgba(line, 0.5, 0x10 / 255.0, 0xA8 / 255.0, 0xFD / 255.0,

@@ -21,10 +21,6 @@ constexpr unsigned kHoverAlpha = 0x60;
 constexpr int kSelectedBarWidth = 3;
 constexpr Color kSelectedBar = 0xFF10A8FD;
 
-Color Translucent(Color argb, unsigned alpha) {
-    return (argb & 0x00FFFFFFu) | (alpha << 24);
-}
-
 }  // namespace
 
 DListBox::DListBox(MObject* parent, UINT id, CRect rect, int visible)
@@ -270,7 +266,7 @@ void DListBox::Render(cairo_t* cr, int slice) {
                                    kSelectedBar);
         } else if (i == m_hover) {
             MRender::FillSolidRect(cr, CRect(1, r.top, r.right - 1, r.bottom),
-                                   Translucent(m_hoverColor, kHoverAlpha));
+                                   WithAlpha(m_hoverColor, kHoverAlpha));
         }
         if (m_icon) {
             int frame = i == m_selected ? std::min(1, m_iconFrames - 1) : 0;

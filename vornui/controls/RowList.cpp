@@ -28,11 +28,28 @@ RowList::~RowList() {
 
 // --- rows and scrolling ----------------------------------------------------------------------
 
+int RowList::ShownHeight() const {
+    const int h = m_itemHeight, H = m_rect.Height();
+    return h > 0 && H >= h ? H / h * h : H;
+}
+
 int RowList::ScrollOffset() const {
-    int n = GetItemCount(), h = m_itemHeight, H = m_rect.Height();
-    int range = m_vbar->GetScrollMax();
-    if (n * h <= H || range < 1) return 0;
-    return int(long(m_vbar->GetScrollPos()) * (n * h - H) / range);
+    const int n = GetItemCount(), h = m_itemHeight, H = ShownHeight();
+    const int range = m_vbar->GetScrollMax();
+    if (n * h <= H || range < 1 || h <= 0) return 0;
+    const long span = long(n) * h - H;  // whole rows, as H is
+    const long raw = long(m_vbar->GetScrollPos()) * span / range;
+    return int(std::min(span, (raw + h / 2) / h * h));
+}
+
+int RowList::ScrollPosForRows(int rows) const {
+    const int n = GetItemCount(), h = m_itemHeight, H = ShownHeight();
+    const int range = m_vbar->GetScrollMax();
+    if (n * h <= H || range < 1 || h <= 0) return 0;
+    const long span = long(n) * h - H;
+    const long wanted = std::clamp(long(rows) * h, 0L, span);
+    // Rounded up: the offset of that position is exactly the wanted one.
+    return int(std::min<long>(range, (wanted * range + span - 1) / span));
 }
 
 void RowList::Relayout(Scroll where) {
@@ -58,7 +75,7 @@ CRect RowList::RowRect(int index) const {
 }
 
 int RowList::HitRow(CPoint point) const {
-    if (!m_rect.PtInRect(point)) return -1;
+    if (!m_rect.PtInRect(point) || point.y - m_rect.top >= ShownHeight()) return -1;
     int y = point.y - m_rect.top + ScrollOffset();
     int row = y / m_itemHeight;
     return y >= 0 && row < GetItemCount() ? row : -1;
@@ -67,9 +84,9 @@ int RowList::HitRow(CPoint point) const {
 bool RowList::VisibleRows(int& first, int& last) const {
     int n = GetItemCount();
     if (n == 0) return false;
-    int H = m_rect.Height(), h = m_itemHeight, c = ScrollOffset();
+    int H = ShownHeight(), h = m_itemHeight, c = ScrollOffset();
     first = std::max(0, c / h);
-    last = std::max(0, std::min(n - 1, (H + c) / h));
+    last = std::max(0, std::min(n - 1, (H + c - 1) / h));
     return true;
 }
 
@@ -161,8 +178,9 @@ int RowList::OnControlMouseMove(UINT flags, CPoint point) {
 int RowList::OnControlScroll(int, UINT direction, CPoint point) {
     int total = GetItemCount() * m_itemHeight;
     if (total <= m_rect.Height() || !GetPaintRect().PtInRect(point)) return 0;
-    int pos =
-        std::clamp(m_vbar->GetScrollPos() + (direction == 1 ? 10 : -10), 0, m_vbar->GetScrollMax());
+    // A notch moves one whole row.
+    const int rows = ScrollOffset() / std::max(1, m_itemHeight) + (direction == 1 ? 1 : -1);
+    int pos = std::clamp(ScrollPosForRows(rows), 0, m_vbar->GetScrollMax());
     if (pos != m_vbar->GetScrollPos()) {
         ScrollTo(pos);
         OnRowsScrolled();
@@ -212,17 +230,15 @@ int RowList::SetControlFocus(int focus) {
 namespace VornUI {
 
 void RowList::ScrollRowIntoView(int index) {
-    const int n = GetItemCount(), h = m_itemHeight, H = m_rect.Height();
+    const int n = GetItemCount(), h = m_itemHeight, H = ShownHeight();
     const int range = m_vbar->GetScrollMax();
-    if (index < 0 || index >= n || n * h <= H || range < 1) return;
+    if (index < 0 || index >= n || n * h <= H || range < 1 || h <= 0) return;
     const int offset = ScrollOffset();
     int wanted = offset;
     if (index * h < offset) wanted = index * h;
     if ((index + 1) * h > offset + H) wanted = (index + 1) * h - H;
     if (wanted == offset) return;
-    // The scroll position that gives the offset, rounded up so the row shows whole.
-    const long span = long(n * h - H);
-    ScrollTo(int(std::min<long>(range, (long(wanted) * range + span - 1) / span)));
+    ScrollTo(ScrollPosForRows(wanted / h));
     OnRowsScrolled();
 }
 
@@ -245,7 +261,7 @@ int RowList::OnListKey(UINT key, UINT modifiers) {
         return 1;
     }
     if (modifiers != 0) return 0;
-    const int page = std::max(1, m_rect.Height() / std::max(1, m_itemHeight) - 1);
+    const int page = std::max(1, ShownHeight() / std::max(1, m_itemHeight) - 1);
     const int at = m_selected;
     switch (key) {
         case VK_UP:

@@ -68,12 +68,22 @@ public:
 protected:
     RowList(MObject* parent, UINT id, CRect rect, int visible, int itemHeight, int enableEdit);
 
+    /// `argb` with its alpha replaced: the shades of hover and selection.
+    static constexpr Color WithAlpha(Color argb, unsigned alpha) {
+        return (argb & 0x00FFFFFFu) | (alpha << 24);
+    }
+
     /// Where the scroll position goes after the rows changed.
     enum class Scroll { Keep, ToEnd, ToTop };
     /// Sets the scroll range for the rows and moves to `where`.
     void Relayout(Scroll where);
-    /// Content offset of the first row for the scroll position (0 when the rows fit).
+    /// The height the rows use: whole rows only, so no row shows cut at the list's top or foot
+    /// (a cut row looked like a stray mark under the list's heading). The rest stays empty.
+    int ShownHeight() const;
+    /// Content offset of the first row for the scroll position: whole rows (0 when they fit).
     int ScrollOffset() const;
+    /// The scroll position whose offset is `rows` whole rows.
+    int ScrollPosForRows(int rows) const;
     /// Row `index` relative to the list's top-left corner at the current scroll position.
     CRect RowRect(int index) const;
     /// The row under `point` (parent coordinates), or -1.
