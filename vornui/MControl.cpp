@@ -245,6 +245,12 @@ CPoint MControl::PointInHover(CPoint point) {
     return ChildPoint(m_hover, point, inner);
 }
 
+int MControl::ToPressedChildOrSelf(MouseHandler passOn, MouseHandler handle, UINT flags,
+                                   CPoint point) {
+    if (m_hover) return (m_hover->*passOn)(flags, PointInHover(point));
+    return (this->*handle)(flags, point);
+}
+
 int MControl::OnMouseMove(UINT flags, CPoint point) {
     AssertUiThread();
     if (!m_visible || !m_response) return 0;
@@ -291,10 +297,8 @@ int MControl::OnLButtonUp(UINT flags, CPoint point) {
     AssertUiThread();
     if (!m_visible || !m_response) return 0;
     m_pressedInside = 0;
-    if (m_hover) {
-        return m_hover->OnLButtonUp(flags, PointInHover(point));
-    }
-    return OnControlLButtonUp(flags, point);
+    return ToPressedChildOrSelf(&MControl::OnLButtonUp, &MControl::OnControlLButtonUp, flags,
+                                point);
 }
 
 int MControl::OnLButtonDblClk(UINT flags, CPoint point) {
@@ -326,19 +330,15 @@ int MControl::OnRButtonDown(UINT flags, CPoint point) {
 int MControl::OnRButtonUp(UINT flags, CPoint point) {
     AssertUiThread();
     if (!m_visible || !m_response) return 0;
-    if (m_hover) {
-        return m_hover->OnRButtonUp(flags, PointInHover(point));
-    }
-    return OnControlRButtonUp(flags, point);
+    return ToPressedChildOrSelf(&MControl::OnRButtonUp, &MControl::OnControlRButtonUp, flags,
+                                point);
 }
 
 int MControl::OnRButtonDblClk(UINT flags, CPoint point) {
     AssertUiThread();
     if (!m_visible || !m_response) return 0;
-    if (m_hover) {
-        return m_hover->OnRButtonDblClk(flags, PointInHover(point));
-    }
-    return OnControlRButtonDblClk(flags, point);
+    return ToPressedChildOrSelf(&MControl::OnRButtonDblClk, &MControl::OnControlRButtonDblClk,
+                                flags, point);
 }
 
 int MControl::OnScroll(int bar, UINT direction, CPoint point) {

@@ -274,6 +274,10 @@ protected:
     void FreeImage();
     /// `point` in the hover child's coordinates.
     CPoint PointInHover(CPoint point);
+    using MouseHandler = int (MControl::*)(UINT flags, CPoint point);
+    /// A release (or a double click) goes where the press went: to the hover child with `passOn`,
+    /// in its coordinates, else to this control's own `handle`.
+    int ToPressedChildOrSelf(MouseHandler passOn, MouseHandler handle, UINT flags, CPoint point);
     /// The name when none was set: the tooltip (controls with a title: the title).
     virtual WideString DefaultAccessName() const { return m_tooltip; }
     /// The control's focused part changed (arrows in a list, in the keyboard view): while the

@@ -130,16 +130,16 @@ void PaintManager::ClearAllControls() {
 
 void PaintManager::ClearAreaControls() {
     AssertUiThread();
-    for (MControl* c : m_tree.TakeAreas()) {
-        ForgetControl(c);
-        delete c;
-    }
-    Invalidate();
+    DeleteTaken(m_tree.TakeAreas());
 }
 
 void PaintManager::ClearControls() {
     AssertUiThread();
-    for (MControl* c : m_tree.TakeControls()) {
+    DeleteTaken(m_tree.TakeControls());
+}
+
+void PaintManager::DeleteTaken(std::vector<MControl*> controls) {
+    for (MControl* c : controls) {
         ForgetControl(c);
         delete c;
     }

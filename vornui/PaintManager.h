@@ -203,6 +203,8 @@ public:
     int PaintCount() const { return m_paintCount; }
 
 private:
+    /// Forgets and deletes `controls` (taken out of the tree), then repaints.
+    void DeleteTaken(std::vector<MControl*> controls);
     MControl* Construct(MObject* parent, const wchar_t* className, UINT id, CRect rect,
                         const wchar_t* title, int visible, int enabled);
     void OnTimerMessage(UINT id);

@@ -17,7 +17,12 @@ namespace VornUI {
 VORNUI_REGISTER_CONTROL(KeyboardCtrl, kBothFactories, new KeyboardCtrl(parent, id, rect, visible))
 
 namespace {
+// In the selection mode the selected key is ringed in cyan, a hovered key in a fainter cyan,
+// and a key with a function of its own (checked) in amber: a user tells at a glance which key
+// the page edits and which keys already do something else.
 constexpr Color kSelectFrame = 0xFF00FFFF;
+constexpr Color kHoverFrame = 0x9000FFFF;
+constexpr Color kCheckedFrame = 0xFFFFA630;
 constexpr Color kLightFrame = 0x0000FFFF;  // alpha comes from the light frame
 constexpr Color kDragFrame = 0xFF4CFF29;
 constexpr Color kPlainKey = 0xFF007ACC;
@@ -438,8 +443,11 @@ void KeyboardCtrl::RenderKeys(cairo_t* cr) {
         const CRect r = m_picture.ToView(key.rect);
         switch (m_mode) {
             case ModeSelect:
-                if (key.checked || int(i) == m_hover || int(i) == m_select)
+                if (int(i) == m_select)
                     m_masks.Draw(cr, r, kSelectFrame);
+                else if (key.checked)
+                    m_masks.Draw(cr, r, kCheckedFrame);
+                if (int(i) == m_hover && int(i) != m_select) m_masks.Draw(cr, r, kHoverFrame);
                 break;
             case ModeLight: {
                 if (colours) {

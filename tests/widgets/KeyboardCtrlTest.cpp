@@ -91,6 +91,27 @@ TEST_F(KeyboardCtrlTest, OperationsByCodeReachOnlyTheFirstKeyWithThatCode) {
               (std::vector<std::pair<DWORD, DWORD>>{{4, 0xFFFF00}, {5, 0xFFFF00}, {4, 0xFFFF00}}));
 }
 
+TEST_F(KeyboardCtrlTest, SelectedAssignedAndHoveredKeysEachLookTheirOwn) {
+    KeyboardCtrl* view = OpenView();
+    const Color plain = Pixel(71, 35);
+    Click(85, 35);            // A selected
+    view->SetKeyCheck(5, 1);  // B has a function of its own
+    view->RepaintKeys();
+    Move(165, 35);  // the second A hovered
+    const Color selected = Pixel(71, 35), assigned = Pixel(111, 35), hovered = Pixel(151, 35);
+    EXPECT_TRUE(NearColor(selected, kCyan));
+    for (const auto& [a, b] : {std::pair{selected, assigned},
+                               {selected, hovered},
+                               {assigned, hovered},
+                               {hovered, plain},
+                               {assigned, plain}})
+        EXPECT_FALSE(NearColor(a, b, 30));
+    // A selected key with a function shows as selected.
+    view->SetKeyCheck(4, 1);
+    view->RepaintKeys();
+    EXPECT_TRUE(NearColor(Pixel(71, 35), kCyan));
+}
+
 TEST_F(KeyboardCtrlTest, ClicksReportTheKeyOrMinusOneBesideEveryKey) {
     KeyboardCtrl* view = OpenView();
     Click(20, 100);  // inside the view, on no key
