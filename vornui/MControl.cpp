@@ -112,8 +112,29 @@ void MControl::Draw(cairo_t* canvas, const CRect& clip) {
     CRect paint = GetPaintRect();
     CRect inside = CRect::Intersection(clip, paint);
     if (inside.IsRectEmpty()) return;
+    if (MControl* start = m_manager ? m_manager->PaintStart() : nullptr) {
+        // The paint starts with a control that hides all of it: what is drawn before it would
+        // be covered, only the way down to it is walked.
+        if (start != this) {
+            for (const MControl* c = start->GetParentControl(); c; c = c->GetParentControl())
+                if (c == this) DrawSubControls(canvas, inside);
+            return;
+        }
+        m_manager->ReachedPaintStart();
+    }
     DrawControl(canvas, clip);
     DrawSubControls(canvas, inside);
+}
+
+bool MControl::HidesBelow(const CRect& region) const {
+    if (!ImageHidesBelow() || !KeepsImage() || NeedsRender() || !IsVisible() ||
+        !IsParentVisible())
+        return false;
+    const CRect paint = GetPaintRect();
+    if (m_imageWidth != paint.Width() || m_imageHeight != paint.Height()) return false;
+    for (const MControl* c = this; c; c = c->GetParentControl())
+        if (!c->GetPaintRect().Contains(region)) return false;
+    return true;
 }
 
 bool MControl::NeedsRender() const {

@@ -113,6 +113,16 @@ public:
     /// (a picture, a fill, an empty panel) answers false: it renders straight into the window on
     /// every paint and keeps no image as large as itself.
     virtual bool KeepsImage() const { return true; }
+    /// Whether the cached image, copied over the control's whole rectangle as it is on every
+    /// paint, hides what lies below the control: a paint wholly inside it then starts with it and
+    /// draws nothing under it. Only a control whose DrawControl ends in MControl's own copy of
+    /// the image may answer true (the keyboard view: its live colours repaint it many times a
+    /// second).
+    virtual bool ImageHidesBelow() const { return false; }
+    /// True when a paint of `region` (window coordinates) may start with this control: it
+    /// answers ImageHidesBelow, shows, its current image is of its size, and `region` lies inside
+    /// it and every parent.
+    bool HidesBelow(const CRect& region) const;
     /// Number of state images rendered side by side (four-state buttons 4, check boxes 8).
     virtual int GetSliceCount() const { return 1; }
     /// Which slice shows now.
