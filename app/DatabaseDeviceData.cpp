@@ -16,6 +16,15 @@ KeyFunctionRow FromRecord(const KeyMacroData& record) {
     row.modifiers = record.macro_value2;
     return row;
 }
+
+/// The device layer's rows of the stored `records`, each made by `convert`.
+template <class Record, class Convert>
+auto ConvertAll(const std::vector<Record>& records, Convert convert) {
+    std::vector<decltype(convert(records.front()))> rows;
+    rows.reserve(records.size());
+    for (const Record& record : records) rows.push_back(convert(record));
+    return rows;
+}
 }  // namespace
 
 bool DatabaseDeviceData::GetKeyMacro(int profile, int fnLayer, int keyCode, KeyFunctionRow& row) {
@@ -28,10 +37,7 @@ bool DatabaseDeviceData::GetKeyMacro(int profile, int fnLayer, int keyCode, KeyF
 std::vector<KeyFunctionRow> DatabaseDeviceData::LoadKeyMacros(int profile, int fnLayer) {
     std::vector<KeyMacroData> records;
     database_.LoadKeyMacros(profile, fnLayer, records);
-    std::vector<KeyFunctionRow> rows;
-    rows.reserve(records.size());
-    for (const KeyMacroData& record : records) rows.push_back(FromRecord(record));
-    return rows;
+    return ConvertAll(records, FromRecord);
 }
 
 std::vector<int> DatabaseDeviceData::LoadProfileNumbers() {
@@ -52,18 +58,13 @@ bool DatabaseDeviceData::GetMacroPlayback(int macroId, MacroPlayback& playback) 
 std::vector<MacroEventRow> DatabaseDeviceData::LoadMacroRecords(int macroId) {
     std::vector<MacroRecord> records;
     database_.LoadMacroRecords(macroId, records);
-    std::vector<MacroEventRow> rows;
-    rows.reserve(records.size());
-    for (const MacroRecord& record : records)
-        rows.push_back({record.type, record.value, record.delay_time});
-    return rows;
+    return ConvertAll(records, [](const MacroRecord& record) {
+        return MacroEventRow{record.type, record.value, record.delay_time};
+    });
 }
 
 std::vector<KeyFunctionRow> DatabaseDeviceData::TakeKeysOfDeletedMacro(int macroId) {
-    std::vector<KeyFunctionRow> rows;
-    for (const KeyMacroData& key : database_.TakeKeysOfDeletedMacro(macroId))
-        rows.push_back(FromRecord(key));
-    return rows;
+    return ConvertAll(database_.TakeKeysOfDeletedMacro(macroId), FromRecord);
 }
 
 void DatabaseDeviceData::DeleteMacroFromKeys(int macroId) {
@@ -80,11 +81,9 @@ bool DatabaseDeviceData::GetLight(int profile, int mode, LightSettingRow& row) {
 std::vector<KeyColourRow> DatabaseDeviceData::LoadKeyLights(int lightId) {
     std::vector<KeyLightData> records;
     database_.LoadKeyLights(lightId, records);
-    std::vector<KeyColourRow> rows;
-    rows.reserve(records.size());
-    for (const KeyLightData& record : records)
-        rows.push_back({record.key_code, std::uint32_t(record.key_rgb)});
-    return rows;
+    return ConvertAll(records, [](const KeyLightData& record) {
+        return KeyColourRow{record.key_code, std::uint32_t(record.key_rgb)};
+    });
 }
 
 int DatabaseDeviceData::SelectedKeyLightId() {

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "base/TextConvert.h"
+#include "base/WideTrim.h"
 
 namespace {
 
@@ -19,13 +20,6 @@ WideString Fold(const WideString& text) {
         if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
     }
     return folded;
-}
-
-WideString Trim(const WideString& text) {
-    const size_t first = text.find_first_not_of(L" \t\r\n");
-    if (first == WideString::npos) return {};
-    const size_t last = text.find_last_not_of(L" \t\r\n");
-    return text.substr(first, last - first + 1);
 }
 
 WideString Decode(std::string_view bytes) {
@@ -114,7 +108,7 @@ IniFile IniFile::Parse(std::string_view bytes) {
     while (start < text.size()) {
         size_t end = text.find_first_of(L"\r\n", start);
         if (end == WideString::npos) end = text.size();
-        const WideString line = Trim(text.substr(start, end - start));
+        const WideString line = TrimmedWide(text.substr(start, end - start));
         start = end + 1;
         if (line.empty() || line[0] == L';' || line[0] == L'#') continue;
         if (line[0] == L'[') {
@@ -123,7 +117,7 @@ IniFile IniFile::Parse(std::string_view bytes) {
                 current = nullptr;
                 continue;
             }
-            const WideString name = Fold(Trim(line.substr(1, close - 1)));
+            const WideString name = Fold(TrimmedWide(line.substr(1, close - 1)));
             // A repeated section adds nothing: the first one is the one that is read.
             const bool repeated = result.sections_.count(name) != 0;
             current = repeated ? nullptr : &result.sections_[name];
@@ -131,8 +125,8 @@ IniFile IniFile::Parse(std::string_view bytes) {
         }
         const size_t equals = line.find(L'=');
         if (current == nullptr || equals == WideString::npos) continue;
-        const WideString key = Fold(Trim(line.substr(0, equals)));
-        WideString value = Trim(line.substr(equals + 1));
+        const WideString key = Fold(TrimmedWide(line.substr(0, equals)));
+        WideString value = TrimmedWide(line.substr(equals + 1));
         if (value.size() >= 2 && (value.front() == L'"' || value.front() == L'\'') &&
             value.back() == value.front()) {
             value = value.substr(1, value.size() - 2);

@@ -15,7 +15,8 @@ trap 'rm -rf "$work"' EXIT
   echo 'tray=$!'
   echo 'sleep 0.5'
   printf 'python3 %q --program %q' "$script" "$build/Tessarin"
-  printf ' %q' "$@"
+  # (printf repeats its format for no arguments too: an empty argument the script refuses)
+  if (($#)); then printf ' %q' "$@"; fi
   echo
   echo 'status=$?'
   echo 'kill $tray'

@@ -10,6 +10,7 @@
 #include "app/TextNumbers.h"
 #include "app/UIMessageBox.h"
 #include "base/TextConvert.h"
+#include "base/WideTrim.h"
 #include "keys/KeyCodes.h"
 #include "keys/KeyFunctions.h"
 #include "keys/KeyNames.h"
@@ -63,13 +64,6 @@ bool IsModifierKey(unsigned vk) {
         default:
             return false;
     }
-}
-
-WideString Trimmed(const WideString& text) {
-    const size_t first = text.find_first_not_of(L" \t\r\n");
-    if (first == WideString::npos) return {};
-    const size_t last = text.find_last_not_of(L" \t\r\n");
-    return text.substr(first, last - first + 1);
 }
 
 bool IsRegularFile(const WideString& path) {
@@ -404,7 +398,7 @@ void CustomKeyDlg::ShowCombination() {
 }
 
 void CustomKeyDlg::Browse() {
-    const WideString current = edit_ ? Trimmed(edit_->GetEditText()) : WideString();
+    const WideString current = edit_ ? TrimmedWide(edit_->GetEditText()) : WideString();
     WideString chosen;
     if (context_.chooseProgram) {
         chosen = context_.chooseProgram(current);
@@ -472,7 +466,7 @@ bool CustomKeyDlg::ReadFunction(KeyFunction& function) {
             return true;
         }
         case kKeyStartProgram: {
-            const WideString path = edit_ ? Trimmed(edit_->GetEditText()) : WideString();
+            const WideString path = edit_ ? TrimmedWide(edit_->GetEditText()) : WideString();
             if (path.empty() || !IsRegularFile(path)) {
                 Say(text::kProgramMissing, caption);
                 return false;
@@ -487,7 +481,7 @@ bool CustomKeyDlg::ReadFunction(KeyFunction& function) {
             return true;
         }
         case kKeyOpenWebPage: {
-            const WideString address = edit_ ? Trimmed(edit_->GetEditText()) : WideString();
+            const WideString address = edit_ ? TrimmedWide(edit_->GetEditText()) : WideString();
             if (address.empty() || address.find_first_of(L" \t\r\n") != WideString::npos) {
                 Say(text::kAddressMissing, caption);
                 return false;
@@ -497,7 +491,7 @@ bool CustomKeyDlg::ReadFunction(KeyFunction& function) {
         }
         case kKeyPasteText: {
             const WideString text = edit_ ? edit_->GetEditText() : WideString();
-            if (Trimmed(text).empty()) {
+            if (TrimmedWide(text).empty()) {
                 Say(text::kPasteMissing, caption);
                 return false;
             }

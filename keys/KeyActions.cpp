@@ -8,6 +8,7 @@
 
 #include "app/PageHost.h"
 #include "base/TextConvert.h"
+#include "base/WideTrim.h"
 #include "platform/DesktopNotification.h"
 #include "platform/PasteKeys.h"
 #include "platform/ProgramLaunch.h"
@@ -102,10 +103,8 @@ std::unique_ptr<KeyActionRunner> MakeComputerActions(PageHost& host) {
 }
 
 WideString AddressWithScheme(const WideString& address) {
-    const size_t first = address.find_first_not_of(L" \t\r\n");
-    if (first == WideString::npos) return {};
-    const size_t last = address.find_last_not_of(L" \t\r\n");
-    const WideString trimmed = address.substr(first, last - first + 1);
+    const WideString trimmed = TrimmedWide(address);
+    if (trimmed.empty()) return {};
     // A scheme: a letter, then letters, digits, "+", "-" or ".", then "://".
     size_t end = 0;
     while (end < trimmed.size()) {

@@ -2,7 +2,7 @@
 // asks the server for its default output, opens a record stream on that output's monitor, listens
 // for the server's changes (a new default output moves the capture there) and retries when the
 // server or the output goes away. The loop has no thread of its own: Read runs what is due without
-// waiting, so the reader's own rhythm (one music frame every 15 ms) drives it and the capture costs
+// waiting, so the reader's own rhythm (one music frame every 1/60 s) drives it and the capture costs
 // no wake-ups of its own. Every callback below runs inside Read (or Start and Stop), on the
 // reader's thread.
 #include "platform/PulseAudioCapture.h"
@@ -20,9 +20,10 @@
 namespace Tessarin {
 namespace {
 
-// Small fragments keep the sound-to-light delay short: the server sends one every 5 ms, and each
-// Read takes in all that arrived since the last.
-constexpr pa_usec_t kFragment = 5 * PA_USEC_PER_MSEC;
+// Small fragments keep the sound-to-light delay short: the server sends one every 10 ms, and
+// each Read (every 1/60 s) takes in all that arrived since the last. Each fragment costs the
+// reader a release message to the server, so smaller ones cost more than they gain.
+constexpr pa_usec_t kFragment = 10 * PA_USEC_PER_MSEC;
 // After a lost server or output: how soon to look again.
 constexpr pa_usec_t kReconnectDelay = 1000 * PA_USEC_PER_MSEC;
 constexpr pa_usec_t kRequeryDelay = 200 * PA_USEC_PER_MSEC;

@@ -112,8 +112,29 @@ void MControl::Draw(cairo_t* canvas, const CRect& clip) {
     CRect paint = GetPaintRect();
     CRect inside = CRect::Intersection(clip, paint);
     if (inside.IsRectEmpty()) return;
+    if (MControl* start = m_manager ? m_manager->PaintStart() : nullptr) {
+        // The paint starts with a control that hides all of it: what is drawn before it would
+        // be covered, only the way down to it is walked.
+        if (start != this) {
+            for (const MControl* c = start->GetParentControl(); c; c = c->GetParentControl())
+                if (c == this) DrawSubControls(canvas, inside);
+            return;
+        }
+        m_manager->ReachedPaintStart();
+    }
     DrawControl(canvas, clip);
     DrawSubControls(canvas, inside);
+}
+
+bool MControl::HidesBelow(const CRect& region) const {
+    if (!ImageHidesBelow() || !KeepsImage() || NeedsRender() || !IsVisible() ||
+        !IsParentVisible())
+        return false;
+    const CRect paint = GetPaintRect();
+    if (m_imageWidth != paint.Width() || m_imageHeight != paint.Height()) return false;
+    for (const MControl* c = this; c; c = c->GetParentControl())
+        if (!c->GetPaintRect().Contains(region)) return false;
+    return true;
 }
 
 bool MControl::NeedsRender() const {
@@ -245,6 +266,12 @@ CPoint MControl::PointInHover(CPoint point) {
     return ChildPoint(m_hover, point, inner);
 }
 
+int MControl::ToPressedChildOrSelf(MouseHandler passOn, MouseHandler handle, UINT flags,
+                                   CPoint point) {
+    if (m_hover) return (m_hover->*passOn)(flags, PointInHover(point));
+    return (this->*handle)(flags, point);
+}
+
 int MControl::OnMouseMove(UINT flags, CPoint point) {
     AssertUiThread();
     if (!m_visible || !m_response) return 0;
@@ -291,10 +318,8 @@ int MControl::OnLButtonUp(UINT flags, CPoint point) {
     AssertUiThread();
     if (!m_visible || !m_response) return 0;
     m_pressedInside = 0;
-    if (m_hover) {
-        return m_hover->OnLButtonUp(flags, PointInHover(point));
-    }
-    return OnControlLButtonUp(flags, point);
+    return ToPressedChildOrSelf(&MControl::OnLButtonUp, &MControl::OnControlLButtonUp, flags,
+                                point);
 }
 
 int MControl::OnLButtonDblClk(UINT flags, CPoint point) {
@@ -326,19 +351,15 @@ int MControl::OnRButtonDown(UINT flags, CPoint point) {
 int MControl::OnRButtonUp(UINT flags, CPoint point) {
     AssertUiThread();
     if (!m_visible || !m_response) return 0;
-    if (m_hover) {
-        return m_hover->OnRButtonUp(flags, PointInHover(point));
-    }
-    return OnControlRButtonUp(flags, point);
+    return ToPressedChildOrSelf(&MControl::OnRButtonUp, &MControl::OnControlRButtonUp, flags,
+                                point);
 }
 
 int MControl::OnRButtonDblClk(UINT flags, CPoint point) {
     AssertUiThread();
     if (!m_visible || !m_response) return 0;
-    if (m_hover) {
-        return m_hover->OnRButtonDblClk(flags, PointInHover(point));
-    }
-    return OnControlRButtonDblClk(flags, point);
+    return ToPressedChildOrSelf(&MControl::OnRButtonDblClk, &MControl::OnControlRButtonDblClk,
+                                flags, point);
 }
 
 int MControl::OnScroll(int bar, UINT direction, CPoint point) {

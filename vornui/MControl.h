@@ -113,6 +113,16 @@ public:
     /// (a picture, a fill, an empty panel) answers false: it renders straight into the window on
     /// every paint and keeps no image as large as itself.
     virtual bool KeepsImage() const { return true; }
+    /// Whether the cached image, copied over the control's whole rectangle as it is on every
+    /// paint, hides what lies below the control: a paint wholly inside it then starts with it and
+    /// draws nothing under it. Only a control whose DrawControl ends in MControl's own copy of
+    /// the image may answer true (the keyboard view: its live colours repaint it many times a
+    /// second).
+    virtual bool ImageHidesBelow() const { return false; }
+    /// True when a paint of `region` (window coordinates) may start with this control: it
+    /// answers ImageHidesBelow, shows, its current image is of its size, and `region` lies inside
+    /// it and every parent.
+    bool HidesBelow(const CRect& region) const;
     /// Number of state images rendered side by side (four-state buttons 4, check boxes 8).
     virtual int GetSliceCount() const { return 1; }
     /// Which slice shows now.
@@ -274,6 +284,10 @@ protected:
     void FreeImage();
     /// `point` in the hover child's coordinates.
     CPoint PointInHover(CPoint point);
+    using MouseHandler = int (MControl::*)(UINT flags, CPoint point);
+    /// A release (or a double click) goes where the press went: to the hover child with `passOn`,
+    /// in its coordinates, else to this control's own `handle`.
+    int ToPressedChildOrSelf(MouseHandler passOn, MouseHandler handle, UINT flags, CPoint point);
     /// The name when none was set: the tooltip (controls with a title: the title).
     virtual WideString DefaultAccessName() const { return m_tooltip; }
     /// The control's focused part changed (arrows in a list, in the keyboard view): while the

@@ -209,6 +209,13 @@ bool MRender::IsScaledImageOf(cairo_surface_t* image, int w, int h) {
            cairo_image_surface_get_height(image) == h * s;
 }
 
+bool MRender::FitScaledImage(cairo_surface_t*& image, int w, int h) {
+    if (IsScaledImageOf(image, w, h)) return true;
+    if (image) cairo_surface_destroy(image);
+    image = CreateScaledImage(w, h);
+    return false;
+}
+
 namespace {
 
 void Transition(cairo_t* cr, const CRect& rect, DWORD colour, int startAlpha, int endAlpha,

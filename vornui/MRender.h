@@ -49,6 +49,9 @@ public:
     static cairo_surface_t* CreateScaledImage(int w, int h);
     /// `image` is a scaled image of `w` × `h` toolkit pixels at the current scale.
     static bool IsScaledImageOf(cairo_surface_t* image, int w, int h);
+    /// Keeps `image` when it is a scaled image of `w` × `h`, else replaces it (destroying the old
+    /// one) with a new, cleared one. True when it was kept.
+    static bool FitScaledImage(cairo_surface_t*& image, int w, int h);
     /// A PNG file (or another format gdk-pixbuf reads) as an ARGB32 surface, or null. The
     /// surface is shared with everyone else who loaded the same file (DecodedImages): the caller
     /// destroys its reference and never draws on it.

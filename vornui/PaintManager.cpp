@@ -130,16 +130,16 @@ void PaintManager::ClearAllControls() {
 
 void PaintManager::ClearAreaControls() {
     AssertUiThread();
-    for (MControl* c : m_tree.TakeAreas()) {
-        ForgetControl(c);
-        delete c;
-    }
-    Invalidate();
+    DeleteTaken(m_tree.TakeAreas());
 }
 
 void PaintManager::ClearControls() {
     AssertUiThread();
-    for (MControl* c : m_tree.TakeControls()) {
+    DeleteTaken(m_tree.TakeControls());
+}
+
+void PaintManager::DeleteTaken(std::vector<MControl*> controls) {
+    for (MControl* c : controls) {
         ForgetControl(c);
         delete c;
     }
@@ -263,6 +263,17 @@ bool PaintManager::ExpandForStale(CRect& region) {
     return changed;
 }
 
+MControl* PaintManager::FindPaintStart(const CRect& region) {
+    // A translucent window's paint begins by clearing: everything is drawn.
+    if (m_layered) return nullptr;
+    MControl* start = nullptr;
+    for (MControl* top : m_tree.PaintOrder())
+        VisitTree(top, [&](MControl* c) {
+            if (c->HidesBelow(region)) start = c;
+        });
+    return start;
+}
+
 void PaintManager::OnPaint() {
     AssertUiThread();
     if (!m_initialized || !native::IsWindow(m_hwnd)) return;
@@ -285,10 +296,14 @@ void PaintManager::OnPaint() {
         cairo_paint(cr);
         cairo_restore(cr);
     }
-    DrawBackground(cr);
+    // A paint inside a control that hides what lies below it (the keyboard view's live colours)
+    // draws neither the background nor what that control covers.
+    m_paintStart = FindPaintStart(region);
+    if (!m_paintStart) DrawBackground(cr);
     // Drawn from a copy of the lists: a list lock is never held while a control takes its
     // children's lock, so the locks are always taken child first.
     for (MControl* c : m_tree.PaintOrder()) c->Draw(cr, region);
+    m_paintStart = nullptr;
     m_caret.Draw(cr);
     m_band.Draw(cr);
     m_ring.Draw(cr);

@@ -201,8 +201,14 @@ public:
     static UINT ModifierMask() { return InputRouter::ModifierMask(); }
     /// Number of paints done, and controls re-rendered, since the window was made (diagnostics).
     int PaintCount() const { return m_paintCount; }
+    /// During a paint wholly inside a control whose image hides what lies below it: that
+    /// control, until it is drawn (MControl::Draw skips what lies before it); else null.
+    MControl* PaintStart() const { return m_paintStart; }
+    void ReachedPaintStart() { m_paintStart = nullptr; }
 
 private:
+    /// Forgets and deletes `controls` (taken out of the tree), then repaints.
+    void DeleteTaken(std::vector<MControl*> controls);
     MControl* Construct(MObject* parent, const wchar_t* className, UINT id, CRect rect,
                         const wchar_t* title, int visible, int enabled);
     void OnTimerMessage(UINT id);
@@ -210,6 +216,8 @@ private:
     void FollowWindowState();
     void DrawBackground(cairo_t* cr);
     bool ExpandForStale(CRect& region);
+    /// The last drawn control that hides all of `region` below it, or null.
+    MControl* FindPaintStart(const CRect& region);
     /// Makes m_canvas fit the window of client `size`. False when it is new (or its pixels
     /// are), so that everything must be painted.
     bool PrepareCanvas(CSize size);
@@ -248,6 +256,7 @@ private:
     cairo_surface_t* m_canvas = nullptr;
     const void* m_canvasFramebuffer = nullptr;  // the framebuffer m_canvas paints into, if any
     int m_paintCount = 0;
+    MControl* m_paintStart = nullptr;
 };
 
 }  // namespace VornUI

@@ -52,10 +52,7 @@ void TooltipWnd::Paint() {
     if (!hwnd) return;
     hwnd->TakeDirty();
     CSize size = hwnd->ClientSize();
-    if (!MRender::IsScaledImageOf(m_canvas, size.cx, size.cy)) {
-        if (m_canvas) cairo_surface_destroy(m_canvas);
-        m_canvas = MRender::CreateScaledImage(size.cx, size.cy);
-    }
+    MRender::FitScaledImage(m_canvas, size.cx, size.cy);
     cairo_t* cr = cairo_create(m_canvas);
     CRect all(0, 0, size.cx, size.cy);
     MRender::FillSolidRect(cr, all, 0xFF2A2420);

@@ -79,10 +79,7 @@ void CKeyboardTips::Paint() {
     hwnd->TakeDirty();
     CSize size = hwnd->ClientSize();
     if (size.cx <= 0 || size.cy <= 0) return;
-    if (!MRender::IsScaledImageOf(m_canvas, size.cx, size.cy)) {
-        if (m_canvas) cairo_surface_destroy(m_canvas);
-        m_canvas = MRender::CreateScaledImage(size.cx, size.cy);
-    }
+    MRender::FitScaledImage(m_canvas, size.cx, size.cy);
     cairo_t* cr = cairo_create(m_canvas);
     CRect all(0, 0, size.cx, size.cy);
     // Without per-pixel alpha on every desktop the translucent skin is laid over a dark face.

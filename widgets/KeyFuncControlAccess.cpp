@@ -37,14 +37,11 @@ CRect KeyFuncControl::CellWindowRect(int index) const {
 }
 
 std::vector<access::Accessible*> KeyFuncControl::AccessChildren() const {
-    std::vector<access::Accessible*> cells;
-    m_accessCells.AppendTo(cells);
-    return cells;
+    return m_accessCells.All();
 }
 
 access::Accessible* KeyFuncControl::AccessFocusTarget() {
-    access::Accessible* cell = m_accessCells.At(m_hover);
-    return cell ? cell : this;
+    return m_accessCells.FocusTarget(m_hover);
 }
 
 CRect KeyFuncControl::FocusRingRect() const {

@@ -17,7 +17,12 @@ namespace VornUI {
 VORNUI_REGISTER_CONTROL(KeyboardCtrl, kBothFactories, new KeyboardCtrl(parent, id, rect, visible))
 
 namespace {
+// In the selection mode the selected key is ringed in cyan, a hovered key in a fainter cyan,
+// and a key with a function of its own (checked) in amber: a user tells at a glance which key
+// the page edits and which keys already do something else.
 constexpr Color kSelectFrame = 0xFF00FFFF;
+constexpr Color kHoverFrame = 0x9000FFFF;
+constexpr Color kCheckedFrame = 0xFFFFA630;
 constexpr Color kLightFrame = 0x0000FFFF;  // alpha comes from the light frame
 constexpr Color kDragFrame = 0xFF4CFF29;
 constexpr Color kPlainKey = 0xFF007ACC;
@@ -37,6 +42,7 @@ Color LightArgb(DWORD colour) {
 KeyboardCtrl::KeyboardCtrl(MObject* parent, UINT id, CRect rect, int visible)
     : MPanel(parent, id, rect, visible) {
     m_tabStop = 1;
+    m_live.SetOnFrameDue([this] { TakeLiveFrame(); });
 }
 
 KeyboardCtrl::~KeyboardCtrl() = default;
@@ -179,19 +185,12 @@ void KeyboardCtrl::SetLightColourFrames(const DWORD* colours, int length) {
 
 void KeyboardCtrl::UpdateRunTimer() {
     // One frame is a still picture: nothing to advance, so no timer wakes the window for it.
+    // Live colours need no timer either: the frames wake the view (TakeLiveFrame).
     const bool animates = m_mode == ModeLight && m_light.FrameCount() > 1;
-    const bool live = m_mode == ModeColours && m_live.IsFollowing();
-    SetRunTimer(animates || live ? 1 : 0);
+    SetRunTimer(animates ? 1 : 0);
 }
 
 int KeyboardCtrl::OnControlTimer() {
-    if (m_mode == ModeColours && m_live.IsFollowing()) {
-        if (const std::vector<KeyColour>* frame = m_live.Take()) {
-            m_keys.TakeColours(*frame);
-            RepaintKeyColours();
-        }
-        return 1;
-    }
     if (m_mode != ModeLight || m_light.FrameCount() <= 1) return 0;
     if (m_light.Tick()) RepaintKeys();
     return 1;
@@ -224,10 +223,7 @@ void KeyboardCtrl::RepaintKeyColours() {
     }
     if (m_mode != ModeColours) return;
     // A hidden view or window is not painted; its next paint shows the colours of that moment.
-    HWND window = GetWindow();
-    if (!IsVisible() || !IsParentVisible() || !window || !window->IsVisible() ||
-        window->IsMinimized())
-        return;
+    if (!IsOnScreen()) return;
     if (NeedsRender()) {
         RepaintKeys();
         return;
@@ -244,8 +240,25 @@ void KeyboardCtrl::RepaintKeyColours() {
     UpdateControl(dirty, Look::Same);
 }
 
+bool KeyboardCtrl::IsOnScreen() {
+    HWND window = GetWindow();
+    return IsVisible() && IsParentVisible() && window && window->IsVisible() &&
+           !window->IsMinimized();
+}
+
 void KeyboardCtrl::FollowLiveColours(std::shared_ptr<KeyColourFeed> feed) {
-    if (m_live.Follow(std::move(feed))) UpdateRunTimer();
+    if (m_live.Follow(std::move(feed)) && m_mode == ModeColours) m_live.Arm();
+}
+
+void KeyboardCtrl::TakeLiveFrame() {
+    // A view nobody sees takes nothing and asks for nothing more, so a hidden window is never
+    // woken for it: its next paint (DrawControl) asks again.
+    if (m_mode != ModeColours || !IsOnScreen()) return;
+    if (const std::vector<KeyColour>* frame = m_live.Take()) {
+        m_keys.TakeColours(*frame);
+        RepaintKeyColours();
+    }
+    m_live.Arm();
 }
 
 // --- selection frame and tips ---------------------------------------------------------------
@@ -438,8 +451,11 @@ void KeyboardCtrl::RenderKeys(cairo_t* cr) {
         const CRect r = m_picture.ToView(key.rect);
         switch (m_mode) {
             case ModeSelect:
-                if (key.checked || int(i) == m_hover || int(i) == m_select)
+                if (int(i) == m_select)
                     m_masks.Draw(cr, r, kSelectFrame);
+                else if (key.checked)
+                    m_masks.Draw(cr, r, kCheckedFrame);
+                if (int(i) == m_hover && int(i) != m_select) m_masks.Draw(cr, r, kHoverFrame);
                 break;
             case ModeLight: {
                 if (colours) {
@@ -472,6 +488,8 @@ void KeyboardCtrl::RenderKeys(cairo_t* cr) {
 }
 
 void KeyboardCtrl::DrawControl(cairo_t* canvas, const CRect& clip) {
+    // A view painted in mode 104 wants the next live frame (again, after it was hidden).
+    if (m_mode == ModeColours) m_live.Arm();
     // Keys whose colour changed are brought up to date in the cached image (mode 104); the rest
     // of it is current.
     if (!NeedsRender() && m_mode == ModeColours && m_picture.HasImage() && m_picture.Layer() &&

@@ -3,7 +3,7 @@
 // colour view (103, 104, painting in 103, where a dragged frame shows as in 101). Hover, clicks,
 // right clicks and frame selection are reported to the parent; a tip balloon shows above the
 // hovered key when tips are enabled. In mode 104 it can follow a feed of live key colours, which
-// another thread publishes and the view takes at its animation tick while it shows. Its parts:
+// another thread publishes and the view takes, woken by the frame, while it shows. Its parts:
 // the keys (KeyList), the picture and its cached layer (KeyboardPicture), the light preview
 // (LightAnimation), the live feed's end (LiveColourFollower) and the keys redrawn when colours
 // change (KeyColourPatch), the selection frame (RubberBand), the key marks (KeyMasks) and the tip
@@ -117,13 +117,14 @@ public:
     /// while the view or its window is hidden (its next paint shows the colours of that moment).
     /// Mode 103 repaints as RepaintKeys does.
     void RepaintKeyColours();
-    /// Follows `feed` (null: none): while the view shows in mode 104, at its animation tick and
-    /// at most once per live-frame interval, it takes the newest frame, gives each key in it its
-    /// colour and repaints the keys that changed. The producer publishes whether the view shows
-    /// or not; a hidden view takes nothing.
+    /// Follows `feed` (null: none): while the view shows in mode 104, woken by the first frame
+    /// published once the live-frame interval has passed (a task posted to the UI thread), it
+    /// takes the newest frame, gives each key in it its colour and repaints the keys that
+    /// changed. The producer publishes whether the view shows or not; a hidden view takes
+    /// nothing and is not woken until it is painted again.
     void FollowLiveColours(std::shared_ptr<KeyColourFeed> feed);
-    /// The shortest time between two live frames taken (default 33 ms, about 30 a second; 0 takes
-    /// one at every tick).
+    /// The shortest time between two live frames taken, by their publishing times (default
+    /// 30 ms: every other frame of 60 a second; 0 takes every frame).
     void SetLiveFrameInterval(int ms) { m_live.SetInterval(ms); }
 
     // --- input state ---
@@ -156,6 +157,8 @@ public:
     int OnControlLButtonUp(UINT flags, CPoint point) override;
     int OnControlRButtonDown(UINT flags, CPoint point) override;
     int OnControlRButtonUp(UINT flags, CPoint point) override;
+    /// Its cached image is the picture layer (with what lies under the view) and the keys.
+    bool ImageHidesBelow() const override { return true; }
     int OnControlTimer() override;
 
     // --- keyboard and assistive technologies (KeyboardCtrlAccess.cpp): a table of keys ---
@@ -198,6 +201,10 @@ private:
     void ShowTip(int index);
     void HideTip();
     void UpdateRunTimer();
+    /// The view, its parents and its window show (not hidden, not minimised).
+    bool IsOnScreen();
+    /// A live frame may be taken: takes it when the view shows, and asks for the next.
+    void TakeLiveFrame();
     /// Mode 100: plain key faces with their names and icons, no picture.
     void RenderPlainKeys(cairo_t* cr);
     void RenderKeys(cairo_t* cr);

@@ -85,14 +85,11 @@ int KeyboardCtrl::SetControlFocus(int focus) {
 }
 
 std::vector<access::Accessible*> KeyboardCtrl::AccessChildren() const {
-    std::vector<access::Accessible*> keys;
-    m_accessKeys.AppendTo(keys);
-    return keys;
+    return m_accessKeys.All();
 }
 
 access::Accessible* KeyboardCtrl::AccessFocusTarget() {
-    access::Accessible* key = m_accessKeys.At(m_select);
-    return key ? key : this;
+    return m_accessKeys.FocusTarget(m_select);
 }
 
 CRect KeyboardCtrl::KeyWindowRect(int index) const {

@@ -69,10 +69,7 @@ void KeyboardPicture::DrawLayer(cairo_t* cr, int width, int height) {
 
 void KeyboardPicture::MakeLayer(cairo_t* cr, int width, int height) {
     // The background already lies in the target: keep it with the picture over it.
-    if (!MRender::IsScaledImageOf(layer_, width, height)) {
-        if (layer_) cairo_surface_destroy(layer_);
-        layer_ = MRender::CreateScaledImage(width, height);
-    }
+    MRender::FitScaledImage(layer_, width, height);
     // Where the view's (0, 0) lies in the target, in the target's toolkit pixels.
     double dx = 0, dy = 0;
     cairo_user_to_device(cr, &dx, &dy);

@@ -3,28 +3,31 @@
 
 namespace VornUI {
 
+namespace {
+
+// Keeps `length` values of `values` in `into` and returns how many frames of `keys` values they
+// make. Without keys there is nothing a frame could light (and nothing to divide by).
+template <class Value>
+int KeepFrames(std::vector<Value>& into, const Value* values, int length, size_t keys) {
+    if (!values || length <= 0 || keys == 0) {
+        into.clear();
+        return 0;
+    }
+    into.assign(values, values + length);
+    return int(size_t(length) / keys);
+}
+
+}  // namespace
+
 void LightAnimation::SetByteFrames(const BYTE* bytes, int length, size_t keys) {
     colours_.clear();
-    // Without keys there is nothing a frame could light (and nothing to divide by).
-    if (!bytes || length <= 0 || keys == 0) {
-        bytes_.clear();
-        frames_ = 0;
-    } else {
-        bytes_.assign(bytes, bytes + length);
-        frames_ = int(size_t(length) / keys);
-    }
+    frames_ = KeepFrames(bytes_, bytes, length, keys);
     frame_ = tick_ = 0;
 }
 
 void LightAnimation::SetColourFrames(const DWORD* colours, int length, size_t keys) {
     bytes_.clear();
-    if (!colours || length <= 0 || keys == 0) {
-        colours_.clear();
-        frames_ = 0;
-    } else {
-        colours_.assign(colours, colours + length);
-        frames_ = int(size_t(length) / keys);
-    }
+    frames_ = KeepFrames(colours_, colours, length, keys);
     frame_ = tick_ = 0;
 }
 

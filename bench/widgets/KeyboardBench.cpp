@@ -107,8 +107,8 @@ Figures Measure(BenchDialog& dialog, int mode, int frames) {
                          });
 }
 
-/// A live frame as the worker publishes it, taken by the view at its tick: only the keys whose
-/// colour changed are drawn again.
+/// A live frame as the worker publishes it, taken by the view when the wake it posted runs: only
+/// the keys whose colour changed are drawn again.
 Figures MeasureLiveFrames(BenchDialog& dialog, size_t changing, int frames) {
     auto feed = std::make_shared<KeyColourFeed>();
     dialog.view->FollowLiveColours(feed);
@@ -117,7 +117,7 @@ Figures MeasureLiveFrames(BenchDialog& dialog, size_t changing, int frames) {
                                     [&](const std::vector<KeyColour>& colours) {
                                         feed->NextFrame() = colours;
                                         feed->Publish();
-                                        dialog.view->OnControlTimer();
+                                        VornUI::native::ProcessPending();
                                     });
     dialog.view->FollowLiveColours(nullptr);
     return figures;

@@ -21,14 +21,16 @@ namespace {
 constexpr int kTypingInterface = 0;
 constexpr int kConfigurationInterface = 1;
 constexpr int kSideInterface = 3;
-// The log's state file is rewritten at most this often while live frames stream in.
-constexpr int64_t kLiveStateIntervalUs = 250000;
+// The log's state file is rewritten at most this often while live frames stream in: each
+// rewrite is a new file renamed over the old, several system calls, and nothing reads it that
+// often while a stream goes on (the last frame of a burst is written when the stream pauses).
+constexpr int64_t kLiveStateIntervalUs = 1000000;
 // Log lines of live frames are written together at most this often (60 frames/s of six chunks
 // would otherwise be 360 writes a second).
 constexpr int64_t kLiveLogIntervalUs = 100000;
 // A state or log lines held back while frames stream are written once no live report came for
 // this long, so the last frame of a burst always reaches the files.
-constexpr auto kTrailingWriteDelay = std::chrono::milliseconds(kLiveStateIntervalUs / 1000);
+constexpr auto kTrailingWriteDelay = std::chrono::milliseconds(250);
 
 bool IsLiveChunk(const uint8_t* data, size_t length) {
     return length > 5 && data[5] >= 0xF0 && data[5] <= 0xF5;

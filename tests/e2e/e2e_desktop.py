@@ -8,7 +8,9 @@ answer them and a second start raises the open dialog;
 when its X server goes away the program ends within 2 s with code 3 and says why; and in a Wayland
 session (weston's headless backend with XWayland, skipped when weston cannot run here) it comes
 up through XWayland, also when SDL_VIDEODRIVER=wayland is set, a tooltip opens without losing the
-connection, and killing XWayland ends it the same way; with Xft.dpi 192 its windows are twice as
+connection, the custom-key dialog and the file chooser opened from it stack above their openers in
+weston's X window stack (clicks sent as X events: the headless backend has no pointer), and
+killing XWayland ends it the same way; with Xft.dpi 192 its windows are twice as
 large and take input where they are drawn.
 
 Screenshots go to $TESSARIN_E2E_SHOTS (default /tmp/tessarin-e2e). Prints 'N passed, N failed';
@@ -25,10 +27,11 @@ import sys
 import time
 
 from e2e_support import (HEIGHT, Instance, SHOTS, SOFTWARE, Screen, WIDTH, check, e2e_main,
-                         opengl_libraries, query, run, wait_for, window_origin)
+                         keyboard_json, opengl_libraries, query, run, wait_for, window_origin)
 
 CLOSE_BUTTON = (WIDTH - 35, 35)  # client coordinates; it has a tooltip
 BACKGROUND = (480, 25)           # the title band: no control takes a press there
+KEYS_TAB = (40, 183)             # the key page's tab
 SETTINGS_TAB = (38, 643)         # the settings page's tab
 RESET_KEYS_BUTTON = (200, 371)   # "Reset keys" on the settings page
 EXIT_DISPLAY_LOST = 3
@@ -86,9 +89,9 @@ def tooltip_of(display, main, at_most=100):
 
 
 class SyntheticPointer:
-    """Pointer motion sent to a window as an X event. weston's headless backend has no pointer,
-    and XWayland without one ends on XTEST input (xdotool), so the test tells the window where
-    the pointer is instead."""
+    """Pointer motion, clicks and close requests sent to a window as X events. weston's headless
+    backend has no pointer, and XWayland without one ends on XTEST input (xdotool), so the test
+    tells the window where the pointer is and what it pressed instead."""
 
     class Motion(ctypes.Structure):
         _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
@@ -116,6 +119,47 @@ class SyntheticPointer:
                              root=self.x11.XDefaultRootWindow(self.display), x=x, y=y, x_root=x,
                              y_root=y, same_screen=1)
         self.x11.XSendEvent(self.display, window, 0, 1 << 6, ctypes.byref(motion))  # MotionNotify
+        self.x11.XFlush(self.display)
+
+    class Button(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("root", ctypes.c_ulong),
+                    ("subwindow", ctypes.c_ulong), ("time", ctypes.c_ulong), ("x", ctypes.c_int),
+                    ("y", ctypes.c_int), ("x_root", ctypes.c_int), ("y_root", ctypes.c_int),
+                    ("state", ctypes.c_uint), ("button", ctypes.c_uint), ("same_screen", ctypes.c_int),
+                    ("pad", ctypes.c_long * 16)]
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                    ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                    ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 16)]
+
+    def click(self, window, x, y, origin, button=1):
+        """A press and release of `button` at client point (x, y) of `window`, whose top left is
+        `origin` on the screen."""
+        self.move(window, x, y)
+        time.sleep(0.15)
+        for press in (True, False):
+            event = self.Button(type=4 if press else 5, display=self.display, window=window,
+                                root=self.x11.XDefaultRootWindow(self.display), x=x, y=y,
+                                x_root=origin[0] + x, y_root=origin[1] + y,
+                                state=0 if press else 1 << (7 + button), button=button,
+                                same_screen=1)
+            # ButtonPressMask, ButtonReleaseMask
+            self.x11.XSendEvent(self.display, window, 0, 1 << 2 if press else 1 << 3,
+                                ctypes.byref(event))
+            self.x11.XFlush(self.display)
+            time.sleep(0.08)
+
+    def ask_to_close(self, window):
+        """WM_DELETE_WINDOW, as a window manager's close button sends it."""
+        self.x11.XInternAtom.restype = ctypes.c_ulong
+        self.x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        event = self.ClientMessage(type=33, display=self.display, window=window, format=32,
+                                   message_type=self.x11.XInternAtom(self.display, b"WM_PROTOCOLS", 0))
+        event.data[0] = self.x11.XInternAtom(self.display, b"WM_DELETE_WINDOW", 0)
+        self.x11.XSendEvent(self.display, window, 0, 0, ctypes.byref(event))
         self.x11.XFlush(self.display)
 
     def close(self):
@@ -487,6 +531,68 @@ def xwayland_of(weston):
     return None
 
 
+def x_stacking(display):
+    """The client windows under the root from top to bottom: each top-level window, or the client
+    a reparenting window manager framed in it (xwininfo lists the stack top first)."""
+    order = []
+    for line in on_display(display, "xwininfo", "-root", "-tree").stdout.splitlines():
+        found = re.match(r"\s+(0x[0-9a-f]+) ", line)
+        if not found:
+            continue
+        depth = len(line) - len(line.lstrip())
+        window = int(found.group(1), 16)
+        if depth <= 5:
+            order.append([window])
+        elif order:
+            order[-1].append(window)
+    return [windows[-1] for windows in order]
+
+
+def dialogs_stack_under_weston(program, display, main, origin, pointer):
+    """The custom-key dialog opened from a key's menu and the file chooser opened from it are
+    each transient for their opener and stacked above it in weston's X window stack; asked to
+    close (as a title bar's close button does), each goes and the one under it stays."""
+    from e2e_keys import KEY_MENU, PAGE_LEFT, PAGE_WIDTH, VIEW_TOP
+    from xml.etree import ElementTree
+    layout = ElementTree.parse(os.path.join(os.path.dirname(os.path.abspath(program)), "layouts",
+                                            "QL-300.xml")).getroot()
+    left = PAGE_LEFT + (PAGE_WIDTH - int(layout.find(".//Keyboard").get("width"))) // 2
+    key_a = next(k for k in layout.iter("key") if int(k.get("code"), 16) == 0x04)
+    kx, ky, kw, kh = (int(v) for v in key_a.get("rect").split("#"))
+    pointer.click(main, *KEYS_TAB, origin)
+    time.sleep(1.0)
+    pointer.click(main, left + kx + kw // 2, VIEW_TOP + ky + kh // 2, origin, button=3)
+    menu = wait_for(lambda: windows_of(display, "^Menu Window$"), timeout=5)
+    if not check(menu, "weston: a key's menu opens"):
+        return
+    menu_origin = geometry(display, menu[0])[:2]
+    pointer.click(menu[0], 60, 6 + 35 * KEY_MENU.index("program") + 17, menu_origin)
+    dialog = wait_for(lambda: windows_of(display, "^CustomKeyDlg$"), timeout=5)
+    if not check(dialog, "weston: the program entry opens the custom-key dialog"):
+        return
+    dialog = dialog[0]
+    pointer.click(dialog, 625, 255, geometry(display, dialog)[:2])  # the browse button
+    chooser = wait_for(lambda: windows_of(display, "^Choose a program$"), timeout=5)
+    if check(chooser, "weston: browse opens the file chooser"):
+        chooser = chooser[0]
+        owner = lambda w: re.findall(r"window id # (0x[0-9a-f]+)",
+                                     on_display(display, "xprop", "-id", str(w), "WM_TRANSIENT_FOR").stdout)
+        check(owner(dialog) == [hex(main)] and owner(chooser) == [hex(dialog)],
+              "weston: the dialog is transient for the main window, the chooser for the dialog")
+        order = x_stacking(display)
+        check(all(w in order for w in (main, dialog, chooser)) and
+              order.index(chooser) < order.index(dialog) < order.index(main),
+              "weston: the chooser is stacked above the dialog, the dialog above the main window")
+        shot_of(display, chooser, "desktop-weston-3-chooser")
+        pointer.ask_to_close(chooser)
+        check(wait_for(lambda: not windows_of(display, "^Choose a program$"), timeout=5) and
+              windows_of(display, "^CustomKeyDlg$") == [dialog],
+              "weston: the chooser closes and leaves the dialog open")
+    pointer.ask_to_close(dialog)
+    check(wait_for(lambda: not windows_of(display, "^CustomKeyDlg$"), timeout=5),
+          "weston: the dialog closes too")
+
+
 def scenario_wayland(program, root):
     print("a Wayland session (weston, headless) with XWayland")
     if not shutil.which("weston") or not shutil.which("Xwayland"):
@@ -515,7 +621,7 @@ def scenario_wayland(program, root):
                     app.request("message 1691 0 610")
                     check(app.wait_exit(10) == 0, f"{name}: the exit request ends it with code 0")
                     continue
-                settled_origin(display, main)
+                origin = settled_origin(display, main)
                 pointer = SyntheticPointer(display)
                 try:
                     tip = hover_for_tooltip(display, main, CLOSE_BUTTON[0], CLOSE_BUTTON[1],
@@ -531,6 +637,12 @@ def scenario_wayland(program, root):
                       f"({', '.join(found) or 'no GL library loaded'})")
                 if tip:
                     shot_of(display, tip[0], "desktop-weston-2-tooltip")
+                wait_for(lambda: keyboard_json(app).get("plugged"), timeout=10)
+                pointer = SyntheticPointer(display)
+                try:
+                    dialogs_stack_under_weston(program, display, main, origin, pointer)
+                finally:
+                    pointer.close()
                 xwayland = xwayland_of(weston)
                 if check(xwayland, f"{name}: weston's XWayland runs"):
                     os.kill(xwayland, signal.SIGKILL)

@@ -1,11 +1,13 @@
 // PaintTest.cpp — what the painted window shows: skin frames, nine-grid corners, translucent
-// areas, repaints after hiding, the image cache, text in several scripts.
+// areas, repaints after hiding, paints that start with a control hiding what lies below, the image
+// cache, text in several scripts.
 #include "HeadlessDialog.h"
 
 #include "vornui/MRender.h"
 #include "vornui/controls/CArea.h"
 #include "vornui/controls/MButton.h"
 #include "vornui/controls/MPicture.h"
+#include "vornui/controls/MPanel.h"
 #include "vornui/controls/MText.h"
 
 namespace VornUI::testing {
@@ -90,6 +92,66 @@ TEST_F(PaintTest, OverlappingControlIsRedrawnWhenTheOneBelowChanges) {
     Color after = Pixel(70, 70);
     EXPECT_NE(before, after);
     EXPECT_GT(after & 0xFF, 0xC0u) << "the translucent area shows the new blue through";
+}
+
+/// Fills itself with one colour and counts its renders; with `hides`, its image hides what lies
+/// below it, as the keyboard view's does.
+class FillProbe : public MControl {
+public:
+    FillProbe(MObject* parent, CRect rect, Color colour, bool keeps, bool hides)
+        : MControl(parent, 0, rect, 1, 1), colour_(colour), keeps_(keeps), hides_(hides) {}
+    void Render(cairo_t* cr, int) override {
+        ++renders;
+        MRender::FillSolidRect(cr, CRect(0, 0, m_rect.Width(), m_rect.Height()), colour_);
+    }
+    bool KeepsImage() const override { return keeps_; }
+    bool ImageHidesBelow() const override { return hides_; }
+    int renders = 0;
+
+private:
+    Color colour_;
+    bool keeps_, hides_;
+};
+
+TEST_F(PaintTest, APaintInsideAControlHidingWhatLiesBelowStartsWithIt) {
+    // Green below (drawn on every paint), a panel holding the blue control that hides what lies
+    // below it at (20, 20)-(120, 120), and red over its corner at (100, 100)-(150, 150).
+    FillProbe *below = nullptr, *cover = nullptr, *over = nullptr;
+    Open([&](RecordingDialog& d, CRect) {
+        below = new FillProbe(&d, CRect(0, 0, 200, 200), 0xFF00FF00, false, false);
+        auto* panel = static_cast<MPanel*>(d.CreateControl(L"MPanel", 8, CRect(10, 10, 190, 190)));
+        cover = new FillProbe(panel, CRect(20, 20, 120, 120), 0xFF0000FF, true, true);
+        panel->AddChild(cover);
+        over = new FillProbe(&d, CRect(100, 100, 150, 150), 0xFFFF0000, false, false);
+        for (MControl* c : {static_cast<MControl*>(below), static_cast<MControl*>(panel),
+                            static_cast<MControl*>(over)}) {
+            c->SetManager(&d.m_pm);
+            auto& tops = d.m_pm.GetControls();
+            tops.erase(std::remove(tops.begin(), tops.end(), c), tops.end());
+            tops.push_back(c);
+        }
+        cover->SetManager(&d.m_pm);
+    });
+    ASSERT_TRUE(NearColor(Pixel(50, 50), 0xFF0000FF));
+    const int belowRenders = below->renders, overRenders = over->renders;
+
+    // Inside the blue control only: nothing below it is drawn, what lies over it is.
+    Hwnd()->Invalidate(CRect(30, 30, 110, 110));
+    EXPECT_TRUE(NearColor(Pixel(50, 50), 0xFF0000FF));
+    EXPECT_TRUE(NearColor(Pixel(105, 105), 0xFFFF0000)) << "the control over it is drawn";
+    EXPECT_EQ(below->renders, belowRenders);
+    EXPECT_EQ(over->renders, overRenders + 1);
+    EXPECT_EQ(cover->renders, 1) << "its image was copied, not rendered again";
+
+    // A paint reaching beyond it, or a stale image: everything is drawn as always.
+    Hwnd()->Invalidate(CRect(5, 5, 40, 40));
+    EXPECT_TRUE(NearColor(Pixel(6, 6), 0xFF00FF00));
+    EXPECT_TRUE(NearColor(Pixel(25, 25), 0xFF0000FF));
+    EXPECT_EQ(below->renders, belowRenders + 1);
+    cover->InvalidateRect(nullptr, 1);
+    EXPECT_TRUE(NearColor(Pixel(50, 50), 0xFF0000FF));
+    EXPECT_EQ(below->renders, belowRenders + 2);
+    EXPECT_EQ(cover->renders, 2);
 }
 
 TEST_F(PaintTest, ImageCacheIsKeyedByFileNameAlone) {

@@ -91,6 +91,27 @@ TEST_F(KeyboardCtrlTest, OperationsByCodeReachOnlyTheFirstKeyWithThatCode) {
               (std::vector<std::pair<DWORD, DWORD>>{{4, 0xFFFF00}, {5, 0xFFFF00}, {4, 0xFFFF00}}));
 }
 
+TEST_F(KeyboardCtrlTest, SelectedAssignedAndHoveredKeysEachLookTheirOwn) {
+    KeyboardCtrl* view = OpenView();
+    const Color plain = Pixel(71, 35);
+    Click(85, 35);            // A selected
+    view->SetKeyCheck(5, 1);  // B has a function of its own
+    view->RepaintKeys();
+    Move(165, 35);  // the second A hovered
+    const Color selected = Pixel(71, 35), assigned = Pixel(111, 35), hovered = Pixel(151, 35);
+    EXPECT_TRUE(NearColor(selected, kCyan));
+    for (const auto& [a, b] : {std::pair{selected, assigned},
+                               {selected, hovered},
+                               {assigned, hovered},
+                               {hovered, plain},
+                               {assigned, plain}})
+        EXPECT_FALSE(NearColor(a, b, 30));
+    // A selected key with a function shows as selected.
+    view->SetKeyCheck(4, 1);
+    view->RepaintKeys();
+    EXPECT_TRUE(NearColor(Pixel(71, 35), kCyan));
+}
+
 TEST_F(KeyboardCtrlTest, ClicksReportTheKeyOrMinusOneBesideEveryKey) {
     KeyboardCtrl* view = OpenView();
     Click(20, 100);  // inside the view, on no key
@@ -448,11 +469,11 @@ TEST_F(KeyboardCtrlTest, NewKeyColoursRepaintOnlyTheKeysThatChanged) {
     EXPECT_TRUE(NearColor(Pixel(111, 35), 0xFFFF0000));
 }
 
-TEST_F(KeyboardCtrlTest, LiveColoursPublishedOnAnotherThreadShowWhenTheViewTakesThem) {
+TEST_F(KeyboardCtrlTest, LiveColoursPublishedOnAnotherThreadWakeTheViewThatShowsThem) {
     KeyboardCtrl* view = OpenView(KeyboardCtrl::ModeColours);
     auto feed = std::make_shared<KeyColourFeed>();
     view->FollowLiveColours(feed);
-    EXPECT_TRUE(view->IsRunTimer()) << "a view that follows live colours ticks";
+    EXPECT_FALSE(view->IsRunTimer()) << "the frames wake the view, no timer polls for them";
     view->SetLiveFrameInterval(0);
     std::thread worker([feed] {
         for (DWORD i = 1; i <= 500; ++i) {
@@ -460,21 +481,18 @@ TEST_F(KeyboardCtrlTest, LiveColoursPublishedOnAnotherThreadShowWhenTheViewTakes
             feed->Publish();
         }
     });
-    // The UI thread takes whatever is newest at its ticks while the worker runs.
-    for (int i = 0; i < 50; ++i) {
-        view->OnControlTimer();
-        Pump();
-    }
+    // The UI thread runs what the frames posted while the worker runs; the last frame shows
+    // even when it came between two of the view's requests.
+    for (int i = 0; i < 50; ++i) Pump();
     worker.join();
-    view->OnControlTimer();
+    Pump();
     Pump();
     EXPECT_TRUE(NearColor(Pixel(111, 35), 0xFF0000FF)) << "the last frame's colour";
     EXPECT_TRUE(NearColor(Pixel(71, 35), 0xFF00FF00));
     EXPECT_EQ(view->GetKeyColor(99), 0u) << "a code the view lacks changes nothing";
 
-    // Nothing new: a tick takes nothing and paints nothing.
+    // Nothing new: nothing is posted and nothing painted.
     const int paints = dialog->m_pm.PaintCount();
-    view->OnControlTimer();
     Pump();
     EXPECT_EQ(dialog->m_pm.PaintCount(), paints);
 
@@ -485,16 +503,34 @@ TEST_F(KeyboardCtrlTest, LiveColoursPublishedOnAnotherThreadShowWhenTheViewTakes
     view->SetLiveFrameInterval(60000);
     next->NextFrame() = {{5, 0x0000FF}};
     next->Publish();
-    view->OnControlTimer();
+    Pump();
     next->NextFrame() = {{5, 0x00FF00}};
     next->Publish();
-    view->OnControlTimer();
     Pump();
     EXPECT_TRUE(NearColor(Pixel(111, 35), 0xFFFF0000)) << "the first of the two, red";
 
-    // A view that stops following stops ticking and takes nothing more.
+    // A hidden view takes nothing and is not woken; painted again, it takes the newest frame.
+    view->SetLiveFrameInterval(0);
+    view->SetVisible(0);
+    Pump();
+    next->NextFrame() = {{5, 0xFFFFFF}};
+    next->Publish();
+    Pump();
+    next->NextFrame() = {{5, 0xFF0000}};
+    next->Publish();
+    Pump();
+    EXPECT_EQ(view->GetKeyColor(5), 0x0000FFu) << "hidden: still the colour it showed";
+    view->SetVisible(1);
+    Pump();
+    Pump();
+    EXPECT_TRUE(NearColor(Pixel(111, 35), 0xFF0000FF)) << "shown again: the newest, blue";
+
+    // A view that stops following takes nothing more, and a wake of the old feed finds nobody.
     view->FollowLiveColours(nullptr);
-    EXPECT_FALSE(view->IsRunTimer());
+    next->NextFrame() = {{5, 0x00FF00}};
+    next->Publish();
+    Pump();
+    EXPECT_EQ(view->GetKeyColor(5), 0xFF0000u);
     EXPECT_EQ(view->OnControlTimer(), 0);
 }
 

@@ -47,9 +47,16 @@ Accessible* AccessItems::At(int index) {
     return m_items[size_t(index)].get();
 }
 
-void AccessItems::AppendTo(std::vector<Accessible*>& out) {
-    int count = m_owner.AccessItemCount();
-    for (int i = 0; i < count; ++i) out.push_back(At(i));
+std::vector<Accessible*> AccessItems::All() {
+    std::vector<Accessible*> parts;
+    const int count = m_owner.AccessItemCount();
+    for (int i = 0; i < count; ++i) parts.push_back(At(i));
+    return parts;
+}
+
+Accessible* AccessItems::FocusTarget(int index) {
+    Accessible* part = At(index);
+    return part ? part : &m_control;
 }
 
 int AccessItems::IndexOf(const Accessible* item) const {

@@ -40,8 +40,10 @@ public:
     AccessItems& operator=(const AccessItems&) = delete;
     /// Part `index`, null out of range.
     Accessible* At(int index);
-    /// Appends every part to `out`.
-    void AppendTo(std::vector<Accessible*>& out);
+    /// Every part, in order (the control's accessible children).
+    std::vector<Accessible*> All();
+    /// Part `index`, or the control itself while no part has the focus (`index` out of range).
+    Accessible* FocusTarget(int index);
     /// The index of `item` among the parts, -1 when it is none of them.
     int IndexOf(const Accessible* item) const;
 

@@ -488,8 +488,7 @@ std::vector<access::Accessible*> MTabCtrl::AccessChildren() const {
 }
 
 access::Accessible* MTabCtrl::AccessFocusTarget() {
-    access::Accessible* tab = m_accessTabs.At(m_selected);
-    return tab ? tab : this;
+    return m_accessTabs.FocusTarget(m_selected);
 }
 
 CRect MTabCtrl::FocusRingRect() const {

@@ -292,14 +292,11 @@ int RowList::OnListKey(UINT key, UINT modifiers) {
 }
 
 std::vector<access::Accessible*> RowList::AccessChildren() const {
-    std::vector<access::Accessible*> rows;
-    m_accessRows.AppendTo(rows);
-    return rows;
+    return m_accessRows.All();
 }
 
 access::Accessible* RowList::AccessFocusTarget() {
-    access::Accessible* row = m_accessRows.At(m_selected);
-    return row ? row : this;
+    return m_accessRows.FocusTarget(m_selected);
 }
 
 CRect RowList::FocusRingRect() const {
