@@ -231,12 +231,18 @@ def scenario_dead_x_server(program, root):
             x, y = settled_origin(display, main[0])
             if case == "dialog":
                 # Reset keys on the settings page asks first: its message box runs a modal loop.
-                for point in (SETTINGS_TAB, RESET_KEYS_BUTTON):
-                    on_display(display, "xdotool", "mousemove", "--sync", str(x + point[0]),
-                               str(y + point[1]))
-                    on_display(display, "xdotool", "click", "1")
-                    time.sleep(0.5)
-                dialog = wait_for(lambda: windows_of(display, "^MessageBox$"))
+                # A slow start (a loaded machine, a sanitizer build) may still be building the
+                # page when the button is clicked: the clicks are given again.
+                dialog = None
+                for _ in range(3):
+                    for point in (SETTINGS_TAB, RESET_KEYS_BUTTON):
+                        on_display(display, "xdotool", "mousemove", "--sync", str(x + point[0]),
+                                   str(y + point[1]))
+                        on_display(display, "xdotool", "click", "1")
+                        time.sleep(0.5)
+                    dialog = wait_for(lambda: windows_of(display, "^MessageBox$"), timeout=5)
+                    if dialog:
+                        break
                 check(dialog, f"{case}: the reset question runs its modal loop")
             time.sleep(0.5)
             server.terminate()
