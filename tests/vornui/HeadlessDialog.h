@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/DummyVideo.h"
 #include "tests/support/TempFolder.h"
 #include "vornui/MDialog.h"
 #include "vornui/Manager.h"
@@ -56,10 +57,7 @@ public:
 
 class HeadlessDialogTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        ASSERT_TRUE(native::Initialize()) << native::LastError();
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(StartDummyVideo()); }
 
     void SetUp() override {
         folder_ = temp_.path();

@@ -407,8 +407,7 @@ TEST_F(KeyboardCtrlTest, KeyRepaintsKeepUpWithChangesOfThePictureAndOfWhatLiesUn
 }
 
 TEST(KeyboardTipsTest, AnEmptyTitleStoresTheTextsButLeavesTheBalloonWhereItWas) {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    ASSERT_TRUE(native::Initialize());
+    ASSERT_TRUE(StartDummyVideo());
     CKeyboardTips tips;
     ASSERT_NE(tips.Create(nullptr, L"KeyboardTip Window", WS_POPUP, WS_EX_TOOLWINDOW,
                           CRect(0, 0, 190, 100)),
