@@ -7,12 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/DummyVideo.h"
@@ -54,6 +54,16 @@ public:
         return codes;
     }
 };
+
+/// Makes a control of a test's own class (one no skin names, so CreateControl cannot make it) and
+/// puts it into the dialog's control list, which owns it from then on.
+template <class Control, class... Args>
+Control* AddControl(RecordingDialog& d, Args&&... args) {
+    auto* control = new Control(&d, std::forward<Args>(args)...);
+    control->SetManager(&d.m_pm);
+    d.m_pm.GetControls().push_back(control);
+    return control;
+}
 
 class HeadlessDialogTest : public ::testing::Test {
 protected:
