@@ -12,13 +12,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <memory>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/CatalogueFiles.h"
+#include "base/TextConvert.h"
 #include "bench/BenchTiming.h"
 #include "bench/BenchWindows.h"
 #include "vornui/MDialog.h"
@@ -39,17 +38,14 @@ struct Key {
 
 /// The keys of the shipped full-size layout; a plain 6 × 18 grid when the file is not there.
 std::vector<Key> LoadKeys(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string xml = text.str();
     std::vector<Key> keys;
-    static const std::regex key(
-        R"re(<key\s[^>]*code="0x([0-9A-Fa-f]+)"[^>]*rect="(\d+)#(\d+)#(\d+)#(\d+)")re");
-    for (std::sregex_iterator it(xml.begin(), xml.end(), key), end; it != end; ++it) {
-        int x = std::stoi((*it)[2]), y = std::stoi((*it)[3]), w = std::stoi((*it)[4]),
-            h = std::stoi((*it)[5]);
-        keys.push_back({DWORD(std::stoul((*it)[1], nullptr, 16)), CRect(x, y, x + w, y + h)});
+    LayoutInfo layout;
+    LayoutSections sections;
+    if (ReadLayoutFile(FromUtf8(path), layout, sections)) {
+        for (const LayoutKey& key : layout.keys) {
+            const LayoutRect& r = key.rect;
+            keys.push_back({DWORD(key.code), CRect(r.left, r.top, r.right, r.bottom)});
+        }
     }
     if (keys.empty()) {
         for (int i = 0; i < 104; ++i)

@@ -8,13 +8,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <map>
-#include <regex>
-#include <sstream>
 #include <string>
 
 #include "KeyboardSections.h"
+#include "app/CatalogueFiles.h"
 #include "base/NumberText.h"
 #include "base/TextConvert.h"
 #include "vornui/Manager.h"
@@ -44,36 +41,16 @@ constexpr unsigned kView = 67, kFunctions = 120, kDevices = 56, kUpgrade = 194, 
 const DWORD kSwatchColours[] = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF,
                                 0xFF00FF, 0xFFFF00, 0xFFFFFF};
 
-struct LayoutKey {
-    DWORD code = 0;
-    WideString name, desc, icon;
-    CRect rect;
-};
-
-/// The keys of a shipped layout file (our own generated XML: one `key` element per line).
+/// The keys of a shipped layout file, as the program reads them (none when it cannot be read).
 std::vector<LayoutKey> ReadLayoutKeys(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string xml = text.str();
-    std::vector<LayoutKey> keys;
-    static const std::regex element(R"(<key\s([^>]*)/>)"), attribute(R"re((\w+)="([^"]*)")re");
-    for (std::sregex_iterator it(xml.begin(), xml.end(), element), end; it != end; ++it) {
-        std::map<std::string, std::string> attrs;
-        std::string body = (*it)[1];
-        for (std::sregex_iterator a(body.begin(), body.end(), attribute); a != end; ++a)
-            attrs[(*a)[1]] = (*a)[2];
-        LayoutKey key;
-        key.code = DWORD(std::strtoul(attrs["code"].c_str(), nullptr, 16));
-        key.name = FromUtf8(attrs["name"]);
-        key.desc = FromUtf8(attrs["desc"]);
-        key.icon = FromUtf8(attrs["icon"]);
-        int x = 0, y = 0, w = 0, h = 0;
-        if (std::sscanf(attrs["rect"].c_str(), "%d#%d#%d#%d", &x, &y, &w, &h) == 4)
-            key.rect = CRect(x, y, x + w, y + h);
-        keys.push_back(key);
-    }
-    return keys;
+    LayoutInfo layout;
+    LayoutSections sections;
+    if (!ReadLayoutFile(FromUtf8(path), layout, sections)) return {};
+    return layout.keys;
+}
+
+CRect ViewRect(const LayoutRect& r) {
+    return CRect(r.left, r.top, r.right, r.bottom);
 }
 
 /// Light frames of a wave running left to right over the keys.
@@ -202,7 +179,7 @@ void KeyboardCard(MDialog& d, CRect c, unsigned) {
     view->SetKeyboardImage(L"keyboard\\QL-300.png");
     view->SetWidthAndHeight(1100, 320);
     for (const LayoutKey& key : keys)
-        view->AddKeyItem(key.name, key.desc, key.code, key.rect, key.icon);
+        view->AddKeyItem(key.name, key.desc, DWORD(key.code), ViewRect(key.rect), key.icon);
     view->SetTipKey(0x06, L"Macro", L"Copy (Ctrl+C)");
     view->SetTipKey(0x3A, L"Media", L"Play / pause");
     view->EnableKBTips(1);
@@ -298,7 +275,7 @@ void KeyboardCard(MDialog& d, CRect c, unsigned) {
         HWND hwnd = d.GetSafeHwnd();
         CRect cKey;
         for (const LayoutKey& key : keys)
-            if (key.code == 0x06) cKey = key.rect;
+            if (key.code == 0x06) cKey = ViewRect(key.rect);
         CPoint at(view->GetRect().left + (cKey.left + cKey.right) / 2,
                   view->GetRect().top + (cKey.top + cKey.bottom) / 2);
         native::PostTask([hwnd, at] {
