@@ -160,25 +160,28 @@ int PaintManager::LoadBKImage(WideString file) {
     if (!image) return 0;
     if (m_backImage) cairo_surface_destroy(m_backImage);
     m_backImage = image;
+    BackgroundChanged();
+    return 1;
+}
+
+void PaintManager::BackgroundChanged() {
+    // A control's kept image holds the background under it: every one is drawn again.
     m_tree.MarkAllStale();
     Invalidate();
-    return 1;
 }
 
 void PaintManager::SetBackMode(int mode, int corner) {
     AssertUiThread();
     m_backMode = mode;
     m_frameCorner = corner;
-    m_tree.MarkAllStale();
-    Invalidate();
+    BackgroundChanged();
 }
 
 void PaintManager::SetBackColor(DWORD back, DWORD frame) {
     AssertUiThread();
     m_backColor = back;
     m_frameColor = frame;
-    m_tree.MarkAllStale();
-    Invalidate();
+    BackgroundChanged();
 }
 
 void PaintManager::SetLayeredWindow(int on) {

@@ -209,6 +209,8 @@ public:
 private:
     /// Forgets and deletes `controls` (taken out of the tree), then repaints.
     void DeleteTaken(std::vector<MControl*> controls);
+    /// The window's background changed: every control and the window are drawn again.
+    void BackgroundChanged();
     /// Makes a control of `className` for this window and adds it to the area list (`area`) or
     /// the control list; null for an unknown class.
     MControl* Construct(MObject* parent, const wchar_t* className, UINT id, CRect rect,
