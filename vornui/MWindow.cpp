@@ -267,22 +267,25 @@ DWORD MWindow::GetExStyle() const {
 }
 
 int MWindow::ModifyStyle(DWORD remove, DWORD add, UINT positionFlags) {
-    if (!HasWindow()) return 0;
-    DWORD old = m_hWnd->style();
-    DWORD now = (old & ~remove) | add;
-    if (now == old) return 0;
-    m_hWnd->SetStyle(now);
-    if (positionFlags) SetWindowPos(nullptr, 0, 0, 0, 0, positionFlags | 0x17);
-    return 1;
+    return ChangeStyle(false, remove, add, positionFlags);
 }
 
 int MWindow::ModifyExStyle(DWORD remove, DWORD add, UINT positionFlags) {
+    return ChangeStyle(true, remove, add, positionFlags);
+}
+
+int MWindow::ChangeStyle(bool extended, DWORD remove, DWORD add, UINT positionFlags) {
     if (!HasWindow()) return 0;
-    DWORD old = m_hWnd->exStyle();
+    DWORD old = extended ? m_hWnd->exStyle() : m_hWnd->style();
     DWORD now = (old & ~remove) | add;
     if (now == old) return 0;
-    m_hWnd->SetExStyle(now);
-    if (positionFlags) SetWindowPos(nullptr, 0, 0, 0, 0, positionFlags | 0x17);
+    if (extended)
+        m_hWnd->SetExStyle(now);
+    else
+        m_hWnd->SetStyle(now);
+    if (positionFlags)
+        SetWindowPos(nullptr, 0, 0, 0, 0,
+                     positionFlags | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     return 1;
 }
 

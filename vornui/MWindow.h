@@ -89,6 +89,8 @@ public:
 protected:
     LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
     bool HasWindow() const;
+    /// ModifyStyle (`extended` false) and ModifyExStyle.
+    int ChangeStyle(bool extended, DWORD remove, DWORD add, UINT positionFlags);
 
     HWND m_hParent = nullptr;
     HWND m_hWnd = nullptr;
