@@ -68,12 +68,22 @@ void MSlider::SetControlRect(CRect rect) {
 int MSlider::SetProgress(int value) {
     if (value > m_max) value = m_max;
     if (value < 0 || value == m_progress) return m_progress;
-    m_progress = value;
+    ShowPosition(value);
+    access::ValueChanged(*this);
+    return m_progress;
+}
+
+void MSlider::ShowPosition(int position) {
+    m_progress = position;
     LayoutThumb();
     SetUpdate(0);
     if (m_visible) UpdateControl(Look::Changed);
+}
+
+void MSlider::MoveTo(int position) {
+    ShowPosition(position);
+    SendMessageW(VN_THUMBMOVE, UINT(position), 0);
     access::ValueChanged(*this);
-    return m_progress;
 }
 
 int MSlider::MoveThumbPos(CPoint point) {
@@ -83,13 +93,7 @@ int MSlider::MoveThumbPos(CPoint point) {
     if (free <= 0) return m_progress;
     int position = m_min + x * (m_max - m_min + 1) / free;
     position = std::clamp(position, m_min, std::max(m_min, m_max));
-    if (position == m_progress) return m_progress;
-    m_progress = position;
-    LayoutThumb();
-    SetUpdate(0);
-    if (m_visible) UpdateControl(Look::Changed);
-    SendMessageW(VN_THUMBMOVE, UINT(position), 0);
-    access::ValueChanged(*this);
+    if (position != m_progress) MoveTo(position);
     return m_progress;
 }
 
@@ -171,14 +175,7 @@ bool MSlider::AccessValue(access::ValueRange& range) const {
 bool MSlider::SetAccessValue(double value) {
     if (!m_enabled) return false;
     const int to = std::clamp(int(value + 0.5), m_min, std::max(m_min, m_max));
-    if (to != m_progress) {
-        m_progress = to;
-        LayoutThumb();
-        SetUpdate(0);
-        if (m_visible) UpdateControl(Look::Changed);
-        SendMessageW(VN_THUMBMOVE, UINT(to), 0);
-        access::ValueChanged(*this);
-    }
+    if (to != m_progress) MoveTo(to);
     SendMessageW(VN_CLICKED, 0, 0);
     return true;
 }

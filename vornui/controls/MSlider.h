@@ -67,6 +67,10 @@ public:
 
 private:
     void LayoutThumb();
+    /// Shows the thumb at `position`, the new position.
+    void ShowPosition(int position);
+    /// A move by the user: ShowPosition, then VN_THUMBMOVE and the accessible value change.
+    void MoveTo(int position);
     /// Thumb offset for the position; `strict` uses the drag rule (below 1 counts as 0).
     int ThumbOffset() const;
     void SetState(int state);
