@@ -99,11 +99,8 @@ int CRecordList::OnControlLButtonUp(UINT, CPoint point) {
 
 int CRecordList::OnControlRButtonUp(UINT, CPoint point) {
     if (!m_enabled) return 0;
-    int hover = HitRow(point);
-    m_hover = hover;
-    bool changed = hover != m_selected;
-    m_selected = hover;
-    if (hover >= 0) SendMessageW(VN_RCLICK, UINT(m_selected), 0);
+    const bool changed = SelectRowAt(point);
+    if (m_selected >= 0) SendMessageW(VN_RCLICK, UINT(m_selected), 0);
     if (changed) Changed();
     return m_rect.PtInRect(point);
 }

@@ -204,10 +204,7 @@ int DListBox::OnControlLButtonUp(UINT, CPoint point) {
 
 int DListBox::OnControlRButtonUp(UINT, CPoint point) {
     if (!m_enabled) return 0;
-    int hover = HitRow(point);
-    m_hover = hover;
-    bool changed = hover != m_selected;
-    m_selected = hover;
+    const bool changed = SelectRowAt(point);
     if (m_rect.PtInRect(point)) SendMessageW(VN_RCLICK, UINT(m_selected), 0);
     if (changed) Changed();
     return m_rect.PtInRect(point);

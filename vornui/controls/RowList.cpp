@@ -81,6 +81,13 @@ int RowList::HitRow(CPoint point) const {
     return y >= 0 && row < GetItemCount() ? row : -1;
 }
 
+bool RowList::SelectRowAt(CPoint point) {
+    m_hover = HitRow(point);
+    const bool changed = m_hover != m_selected;
+    m_selected = m_hover;
+    return changed;
+}
+
 bool RowList::VisibleRows(int& first, int& last) const {
     int n = GetItemCount();
     if (n == 0) return false;

@@ -88,6 +88,9 @@ protected:
     CRect RowRect(int index) const;
     /// The row under `point` (parent coordinates), or -1.
     int HitRow(CPoint point) const;
+    /// A right click at `point` selects the row under it (none off the rows); true when the
+    /// selection changed. The caller repaints after it has asked for the row's menu.
+    bool SelectRowAt(CPoint point);
     /// The first and last row that show; false when there are none.
     bool VisibleRows(int& first, int& last) const;
     /// `point` (parent coordinates) in window coordinates.
