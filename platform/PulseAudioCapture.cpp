@@ -2,8 +2,8 @@
 // asks the server for its default output, opens a record stream on that output's monitor, listens
 // for the server's changes (a new default output moves the capture there) and retries when the
 // server or the output goes away. The loop has no thread of its own: Read runs what is due without
-// waiting, so the reader's own rhythm (one music frame every 1/60 s) drives it and the capture
-// costs no wake-ups of its own. Every callback below runs inside Read (or Start and Stop), on the
+// waiting, so the reader's own rhythm (one music frame every 1/60 s) drives it and the capture costs
+// no wake-ups of its own. Every callback below runs inside Read (or Start and Stop), on the
 // reader's thread.
 #include "platform/PulseAudioCapture.h"
 
@@ -30,11 +30,8 @@ constexpr pa_usec_t kRequeryDelay = 200 * PA_USEC_PER_MSEC;
 // A quarter of a second of sound waits for the reader at most.
 constexpr size_t kRingSamples = AudioCapture::kRate * AudioCapture::kChannels / 4;
 constexpr size_t kScratchSamples = 4096;
-// Each round of the loop dispatches what one poll found. While connecting, a few rounds a Read
-// take the server's answers in quickly; once recording, one round a Read takes in every fragment
-// that came since the last (a second round would find nothing but still cost a poll and the
-// loop's own wake-up pipe).
-constexpr int kRoundsWhileConnecting = 16;
+// Each round of the loop dispatches what one poll found; a few rounds take in a backlog.
+constexpr int kRoundsPerRead = 16;
 
 bool EncodingOf(pa_sample_format_t format, SampleEncoding& encoding) {
     static const struct {
@@ -330,10 +327,7 @@ void PulseAudioCapture::Stop() {
 size_t PulseAudioCapture::Read(float* out, size_t max) {
     if (session_) {
         // Everything the server sent since the last call, without waiting for more.
-        const bool recording =
-            session_->stream && pa_stream_get_state(session_->stream) == PA_STREAM_READY;
-        const int rounds = recording ? 1 : kRoundsWhileConnecting;
-        for (int round = 0; round < rounds; ++round)
+        for (int round = 0; round < kRoundsPerRead; ++round)
             if (pa_mainloop_iterate(session_->loop, 0, nullptr) <= 0) break;
     }
     return ring_.Read(out, max);
