@@ -83,6 +83,20 @@ WideString W(const std::string& text) {
     return FromUtf8(text);
 }
 
+/// A download: the local server with every route, and a fresh folder to download into.
+class WebDownload : public ::testing::Test {
+protected:
+    /// A stall time short enough for a test to wait out.
+    static WebOptions QuickStall() {
+        WebOptions options;
+        options.stallTimeout = std::chrono::seconds(1);
+        return options;
+    }
+
+    LocalHttpServer server{&Route};
+    TempFolder folder;
+};
+
 TEST(WebClient, TextRequestsCarryTheFixedHeadersAndFollowOnlyWebRedirects) {
     LocalHttpServer server(&Route);
     WideString text;
@@ -114,9 +128,7 @@ TEST(WebClient, TextRequestsCarryTheFixedHeadersAndFollowOnlyWebRedirects) {
     EXPECT_EQ(FetchText(L"file:///etc/hostname", text), kFetchFailed) << "only web addresses";
 }
 
-TEST(WebClient, AFileArrivesWholeWithItsProgressOrNotAtAll) {
-    LocalHttpServer server(&Route);
-    TempFolder folder;
+TEST_F(WebDownload, AFileArrivesWholeWithItsProgressOrNotAtAll) {
     const std::string path = folder / "archive.zip";
     std::ofstream(path) << "an older download";
 
@@ -141,11 +153,8 @@ TEST(WebClient, AFileArrivesWholeWithItsProgressOrNotAtAll) {
     EXPECT_TRUE(Listing(folder.path()).empty());
 }
 
-TEST(WebClient, AStalledTransferIsAbortedAndLeavesNothing) {
-    LocalHttpServer server(&Route);
-    TempFolder folder;
-    WebOptions options;
-    options.stallTimeout = std::chrono::seconds(1);
+TEST_F(WebDownload, AStalledTransferIsAbortedAndLeavesNothing) {
+    WebOptions options = QuickStall();
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(FetchFile(W(server.Url("/stall")), folder / "a.zip", nullptr, options), kFetchFailed);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
@@ -159,11 +168,8 @@ TEST(WebClient, AStalledTransferIsAbortedAndLeavesNothing) {
     EXPECT_TRUE(Listing(folder.path()).empty());
 }
 
-TEST(WebClient, TricklingAndCutOffTransfersFailWithTheirReasonAndLeaveNothing) {
-    LocalHttpServer server(&Route);
-    TempFolder folder;
-    WebOptions options;
-    options.stallTimeout = std::chrono::seconds(1);
+TEST_F(WebDownload, TricklingAndCutOffTransfersFailWithTheirReasonAndLeaveNothing) {
+    WebOptions options = QuickStall();
     struct Case {
         const char* path;
         FetchFailure failure;
@@ -208,9 +214,7 @@ TEST(WebClient, TricklingAndCutOffTransfersFailWithTheirReasonAndLeaveNothing) {
     EXPECT_EQ(failure, FetchFailure::NoNetwork);
 }
 
-TEST(WebClient, APartialFileOfAKilledDownloadIsSweptAtTheNextStart) {
-    LocalHttpServer server(&Route);
-    TempFolder folder;
+TEST_F(WebDownload, APartialFileOfAKilledDownloadIsSweptAtTheNextStart) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

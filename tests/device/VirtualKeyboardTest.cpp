@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "DeviceFakes.h"
 #include "device/virtual/VirtualKeyboardJson.h"
 #include "tests/support/FileText.h"
+#include "tests/support/TempFolder.h"
 
 namespace Tessarin {
 namespace {
@@ -132,9 +132,8 @@ TEST(VirtualKeyboard, AssemblesMacrosAndFramesFromTheirChunks) {
 }
 
 TEST(VirtualKeyboard, WritesALogLinePerReportAndTheStateFile) {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("tessarin-virtual-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
+    const TempFolder temp;
+    const std::filesystem::path folder = temp.path();
     {
         VirtualKeyboardOptions options;
         options.folder = folder.string();
@@ -160,13 +159,11 @@ TEST(VirtualKeyboard, WritesALogLinePerReportAndTheStateFile) {
         EXPECT_NE(state.find("\"events\": [[\"0xE0\", \"0x01\"], [\"0x04\", \"0x01\"]"),
                   std::string::npos);
     }
-    std::filesystem::remove_all(folder);
 }
 
 TEST(VirtualKeyboard, StateFileIsValidJson) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("tessarin-virtual-json-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
+    const TempFolder temp;
+    const std::filesystem::path folder = temp.path();
     {
         VirtualKeyboardOptions options;
         options.folder = folder.string();
@@ -194,7 +191,6 @@ TEST(VirtualKeyboard, StateFileIsValidJson) {
     while (std::fgets(buffer, sizeof buffer, reader)) output += buffer;
     EXPECT_EQ(::pclose(reader), 0);
     EXPECT_EQ(output, "Quenla \"QL-65\" \\ 65 %\n302\n");
-    std::filesystem::remove_all(folder);
 }
 
 TEST(VirtualKeyboard, UnplugFailsWritesUntilARefreshFindsItAgain) {
@@ -239,9 +235,8 @@ bool WaitUntil(Condition condition) {
 }
 
 TEST(VirtualKeyboard, UnpluggedFileInItsFolderPullsAndPlugsTheKeyboard) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("tessarin-virtual-plug-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
+    const TempFolder temp;
+    const std::filesystem::path folder = temp.path();
     RecordingSink sink;
     {
         VirtualKeyboardOptions options;
@@ -263,13 +258,11 @@ TEST(VirtualKeyboard, UnpluggedFileInItsFolderPullsAndPlugsTheKeyboard) {
             sink.events.back().interface_name,
             L"\\\\?\\HID#VID_1A2B&PID_3C4D&MI_03#VIRTUAL3#{4D1E55B2-F16F-11CF-88CB-001111000030}");
     }
-    std::filesystem::remove_all(folder);
 }
 
 TEST(VirtualKeyboard, TheLastFrameOfABurstReachesBothFilesWhileTheKeyboardRuns) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("tessarin-virtual-burst-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
+    const TempFolder temp;
+    const std::filesystem::path folder = temp.path();
     {
         VirtualKeyboardOptions options;
         options.folder = folder.string();
@@ -300,7 +293,6 @@ TEST(VirtualKeyboard, TheLastFrameOfABurstReachesBothFilesWhileTheKeyboardRuns) 
         EXPECT_EQ(log.back(), '\n') << "only whole lines";
         EXPECT_NE(log.rfind("LiveFrame chunk 5"), std::string::npos);
     }
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

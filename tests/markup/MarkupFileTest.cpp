@@ -61,6 +61,14 @@ std::wstring LoggedEncoding(const MarkupDocument& doc, const wchar_t* event) {
     return L"(none)";
 }
 
+/// Writes `bytes` to the file `name` in `folder` and loads that file into `doc`; what LoadFile
+/// answered.
+bool LoadBytes(MarkupDocument& doc, const MarkupTempFolder& folder, const std::string& name,
+               const std::string& bytes) {
+    folder.Write(name, bytes);
+    return doc.LoadFile(folder.File(name));
+}
+
 }  // namespace
 
 TEST(MarkupFile, EveryMarkAndUnmarkedUtf16LoadTheSameText) {
@@ -79,9 +87,8 @@ TEST(MarkupFile, EveryMarkAndUnmarkedUtf16LoadTheSameText) {
         {"be-nomark.xml", Utf16(kText, true), L"UTF-16BE"},
     };
     for (const auto& c : cases) {
-        folder.Write(c.name, c.bytes);
         MarkupDocument doc;
-        EXPECT_TRUE(doc.LoadFile(folder.File(c.name))) << c.name << " " << doc.GetResult();
+        EXPECT_TRUE(LoadBytes(doc, folder, c.name, c.bytes)) << c.name << " " << doc.GetResult();
         EXPECT_EQ(doc.GetText(), kText) << c.name;
         EXPECT_EQ(LoggedEncoding(doc, L"read"), c.encoding) << c.name;
         EXPECT_EQ(doc.HasResult(L"endian_swap"), std::string(c.name).starts_with("be")) << c.name;
@@ -116,9 +123,8 @@ TEST(MarkupFile, DeclaredAndDetectedSingleByteEncodings) {
     int k = 0;
     for (const auto& c : cases) {
         const std::string name = "f" + std::to_string(k++) + ".xml";
-        folder.Write(name, c.bytes);
         MarkupDocument doc;
-        doc.LoadFile(folder.File(name));
+        LoadBytes(doc, folder, name, c.bytes);
         const std::wstring text = doc.GetText();
         EXPECT_EQ(text.substr(text.size() - std::min(text.size(), c.text.size())), c.text) << name;
         EXPECT_EQ(LoggedEncoding(doc, L"read"), c.encoding) << name;
@@ -147,9 +153,8 @@ TEST(MarkupFile, DamagedBytesGiveATextAndALogEntry) {
     int k = 0;
     for (const auto& c : cases) {
         const std::string name = "d" + std::to_string(k++) + ".xml";
-        folder.Write(name, c.bytes);
         MarkupDocument doc;
-        doc.LoadFile(folder.File(name));
+        LoadBytes(doc, folder, name, c.bytes);
         EXPECT_EQ(doc.GetText(), c.text) << name;
         EXPECT_TRUE(doc.HasResult(c.event)) << name << " " << doc.GetResult();
     }
@@ -163,9 +168,8 @@ TEST(MarkupFile, DamagedBytesGiveATextAndALogEntry) {
         const int length = static_cast<int>(random() % 300);
         for (int i = 0; i < length; ++i)
             bytes += static_cast<char>(random() % 4 ? "<>/a=\"'!?-["[random() % 12] : random());
-        folder.Write("random.xml", bytes);
         MarkupDocument doc;
-        doc.LoadFile(folder.File("random.xml"));
+        LoadBytes(doc, folder, "random.xml", bytes);
         EXPECT_FALSE(doc.GetResultLog().empty());
         const std::wstring text = doc.GetText();
         doc.SetText(text);
