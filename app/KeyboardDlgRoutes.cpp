@@ -149,6 +149,9 @@ void KeyboardDlg::CloseChoice() {
 
 void KeyboardDlg::RunExitSequence() {
     tray_.Remove();
+    // The process ends without joining its threads; the follower's is joined here because a
+    // display that went away (what often brings this exit) has already ended its loop.
+    scripting_->StopFollowingFocus();
     // The virtual keyboards' state files are the last word of their witness.
     for (const auto& keyboard : link_.virtualKeyboards()) keyboard->WriteStateFile();
     exit_();

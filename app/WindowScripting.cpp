@@ -183,7 +183,7 @@ void WindowScripting::Start() {
 }
 
 void WindowScripting::Stop() {
-    if (focus_) focus_->Stop();
+    StopFollowingFocus();
     if (service_) service_->Stop();
     {
         std::lock_guard guard(retryLock_);
@@ -191,6 +191,10 @@ void WindowScripting::Stop() {
     }
     retryChanged_.notify_all();
     if (retryThread_.joinable()) retryThread_.join();
+}
+
+void WindowScripting::StopFollowingFocus() {
+    if (focus_) focus_->Stop();
 }
 
 void WindowScripting::OnConnection(bool connected) {

@@ -37,6 +37,9 @@ public:
     void Start();
     /// Takes the interface off the bus and stops the focus follower.
     void Stop();
+    /// Stops the focus follower and waits for its thread, which may have ended already on its
+    /// own when the display went away (the exit sequence). UI thread.
+    void StopFollowingFocus();
     /// The keyboard was connected or went away.
     void OnConnection(bool connected);
     /// The worker has carried out the choice of the keyboard of `deviceType` (or dropped it):

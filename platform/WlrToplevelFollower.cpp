@@ -4,18 +4,15 @@
 #include "platform/WlrToplevelFollower.h"
 
 #include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 #include <wayland-client.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <list>
-#include <thread>
 
 #include "foreign-toplevel-client.h"
+#include "platform/WakeableThread.h"
 
 namespace {
 
@@ -39,9 +36,7 @@ struct WlrToplevelFollower::Thread {
     std::list<Toplevel> toplevels;  // stable addresses: each is its handle's listener data
     uint32_t nextId = 1;
     Callback callback;
-    int wake = -1;  // eventfd that ends the thread
-    std::thread thread;
-    std::atomic<bool> running{false};
+    WakeableThread worker;
     // What was reported last, so that each change is reported once.
     uint32_t reportedId = 0;
     std::string reportedAppId;
@@ -54,13 +49,13 @@ struct WlrToplevelFollower::Thread {
     void Forget(Toplevel& toplevel);
 
     ~Thread() {
+        worker.Stop();  // before the connection it reads goes
         for (Toplevel& toplevel : toplevels)
             zwlr_foreign_toplevel_handle_v1_destroy(toplevel.handle);
         toplevels.clear();
         if (manager) zwlr_foreign_toplevel_manager_v1_destroy(manager);
         if (registry) wl_registry_destroy(registry);
         if (display) wl_display_disconnect(display);
-        if (wake >= 0) close(wake);
     }
 };
 
@@ -164,12 +159,7 @@ bool Thread::Connect(std::string& error) {
         error = "the Wayland compositor offers no toplevel list (zwlr_foreign_toplevel_manager_v1)";
         return false;
     }
-    wake = eventfd(0, EFD_CLOEXEC);
-    if (wake < 0) {
-        error = "cannot make an event descriptor";
-        return false;
-    }
-    return true;
+    return worker.Open(error);
 }
 
 void Thread::ReportFocus() {
@@ -202,8 +192,8 @@ void Thread::Forget(Toplevel& toplevel) {
 
 void Thread::Run() {
     ReportFocus();
-    pollfd fds[2] = {{wl_display_get_fd(display), POLLIN, 0}, {wake, POLLIN, 0}};
-    while (running) {
+    pollfd fds[2] = {{wl_display_get_fd(display), POLLIN, 0}, {worker.WakeFd(), POLLIN, 0}};
+    while (worker.Running()) {
         // Events already read stay in libwayland's queue: dispatch them before waiting.
         while (wl_display_prepare_read(display) != 0) wl_display_dispatch_pending(display);
         if (wl_display_flush(display) < 0 && errno != EAGAIN) {
@@ -229,7 +219,6 @@ void Thread::Run() {
         }
         if (wl_display_dispatch_pending(display) < 0) break;
     }
-    running = false;
 }
 
 WlrToplevelFollower::WlrToplevelFollower() = default;
@@ -243,19 +232,13 @@ bool WlrToplevelFollower::Start(Callback callback, std::string& error) {
     auto thread = std::make_unique<Thread>();
     if (!thread->Connect(error)) return false;
     thread->callback = std::move(callback);
-    thread->running = true;
-    thread->thread = std::thread([raw = thread.get()] { raw->Run(); });
+    thread->worker.Start([raw = thread.get()] { raw->Run(); });
     thread_ = std::move(thread);
     return true;
 }
 
 void WlrToplevelFollower::Stop() {
     if (!thread_) return;
-    const uint64_t one = 1;
-    if (write(thread_->wake, &one, sizeof one) < 0) {
-        // The thread still ends once `running` is seen after the next event.
-    }
-    thread_->running = false;
-    if (thread_->thread.joinable()) thread_->thread.join();
+    thread_->worker.Stop();
     thread_.reset();
 }

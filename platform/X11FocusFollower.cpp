@@ -2,15 +2,15 @@
 #include "platform/X11FocusFollower.h"
 
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
+
+#include "platform/WakeableThread.h"
 
 namespace {
 
@@ -110,9 +110,7 @@ struct Connection {
 struct X11FocusFollower::Thread {
     Connection display;
     Callback callback;
-    int wake = -1;  // eventfd that ends the thread
-    std::thread thread;
-    std::atomic<bool> running{false};
+    WakeableThread worker;
 
     void Run() {
         xcb_window_t last = 0;
@@ -127,8 +125,8 @@ struct X11FocusFollower::Thread {
         };
         report();
         pollfd fds[2] = {{xcb_get_file_descriptor(display.connection), POLLIN, 0},
-                         {wake, POLLIN, 0}};
-        while (running) {
+                         {worker.WakeFd(), POLLIN, 0}};
+        while (worker.Running()) {
             // The replies read while reporting may have brought events with them into XCB's own
             // queue, where poll() cannot see them: take what is queued before waiting again.
             bool changed = false;
@@ -148,7 +146,6 @@ struct X11FocusFollower::Thread {
             if (poll(fds, 2, -1) < 0 && errno != EINTR) break;
             if (fds[1].revents) break;
         }
-        running = false;
     }
 };
 
@@ -159,7 +156,7 @@ X11FocusFollower::~X11FocusFollower() {
 }
 
 bool X11FocusFollower::IsRunning() const {
-    return thread_ && thread_->running;
+    return thread_ && thread_->worker.Running();
 }
 
 bool X11FocusFollower::Start(Callback callback, std::string& error) {
@@ -170,28 +167,19 @@ bool X11FocusFollower::Start(Callback callback, std::string& error) {
     xcb_change_window_attributes(thread->display.connection, thread->display.root,
                                  XCB_CW_EVENT_MASK, &mask);
     xcb_flush(thread->display.connection);
-    thread->wake = eventfd(0, EFD_CLOEXEC);
-    if (thread->wake < 0) {
-        error = "cannot make an event descriptor";
+    if (!thread->worker.Open(error)) {
         thread->display.Close();
         return false;
     }
     thread->callback = std::move(callback);
-    thread->running = true;
-    thread->thread = std::thread([raw = thread.get()] { raw->Run(); });
+    thread->worker.Start([raw = thread.get()] { raw->Run(); });
     thread_ = std::move(thread);
     return true;
 }
 
 void X11FocusFollower::Stop() {
     if (!thread_) return;
-    const uint64_t one = 1;
-    if (write(thread_->wake, &one, sizeof one) < 0) {
-        // The thread still ends once `running` is seen after the next event.
-    }
-    thread_->running = false;
-    if (thread_->thread.joinable()) thread_->thread.join();
-    close(thread_->wake);
+    thread_->worker.Stop();
     thread_->display.Close();
     thread_.reset();
 }

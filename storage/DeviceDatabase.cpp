@@ -9,6 +9,7 @@
 #include "base/SafeFile.h"
 #include "storage/DatabaseFileName.h"
 #include "storage/DatabaseSchema.h"
+#include "storage/DeviceDatabaseRows.h"
 #include "storage/SQLiteAutoTransaction.h"
 #include "storage/SQLiteStatement.h"
 #include "storage/StepResult.h"
@@ -141,27 +142,20 @@ bool DeviceDatabase::SetProfileApplications(int profile, const WideString& app) 
 }
 
 bool DeviceDatabase::GetProfileName(int profile, WideString& name) {
-    std::lock_guard guard(lock_);
     name.clear();
-    SQLiteStatement statement;
-    PrepareWith(statement, "SELECT name FROM t_profile_data WHERE profile = ?", profile);
-    if (statement.Step() != SQLITE_ROW) return false;
-    name = statement.GetWide(0);
-    return true;
+    return ReadFirstRow([&](const SQLiteStatement& row) { name = row.GetWide(0); },
+                        "SELECT name FROM t_profile_data WHERE profile = ?", profile);
 }
 
 int DeviceDatabase::LoadProfiles(std::vector<ProfileData>& list) {
-    std::lock_guard guard(lock_);
-    list.clear();
-    SQLiteStatement statement;
-    Prepare(statement, "SELECT * FROM t_profile_data");
-    return AppendRows(statement, list, [](const SQLiteStatement& columns, ProfileData& row) {
+    const auto read = [](const SQLiteStatement& columns, ProfileData& row) {
         row.profile = columns.GetInt(0);
         row.name = columns.GetWide(1);
         row.status = columns.GetInt(2);
         row.app = columns.GetWide(3);
         row.type = columns.GetInt(4);
-    });
+    };
+    return LoadRows(list, read, "SELECT * FROM t_profile_data");
 }
 
 bool DeviceDatabase::SetActiveProfile(int profile) {

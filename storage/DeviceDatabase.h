@@ -228,6 +228,14 @@ private:
         PrepareWith(statement, sql, values...);
         return FirstInt(statement, fallback);
     }
+    /// Replaces `list` with the query's rows, each filled by `read(statement, row)`; the count.
+    /// (DeviceDatabaseRows.h)
+    template <class Row, class Reader, class... Values>
+    int LoadRows(std::vector<Row>& list, Reader read, const std::string& sql,
+                 const Values&... values);
+    /// Hands the query's first row to `read(statement)`; false when it returns none.
+    template <class Reader, class... Values>
+    bool ReadFirstRow(Reader read, const std::string& sql, const Values&... values);
     // One step: true for OK, a row or done.
     static bool StepSucceeded(SQLiteStatement& statement);
     // One step: the first column of the row it gives, or `fallback` without one.

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "storage/DeviceDatabase.h"
+#include "storage/DeviceDatabaseRows.h"
 #include "storage/SQLiteAutoTransaction.h"
 #include "storage/SQLiteStatement.h"
 #include "storage/StepResult.h"
@@ -108,24 +109,16 @@ bool DeviceDatabase::ReplaceProfileKeys(int profile, const std::vector<KeyMacroD
 }
 
 bool DeviceDatabase::GetKeyMacro(int profile, int fnLayer, int keyCode, KeyMacroData& record) {
-    std::lock_guard guard(lock_);
-    SQLiteStatement statement;
-    PrepareWith(
-        statement,
+    return ReadFirstRow(
+        [&](const SQLiteStatement& row) { ReadKeyMacro(row, record); },
         "SELECT * FROM t_key_macro_data WHERE profile = ? and fn_layer = ? and key_code = ?",
         profile, fnLayer, keyCode);
-    if (statement.Step() != SQLITE_ROW) return false;
-    ReadKeyMacro(statement, record);
-    return true;
 }
 
 int DeviceDatabase::LoadKeyMacros(int profile, int fnLayer, std::vector<KeyMacroData>& list) {
-    std::lock_guard guard(lock_);
-    list.clear();
-    SQLiteStatement statement;
-    PrepareWith(statement, "SELECT * FROM t_key_macro_data WHERE profile = ? and fn_layer = ?",
-                profile, fnLayer);
-    return AppendRows(statement, list, ReadKeyMacro);
+    return LoadRows(list, ReadKeyMacro,
+                    "SELECT * FROM t_key_macro_data WHERE profile = ? and fn_layer = ?", profile,
+                    fnLayer);
 }
 
 bool DeviceDatabase::RenameMacroInKeys(int macroId, const WideString& name) {
@@ -167,15 +160,13 @@ int DeviceDatabase::AddKeyOtherData(const KeyOtherData& record) {
 
 void DeviceDatabase::GetKeyOtherData(int macroValue, WideString& macroDesc, WideString& param,
                                      int& type) {
-    std::lock_guard guard(lock_);
-    SQLiteStatement statement;
-    PrepareWith(statement,
-                "SELECT macro_desc, param, type FROM t_key_otherdata WHERE macro_value = ?",
-                macroValue);
-    if (statement.Step() != SQLITE_ROW) return;
-    macroDesc = statement.GetWide(0);
-    param = statement.GetWide(1);
-    type = statement.GetInt(2);
+    ReadFirstRow(
+        [&](const SQLiteStatement& row) {
+            macroDesc = row.GetWide(0);
+            param = row.GetWide(1);
+            type = row.GetInt(2);
+        },
+        "SELECT macro_desc, param, type FROM t_key_otherdata WHERE macro_value = ?", macroValue);
 }
 
 bool DeviceDatabase::MarkActionUnconfirmed(int macroValue) {

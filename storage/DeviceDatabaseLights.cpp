@@ -7,6 +7,7 @@
 #include <string>
 
 #include "storage/DeviceDatabase.h"
+#include "storage/DeviceDatabaseRows.h"
 #include "storage/SQLiteAutoTransaction.h"
 #include "storage/SQLiteStatement.h"
 #include "storage/StepResult.h"
@@ -79,21 +80,12 @@ int DeviceDatabase::GetActiveLightMode(int profile) {
 }
 
 bool DeviceDatabase::GetLight(int profile, int mode, LightData& record) {
-    std::lock_guard guard(lock_);
-    SQLiteStatement statement;
-    PrepareWith(statement, "SELECT * FROM t_light_data WHERE profile = ? AND mode = ?", profile,
-                mode);
-    if (statement.Step() != SQLITE_ROW) return false;
-    ReadLight(statement, record);
-    return true;
+    return ReadFirstRow([&](const SQLiteStatement& row) { ReadLight(row, record); },
+                        "SELECT * FROM t_light_data WHERE profile = ? AND mode = ?", profile, mode);
 }
 
 int DeviceDatabase::LoadLights(int profile, std::vector<LightData>& list) {
-    std::lock_guard guard(lock_);
-    list.clear();
-    SQLiteStatement statement;
-    PrepareWith(statement, "SELECT * FROM t_light_data WHERE profile = ?", profile);
-    return AppendRows(statement, list, ReadLight);
+    return LoadRows(list, ReadLight, "SELECT * FROM t_light_data WHERE profile = ?", profile);
 }
 
 int DeviceDatabase::AddKeyLights(const std::vector<KeyLightData>& records) {
@@ -167,17 +159,14 @@ bool DeviceDatabase::SetSelectedKeyLightId(int lightId) {
 }
 
 int DeviceDatabase::LoadKeyLights(int lightId, std::vector<KeyLightData>& list) {
-    std::lock_guard guard(lock_);
-    list.clear();
-    SQLiteStatement statement;
-    PrepareWith(statement, "SELECT * FROM t_key_light_data WHERE light_id = ?", lightId);
-    return AppendRows(statement, list, [](const SQLiteStatement& columns, KeyLightData& row) {
+    const auto read = [](const SQLiteStatement& columns, KeyLightData& row) {
         row.keylight_id = columns.GetInt(0);
         row.profile = columns.GetInt(1);
         row.light_id = columns.GetInt(2);
         row.key_code = columns.GetInt(3);
         row.key_rgb = columns.GetInt(4);
-    });
+    };
+    return LoadRows(list, read, "SELECT * FROM t_key_light_data WHERE light_id = ?", lightId);
 }
 
 int DeviceDatabase::CountMusicLayers() {
@@ -192,19 +181,17 @@ int DeviceDatabase::AddMusicLayer(const WideString& name, int foremode) {
 }
 
 bool DeviceDatabase::GetMusicLayer(int layerId, MusicLayerData& record) {
-    std::lock_guard guard(lock_);
-    SQLiteStatement statement;
-    PrepareWith(statement, "SELECT * FROM t_musiclayer_data WHERE layer_id = ?", layerId);
-    if (statement.Step() != SQLITE_ROW) return false;
-    record.layer_id = statement.GetInt(0);
-    record.profile = statement.GetInt(1);
-    record.name = statement.GetWide(2);
-    record.deviceindex = statement.GetInt(3);
-    record.foremode = statement.GetInt(4);
-    record.fore_amplitude = statement.GetInt(5);
-    record.backmode = statement.GetInt(6);
-    record.backb_right = statement.GetInt(7);
-    return true;
+    const auto read = [&record](const SQLiteStatement& columns) {
+        record.layer_id = columns.GetInt(0);
+        record.profile = columns.GetInt(1);
+        record.name = columns.GetWide(2);
+        record.deviceindex = columns.GetInt(3);
+        record.foremode = columns.GetInt(4);
+        record.fore_amplitude = columns.GetInt(5);
+        record.backmode = columns.GetInt(6);
+        record.backb_right = columns.GetInt(7);
+    };
+    return ReadFirstRow(read, "SELECT * FROM t_musiclayer_data WHERE layer_id = ?", layerId);
 }
 
 bool DeviceDatabase::UpdateMusicLayer(const MusicLayerData& record) {

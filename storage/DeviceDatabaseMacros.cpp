@@ -4,6 +4,7 @@
 #include <string>
 
 #include "storage/DeviceDatabase.h"
+#include "storage/DeviceDatabaseRows.h"
 #include "storage/SQLiteAutoTransaction.h"
 #include "storage/SQLiteStatement.h"
 #include "storage/StepResult.h"
@@ -108,29 +109,17 @@ std::vector<KeyMacroData> DeviceDatabase::TakeKeysOfDeletedMacro(int macroId) {
 }
 
 bool DeviceDatabase::GetMacroPlayTimes(int macroId, int& playTimes) {
-    std::lock_guard guard(lock_);
-    SQLiteStatement statement;
-    PrepareWith(statement, "SELECT play_times FROM t_macro_data WHERE macro_id = ?", macroId);
-    if (statement.Step() != SQLITE_ROW) return false;
-    playTimes = statement.GetInt(0);
-    return true;
+    return ReadFirstRow([&](const SQLiteStatement& row) { playTimes = row.GetInt(0); },
+                        "SELECT play_times FROM t_macro_data WHERE macro_id = ?", macroId);
 }
 
 bool DeviceDatabase::GetMacro(int macroId, MacroData& record) {
-    std::lock_guard guard(lock_);
-    SQLiteStatement statement;
-    PrepareWith(statement, "SELECT * FROM t_macro_data WHERE macro_id = ?", macroId);
-    if (statement.Step() != SQLITE_ROW) return false;
-    ReadMacro(statement, record);
-    return true;
+    return ReadFirstRow([&](const SQLiteStatement& row) { ReadMacro(row, record); },
+                        "SELECT * FROM t_macro_data WHERE macro_id = ?", macroId);
 }
 
 int DeviceDatabase::LoadMacros(std::vector<MacroData>& list) {
-    std::lock_guard guard(lock_);
-    list.clear();
-    SQLiteStatement statement;
-    Prepare(statement, "SELECT * FROM t_macro_data");
-    return AppendRows(statement, list, ReadMacro);
+    return LoadRows(list, ReadMacro, "SELECT * FROM t_macro_data");
 }
 
 bool DeviceDatabase::InsertMacroRecordsLocked(const std::vector<MacroRecord>& records,
@@ -174,13 +163,9 @@ bool DeviceDatabase::AddMacroRecords(const std::vector<MacroRecord>& records) {
 }
 
 int DeviceDatabase::LoadMacroRecords(int macroId, std::vector<MacroRecord>& list) {
-    std::lock_guard guard(lock_);
-    list.clear();
-    SQLiteStatement statement;
-    PrepareWith(statement,
-                "SELECT * FROM t_macrorecord WHERE macro_id = ? ORDER BY record_index ASC",
-                macroId);
-    return AppendRows(statement, list, ReadRecord);
+    return LoadRows(list, ReadRecord,
+                    "SELECT * FROM t_macrorecord WHERE macro_id = ? ORDER BY record_index ASC",
+                    macroId);
 }
 
 bool DeviceDatabase::DeleteMacroRecords(int macroId) {

@@ -67,8 +67,7 @@ public:
             unsetenv("DISPLAY");
     }
     bool Ready() const { return !display_.empty(); }
-
-private:
+    /// Ends the server, as a crash or a reset of the display would.
     void Kill() {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
@@ -76,6 +75,8 @@ private:
         }
         pid_ = -1;
     }
+
+private:
     pid_t pid_ = -1;
     std::string display_;
     std::string previous_;
@@ -171,6 +172,31 @@ TEST(X11FocusFollower, TheLastOfQuickChangesIsReported) {
             << "round " << round << ": the last change was not reported";
     }
     follower.Stop();
+}
+
+// A display that goes away ends the follower's loop on its own; Stop still joins that thread,
+// as the program's exit after a lost display does.
+TEST(X11FocusFollower, ALostDisplayEndsTheLoopAndStopJoinsIt) {
+    PrivateXServer server;
+    if (!server.Ready()) GTEST_SKIP() << "no Xvfb";
+    WindowManagerStandIn manager;
+    ASSERT_TRUE(manager.Ready());
+    manager.Activate(manager.Window("gedit", "Gedit", 4242));
+
+    Reports reports;
+    X11FocusFollower follower;
+    std::string error;
+    ASSERT_TRUE(follower.Start([&](const FocusedWindow& w) { reports.Add(w); }, error)) << error;
+    ASSERT_TRUE(reports.WaitFor(1));
+    EXPECT_TRUE(follower.IsRunning());
+    server.Kill();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (follower.IsRunning() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(follower.IsRunning()) << "the loop did not see its display go";
+    follower.Stop();
+    follower.Stop();  // again: nothing left to stop
+    EXPECT_EQ(reports.seen.size(), 1u);
 }
 
 TEST(X11FocusFollower, WithoutADisplayStartFails) {

@@ -1,0 +1,28 @@
+// DeviceDatabaseRows.h — the database's two ways of reading what a query returns: every row into a
+// list, or the first row alone. Kept out of DeviceDatabase.h so that its users do not see SQLite.
+#pragma once
+
+#include <sqlite3.h>
+
+#include "storage/DeviceDatabase.h"
+#include "storage/StepResult.h"
+
+template <class Row, class Reader, class... Values>
+int DeviceDatabase::LoadRows(std::vector<Row>& list, Reader read, const std::string& sql,
+                             const Values&... values) {
+    std::lock_guard guard(lock_);
+    list.clear();
+    SQLiteStatement statement;
+    PrepareWith(statement, sql, values...);
+    return AppendRows(statement, list, read);
+}
+
+template <class Reader, class... Values>
+bool DeviceDatabase::ReadFirstRow(Reader read, const std::string& sql, const Values&... values) {
+    std::lock_guard guard(lock_);
+    SQLiteStatement statement;
+    PrepareWith(statement, sql, values...);
+    if (statement.Step() != SQLITE_ROW) return false;
+    read(statement);
+    return true;
+}
