@@ -170,9 +170,7 @@ LRESULT KeyPage::OnPageMessage(UINT msg, WPARAM, LPARAM lParam) {
             {kMenuWebPage, &KeyPage::OnCustomKey},       {kMenuText, &KeyPage::OnCustomKey},
             {kMenuSwitchProfile, &KeyPage::OnCustomKey},
         };
-        for (const auto& [row, handler] : kRows) {
-            if (row == UINT(lParam)) (this->*handler)(row);
-        }
+        CallHandlerOf(*this, kRows, UINT(lParam), UINT(lParam));
     }
     return 1;
 }

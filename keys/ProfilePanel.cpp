@@ -155,9 +155,7 @@ void ProfilePanel::OnMenu(UINT row) {
         {kMenuExport, &ProfilePanel::Export},
         {kMenuApplications, &ProfilePanel::UseForApplications},
     };
-    for (const auto& [menuRow, handler] : kRows) {
-        if (menuRow == row) (this->*handler)();
-    }
+    CallHandlerOf(*this, kRows, row);
     menuRow_ = -1;
 }
 
