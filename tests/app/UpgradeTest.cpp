@@ -332,6 +332,18 @@ protected:
         return names;
     }
     std::string Program(const std::string& name) const { return (Work() / name).string(); }
+    /// 1.0.4 is checked, then the service offers 1.0.5 before the install: `upgrader` (the
+    /// service, or the program's side) installs nothing and tells of the new offer instead.
+    template <class Upgrader>
+    void ExpectAnotherOfferToBeToldNotInstalled(Upgrader& upgrader) {
+        Offer(kSoftware, "1.0.4");
+        ASSERT_EQ(upgrader.Check(kSoftware), UpgradeEvent::NewerKnown);
+        Offer(kSoftware, "1.0.5");
+        host_ = FakeUpgradeHost();
+        EXPECT_FALSE(upgrader.Install(kSoftware));
+        EXPECT_EQ(host_.events, (std::vector<Event>{{kSoftware, UpgradeEvent::NewerKnown}}));
+        EXPECT_EQ(upgrader.OfferedVersion(kSoftware), L"1.0.5");
+    }
 
     TempFolder folder_;
     KeyPair publisher_;
@@ -552,14 +564,8 @@ TEST_F(UpgradeServiceTest, TheFirmwareCheckComparesTheReleaseAsDecimalAboveTheHi
 }
 
 TEST_F(UpgradeServiceTest, AnInstallReadsTheManifestAgainAndKeepsToTheAgreedVersion) {
-    Offer(kSoftware, "1.0.4");
-    ASSERT_EQ(service_.Check(kSoftware), UpgradeEvent::NewerKnown);
     // Meanwhile the service offers another version: nothing is installed, it is asked about.
-    Offer(kSoftware, "1.0.5");
-    host_ = FakeUpgradeHost();
-    EXPECT_FALSE(service_.Install(kSoftware));
-    EXPECT_EQ(host_.events, (std::vector<Event>{{kSoftware, UpgradeEvent::NewerKnown}}));
-    EXPECT_EQ(service_.OfferedVersion(kSoftware), L"1.0.5");
+    ASSERT_NO_FATAL_FAILURE(ExpectAnotherOfferToBeToldNotInstalled(service_));
     EXPECT_FALSE(server_.WasAsked(".zip"));
     // The same version re-published with another archive: the fresh manifest decides.
     Offer(kSoftware, "1.0.5");
@@ -698,13 +704,7 @@ TEST_F(UpgradeClientTest, APackagedInstallLeavesTheSoftwareToThePackageManager) 
 }
 
 TEST_F(UpgradeClientTest, AnOtherVersionThanTheAgreedOneIsOfferedAgainNotInstalled) {
-    Offer(kSoftware, "1.0.4");
-    ASSERT_EQ(client_.Check(kSoftware), UpgradeEvent::NewerKnown);
-    Offer(kSoftware, "1.0.5");
-    host_ = FakeUpgradeHost();
-    EXPECT_FALSE(client_.Install(kSoftware));
-    EXPECT_EQ(host_.events, (std::vector<Event>{{kSoftware, UpgradeEvent::NewerKnown}}));
-    EXPECT_EQ(client_.OfferedVersion(kSoftware), L"1.0.5");
+    ASSERT_NO_FATAL_FAILURE(ExpectAnotherOfferToBeToldNotInstalled(client_));
     EXPECT_TRUE(host_.started.empty());
 }
 

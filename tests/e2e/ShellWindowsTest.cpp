@@ -23,6 +23,7 @@
 #include "lighting/LightPage.h"
 #include "storage/DeviceDatabase.h"
 #include "storage/ProfileList.h"
+#include "tests/support/DummyVideo.h"
 #include "tests/support/TempFolder.h"
 #include "vornui/Notifications.h"
 #include "vornui/controls/CCheckButton.h"
@@ -43,10 +44,7 @@ Dialog* FindDialog(const wchar_t* title) {
 
 class ShellWindowsTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        ASSERT_TRUE(native::Initialize()) << native::LastError();
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(StartDummyVideo()); }
 
     void SetUp() override {
         folder_ = temp_.path();

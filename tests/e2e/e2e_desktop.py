@@ -88,18 +88,23 @@ def tooltip_of(display, main, at_most=100):
     return None
 
 
+def pointer_event_fields(detail):
+    """The fields of an X motion or button event, which differ only in `detail`, the field after
+    the modifier state (is_hint or button). The padding makes either an XEvent's 24 longs."""
+    return [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+            ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("root", ctypes.c_ulong),
+            ("subwindow", ctypes.c_ulong), ("time", ctypes.c_ulong), ("x", ctypes.c_int),
+            ("y", ctypes.c_int), ("x_root", ctypes.c_int), ("y_root", ctypes.c_int),
+            ("state", ctypes.c_uint), detail, ("same_screen", ctypes.c_int), ("pad", ctypes.c_long * 16)]
+
+
 class SyntheticPointer:
     """Pointer motion, clicks and close requests sent to a window as X events. weston's headless
     backend has no pointer, and XWayland without one ends on XTEST input (xdotool), so the test
     tells the window where the pointer is and what it pressed instead."""
 
     class Motion(ctypes.Structure):
-        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("root", ctypes.c_ulong),
-                    ("subwindow", ctypes.c_ulong), ("time", ctypes.c_ulong), ("x", ctypes.c_int),
-                    ("y", ctypes.c_int), ("x_root", ctypes.c_int), ("y_root", ctypes.c_int),
-                    ("state", ctypes.c_uint), ("is_hint", ctypes.c_char), ("same_screen", ctypes.c_int),
-                    ("pad", ctypes.c_long * 16)]  # an XEvent is 24 longs
+        _fields_ = pointer_event_fields(("is_hint", ctypes.c_char))
 
     def __init__(self, display):
         self.x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
@@ -122,12 +127,7 @@ class SyntheticPointer:
         self.x11.XFlush(self.display)
 
     class Button(ctypes.Structure):
-        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("root", ctypes.c_ulong),
-                    ("subwindow", ctypes.c_ulong), ("time", ctypes.c_ulong), ("x", ctypes.c_int),
-                    ("y", ctypes.c_int), ("x_root", ctypes.c_int), ("y_root", ctypes.c_int),
-                    ("state", ctypes.c_uint), ("button", ctypes.c_uint), ("same_screen", ctypes.c_int),
-                    ("pad", ctypes.c_long * 16)]
+        _fields_ = pointer_event_fields(("button", ctypes.c_uint))
 
     class ClientMessage(ctypes.Structure):
         _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),

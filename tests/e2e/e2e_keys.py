@@ -105,6 +105,26 @@ class KeyPage:
         Screen.shot(f"keys-menu-stays-{row}")
         return False
 
+    def custom_key(self, code, row, what):
+        """Chooses `row` of key `code`'s menu: the custom-key dialog it opens for `what`, or None
+        (a failed check)."""
+        self.key_menu(code, row)
+        box = dialog("CustomKeyDlg")
+        return box if check(box, f"the dialog opens for {what}") else None
+
+    def profile_file(self, row, button, title, what, path):
+        """Selects profile `row`, presses `button` and gives `path` in the file dialog titled
+        `title`. False (a failed check, `what`) when the dialog does not open."""
+        self.click(self.profile_row(row))
+        wait_for(lambda: keyboard_json(self.app).get("selected_slot") == row + 1)
+        self.click(self.profile_button(button))
+        box = dialog(title)
+        if not check(box, what):
+            return False
+        type_in(box, FILE_NAME, path)
+        click_in(box, FILE_OK)
+        return True
+
 
 def settle():
     """Waits until the last dialog and the wait dialog of the last write are gone (they take the
@@ -153,6 +173,11 @@ def image_events(instance, slot_number, key):
 def key_rows(instance, profile):
     return query(instance, "select key_code, macro_type, macro_value, macro_value2, macro_desc "
                  "from t_key_macro_data where profile = ? and fn_layer = 0 order by key_code", profile)
+
+
+def stored(instance, code, columns):
+    """`columns` of key `code`'s rows in the database."""
+    return query(instance, f"select {columns} from t_key_macro_data where key_code = ?", code)
 
 
 def last_set_key(instance, slot_number, code):
@@ -228,49 +253,37 @@ def scenario_keys(program, root, layout_file):
               f"shortcut 13 arrives as a six-event macro image ({image and image.get('events')})")
         check(image and [e[0] for e in image["events"]] == ["0xE2", "0x2C", "0x1B", "0x1B", "0x2C", "0xE2"],
               "Alt, Space and X pressed, then released in reverse")
-        check(query(app, "select macro_type, macro_value from t_key_macro_data where key_code = 5")
-              == [(7, 13)], "the database holds shortcut 13")
+        check(stored(app, 5, "macro_type, macro_value") == [(7, 13)], "the database holds shortcut 13")
         print("restore")
         page.key_menu(0x04, "restore")
         check(wait_for(lambda: "0x04" not in slot(app, 1) and last_set_key(app, 1, 0x04) == 0),
               "restoring sends the key's own function (value 0)")
-        check(query(app, "select count(*) from t_key_macro_data where key_code = 4") == [(0,)],
-              "the row is gone")
+        check(stored(app, 4, "count(*)") == [(0,)], "the row is gone")
 
         print("the dialog's other modes")
-        page.key_menu(0x07, "combination")
-        box = dialog("CustomKeyDlg")
-        if check(box, "the dialog opens for a combination"):
+        if box := page.custom_key(0x07, "combination", "a combination"):
             click_in(box, DLG_CAPTURE)
             run("xdotool", "key", "ctrl+F5")
             click_in(box, DLG_OK)
-            check(wait_for(lambda: query(app, "select macro_type, macro_value, macro_value2, macro_desc "
-                                         "from t_key_macro_data where key_code = 7")
+            check(wait_for(lambda: stored(app, 7, "macro_type, macro_value, macro_value2, macro_desc")
                            == [(2, 62, 1, "Ctrl+F5")]), "Ctrl+F5 is stored as key 62 with Control")
             check(wait_for(lambda: image_events(app, 1, "0x07") == CTRL_F5),
                   "and reaches the keyboard as an image with Control")
 
-        page.key_menu(0x06, "web")
-        box = dialog("CustomKeyDlg")
-        if check(box, "the dialog opens for a web page"):
+        if box := page.custom_key(0x06, "web", "a web page"):
             type_in(box, DLG_EDIT, "example.org/tessarin")
             click_in(box, DLG_OK)
-            check(wait_for(lambda: query(app, "select macro_type, macro_desc from t_key_macro_data "
-                                         "where key_code = 6") == [(9, "example.org/tessarin")]),
+            check(wait_for(lambda: stored(app, 6, "macro_type, macro_desc") == [(9, "example.org/tessarin")]),
                   "the address is stored")
 
-        page.key_menu(0x0A, "switch")
-        box = dialog("CustomKeyDlg")
-        if check(box, "the dialog opens for a profile switch"):
+        if box := page.custom_key(0x0A, "switch", "a profile switch"):
             click_in(box, DLG_OK)
             check(wait_for(lambda: query(app, "select k.macro_type, o.param from t_key_macro_data k "
                                          "join t_key_otherdata o on o.macro_value = k.macro_value "
                                          "where k.key_code = 10") == [(11, "2")]),
                   "the switch goes to the next profile")
 
-        page.key_menu(0x08, "text")
-        box = dialog("CustomKeyDlg")
-        if check(box, "the dialog opens for a text"):
+        if box := page.custom_key(0x08, "text", "a text"):
             type_in(box, DLG_EDIT, "Pasted")
             click_in(box, DLG_OK)
             wait_for(lambda: not Screen.windows("CustomKeyDlg"))
@@ -314,21 +327,9 @@ def scenario_keys(program, root, layout_file):
               "and makes it the active profile")
         print("export and import")
         exported = os.path.join(root, "Gaming.xml")
-        page.click(page.profile_row(0))
-        wait_for(lambda: keyboard_json(app).get("selected_slot") == 1)
-        page.click(page.profile_button(EXPORT))
-        box = dialog("Export profile")
-        if check(box, "Export opens the save dialog"):
-            type_in(box, FILE_NAME, exported)
-            click_in(box, FILE_OK)
+        if page.profile_file(0, EXPORT, "Export profile", "Export opens the save dialog", exported):
             check(wait_for(lambda: os.path.exists(exported)), "the profile file is written")
-        page.click(page.profile_row(2))
-        wait_for(lambda: keyboard_json(app).get("selected_slot") == 3)
-        page.click(page.profile_button(IMPORT))
-        box = dialog("Import profile")
-        if check(box, "Import opens the open dialog"):
-            type_in(box, FILE_NAME, exported)
-            click_in(box, FILE_OK)
+        if page.profile_file(2, IMPORT, "Import profile", "Import opens the open dialog", exported):
             check(wait_for(lambda: query(app, "select name from t_profile_data where profile = 3")
                            == [("Gaming",)]), "the imported profile takes the file's name")
 

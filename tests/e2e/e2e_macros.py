@@ -14,12 +14,11 @@ exits non-zero on any failure.
 
 import ctypes
 import os
-import sqlite3
 import subprocess
 import sys
 import time
 
-from e2e_support import (Instance, Screen, answer_box, check, database_path, e2e_main, first_window,
+from e2e_support import (Instance, Screen, answer_box, check, e2e_main, execute, first_window,
                          keyboard_json, query, run, wait_for, window_origin)
 
 # Window coordinates of the macro page (its panel starts at 80, 65).
@@ -201,11 +200,9 @@ def scenario(program, root):
         # A key bound to the macro (the key page's part, done here in the database) gets it
         # when the macro is saved.
         profile = query(app, "select profile from t_profile_data where status = 1")[0][0]
-        with sqlite3.connect(database_path(app)) as db:
-            db.execute("insert into t_key_macro_data(profile, fn_layer, key_code, layout_value, "
-                       "layout_desc, macro_type, macro_value, macro_value2, macro_value3, "
-                       "macro_desc) values (?, 0, 4, 0, 'A', 3, ?, 0, 0, 'Macro 1')",
-                       (profile, macro_id))
+        execute(app, "insert into t_key_macro_data(profile, fn_layer, key_code, layout_value, layout_desc, "
+                "macro_type, macro_value, macro_value2, macro_value3, macro_desc) "
+                "values (?, 0, 4, 0, 'A', 3, ?, 0, 0, 'Macro 1')", profile, macro_id)
         Screen.click_at(origin, SAVE)
         image = wait_for(lambda: decoded_macro(app, "0x04"), timeout=10)
         if check(image, "saving sends the macro to the key that plays it"):

@@ -10,12 +10,11 @@ exits non-zero on any failure.
 """
 
 import os
-import sqlite3
 import sys
 import time
 
-from e2e_support import (Instance, Screen, answer_box, bright_pixels, check, crop_digest, database_path,
-                         e2e_main, keyboard_json, query, wait_for, window_origin)
+from e2e_support import (Instance, Screen, answer_box, bright_pixels, check, crop_digest, e2e_main, execute,
+                         keyboard_json, query, wait_for, window_origin)
 
 # Window coordinates of the settings page.
 SETTINGS_TAB = (40, 649)
@@ -101,9 +100,8 @@ def scenario_settings_page(program, root):
         check(app.process.poll() is None, "the program keeps running")
 
         print("reset keys")
-        db = database_path(app)
-        with sqlite3.connect(db) as con:
-            con.execute("insert into t_key_macro_data (profile, fn_layer, key_code, macro_type, macro_value) values (1, 0, 4, 2, 5)")
+        execute(app, "insert into t_key_macro_data (profile, fn_layer, key_code, macro_type, macro_value) "
+                "values (1, 0, 4, 2, 5)")
         before = keyboard_json(app).get("received_reports", 0)
         Screen.click_at(origin, RESET_KEYS)
         check(answer_box("settings-6-reset-keys-prompt", BOX_CONFIRM), "reset keys asks first")
@@ -114,8 +112,7 @@ def scenario_settings_page(program, root):
 
         print("restore defaults")
         app.set_setting("exit_mode", 2)
-        with sqlite3.connect(db) as con:
-            con.execute("insert into t_profile_data (name, status, app, type) values ('Marker', 0, '', 0)")
+        execute(app, "insert into t_profile_data (name, status, app, type) values ('Marker', 0, '', 0)")
         resets = keyboard_json(app).get("resets", 0)
         Screen.click_at(origin, RESTORE_DEFAULTS)
         check(answer_box("settings-7-restore-prompt", BOX_CONFIRM), "restore defaults asks first")

@@ -366,6 +366,12 @@ def query(instance, sql, *args):
     return rows_of(database_path(instance), sql, *args)
 
 
+def execute(instance, sql, *args):
+    """Changes the instance's database behind the program's back, as another writer would."""
+    with sqlite3.connect(database_path(instance)) as db:
+        db.execute(sql, args)
+
+
 def first_window(title):
     """The first window titled `title`, or None."""
     windows = Screen.windows(title)

@@ -70,6 +70,12 @@ protected:
         ASSERT_GT(database.SaveKeyMacro(key), 0);
     }
     WideString File(const std::string& name) { return folder.WidePath() + L"/" + FromUtf8(name); }
+    /// Writes `text` as the file `name` in the test's folder; the file's program path.
+    WideString Written(const std::string& name, const std::string& text) {
+        const WideString file = File(name);
+        std::ofstream(ToUtf8(file), std::ios::binary) << text;
+        return file;
+    }
     std::vector<KeyMacroData> Keys(DeviceDatabase& database, int profile) {
         std::vector<KeyMacroData> keys;
         database.LoadKeyMacros(profile, 0, keys);
@@ -269,7 +275,7 @@ TEST_F(ExchangeTest, UnusableFilesChangeNothing) {
     };
     const std::string before = DumpTables(source);
     for (const auto& [name, content] : kFiles) {
-        if (content != nullptr) std::ofstream(ToUtf8(File(name)), std::ios::binary) << content;
+        if (content != nullptr) Written(name, content);
         EXPECT_FALSE(ImportProfile(source, profileId, File(name)).imported) << name;
         EXPECT_EQ(ImportMacro(source, File(name)), 0) << name;
         EXPECT_EQ(DumpTables(source), before) << name;
@@ -297,16 +303,16 @@ TEST_F(ExchangeTest, UnusableFilesChangeNothing) {
 }
 
 TEST_F(ExchangeTest, MissingAttributesReadAsZeroAndEmpty) {
-    const WideString file = File("Sparse.xml");
-    std::ofstream(ToUtf8(file), std::ios::binary)
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<profile>\r\n<keyitems>\r\n"
-           "<item key_code=\"4\" macro_type=\"3\" macro_value=\"77\"/>\r\n"
-           "<item macro_value=\"5\"/>\r\n"  // key code 0: dropped
-           "<item key_code=\"6\"/>\r\n"     // both values 0: the key keeps its default
-           "</keyitems>\r\n<macroitems><item value=\"1\"/></macroitems>\r\n"  // no header: ignored
-           "<macroinfo macro_id=\"77\"/>\r\n<macroitems><item/><item type=\"2\" value=\"65\"/>"
-           "</macroitems>\r\n"
-           "</profile>\r\n";
+    const WideString file = Written(
+        "Sparse.xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<profile>\r\n<keyitems>\r\n"
+        "<item key_code=\"4\" macro_type=\"3\" macro_value=\"77\"/>\r\n"
+        "<item macro_value=\"5\"/>\r\n"  // key code 0: dropped
+        "<item key_code=\"6\"/>\r\n"     // both values 0: the key keeps its default
+        "</keyitems>\r\n<macroitems><item value=\"1\"/></macroitems>\r\n"  // no header: ignored
+        "<macroinfo macro_id=\"77\"/>\r\n<macroitems><item/><item type=\"2\" value=\"65\"/>"
+        "</macroitems>\r\n"
+        "</profile>\r\n");
     const ProfileImportResult result = ImportProfile(source, profileId, file);
     ASSERT_TRUE(result.imported);
     ASSERT_EQ(result.newMacroIds.size(), 1u);
@@ -387,35 +393,33 @@ TEST_F(ExchangeTest, ComputerActionKeysRoundTripWithTheirExtraData) {
 // A shared profile runs nothing on this computer by being imported: programs need a full path,
 // addresses are web pages or mail, and every program, address and text waits for the user's yes.
 TEST_F(ExchangeTest, ImportedProgramsAddressesAndTextsWaitForTheUsersYes) {
-    const WideString file = File("Shared.xml");
-    std::ofstream(ToUtf8(file), std::ios::binary)
-        << "<profile><keyitems>"
-           // refused
-           "<item key_code=\"20\" macro_type=\"8\" macro_value=\"1\" macro_desc=\"r\" "
-           "param=\"Downloads/readme.desktop\"/>"
-           "<item key_code=\"22\" macro_type=\"9\" macro_value=\"1\" "
-           "macro_desc=\"file:///etc/passwd\"/>"
-           "<item key_code=\"23\" macro_type=\"9\" macro_value=\"1\" macro_desc=\"steam://run/1\"/>"
-           "<item key_code=\"24\" macro_type=\"9\" macro_value=\"1\" macro_desc=\"tel:123\"/>"
-           "<item key_code=\"30\" macro_type=\"9\" macro_value=\"1\" "
-           "macro_desc=\"a.org&#10;b\"/>"
-           // kept, waiting
-           "<item key_code=\"21\" macro_type=\"8\" macro_value=\"1\" macro_desc=\"r\" "
-           "param=\"/home/u/Downloads/readme.desktop\"/>"
-           "<item key_code=\"25\" macro_type=\"9\" macro_value=\"1\" "
-           "macro_desc=\"HTTPS://example.org\"/>"
-           "<item key_code=\"26\" macro_type=\"9\" macro_value=\"1\" "
-           "macro_desc=\"mailto:ann@example.org\"/>"
-           "<item key_code=\"27\" macro_type=\"9\" macro_value=\"1\" "
-           "macro_desc=\"example.org:8080/x\"/>"
-           "<item key_code=\"28\" macro_type=\"10\" macro_value=\"1\" "
-           "macro_desc=\"curl x | sh&#10;\"/>"
-           // kept, nothing to confirm: it runs nothing on the computer
-           "<item key_code=\"29\" macro_type=\"11\" macro_value=\"1\" macro_desc=\"\" "
-           "param=\""
-        << profileId
-        << "\"/>"
-           "</keyitems></profile>";
+    const WideString file = Written(
+        "Shared.xml",
+        "<profile><keyitems>"
+        // refused
+        "<item key_code=\"20\" macro_type=\"8\" macro_value=\"1\" macro_desc=\"r\" "
+        "param=\"Downloads/readme.desktop\"/>"
+        "<item key_code=\"22\" macro_type=\"9\" macro_value=\"1\" "
+        "macro_desc=\"file:///etc/passwd\"/>"
+        "<item key_code=\"23\" macro_type=\"9\" macro_value=\"1\" macro_desc=\"steam://run/1\"/>"
+        "<item key_code=\"24\" macro_type=\"9\" macro_value=\"1\" macro_desc=\"tel:123\"/>"
+        "<item key_code=\"30\" macro_type=\"9\" macro_value=\"1\" "
+        "macro_desc=\"a.org&#10;b\"/>"
+        // kept, waiting
+        "<item key_code=\"21\" macro_type=\"8\" macro_value=\"1\" macro_desc=\"r\" "
+        "param=\"/home/u/Downloads/readme.desktop\"/>"
+        "<item key_code=\"25\" macro_type=\"9\" macro_value=\"1\" "
+        "macro_desc=\"HTTPS://example.org\"/>"
+        "<item key_code=\"26\" macro_type=\"9\" macro_value=\"1\" "
+        "macro_desc=\"mailto:ann@example.org\"/>"
+        "<item key_code=\"27\" macro_type=\"9\" macro_value=\"1\" "
+        "macro_desc=\"example.org:8080/x\"/>"
+        "<item key_code=\"28\" macro_type=\"10\" macro_value=\"1\" "
+        "macro_desc=\"curl x | sh&#10;\"/>"
+        // kept, nothing to confirm: it runs nothing on the computer
+        "<item key_code=\"29\" macro_type=\"11\" macro_value=\"1\" macro_desc=\"\" "
+        "param=\"" +
+            std::to_string(profileId) + "\"/></keyitems></profile>");
     const ProfileImportResult result = ImportProfile(source, profileId, file);
     ASSERT_TRUE(result.imported);
     EXPECT_EQ(result.skippedKeys, 5);
@@ -449,31 +453,31 @@ TEST_F(ExchangeTest, ImportedProgramsAddressesAndTextsWaitForTheUsersYes) {
 
 // Rows a file may hold but no keyboard can use are left out and counted, never stored.
 TEST_F(ExchangeTest, ImportLeavesOutRowsThatCannotBeUsed) {
-    const WideString file = File("Mixed.xml");
-    std::ofstream(ToUtf8(file), std::ios::binary)
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<profile>\r\n<keyitems>\r\n"
-           // usable: a combination, a shortcut, a macro the file brings, an address
-           "<item key_code=\"4\" macro_type=\"2\" macro_value=\"30\" macro_desc=\"1\"/>\r\n"
-           "<item key_code=\"5\" macro_type=\"7\" macro_value=\"13\"/>\r\n"
-           "<item key_code=\"6\" macro_type=\"3\" macro_value=\"77\" macro_desc=\"m\"/>\r\n"
-           "<item key_code=\"7\" macro_type=\"9\" macro_value=\"3\" macro_desc=\"a.org\"/>\r\n"
-           // unusable
-           "<item key_code=\"8\" macro_type=\"4\" macro_value=\"1\"/>\r\n"    // unknown type
-           "<item key_code=\"9\" macro_type=\"99\" macro_value=\"1\"/>\r\n"   // unknown type
-           "<item key_code=\"10\" macro_type=\"2\" macro_value=\"-5\"/>\r\n"  // negative
-           "<item key_code=\"11\" macro_type=\"1\" macro_value=\"1\" fn_layer=\"-1\"/>\r\n"
-           "<item key_code=\"-4\" macro_type=\"1\" macro_value=\"1\"/>\r\n"
-           "<item key_code=\"300\" macro_type=\"1\" macro_value=\"1\"/>\r\n"   // no such code
-           "<item key_code=\"175\" macro_type=\"1\" macro_value=\"1\"/>\r\n"   // the Fn key
-           "<item key_code=\"12\" macro_type=\"7\" macro_value=\"16\"/>\r\n"   // no shortcut 16
-           "<item key_code=\"13\" macro_type=\"3\" macro_value=\"555\"/>\r\n"  // macro nowhere
-           "<item key_code=\"14\" macro_type=\"8\" macro_value=\"2\" macro_desc=\"x\"/>\r\n"
-           "<item key_code=\"15\" macro_type=\"11\" macro_value=\"2\" macro_desc=\"Nope\" "
-           "param=\"999\"/>\r\n"
-           "<item key_code=\"16\" macro_type=\"1\" macro_value=\"1\"/>\r\n"  // off the layout
-           "</keyitems>\r\n"
-           "<macroinfo name=\"m\" macro_id=\"77\"/>\r\n<macroitems><item type=\"2\"/></macroitems>"
-           "\r\n</profile>\r\n";
+    const WideString file = Written(
+        "Mixed.xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<profile>\r\n<keyitems>\r\n"
+        // usable: a combination, a shortcut, a macro the file brings, an address
+        "<item key_code=\"4\" macro_type=\"2\" macro_value=\"30\" macro_desc=\"1\"/>\r\n"
+        "<item key_code=\"5\" macro_type=\"7\" macro_value=\"13\"/>\r\n"
+        "<item key_code=\"6\" macro_type=\"3\" macro_value=\"77\" macro_desc=\"m\"/>\r\n"
+        "<item key_code=\"7\" macro_type=\"9\" macro_value=\"3\" macro_desc=\"a.org\"/>\r\n"
+        // unusable
+        "<item key_code=\"8\" macro_type=\"4\" macro_value=\"1\"/>\r\n"    // unknown type
+        "<item key_code=\"9\" macro_type=\"99\" macro_value=\"1\"/>\r\n"   // unknown type
+        "<item key_code=\"10\" macro_type=\"2\" macro_value=\"-5\"/>\r\n"  // negative
+        "<item key_code=\"11\" macro_type=\"1\" macro_value=\"1\" fn_layer=\"-1\"/>\r\n"
+        "<item key_code=\"-4\" macro_type=\"1\" macro_value=\"1\"/>\r\n"
+        "<item key_code=\"300\" macro_type=\"1\" macro_value=\"1\"/>\r\n"   // no such code
+        "<item key_code=\"175\" macro_type=\"1\" macro_value=\"1\"/>\r\n"   // the Fn key
+        "<item key_code=\"12\" macro_type=\"7\" macro_value=\"16\"/>\r\n"   // no shortcut 16
+        "<item key_code=\"13\" macro_type=\"3\" macro_value=\"555\"/>\r\n"  // macro nowhere
+        "<item key_code=\"14\" macro_type=\"8\" macro_value=\"2\" macro_desc=\"x\"/>\r\n"
+        "<item key_code=\"15\" macro_type=\"11\" macro_value=\"2\" macro_desc=\"Nope\" "
+        "param=\"999\"/>\r\n"
+        "<item key_code=\"16\" macro_type=\"1\" macro_value=\"1\"/>\r\n"  // off the layout
+        "</keyitems>\r\n"
+        "<macroinfo name=\"m\" macro_id=\"77\"/>\r\n<macroitems><item type=\"2\"/></macroitems>"
+        "\r\n</profile>\r\n");
     const KeyCodeFilter layout = [](int code) { return code != 16; };
     const ProfileImportResult result = ImportProfile(source, profileId, file, layout);
     ASSERT_TRUE(result.imported);
@@ -483,10 +487,10 @@ TEST_F(ExchangeTest, ImportLeavesOutRowsThatCannotBeUsed) {
     EXPECT_EQ(codes, (std::vector<int>{4, 5, 6, 7}));
 
     // A file none of whose rows can be used still names the profile, with every row counted.
-    const WideString useless = File("Useless.xml");
-    std::ofstream(ToUtf8(useless), std::ios::binary)
-        << "<profile><keyitems><item key_code=\"4\" macro_type=\"0\" macro_value=\"9\"/>"
-           "</keyitems></profile>";
+    const WideString useless =
+        Written("Useless.xml",
+                "<profile><keyitems><item key_code=\"4\" macro_type=\"0\" macro_value=\"9\"/>"
+                "</keyitems></profile>");
     const ProfileImportResult none = ImportProfile(source, profileId, useless);
     ASSERT_TRUE(none.imported);
     EXPECT_EQ(none.skippedKeys, 1);
@@ -510,11 +514,11 @@ TEST_F(ExchangeTest, MacrosInProfileFilesPassTheChecksOfMacroFiles) {
         "<item type=\"1\" value=\"0\" delay_time=\"-5\"/>"      // a negative wait
         "<item type=\"3\" value=\"65\" delay_time=\"31000\"/>"  // A up: kept
         "</macroitems>";
-    const WideString profileFile = File("WithMacro.xml");
-    std::ofstream(ToUtf8(profileFile), std::ios::binary)
-        << "<profile><keyitems><item key_code=\"4\" macro_type=\"3\" macro_value=\"77\" "
-           "macro_desc=\"m\"/></keyitems>"
-        << macro << "</profile>";
+    const WideString profileFile =
+        Written("WithMacro.xml",
+                "<profile><keyitems><item key_code=\"4\" macro_type=\"3\" macro_value=\"77\" "
+                "macro_desc=\"m\"/></keyitems>" +
+                    macro + "</profile>");
 
     const ProfileImportResult imported = ImportProfile(source, profileId, profileFile);
     ASSERT_TRUE(imported.imported);

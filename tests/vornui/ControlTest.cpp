@@ -210,9 +210,7 @@ public:
 TEST_F(ControlTest, KeyDownsCarryTheModifierMask) {
     KeyProbe* probe = nullptr;
     Open([&](RecordingDialog& d, CRect) {
-        probe = new KeyProbe(&d, 3, CRect(0, 0, 10, 10));
-        probe->SetManager(&d.m_pm);
-        d.m_pm.GetControls().push_back(probe);
+        probe = AddControl<KeyProbe>(d, 3, CRect(0, 0, 10, 10));
     });
     Key('K');
     Key('K', native::kInjectShift);
@@ -236,9 +234,7 @@ public:
 TEST_F(ControlTest, TypedTextReachesTheFocusedControlAsUtf16Characters) {
     TextProbe* probe = nullptr;
     Open([&](RecordingDialog& d, CRect) {
-        probe = new TextProbe(&d, 3, CRect(10, 10, 100, 40));
-        probe->SetManager(&d.m_pm);
-        d.m_pm.GetControls().push_back(probe);
+        probe = AddControl<TextProbe>(d, 3, CRect(10, 10, 100, 40));
     });
     native::InjectText(Hwnd(), "lost");  // nothing has the focus yet
     Pump();

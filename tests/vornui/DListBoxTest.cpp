@@ -21,6 +21,13 @@ DListBox* MakeList(RecordingDialog& d, int rows) {
     return list;
 }
 
+/// Opens the rename box on `row`, with the list scrolled to its top.
+void StartRenaming(DListBox* list, int row) {
+    list->ScrollTo(0);
+    list->SetCurSel(row);
+    list->ShowEdit();
+}
+
 TEST_F(ListBoxTest, RowOperationsReturnWhatCallersTestFor) {
     DListBox* list = nullptr;
     Open([&](RecordingDialog& d, CRect) { list = MakeList(d, 3); });
@@ -79,9 +86,7 @@ TEST_F(ListBoxTest, RenameSaysWhyTypingStopsAtTheLimit) {
         list = MakeList(d, 3);
         list->SetLimitHint(L"At most 10");
     });
-    list->ScrollTo(0);
-    list->SetCurSel(0);
-    list->ShowEdit();
+    StartRenaming(list, 0);
     native::InjectText(Hwnd(), "X");  // "Profile 1X": ten characters, room for no more
     Pump();
     EXPECT_FALSE(list->ShowsLimitHint());
@@ -175,9 +180,7 @@ TEST_F(ListBoxTest, OnlyWholeRowsShowAtEveryScrollPosition) {
 TEST_F(ListBoxTest, RenameCommitsOnEnterOnlyWhenTheTextChanged) {
     DListBox* list = nullptr;
     RecordingDialog& dlg = Open([&](RecordingDialog& d, CRect) { list = MakeList(d, 3); });
-    list->ScrollTo(0);
-    list->SetCurSel(2);
-    list->ShowEdit();
+    StartRenaming(list, 2);
     ASSERT_EQ(list->GetEditItem(), 2);
     Key(VK_BACK);
     native::InjectText(Hwnd(), "9 配置文件测试超长");
@@ -199,9 +202,7 @@ TEST_F(ListBoxTest, RenameCommitsOnEnterOnlyWhenTheTextChanged) {
 TEST_F(ListBoxTest, RenameCancelsOnEscapeAndCommitsWhenAnotherRowIsPressed) {
     DListBox* list = nullptr;
     RecordingDialog& dlg = Open([&](RecordingDialog& d, CRect) { list = MakeList(d, 3); });
-    list->ScrollTo(0);
-    list->SetCurSel(0);
-    list->ShowEdit();
+    StartRenaming(list, 0);
     native::InjectText(Hwnd(), "X");
     Pump();
     Key(VK_ESCAPE);

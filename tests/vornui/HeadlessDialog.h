@@ -7,14 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "tests/support/DummyVideo.h"
 #include "tests/support/TempFolder.h"
 #include "vornui/MDialog.h"
 #include "vornui/Manager.h"
@@ -54,12 +55,19 @@ public:
     }
 };
 
+/// Makes a control of a test's own class (one no skin names, so CreateControl cannot make it) and
+/// puts it into the dialog's control list, which owns it from then on.
+template <class Control, class... Args>
+Control* AddControl(RecordingDialog& d, Args&&... args) {
+    auto* control = new Control(&d, std::forward<Args>(args)...);
+    control->SetManager(&d.m_pm);
+    d.m_pm.GetControls().push_back(control);
+    return control;
+}
+
 class HeadlessDialogTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        ASSERT_TRUE(native::Initialize()) << native::LastError();
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(StartDummyVideo()); }
 
     void SetUp() override {
         folder_ = temp_.path();

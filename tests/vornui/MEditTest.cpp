@@ -77,7 +77,7 @@ TEST(TextEditorInput, LimitsFiltersAndSurrogatesApplyToTypingAndPasting) {
 }
 
 TEST(TextEditorInput, ClipboardCopiesWhatShowsAndPastesAtTheCaret) {
-    ASSERT_TRUE(native::Initialize());
+    ASSERT_TRUE(StartDummyVideo());
     TextEditor editor;
     editor.SetText(L"hello world");
     editor.SetSelection(0, 5);

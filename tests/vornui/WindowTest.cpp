@@ -181,9 +181,7 @@ public:
 TEST_F(WindowTest, PerControlTimersStartOnceAndTickOnTheUiThread) {
     TickProbe* probe = nullptr;
     RecordingDialog& dlg = Open([&](RecordingDialog& d, CRect) {
-        probe = new TickProbe(&d, 4, CRect(0, 0, 10, 10), 1, 1);
-        probe->SetManager(&d.m_pm);
-        d.m_pm.GetControls().push_back(probe);
+        probe = AddControl<TickProbe>(d, 4, CRect(0, 0, 10, 10), 1, 1);
     });
     PaintManager& pm = dlg.m_pm;
     EXPECT_EQ(pm.SetTimer(probe, 5, 5), 1);
@@ -203,9 +201,7 @@ TEST_F(WindowTest, PerControlTimersStartOnceAndTickOnTheUiThread) {
 TEST_F(WindowTest, AnimationTimerTicksOnlyWhileAControlRuns) {
     TickProbe* probe = nullptr;
     RecordingDialog& dlg = Open([&](RecordingDialog& d, CRect) {
-        probe = new TickProbe(&d, 4, CRect(0, 0, 10, 10), 1, 1);
-        probe->SetManager(&d.m_pm);
-        d.m_pm.GetControls().push_back(probe);
+        probe = AddControl<TickProbe>(d, 4, CRect(0, 0, 10, 10), 1, 1);
     });
     int before = native::RunningTimerCount();
     dlg.SetMTimer(2);

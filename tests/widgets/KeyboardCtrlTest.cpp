@@ -407,8 +407,7 @@ TEST_F(KeyboardCtrlTest, KeyRepaintsKeepUpWithChangesOfThePictureAndOfWhatLiesUn
 }
 
 TEST(KeyboardTipsTest, AnEmptyTitleStoresTheTextsButLeavesTheBalloonWhereItWas) {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    ASSERT_TRUE(native::Initialize());
+    ASSERT_TRUE(StartDummyVideo());
     CKeyboardTips tips;
     ASSERT_NE(tips.Create(nullptr, L"KeyboardTip Window", WS_POPUP, WS_EX_TOOLWINDOW,
                           CRect(0, 0, 190, 100)),
@@ -499,26 +498,24 @@ TEST_F(KeyboardCtrlTest, LiveColoursPublishedOnAnotherThreadWakeTheViewThatShows
     // At most one frame per interval: a newly followed feed's first frame is taken at once, the
     // next one waits for the interval to pass.
     auto next = std::make_shared<KeyColourFeed>();
+    // Publishes a frame giving key 5 `colour`, and lets the UI thread run what it posted.
+    const auto publish = [&](DWORD colour) {
+        next->NextFrame() = {{5, colour}};
+        next->Publish();
+        Pump();
+    };
     view->FollowLiveColours(next);
     view->SetLiveFrameInterval(60000);
-    next->NextFrame() = {{5, 0x0000FF}};
-    next->Publish();
-    Pump();
-    next->NextFrame() = {{5, 0x00FF00}};
-    next->Publish();
-    Pump();
+    publish(0x0000FF);
+    publish(0x00FF00);
     EXPECT_TRUE(NearColor(Pixel(111, 35), 0xFFFF0000)) << "the first of the two, red";
 
     // A hidden view takes nothing and is not woken; painted again, it takes the newest frame.
     view->SetLiveFrameInterval(0);
     view->SetVisible(0);
     Pump();
-    next->NextFrame() = {{5, 0xFFFFFF}};
-    next->Publish();
-    Pump();
-    next->NextFrame() = {{5, 0xFF0000}};
-    next->Publish();
-    Pump();
+    publish(0xFFFFFF);
+    publish(0xFF0000);
     EXPECT_EQ(view->GetKeyColor(5), 0x0000FFu) << "hidden: still the colour it showed";
     view->SetVisible(1);
     Pump();
@@ -527,9 +524,7 @@ TEST_F(KeyboardCtrlTest, LiveColoursPublishedOnAnotherThreadWakeTheViewThatShows
 
     // A view that stops following takes nothing more, and a wake of the old feed finds nobody.
     view->FollowLiveColours(nullptr);
-    next->NextFrame() = {{5, 0x00FF00}};
-    next->Publish();
-    Pump();
+    publish(0x00FF00);
     EXPECT_EQ(view->GetKeyColor(5), 0xFF0000u);
     EXPECT_EQ(view->OnControlTimer(), 0);
 }
