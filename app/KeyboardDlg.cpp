@@ -1,6 +1,8 @@
 // KeyboardDlg.cpp — the main window's construction, frame, home page, layout and start.
 #include "app/KeyboardDlg.h"
 
+#include <utility>
+
 #include "app/DialogLook.h"
 #include "app/KeyboardChoice.h"
 #include "app/Language.h"
@@ -99,6 +101,7 @@ void KeyboardDlg::FinishStart() {
     link_.StartWorker(*this, pages_);
     link_.QueueTask(Tessarin::kTaskSoftwareCheck);
     link_.QueueTask(Tessarin::kTaskFirstConnection);
+    for (const auto& step : std::exchange(afterFirstPaint_, {})) step();
 }
 
 void KeyboardDlg::IdentityStep() {

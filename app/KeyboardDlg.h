@@ -37,7 +37,6 @@ class MPicture;
 class MText;
 }  // namespace VornUI
 
-
 class KeyboardDlg : public VornUI::MDialog,
                     private CatalogueView,
                     private CatalogueHost,
@@ -90,6 +89,12 @@ public:
     /// Creates the window (title: the software name), centres it and runs it until it is
     /// destroyed. Returns the modal loop's result. UI thread.
     VornUI::UINT Run();
+
+    /// A step of the program's start that need not delay the window: run on the UI thread after
+    /// the first paint, with the rest of the start. UI thread, before Run.
+    void AfterFirstPaint(std::function<void()> step) {
+        afterFirstPaint_.push_back(std::move(step));
+    }
 
     // --- what outside requests reach (any thread: each posts to the UI thread) ---
     /// Shows the window normally and raises it, also when it is hidden in the tray.
@@ -260,6 +265,7 @@ private:
     std::atomic<int> deviceType_{0};
     // The keyboard the user chose last ("device_type"), read at start.
     std::atomic<int> rememberedKeyboard_{0};
+    std::vector<std::function<void()>> afterFirstPaint_;  // UI thread
     // Whether the configured keyboard was connected at the last scan (worker thread): when it
     // leaves while another one stays, the notice says so.
     bool configuredWasConnected_ = false;

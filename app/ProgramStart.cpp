@@ -11,6 +11,7 @@
 
 #include "app/InstanceRequests.h"
 #include "app/KeyboardDlg.h"
+#include "app/Settings.h"
 #include "app/SoftwareIdentity.h"
 #include "app/Startup.h"
 #include "base/TextConvert.h"
@@ -144,12 +145,15 @@ int RunProgram(const CommandLine& line) {
     // Keys are named as the current keyboard layout names them (the recorder, the key dialogs).
     Tessarin::SetLayoutKeyNameSource(
         [](uint32_t virtualKey) { return VornUI::native::VirtualKeyNameInLayout(virtualKey); });
-    ChooseStartLanguage();
+    const int firstLanguage = ChooseStartLanguage();
     VornUI::Manager::SetInstance(nullptr);
     PrepareUserFolders();
 
     const VirtualKeyboardRequest virtualKeyboard = VirtualKeyboardFrom(line);
     KeyboardDlg window(virtualKeyboard, [] { EndProcess(); });
+    // A first run's language is stored once the window shows (the write waits for the disk).
+    if (firstLanguage)
+        window.AfterFirstPaint([firstLanguage] { WriteLanguageSetting(firstLanguage); });
     if (guard)
         ServeRequests(*guard, window, virtualKeyboard.when != VirtualKeyboardRequest::When::Never);
     // A logout, a service manager or Ctrl+C ends the program like its own exit request.

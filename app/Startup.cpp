@@ -11,10 +11,10 @@
 #include "platform/UserLocale.h"
 #include "vornui/Manager.h"
 
-void ChooseStartLanguage() {
+int ChooseStartLanguage() {
     int store = 0;
     SetCurrentLanguage(ChooseLanguage(ReadLanguageSetting(), GetUserDefaultUILanguage(), store));
-    if (store != 0) WriteLanguageSetting(store);
+    return store;
 }
 
 void PrepareUserFolders() {
@@ -46,7 +46,7 @@ StartupResult RunStartup() {
             break;
     }
 
-    ChooseStartLanguage();
+    if (const int store = ChooseStartLanguage()) WriteLanguageSetting(store);
     PrepareUserFolders();
     return result;
 }

@@ -24,5 +24,7 @@ StartupResult RunStartup();
 void PrepareUserFolders();
 
 /// The language step alone: `CurrentLanguage` becomes the stored language, or on a first run the
-/// user's own, and a first run stores 2052 or 1033 for the next start.
-void ChooseStartLanguage();
+/// user's own. Returns what a first run stores for the next start (2052 or 1033), 0 when a
+/// language is stored already: the caller stores it (WriteLanguageSetting, a file synced to disk)
+/// where the write delays nothing.
+int ChooseStartLanguage();

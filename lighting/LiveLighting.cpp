@@ -6,12 +6,23 @@
 #include "lighting/MusicModule.h"
 #include "platform/ScreenGrabber.h"
 
+namespace {
+
+/// The session does not change while the program runs: read once, by whoever asks first.
+Tessarin::ScreenSource SessionScreenSource() {
+    static const Tessarin::ScreenSource source =
+        Tessarin::ChooseScreenSource(Tessarin::ReadSessionFacts());
+    return source;
+}
+
+}  // namespace
+
 LiveBackends LiveBackends::System() {
     LiveBackends backends;
     backends.audio = Tessarin::music_module::DeferredServerCapture();
-    backends.screenSource = Tessarin::ChooseScreenSource(Tessarin::ReadSessionFacts());
-    backends.screen = [source = backends.screenSource](Tessarin::GrabberOptions options) {
-        return Tessarin::MakeScreenGrabber(source, std::move(options));
+    backends.screenSource = &SessionScreenSource;
+    backends.screen = [](Tessarin::GrabberOptions options) {
+        return Tessarin::MakeScreenGrabber(SessionScreenSource(), std::move(options));
     };
     return backends;
 }
@@ -21,7 +32,12 @@ LiveLighting::LiveLighting() : LiveLighting(LiveBackends::System()) {}
 LiveLighting::LiveLighting(LiveBackends backends)
     : visualizer_(std::move(backends.audio)),
       screen_(std::move(backends.screen)),
-      screenSource_(backends.screenSource) {}
+      chooseScreenSource_(std::move(backends.screenSource)) {}
+
+Tessarin::ScreenSource LiveLighting::ScreenSourceInUse() const {
+    std::call_once(screenSourceChosen_, [this] { screenSource_ = chooseScreenSource_(); });
+    return screenSource_;
+}
 
 LiveLighting::~LiveLighting() {
     SetSource(Tessarin::LiveSource::None);

@@ -25,8 +25,12 @@
 struct LiveBackends {
     std::unique_ptr<Tessarin::AudioCapture> audio;
     ScreenLight::GrabberFactory screen;  // called on the sampler thread
-    /// The way `screen` reads the screen, for the light page and `--ctl status`.
-    Tessarin::ScreenSource screenSource = Tessarin::ScreenSource::None;
+    /// The way `screen` reads the screen, for the light page and `--ctl status`. Asked once, when
+    /// first needed: the system's answer connects to the X server, which the start (and a user who
+    /// never chooses a live mode) need not wait for. Any thread.
+    std::function<Tessarin::ScreenSource()> screenSource = [] {
+        return Tessarin::ScreenSource::None;
+    };
 
     /// The sound server's monitor of the default output, and the screen as the session allows:
     /// the X root window on X11, the desktop portal's stream in a Wayland session.
@@ -61,8 +65,8 @@ public:
     /// the next SampleKeyColours takes it again. The driving thread.
     void Release();
 
-    /// How the screen is read (chosen at start from the session).
-    Tessarin::ScreenSource ScreenSourceInUse() const { return screenSource_; }
+    /// How the screen is read (chosen from the session when first asked). Any thread.
+    Tessarin::ScreenSource ScreenSourceInUse() const;
 
     /// The parts, for tests and benchmarks.
     Visualizer& Music() { return visualizer_; }
@@ -71,7 +75,9 @@ public:
 private:
     Visualizer visualizer_;
     ScreenLight screen_;
-    Tessarin::ScreenSource screenSource_;
+    std::function<Tessarin::ScreenSource()> chooseScreenSource_;
+    mutable std::once_flag screenSourceChosen_;
+    mutable Tessarin::ScreenSource screenSource_ = Tessarin::ScreenSource::None;  // once chosen
     std::mutex cellsLock_;  // guards cells_: set by the UI thread, read by the worker
     std::vector<KeyCell> cells_;
     std::atomic<Tessarin::LiveSource> source_{Tessarin::LiveSource::None};

@@ -1,11 +1,10 @@
 // SQLiteAutoTransaction.cpp — BEGIN/END with rollback on every path that does not commit.
 #include "storage/SQLiteAutoTransaction.h"
 
-#include <sqlite3.h>
-
 #include <atomic>
 
 #include "storage/SQLiteDB.h"
+#include "storage/SqliteLibrary.h"
 
 namespace {
 
@@ -31,7 +30,7 @@ bool SQLiteAutoTransaction::Begin() {
     if (!db_->IsOpen()) return false;
     // A transaction already running on the connection (an outer bulk write) cannot take a second
     // BEGIN; a savepoint makes this one a part of it that can still be undone on its own.
-    if (sqlite3_get_autocommit(db_->Handle()) == 0) {
+    if (Sqlite().get_autocommit(db_->Handle()) == 0) {
         savepoint_ = NextSavepointName();
         begun_ = db_->Execute("SAVEPOINT " + savepoint_) == SQLITE_OK;
     } else {
@@ -70,7 +69,7 @@ bool SQLiteAutoTransaction::Rollback() {
     if (!wasBegun || !db_->IsOpen()) return false;
     if (savepoint_.empty()) {
         // SQLite may already have rolled back by itself after some errors; that is no failure.
-        if (sqlite3_get_autocommit(db_->Handle()) != 0) return true;
+        if (Sqlite().get_autocommit(db_->Handle()) != 0) return true;
         return db_->Execute("ROLLBACK") == SQLITE_OK;
     }
     const bool undone = db_->Execute("ROLLBACK TO " + savepoint_) == SQLITE_OK;

@@ -1,31 +1,33 @@
-// SQLiteDB.cpp — the connection wrapper over the public SQLite functions.
+// SQLiteDB.cpp — the connection wrapper over the public SQLite functions (loaded at the first
+// open).
 #include "storage/SQLiteDB.h"
-
-#include <sqlite3.h>
 
 #include <cstdio>
 
 #include "base/SafeFile.h"
 #include "storage/SQLiteStatement.h"
+#include "storage/SqliteLibrary.h"
 
 SQLiteDB::~SQLiteDB() {
     if (handle_ != nullptr) {
-        sqlite3_interrupt(handle_);
-        if (sqlite3_close(handle_) == SQLITE_OK) handle_ = nullptr;
+        Sqlite().interrupt(handle_);
+        if (Sqlite().close(handle_) == SQLITE_OK) handle_ = nullptr;
     }
 }
 
 bool SQLiteDB::Open(const std::string& path, const std::string& /*key*/, int flags) {
     if (handle_ != nullptr) {
-        sqlite3_interrupt(handle_);
+        Sqlite().interrupt(handle_);
         if (!Close()) {
             // Something still holds a statement: let SQLite close the connection once it is
             // finalized instead of losing the handle with the connection still open.
-            sqlite3_close_v2(handle_);
+            Sqlite().close_v2(handle_);
             handle_ = nullptr;
         }
     }
     if (path.empty()) return false;
+    const SqliteFunctions* sql = LoadSqlite();
+    if (!sql) return false;
     // The database and its journals are opened and made by name: a link planted at any of those
     // names would lead the writes to another file.
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
@@ -36,9 +38,9 @@ bool SQLiteDB::Open(const std::string& path, const std::string& /*key*/, int fla
         }
     }
     sqlite3* opened = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &opened, flags, nullptr) != SQLITE_OK) {
+    if (sql->open_v2(path.c_str(), &opened, flags, nullptr) != SQLITE_OK) {
         // SQLite hands out a handle even when opening fails; it must still be closed.
-        sqlite3_close(opened);
+        sql->close(opened);
         return false;
     }
     handle_ = opened;
@@ -47,7 +49,7 @@ bool SQLiteDB::Open(const std::string& path, const std::string& /*key*/, int fla
     // The write-ahead journal keeps the file consistent through crashes and power loss, and
     // NORMAL synchronisation in that mode costs one sync per checkpoint, not one per commit.
     // A file that is no database, or a read-only one, refuses these; that is looked at later.
-    sqlite3_busy_timeout(handle_, 2000);
+    sql->busy_timeout(handle_, 2000);
     Execute("PRAGMA journal_mode = WAL; ");
     Execute("PRAGMA synchronous = NORMAL; ");
     return true;
@@ -55,14 +57,14 @@ bool SQLiteDB::Open(const std::string& path, const std::string& /*key*/, int fla
 
 bool SQLiteDB::Close() {
     if (handle_ == nullptr) return true;
-    if (sqlite3_close(handle_) != SQLITE_OK) return false;
+    if (Sqlite().close(handle_) != SQLITE_OK) return false;
     handle_ = nullptr;
     return true;
 }
 
 int SQLiteDB::Execute(const std::string& sql, RowCallback callback, void* argument) {
     if (handle_ == nullptr || sql.empty()) return SQLITE_MISUSE;
-    return sqlite3_exec(handle_, sql.c_str(), callback, argument, nullptr);
+    return Sqlite().exec(handle_, sql.c_str(), callback, argument, nullptr);
 }
 
 int SQLiteDB::Prepare(SQLiteStatement& statement, const std::string& sql, int length) {
@@ -71,12 +73,12 @@ int SQLiteDB::Prepare(SQLiteStatement& statement, const std::string& sql, int le
     // The terminating zero counts when the caller asks for the whole text.
     const int bytes = length < 0 ? static_cast<int>(sql.size()) + 1 : length;
     sqlite3_stmt* prepared = nullptr;
-    const int result = sqlite3_prepare_v2(handle_, sql.c_str(), bytes, &prepared, nullptr);
+    const int result = Sqlite().prepare_v2(handle_, sql.c_str(), bytes, &prepared, nullptr);
     statement.handle_ = prepared;
     return result;
 }
 
 int64_t SQLiteDB::LastInsertRowId() const {
     if (handle_ == nullptr) return -1;
-    return sqlite3_last_insert_rowid(handle_);
+    return Sqlite().last_insert_rowid(handle_);
 }

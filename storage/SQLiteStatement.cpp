@@ -1,17 +1,16 @@
 // SQLiteStatement.cpp — the prepared-statement wrapper over the public SQLite functions.
 #include "storage/SQLiteStatement.h"
 
-#include <sqlite3.h>
-
 #include "base/TextConvert.h"
+#include "storage/SqliteLibrary.h"
 
 SQLiteStatement::~SQLiteStatement() {
-    if (handle_ != nullptr) sqlite3_finalize(handle_);
+    if (handle_ != nullptr) Sqlite().finalize(handle_);
 }
 
 int SQLiteStatement::Finalize() {
     if (handle_ == nullptr) return SQLITE_OK;
-    const int result = sqlite3_finalize(handle_);
+    const int result = Sqlite().finalize(handle_);
     // sqlite3_finalize always frees the statement; its result repeats the last step's error.
     handle_ = nullptr;
     return result;
@@ -19,13 +18,13 @@ int SQLiteStatement::Finalize() {
 
 int SQLiteStatement::Reset() {
     if (handle_ == nullptr) return SQLITE_MISUSE;
-    sqlite3_clear_bindings(handle_);
-    return sqlite3_reset(handle_);
+    Sqlite().clear_bindings(handle_);
+    return Sqlite().reset(handle_);
 }
 
 int SQLiteStatement::BindInt(int index, int value) {
     if (handle_ == nullptr) return SQLITE_MISUSE;
-    return sqlite3_bind_int(handle_, index, value);
+    return Sqlite().bind_int(handle_, index, value);
 }
 
 int SQLiteStatement::BindText(int index, const char* text, int length) {
@@ -34,7 +33,7 @@ int SQLiteStatement::BindText(int index, const char* text, int length) {
         text = "";
         length = 0;
     }
-    return sqlite3_bind_text(handle_, index, text, length, SQLITE_TRANSIENT);
+    return Sqlite().bind_text(handle_, index, text, length, SQLITE_TRANSIENT);
 }
 
 int SQLiteStatement::BindText(int index, std::string_view text) {
@@ -48,24 +47,24 @@ int SQLiteStatement::BindWide(int index, const WideString& text) {
 
 int SQLiteStatement::Step() {
     if (handle_ == nullptr) return SQLITE_MISUSE;
-    return sqlite3_step(handle_);
+    return Sqlite().step(handle_);
 }
 
 int SQLiteStatement::GetInt(int column) const {
     if (handle_ == nullptr) return 0;
-    return sqlite3_column_int(handle_, column);
+    return Sqlite().column_int(handle_, column);
 }
 
 const char* SQLiteStatement::GetText(int column) const {
     if (handle_ == nullptr) return nullptr;
-    return reinterpret_cast<const char*>(sqlite3_column_text(handle_, column));
+    return reinterpret_cast<const char*>(Sqlite().column_text(handle_, column));
 }
 
 WideString SQLiteStatement::GetWide(int column) const {
     if (handle_ == nullptr) return {};
-    const auto* text = sqlite3_column_text(handle_, column);
+    const auto* text = Sqlite().column_text(handle_, column);
     if (text == nullptr) return {};
-    const int bytes = sqlite3_column_bytes(handle_, column);
+    const int bytes = Sqlite().column_bytes(handle_, column);
     return FromUtf8(
         std::string_view(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes)));
 }

@@ -1,7 +1,9 @@
 /* StartupProbe.c — times one start of the program under X: from the moment it is spawned until
  * its main window is mapped, and until the window shows painted pixels; then reports the
- * process's resident memory. Usage: StartupProbe TITLE PROGRAM [ARGS...]
- * Prints: "<mapped ms> <painted ms> <rss kB>" and ends the program. */
+ * process's resident memory, and the processor time its main thread had used when the paint was
+ * seen (threads that ended by then are no longer counted, so only the main thread is reported).
+ * Usage: StartupProbe TITLE PROGRAM [ARGS...]
+ * Prints: "<mapped ms> <painted ms> <rss kB> <main thread cpu ms>" and ends the program. */
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -32,6 +34,18 @@ static long ResidentKb(pid_t pid) {
         if (strncmp(line, "VmRSS:", 6) == 0) kb = atol(line + 6);
     fclose(f);
     return kb;
+}
+
+/* Processor time of the main thread in ms (the scheduler's own count, in ns), or 0. */
+static double MainThreadCpuMs(pid_t pid) {
+    char path[96];
+    snprintf(path, sizeof path, "/proc/%d/task/%d/schedstat", (int)pid, (int)pid);
+    FILE* f = fopen(path, "r");
+    unsigned long long ns = 0;
+    if (!f) return 0;
+    if (fscanf(f, "%llu", &ns) != 1) ns = 0;
+    fclose(f);
+    return ns / 1e6;
 }
 
 /* A mapped top-level window named `title`, or 0. */
@@ -68,7 +82,7 @@ int main(int argc, char** argv) {
         perror("spawn");
         return 2;
     }
-    double mapped = -1, painted = -1;
+    double mapped = -1, painted = -1, mainCpu = -1;
     Window w = 0;
     while (NowMs() - start < 10000) {
         if (!w) {
@@ -83,6 +97,7 @@ int main(int argc, char** argv) {
             if (image) XDestroyImage(image);
             if ((pixel & 0xFFFFFF) != 0) {
                 painted = NowMs() - start;
+                mainCpu = MainThreadCpuMs(pid);
                 break;
             }
         }
@@ -92,7 +107,7 @@ int main(int argc, char** argv) {
     long rss = ResidentKb(pid);
     kill(pid, SIGKILL);
     waitpid(pid, NULL, 0);
-    printf("%.1f %.1f %ld\n", mapped, painted, rss);
+    printf("%.1f %.1f %ld %.1f\n", mapped, painted, rss, mainCpu);
     XCloseDisplay(d);
     return painted < 0 ? 1 : 0;
 }

@@ -30,7 +30,8 @@ protected:
     }
     void RunWithLocale(const char* locale) {
         setenv("LANG", locale, 1);
-        ChooseStartLanguage();
+        // The program stores a first run's choice once its window is painted.
+        if (const int store = ChooseStartLanguage()) WriteLanguageSetting(store);
     }
 
     TempFolder temp_;

@@ -59,7 +59,7 @@ def main():
     fields = subprocess.run(["dpkg-deb", "-f", deb, "Depends", "Recommends"], capture_output=True, text=True).stdout
     depends = re.search(r"^Depends: (.*)$", fields, re.M).group(1)
     recommends = re.search(r"^Recommends: (.*)$", fields, re.M).group(1)
-    # Libraries the program links (dpkg-shlibdeps) or opens when first needed (gdk-pixbuf), fonts
+    # Libraries the program links (dpkg-shlibdeps) or opens when first needed (gdk-pixbuf, SQLite), fonts
     # it links to, helpers it runs.
     for package in ("libsdl2-2.0-0", "libhidapi-hidraw0", "libsqlite3-0", "libpulse0", "libgdk-pixbuf-2.0-0",
                     "fonts-open-sans"):

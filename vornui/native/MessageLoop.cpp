@@ -411,6 +411,7 @@ bool Initialize() {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     ApplyVideoDriverChoice();
+    BeginPixelScaleQuery();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         s.lastError = SDL_GetError();
         std::fprintf(stderr, "VornUI: no video: %s\n", s.lastError.c_str());

@@ -12,6 +12,11 @@ namespace VornUI::native {
 /// with 1.75 and up counting as 2 (so 144 dpi stays 1, 192 dpi is 2), at most 4. Any thread.
 int ChoosePixelScale(const char* gdkScale, int xftDpi);
 
+/// Starts reading the X server's resources on a thread of their own, so DecidePixelScale finds
+/// them read (nothing when DISPLAY is unset or GDK_SCALE decides). UI thread, in Initialize,
+/// before SDL opens the display.
+void BeginPixelScaleQuery();
+
 /// Decides the scale of this process from the environment and the X server's resources (1 for
 /// drivers without a screen, such as the tests' dummy driver). UI thread, in Initialize, before
 /// the first window.
