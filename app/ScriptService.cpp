@@ -132,10 +132,13 @@ ScriptService::ScriptService(ScriptHost& host, ProfileFollower& follower, Script
     : host_(host),
       follower_(follower),
       names_(std::move(names)),
-      bus_(names_.bus, names_.path, ScriptInterfaceXml(names_.interface),
-           [this](const std::string& method, Arguments arguments, Reply reply) {
-               HandleCall(method, std::move(arguments), std::move(reply));
-           }) {}
+      bus_(
+          names_.bus, names_.path, ScriptInterfaceXml(names_.interface),
+          [this](const std::string& method, Arguments arguments, Reply reply) {
+              HandleCall(method, std::move(arguments), std::move(reply));
+          },
+          [this](const std::string& method, const std::vector<BusArgument>& arguments,
+                 BusReply& reply) { return Admissible(method, arguments, reply); }) {}
 
 ScriptService::~ScriptService() {
     Stop();
@@ -157,11 +160,6 @@ void ScriptService::HandleCall(const std::string& method, Arguments arguments, R
         reply->Fail("org.freedesktop.DBus.Error.UnknownMethod", "no method " + method);
         return;
     }
-    // Refused here on the bus thread, at once: nothing of it reaches the window.
-    if (const std::string oversized = OversizedArgument(method, arguments); !oversized.empty()) {
-        Fail(*reply, "InvalidArgument", method + " refused: " + oversized);
-        return;
-    }
     Reply counted = inFlight_.Admit(reply);
     if (!counted) {
         Fail(*reply, "Busy",
@@ -171,6 +169,16 @@ void ScriptService::HandleCall(const std::string& method, Arguments arguments, R
     host_.Post([this, route, arguments = std::move(arguments), reply = std::move(counted)] {
         Dispatch(*route, arguments, reply);
     });
+}
+
+bool ScriptService::Admissible(const std::string& method, const std::vector<BusArgument>& arguments,
+                               BusReply& reply) {
+    // Refused here on the bus thread, at once and before the arguments are copied: nothing of
+    // it reaches the window.
+    const std::string oversized = OversizedArgument(method, arguments);
+    if (oversized.empty()) return true;
+    Fail(reply, "InvalidArgument", method + " refused: " + oversized);
+    return false;
 }
 
 void ScriptService::Dispatch(const Route& route, const Arguments& arguments, const Reply& reply) {
