@@ -12,7 +12,6 @@
 
 using namespace VornUI;
 
-
 int CloseWindowTipDlg::OnInitDialog() {
     MDialog::OnInitDialog();
     SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW);
@@ -63,11 +62,5 @@ LONG CloseWindowTipDlg::OnMessage(UINT id, UINT code, UINT, LPARAM) {
 }
 
 void CloseWindowTipDlg::AskCloseBehaviour(HWND parent) {
-    if (!Create(parent, L"CloseWindowTipDlg",
-                WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0,
-                CRect(0, 0, kWidth, kHeight))) {
-        return;
-    }
-    CenterWindow();
-    ShowModal(SW_SHOW);
+    RunCentred(parent, L"CloseWindowTipDlg", {kWidth, kHeight});
 }

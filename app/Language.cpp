@@ -19,7 +19,9 @@ constexpr OfferedLanguage kOffered[] = {
 };
 
 constexpr const wchar_t* kProfileWords[] = {L"配置方案", L"Profile", L"Профиль", L"Profil"};
-constexpr const wchar_t* kMacroWords[] = {L"宏", L"Macro", L"Макрос"};
+// "Macro" stays recognised in every language: Czech, Slovak and Polish names were stored with
+// it before those languages had a word of their own.
+constexpr const wchar_t* kMacroWords[] = {L"宏", L"Macro", L"Макрос", L"Makro"};
 
 bool StartsWith(const WideString& text, const WideString& word) {
     return text.size() >= word.size() && text.compare(0, word.size(), word) == 0;

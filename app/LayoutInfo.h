@@ -18,12 +18,27 @@ enum PageFlags : int {
     kPageSettingsView = 0x40,  // the keyboard view of the settings page (it has no tab)
 };
 
+/// Bits of `LayoutLightMode::attribute` (stored as a light row's `config_func`): which settings
+/// a light mode has and where its colours come from.
+enum LightFeature : int {
+    LF_BRIGHTNESS = 0x001,    // brightness slider
+    LF_SPEED = 0x002,         // speed slider; the preview animates at the stored speed
+    LF_DIRECTION_LR = 0x004,  // left and right buttons
+    LF_DIRECTION_UD = 0x008,  // up and down buttons (only without left and right)
+    LF_RGB = 0x010,           // red, green, blue sliders and numbers, wheel and presets
+    LF_COLOR = 0x020,         // the single colour and the multicolour check box
+    LF_PALETTE = 0x040,       // the eight palette buttons
+    LF_GRADIENT = 0x080,      // the eight gradient buttons
+    LF_CUSTOM = 0x100,        // per-key colours painted on the view
+    LF_MUSIC = 0x200,         // the keys follow the music
+    LF_SCREEN = 0x400,        // the keys follow the screen
+};
+
 /// One `info` element of `light`: a light mode as the layout offers it.
 struct LayoutLightMode {
-    WideString name;  // number of the mode's display text in the language file, as text
-    int mode = 0;     // mode number from 1; the keyboard receives mode − 1
-    int attribute =
-        0;  // feature bits (brightness, speed, direction, colours, custom, music, screen)
+    WideString name;    // number of the mode's display text in the language file, as text
+    int mode = 0;       // mode number from 1; the keyboard receives mode − 1
+    int attribute = 0;  // LightFeature bits
 };
 
 /// A rectangle in picture pixels: left, top, right, bottom.

@@ -118,3 +118,17 @@ bool RouteNotification(PageType& page, const Routes& routes, VornUI::UINT id, Vo
     }
     return false;
 }
+
+/// Calls `(owner.*handler)(arguments...)` for the first row of `table` (pairs of an id and a
+/// member of `owner`, such as a menu's rows) whose id is `id`; false when no row has it. UI
+/// thread.
+template <class Owner, class Table, class... Arguments>
+bool CallHandlerOf(Owner& owner, const Table& table, VornUI::UINT id,
+                   const Arguments&... arguments) {
+    for (const auto& [rowId, handler] : table) {
+        if (VornUI::UINT(rowId) != id) continue;
+        (owner.*handler)(arguments...);
+        return true;
+    }
+    return false;
+}

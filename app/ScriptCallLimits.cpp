@@ -48,47 +48,46 @@ private:
 };
 
 /// Every text inside `value`, arrays and structures included, is at most `most` bytes.
-bool TextsWithin(const BusValue& value, size_t most) {
-    if (value.Kind() == 's' && value.Text().size() > most) return false;
-    for (const BusValue& item : value.Items())
-        if (!TextsWithin(item, most)) return false;
+bool TextsWithin(const BusArgument& value, size_t most) {
+    if (value.Text().size() > most) return false;
+    for (size_t i = 0; i < value.Count(); ++i)
+        if (!TextsWithin(value.Item(i), most)) return false;
     return true;
 }
 
 /// Every text inside `value` is at most `most` characters (UTF-8 sequences counted once).
-bool CharactersWithin(const BusValue& value, size_t most) {
-    if (value.Kind() == 's') {
-        size_t characters = 0;
-        for (unsigned char byte : value.Text())
-            if ((byte & 0xC0) != 0x80) ++characters;
-        if (characters > most) return false;
-    }
-    for (const BusValue& item : value.Items())
-        if (!CharactersWithin(item, most)) return false;
+bool CharactersWithin(const BusArgument& value, size_t most) {
+    size_t characters = 0;
+    for (unsigned char byte : value.Text())
+        if ((byte & 0xC0) != 0x80) ++characters;
+    if (characters > most) return false;
+    for (size_t i = 0; i < value.Count(); ++i)
+        if (!CharactersWithin(value.Item(i), most)) return false;
     return true;
 }
 
 }  // namespace
 
-std::string OversizedArgument(const std::string& method, const std::vector<BusValue>& arguments) {
-    for (const BusValue& argument : arguments) {
+std::string OversizedArgument(const std::string& method,
+                              const std::vector<BusArgument>& arguments) {
+    // Lists are counted before any text in them is read: a list over its cap is refused without
+    // a walk through its items.
+    if (method == "SetProfileApplications" && arguments.size() == 2 &&
+        arguments[1].Count() > profile_apps::kMaxApplications)
+        return "more than " + std::to_string(profile_apps::kMaxApplications) +
+               " applications for one profile";
+    if ((method == "PushFrame" || method == "SetKeyColours") && !arguments.empty() &&
+        arguments[0].Count() > kMaxKeyEntries)
+        return "more than " + std::to_string(kMaxKeyEntries) + " keys";
+    for (const BusArgument& argument : arguments) {
         if (!TextsWithin(argument, kMaxTextBytes))
             return "a text longer than " + std::to_string(kMaxTextBytes) + " bytes";
     }
-    if (method == "SetProfileApplications" && arguments.size() == 2) {
-        // As many as a profile keeps; the list is refused whole, before any is looked at.
-        if (arguments[1].Items().size() > profile_apps::kMaxApplications)
-            return "more than " + std::to_string(profile_apps::kMaxApplications) +
-                   " applications for one profile";
-        if (!CharactersWithin(arguments[1], profile_apps::kMaxIdLength))
-            return "an application id longer than 255 characters";
-    }
-    if (method == "FocusChanged" && !arguments.empty() &&
-        !CharactersWithin(arguments[0], profile_apps::kMaxIdLength))
+    const BusArgument* applicationIds = nullptr;
+    if (method == "SetProfileApplications" && arguments.size() == 2) applicationIds = &arguments[1];
+    if (method == "FocusChanged" && arguments.size() == 1) applicationIds = &arguments[0];
+    if (applicationIds && !CharactersWithin(*applicationIds, profile_apps::kMaxIdLength))
         return "an application id longer than 255 characters";
-    if ((method == "PushFrame" || method == "SetKeyColours") && !arguments.empty() &&
-        arguments[0].Items().size() > kMaxKeyEntries)
-        return "more than " + std::to_string(kMaxKeyEntries) + " keys";
     return {};
 }
 

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/BusArgument.h"
 #include "platform/BusService.h"
 
 namespace script {
@@ -22,8 +23,9 @@ inline constexpr size_t kMaxKeyEntries = 256;
 /// The most calls of one client that may wait for the UI thread at a time.
 inline constexpr int kMaxCallsInFlight = 32;
 
-/// Why the arguments of `method` are over a cap, or empty when they are not. Pure.
-std::string OversizedArgument(const std::string& method, const std::vector<BusValue>& arguments);
+/// Why the arguments of `method`, as they came off the bus, are over a cap, or empty when they
+/// are not. Reads no more of a list than its length when the length is over the cap. Pure.
+std::string OversizedArgument(const std::string& method, const std::vector<BusArgument>& arguments);
 
 /// Counts each client's calls that wait for an answer.
 class CallsInFlight {

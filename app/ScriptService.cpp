@@ -7,6 +7,7 @@
 
 #include "app/KeyboardNames.h"
 #include "app/Language.h"
+#include "app/LayoutInfo.h"
 #include "app/ProfileFollower.h"
 #include "app/ScriptCallLimits.h"
 #include "app/ScriptInterface.h"
@@ -22,26 +23,11 @@ using namespace script;
 
 namespace {
 
-// The layout's feature bits of a light mode (which controls the light page shows for it).
-enum Feature : int {
-    kBrightness = 0x001,
-    kSpeed = 0x002,
-    kDirectionLR = 0x004,
-    kDirectionUD = 0x008,
-    kRgb = 0x010,
-    kColour = 0x020,
-    kPalette = 0x040,
-    kGradient = 0x080,
-    kCustom = 0x100,
-    kMusic = 0x200,
-    kScreen = 0x400,
-};
-
 const std::pair<int, const char*> kFeatureNames[] = {
-    {kBrightness, "brightness"}, {kSpeed, "speed"},       {kDirectionLR, "left-right"},
-    {kDirectionUD, "up-down"},   {kRgb, "rgb"},           {kColour, "colour"},
-    {kPalette, "palette"},       {kGradient, "gradient"}, {kCustom, "per-key"},
-    {kMusic, "music"},           {kScreen, "screen"},
+    {LF_BRIGHTNESS, "brightness"}, {LF_SPEED, "speed"},       {LF_DIRECTION_LR, "left-right"},
+    {LF_DIRECTION_UD, "up-down"},  {LF_RGB, "rgb"},           {LF_COLOR, "colour"},
+    {LF_PALETTE, "palette"},       {LF_GRADIENT, "gradient"}, {LF_CUSTOM, "per-key"},
+    {LF_MUSIC, "music"},           {LF_SCREEN, "screen"},
 };
 
 const char* const kDirections[] = {"left", "right", "up", "down"};
@@ -132,10 +118,13 @@ ScriptService::ScriptService(ScriptHost& host, ProfileFollower& follower, Script
     : host_(host),
       follower_(follower),
       names_(std::move(names)),
-      bus_(names_.bus, names_.path, ScriptInterfaceXml(names_.interface),
-           [this](const std::string& method, Arguments arguments, Reply reply) {
-               HandleCall(method, std::move(arguments), std::move(reply));
-           }) {}
+      bus_(
+          names_.bus, names_.path, ScriptInterfaceXml(names_.interface),
+          [this](const std::string& method, Arguments arguments, Reply reply) {
+              HandleCall(method, std::move(arguments), std::move(reply));
+          },
+          [this](const std::string& method, const std::vector<BusArgument>& arguments,
+                 BusReply& reply) { return Admissible(method, arguments, reply); }) {}
 
 ScriptService::~ScriptService() {
     Stop();
@@ -157,11 +146,6 @@ void ScriptService::HandleCall(const std::string& method, Arguments arguments, R
         reply->Fail("org.freedesktop.DBus.Error.UnknownMethod", "no method " + method);
         return;
     }
-    // Refused here on the bus thread, at once: nothing of it reaches the window.
-    if (const std::string oversized = OversizedArgument(method, arguments); !oversized.empty()) {
-        Fail(*reply, "InvalidArgument", method + " refused: " + oversized);
-        return;
-    }
     Reply counted = inFlight_.Admit(reply);
     if (!counted) {
         Fail(*reply, "Busy",
@@ -171,6 +155,16 @@ void ScriptService::HandleCall(const std::string& method, Arguments arguments, R
     host_.Post([this, route, arguments = std::move(arguments), reply = std::move(counted)] {
         Dispatch(*route, arguments, reply);
     });
+}
+
+bool ScriptService::Admissible(const std::string& method, const std::vector<BusArgument>& arguments,
+                               BusReply& reply) {
+    // Refused here on the bus thread, at once and before the arguments are copied: nothing of
+    // it reaches the window.
+    const std::string oversized = OversizedArgument(method, arguments);
+    if (oversized.empty()) return true;
+    Fail(reply, "InvalidArgument", method + " refused: " + oversized);
+    return false;
 }
 
 void ScriptService::Dispatch(const Route& route, const Arguments& arguments, const Reply& reply) {
@@ -538,14 +532,14 @@ int ScriptService::LevelFor(const Arguments& arguments, int feature, const char*
 
 void ScriptService::SetBrightness(const Arguments& arguments, BusReply& reply) {
     const int value =
-        LevelFor(arguments, kBrightness, "brightness", host_.Layout().brightness_max, reply);
+        LevelFor(arguments, LF_BRIGHTNESS, "brightness", host_.Layout().brightness_max, reply);
     if (value == 0) return;
     host_.LightPage()->SetBrightness(value);
     reply.Return();
 }
 
 void ScriptService::SetSpeed(const Arguments& arguments, BusReply& reply) {
-    const int value = LevelFor(arguments, kSpeed, "speed", host_.Layout().speed_max, reply);
+    const int value = LevelFor(arguments, LF_SPEED, "speed", host_.Layout().speed_max, reply);
     if (value == 0) return;
     host_.LightPage()->SetSpeed(value);
     reply.Return();
@@ -562,8 +556,8 @@ void ScriptService::SetDirection(const Arguments& arguments, BusReply& reply) {
     int mode = 0, features = 0;
     if (!SelectedLight(mode, features, reply)) return;
     // A mode with left and right shows only those; up and down only without them.
-    const bool leftRight = features & kDirectionLR;
-    const bool upDown = !leftRight && (features & kDirectionUD);
+    const bool leftRight = features & LF_DIRECTION_LR;
+    const bool upDown = !leftRight && (features & LF_DIRECTION_UD);
     if ((direction < 2 && !leftRight) || (direction >= 2 && !upDown)) {
         Fail(reply, "NotSupported",
              "the light mode '" + ModeName(*FindMode(host_.Layout(), mode)) +
@@ -580,7 +574,7 @@ void ScriptService::SetColour(const Arguments& arguments, BusReply& reply) {
         Fail(reply, "InvalidArgument", "a colour is 0xRRGGBB");
         return;
     }
-    if (!NeedFeature(kColour | kRgb | kCustom, "colour", reply)) return;
+    if (!NeedFeature(LF_COLOR | LF_RGB | LF_CUSTOM, "colour", reply)) return;
     host_.LightPage()->SetColour(RgbToStored(rgb));
     reply.Return();
 }
@@ -618,8 +612,9 @@ bool ScriptService::KeyColours(const BusValue& map, std::vector<std::pair<int, u
 void ScriptService::SetKeyColours(const Arguments& arguments, BusReply& reply) {
     if (!NeedKeyboard(reply)) return;
     const LayoutInfo& layout = host_.Layout();
-    const bool perKey = std::any_of(layout.light_modes.begin(), layout.light_modes.end(),
-                                    [](const LayoutLightMode& m) { return m.attribute & kCustom; });
+    const bool perKey =
+        std::any_of(layout.light_modes.begin(), layout.light_modes.end(),
+                    [](const LayoutLightMode& m) { return m.attribute & LF_CUSTOM; });
     if (!host_.LightPage() || !perKey) {
         Fail(reply, "NotSupported", "this keyboard has no per-key colours");
         return;

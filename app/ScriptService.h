@@ -46,10 +46,14 @@ public:
 
     using Arguments = std::vector<BusValue>;
     using Reply = std::shared_ptr<BusReply>;
-    /// One method call with arguments of the declared types, as the bus delivers it: finds the
-    /// route and posts the call to the UI thread, which answers `reply`. The bus thread (tests
-    /// call it directly).
+    /// One method call with arguments of the declared types and within their caps, as the bus
+    /// delivers it: finds the route and posts the call to the UI thread, which answers `reply`.
+    /// The bus thread (tests call it directly).
     void HandleCall(const std::string& method, Arguments arguments, Reply reply);
+    /// False (and `reply` failed) when an argument is over its cap; looked at before the bus
+    /// converts the arguments, so a huge one costs no copy. The bus thread.
+    bool Admissible(const std::string& method, const std::vector<BusArgument>& arguments,
+                    BusReply& reply);
 
 private:
     using Handler = void (ScriptService::*)(const Arguments&, BusReply&);

@@ -328,13 +328,7 @@ void SettingsPage::AddKeyToView(const LayoutKey& key) {
 // --- notifications -------------------------------------------------------------------------
 
 void SettingsPage::OnNotify(UINT id, UINT code, UINT, LPARAM) {
-    if (code != VN_CLICKED) return;
-    for (const auto& [handledId, handler] : Handlers()) {
-        if (handledId == id) {
-            (this->*handler)();
-            return;
-        }
-    }
+    if (code == VN_CLICKED) CallHandlerOf(*this, Handlers(), id);
 }
 
 void SettingsPage::OnLanguageChosen() {

@@ -82,12 +82,8 @@ namespace {
 int RunBox(HWND parent, std::unique_ptr<CUIMessageBox> box, const wchar_t* windowTitle) {
     box->LoadBKImage(L"bk_prompt.png");
     box->SetBackMode(1, 30);
-    if (!box->Create(parent, windowTitle, WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                     WS_EX_TOOLWINDOW, CRect(0, 0, box->Width(), box->Height()))) {
-        return kMessageBoxCancelled;
-    }
-    box->CenterWindow();
-    const UINT result = box->ShowModal(SW_SHOW);
+    const UINT result =
+        box->RunCentred(parent, windowTitle, {box->Width(), box->Height()}, WS_EX_TOOLWINDOW);
     return result == IDOK ? kMessageBoxConfirmed : kMessageBoxCancelled;
 }
 

@@ -83,31 +83,21 @@ public:
     explicit LightPageActions(PageDirectory& pages) : pages_(pages) {}
 
     ::LightPage* Page() const { return pages_.Built<::LightPage>(); }
+    /// Makes one change of the page without a wait dialog.
+    template <class... Parameters, class... Values>
+    void Quietly(void (::LightPage::*change)(Parameters...), const Values&... values) {
+        QuietWaitDialogs quiet(pages_);
+        (Page()->*change)(values...);
+    }
 
-    void ChooseMode(int mode) override {
-        QuietWaitDialogs quiet(pages_);
-        Page()->ChooseMode(mode);
-    }
-    void SetBrightness(int value) override {
-        QuietWaitDialogs quiet(pages_);
-        Page()->SetBrightness(value);
-    }
-    void SetSpeed(int value) override {
-        QuietWaitDialogs quiet(pages_);
-        Page()->SetSpeed(value);
-    }
-    void SetDirection(int direction) override {
-        QuietWaitDialogs quiet(pages_);
-        Page()->SetDirection(direction);
-    }
+    void ChooseMode(int mode) override { Quietly(&::LightPage::ChooseMode, mode); }
+    void SetBrightness(int value) override { Quietly(&::LightPage::SetBrightness, value); }
+    void SetSpeed(int value) override { Quietly(&::LightPage::SetSpeed, value); }
+    void SetDirection(int direction) override { Quietly(&::LightPage::SetDirection, direction); }
     void SetColour(uint32_t bgr) override {
-        QuietWaitDialogs quiet(pages_);
-        Page()->SetLightColor(light::Colour(bgr));
+        Quietly(&::LightPage::SetLightColor, light::Colour(bgr));
     }
-    void SetMulticolour(bool on) override {
-        QuietWaitDialogs quiet(pages_);
-        Page()->SetMulticolour(on);
-    }
+    void SetMulticolour(bool on) override { Quietly(&::LightPage::SetMulticolour, on); }
     void SetKeyColours(const std::vector<std::pair<int, uint32_t>>& colours) override {
         QuietWaitDialogs quiet(pages_);
         std::vector<std::pair<int, light::Colour>> painted(colours.begin(), colours.end());

@@ -33,13 +33,7 @@ ApplicationsDlg::ApplicationsDlg(WideString profileName, std::vector<WideString>
     : profileName_(std::move(profileName)), open_(std::move(open)), chosen_(std::move(chosen)) {}
 
 bool ApplicationsDlg::Run(HWND parent) {
-    if (!Create(parent, L"ApplicationsDlg",
-                WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0,
-                CRect(0, 0, kWidth, kHeight))) {
-        return false;
-    }
-    CenterWindow();
-    ShowModal(SW_SHOW);
+    RunCentred(parent, L"ApplicationsDlg", {kWidth, kHeight});
     return confirmed_;
 }
 

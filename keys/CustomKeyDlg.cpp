@@ -111,12 +111,7 @@ int CustomKeyDlg::TitleText() const {
 }
 
 bool CustomKeyDlg::CreateOver(HWND owner) {
-    if (!Create(owner, L"CustomKeyDlg", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                WS_EX_TOOLWINDOW, CRect(0, 0, kWidth, kHeight))) {
-        return false;
-    }
-    CenterWindow();
-    return true;
+    return CreateCentred(owner, L"CustomKeyDlg", {kWidth, kHeight}, WS_EX_TOOLWINDOW);
 }
 
 bool CustomKeyDlg::Run(HWND owner) {

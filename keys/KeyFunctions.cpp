@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "app/Language.h"
 #include "app/TextNumbers.h"
 #include "base/WideFormat.h"
 
@@ -16,10 +17,6 @@ constexpr int kCombinationTitle = 205;
 constexpr int kMacroTitle = 206;
 constexpr int kMacroWordText = 331;
 constexpr int kShortcutTextBase = 700;
-
-// The word for "Macro" in the six languages whose default names are shown translated.
-constexpr int kMacroWordLanguages[] = {2052, 1033, 1049, 1051, 1029, 1045};
-constexpr const wchar_t* kMacroWords[] = {L"宏", L"Macro", L"Макрос"};
 
 WideString Text(const ProfileTexts& texts, int number) {
     return texts.loadText && number > 0 ? texts.loadText(number) : WideString();
@@ -42,12 +39,10 @@ int MouseTextNumber(int value) {
 
 WideString ShownMacroName(const WideString& storedName, const ProfileTexts& texts) {
     if (!texts.currentLanguage || !texts.localiseDefaultName) return storedName;
-    const int language = texts.currentLanguage();
-    if (std::find(std::begin(kMacroWordLanguages), std::end(kMacroWordLanguages), language) ==
-        std::end(kMacroWordLanguages)) {
-        return storedName;
-    }
-    const std::vector<WideString> words(std::begin(kMacroWords), std::end(kMacroWords));
+    // Default names are shown translated only in the offered languages.
+    if (!IsOfferedLanguage(texts.currentLanguage())) return storedName;
+    const std::span<const wchar_t* const> defaults = MacroDefaultWords();
+    const std::vector<WideString> words(defaults.begin(), defaults.end());
     return texts.localiseDefaultName(storedName, words, Text(texts, kMacroWordText));
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/PageHost.h"
+#include "app/PanelLook.h"
 #include "app/TextNumbers.h"
 #include "base/NumberText.h"
 #include "device/TaskCodes.h"
@@ -29,9 +30,7 @@ constexpr int kCardGap = 8;
 constexpr int kProfileCardWidth = 262;
 constexpr int kFunctionsWidth = 904;  // the key function list's cells span 0 … 903
 constexpr int kFunctionsHeight = 237;
-constexpr Color kAccent = 0xFF10A8FD;
 constexpr Color kHintColour = 0xFF8A97A8;
-constexpr DWORD kCardColour = 0x2A1E14;  // 0x00BBGGRR, as the profile column's card
 // The key function list's media and web cells, codes 232 … 249, take texts 250 … 267.
 constexpr int kFirstMediaCode = 232;
 constexpr int kLastMediaCode = 249;
@@ -81,20 +80,8 @@ void KeyPage::Build(MPanel& panel) {
     }
     profiles_.Build(panel);
 
-    functionsCard_ =
-        static_cast<CArea*>(panel.CreateControl(L"CArea", kFunctionsBackground, CRect()));
-    if (functionsCard_) {
-        functionsCard_->SetTransparent(25, 25, kCardColour);
-        functionsCard_->SetMouseResponse(0);
-    }
-    functionsHeading_ =
-        static_cast<MText*>(panel.CreateControl(L"MText", kFunctionsHeading, CRect()));
-    if (functionsHeading_) {
-        functionsHeading_->SetTextColor(kAccent);
-        functionsHeading_->SetFontWidth(14);
-        functionsHeading_->SetFontStyle(1);
-        functionsHeading_->SetMouseResponse(0);
-    }
+    functionsCard_ = panel_look::AddCard(panel, kFunctionsBackground);
+    functionsHeading_ = panel_look::AddHeading(panel, kFunctionsHeading);
     hint_ = static_cast<MText*>(panel.CreateControl(L"MText", kHint, CRect()));
     if (hint_) {
         hint_->SetTextColor(kHintColour);
@@ -183,9 +170,7 @@ LRESULT KeyPage::OnPageMessage(UINT msg, WPARAM, LPARAM lParam) {
             {kMenuWebPage, &KeyPage::OnCustomKey},       {kMenuText, &KeyPage::OnCustomKey},
             {kMenuSwitchProfile, &KeyPage::OnCustomKey},
         };
-        for (const auto& [row, handler] : kRows) {
-            if (row == UINT(lParam)) (this->*handler)(row);
-        }
+        CallHandlerOf(*this, kRows, UINT(lParam), UINT(lParam));
     }
     return 1;
 }

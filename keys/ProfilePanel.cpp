@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/PageHost.h"
+#include "app/PanelLook.h"
 #include "app/TextNumbers.h"
 #include "base/FilePath.h"
 #include "base/SafeFile.h"
@@ -26,8 +27,6 @@ using namespace VornUI;
 
 namespace {
 
-constexpr Color kAccent = 0xFF10A8FD;
-constexpr DWORD kCardColour = 0x2A1E14;  // 0x00BBGGRR, as the window's cards
 constexpr int kButtonHeight = 30;
 constexpr int kButtonGap = 7;
 
@@ -69,24 +68,9 @@ WideString ProfilePanel::Text(int number) const {
 }
 
 void ProfilePanel::Build(MPanel& panel) {
-    background_ = static_cast<CArea*>(panel.CreateControl(L"CArea", kBackground, CRect()));
-    if (background_) {
-        background_->SetTransparent(25, 25, kCardColour);
-        background_->SetMouseResponse(0);
-    }
-    heading_ = static_cast<MText*>(panel.CreateControl(L"MText", kHeading, CRect()));
-    if (heading_) {
-        heading_->SetTextColor(kAccent);
-        heading_->SetFontWidth(14);
-        heading_->SetFontStyle(1);
-        heading_->SetMouseResponse(0);
-    }
-    list_ = static_cast<DListBox*>(panel.CreateControl(L"DListBox", kList, CRect()));
-    if (list_) {
-        list_->SetImage(L"icon\\icon_circle.png", 2);
-        list_->SetEditImage(L"img_edit.png", 4);
-        list_->m_enableEdit = 1;
-    }
+    background_ = panel_look::AddCard(panel, kBackground);
+    heading_ = panel_look::AddHeading(panel, kHeading);
+    list_ = panel_look::AddEditableList(panel, kList);
     for (size_t i = 0; i < std::size(kButtons); ++i) {
         buttons_[i] =
             static_cast<MButton*>(panel.CreateControl(L"MButton", kButtons[i].id, CRect()));
@@ -171,9 +155,7 @@ void ProfilePanel::OnMenu(UINT row) {
         {kMenuExport, &ProfilePanel::Export},
         {kMenuApplications, &ProfilePanel::UseForApplications},
     };
-    for (const auto& [menuRow, handler] : kRows) {
-        if (menuRow == row) (this->*handler)();
-    }
+    CallHandlerOf(*this, kRows, row);
     menuRow_ = -1;
 }
 

@@ -3,25 +3,11 @@
 // how a colour choice changes the stored setting. Plain functions on the stored row; any thread.
 #pragma once
 
+#include "app/LayoutInfo.h"
 #include "lighting/LightColours.h"
 #include "storage/TableRecords.h"
 
 namespace light {
-
-/// Feature bits of a light mode (`config_func`, from the layout's "attribute").
-enum Feature : int {
-    LF_BRIGHTNESS = 0x001,    // brightness slider
-    LF_SPEED = 0x002,         // speed slider; the preview animates at the stored speed
-    LF_DIRECTION_LR = 0x004,  // left and right buttons
-    LF_DIRECTION_UD = 0x008,  // up and down buttons (only without left and right)
-    LF_RGB = 0x010,           // red, green, blue sliders and numbers, wheel and presets
-    LF_COLOR = 0x020,         // the single colour and the multicolour check box
-    LF_PALETTE = 0x040,       // the eight palette buttons
-    LF_GRADIENT = 0x080,      // the eight gradient buttons
-    LF_CUSTOM = 0x100,        // per-key colours painted on the view
-    LF_MUSIC = 0x200,         // the keys follow the music
-    LF_SCREEN = 0x400,        // the keys follow the screen
-};
 
 /// Stored `direction` values.
 enum Direction : int { kLeft = 0, kRight = 1, kUp = 2, kDown = 3 };

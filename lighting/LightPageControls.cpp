@@ -340,13 +340,13 @@ void LightPageControls::NameForScreenReaders() {
 
 void LightPageControls::ShowModeTexts() {
     SetText(panel_->GetControl(kColourCaption),
-            (features_ & light::LF_CUSTOM) ? text::kPaintingColour : text::kColour);
+            (features_ & LF_CUSTOM) ? text::kPaintingColour : text::kColour);
     int hint = 0;
-    if (features_ & light::LF_CUSTOM)
+    if (features_ & LF_CUSTOM)
         hint = text::kPaintHint;
-    else if (features_ & light::LF_MUSIC)
+    else if (features_ & LF_MUSIC)
         hint = text::kMusicHint;
-    else if (features_ & light::LF_SCREEN)
+    else if (features_ & LF_SCREEN)
         hint = text::kScreenHint;
     if (auto* text = dynamic_cast<MText*>(panel_->GetControl(kHint)))
         text->SetTitle(hint ? LoadText(hint).c_str() : L"");

@@ -75,11 +75,10 @@ bool LiveLighting::SampleKeyColours(std::vector<Tessarin::ViewKey>& keys) {
     if (cells_.empty()) return false;
     switch (source) {
         case Tessarin::LiveSource::Music: {
-            const MusicPicture::Picture* picture = visualizer_.Drive();
-            if (!picture) return false;
+            const MusicPicture::Frame* frame = visualizer_.Drive();
+            if (!frame) return false;
             for (const KeyCell& cell : cells_)
-                keys.push_back(
-                    {cell.key_code, (*picture)[size_t(cell.y * MusicPicture::kWidth + cell.x)]});
+                keys.push_back({cell.key_code, frame->At(cell.x, cell.y)});
             return true;
         }
         case Tessarin::LiveSource::Screen: {

@@ -1,11 +1,9 @@
-// MusicPicture.cpp — each effect is painted the cheap way its shape allows: one colour fills the
-// picture, a colour per row fills rows, a colour per column is one row copied down, and the
-// effects that turn around a point look their hue up in a table of angles made once.
+// MusicPicture.cpp — the effects pixel by pixel; the effects that turn around a point look their
+// angle up in a table made once.
 #include "lighting/MusicPicture.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <numbers>
 
 namespace MusicPicture {
@@ -67,35 +65,18 @@ struct AngleTable {
     }
 };
 
-void FillRow(Picture& picture, int y, uint32_t colour) {
-    std::fill_n(picture.begin() + y * kWidth, kWidth, colour);
-}
-
-/// Copies row 0 into every other row.
-void RepeatFirstRow(Picture& picture) {
-    for (int y = 1; y < kHeight; ++y)
-        std::memcpy(picture.data() + y * kWidth, picture.data(), kWidth * sizeof(uint32_t));
-}
-
-void PaintColourList(const ColourList& list, int c, Picture& picture) {
+/// Pixel (x, y) of the colour list: the rows take their colour by height, the top row runs from
+/// the centre outwards.
+uint32_t ColourListPixel(const ColourList& list, int c, int x, int y) {
     const int n = list.count;
-    for (int y = 1; y < kHeight; ++y) {
-        const int index = int(double(n) - double(n) * y / 63.0);
-        FillRow(picture, y, Scale(list.colours[std::clamp(index, 0, n - 1)], c));
-    }
-    // The top row runs from the centre outwards.
-    for (int x = 0; x < kWidth; ++x) {
-        const int index = x < 128 ? std::min(int(double(n) - double(n) * x / 128.0), n - 1)
-                                  : int(double(x - 128) * n / 128.0);
-        picture[size_t(x)] = Scale(list.colours[std::clamp(index, 0, n - 1)], c);
-    }
-}
-
-void PaintAround(const AngleTable& angles, int c, int phase, Picture& picture) {
-    // Every pixel's hue is its angle plus the phase: the 360 colours are made once per frame.
-    std::array<uint32_t, 360> colours;
-    for (int hue = 0; hue < 360; ++hue) colours[size_t(hue)] = HueColour(hue + phase, c);
-    for (size_t i = 0; i < picture.size(); ++i) picture[i] = colours[size_t(angles.degrees[i])];
+    int index;
+    if (y >= 1)
+        index = int(double(n) - double(n) * y / 63.0);
+    else if (x < 128)
+        index = std::min(int(double(n) - double(n) * x / 128.0), n - 1);
+    else
+        index = int(double(x - 128) * n / 128.0);
+    return Scale(list.colours[std::clamp(index, 0, n - 1)], c);
 }
 
 }  // namespace
@@ -146,70 +127,56 @@ bool MovesWithPhase(int effect) {
     return effect >= 15 && effect <= 20;
 }
 
-void PaintEffect(int effect, int brightness, float phase, Picture& picture) {
+uint32_t EffectPixel(int effect, int brightness, float phase, int x, int y) {
     static const AngleTable kAroundMiddle(128, 32);
     static const AngleTable kAroundBottom(128, 64);
     const int c = BrightnessFactor(brightness);
     const int wholePhase = int(phase);
-    if (effect >= 0 && effect <= 8) {
-        picture.fill(Scale(kSingleColours[effect], c));
-        return;
-    }
-    if (effect >= 9 && effect <= 14) {
-        PaintColourList(kColourLists[effect - 9], c, picture);
-        return;
-    }
+    if (effect >= 0 && effect <= 8) return Scale(kSingleColours[effect], c);
+    if (effect >= 9 && effect <= 14) return ColourListPixel(kColourLists[effect - 9], c, x, y);
     switch (effect) {
         case 15:  // a rainbow moving across the columns
-            for (int x = 0; x < kWidth; ++x)
-                picture[size_t(x)] = Scale(RainbowColour(Mod360(int(x * 1.4117647 - phase))), c);
-            RepeatFirstRow(picture);
-            return;
+            return Scale(RainbowColour(Mod360(int(x * 1.4117647 - phase))), c);
         case 16:  // a hue per column
-            for (int x = 0; x < kWidth; ++x)
-                picture[size_t(x)] = HueColour(256 - x + wholePhase, c);
-            RepeatFirstRow(picture);
-            return;
+            return HueColour(256 - x + wholePhase, c);
         case 17:  // hues around the middle
-            PaintAround(kAroundMiddle, c, wholePhase, picture);
-            return;
+            return HueColour(kAroundMiddle.degrees[size_t(y * kWidth + x)] + wholePhase, c);
         case 18:  // hues around the middle of the bottom edge
-            PaintAround(kAroundBottom, c, wholePhase, picture);
-            return;
+            return HueColour(kAroundBottom.degrees[size_t(y * kWidth + x)] + wholePhase, c);
         case 19:  // one colour going round the hue circle
-            picture.fill(HueColour(wholePhase, c));
-            return;
+            return HueColour(wholePhase, c);
         case 20:  // one colour going round the rainbow
-            picture.fill(Scale(RainbowColour(Mod360(int(1.4117647 - phase))), c));
-            return;
+            return Scale(RainbowColour(Mod360(int(1.4117647 - phase))), c);
         default:
-            picture.fill(kBlack);
-            return;
+            return kBlack;
     }
+}
+
+void PaintEffect(int effect, int brightness, float phase, Picture& picture) {
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            picture[size_t(y * kWidth + x)] = EffectPixel(effect, brightness, phase, x, y);
+}
+
+bool ShowsForeground(const float* bars, int x, int y) {
+    if (y >= 1) return float(kHeight - y) / float(kHeight) < bars[x];
+    // The level meter: bar 5 less a little, from the middle towards both edges.
+    const float level = bars[5] - 0.05f;
+    return x < 128 ? level > float(127 - x) / 128.0f : float(x - 128) / 128.0f < level;
 }
 
 void Compose(const Picture& foreground, const Picture& background, const float* bars,
              Picture& out) {
-    // Column x shows the foreground from the first row y ≥ 1 with (64 − y)/64 < bar.
-    std::array<int, kWidth> firstLit;
-    for (int x = 0; x < kWidth; ++x) {
-        int y = 1;
-        while (y < kHeight && !(float(kHeight - y) / float(kHeight) < bars[x])) ++y;
-        firstLit[size_t(x)] = y;
-    }
-    for (int y = 1; y < kHeight; ++y) {
-        const size_t row = size_t(y * kWidth);
-        for (int x = 0; x < kWidth; ++x)
-            out[row + size_t(x)] = y >= firstLit[size_t(x)] ? foreground[row + size_t(x)]
-                                                            : background[row + size_t(x)];
-    }
-    // The level meter: bar 5 less a little, from the middle towards both edges.
-    const float level = bars[5] - 0.05f;
-    for (int x = 0; x < kWidth; ++x) {
-        const bool lit =
-            x < 128 ? level > float(127 - x) / 128.0f : float(x - 128) / 128.0f < level;
-        out[size_t(x)] = lit ? foreground[size_t(x)] : background[size_t(x)];
-    }
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const size_t i = size_t(y * kWidth + x);
+            out[i] = ShowsForeground(bars, x, y) ? foreground[i] : background[i];
+        }
+}
+
+void Frame::Paint(Picture& out) const {
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) out[size_t(y * kWidth + x)] = At(x, y);
 }
 
 }  // namespace MusicPicture

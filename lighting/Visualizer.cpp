@@ -32,7 +32,7 @@ void Visualizer::SetActive(bool active) {
     active_ = active;
 }
 
-const MusicPicture::Picture* Visualizer::Drive() {
+const MusicPicture::Frame* Visualizer::Drive() {
     if (!active_) {
         Release();
         return nullptr;
@@ -47,7 +47,7 @@ const MusicPicture::Picture* Visualizer::Drive() {
         capturedActivation_ = activation;
     }
     RenderFrame();
-    return &picture_;
+    return &frame_;
 }
 
 void Visualizer::Release() {
@@ -82,16 +82,20 @@ void Visualizer::RenderFrame() {
     if (phase_ >= 360.0f) phase_ = 0;
     if (phase_ < 0) phase_ = 360.0f;
 
-    // The background is painted again only when it can have changed.
-    const int back = current_.background_effect;
-    if (back != paintedBackground_ || current_.background_brightness != paintedBrightness_ ||
-        MusicPicture::MovesWithPhase(back)) {
-        MusicPicture::PaintEffect(back, current_.background_brightness, phase_, background_);
-        paintedBackground_ = back;
-        paintedBrightness_ = current_.background_brightness;
-    }
-    MusicPicture::PaintEffect(current_.foreground_effect, 100, phase_, foreground_);
-
-    MusicPicture::Compose(foreground_, background_, spectrum_.Displayed().data(), picture_);
+    frame_.foreground_effect = current_.foreground_effect;
+    frame_.background_effect = current_.background_effect;
+    frame_.background_brightness = current_.background_brightness;
+    frame_.phase = phase_;
+    frame_.bars = spectrum_.Displayed().data();
     phase_ += kPhaseStep;
+}
+
+const MusicPicture::Picture& Visualizer::LastComposed() {
+    if (!painted_) painted_ = std::make_unique<MusicPicture::Picture>();
+    if (frame_.bars) {
+        frame_.Paint(*painted_);
+    } else {
+        painted_->fill(0);
+    }
+    return *painted_;
 }

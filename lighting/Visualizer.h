@@ -1,9 +1,9 @@
 // Visualizer.h — the music lights: captures what the computer plays, analyses it into spectrum
-// bars and paints the 256 × 64 picture (foreground effect where the bars reach, background
-// effect elsewhere, level meter on top). It has no thread of its own: the thread that sends the
-// live frames (the worker) renders each picture as it needs it, so a frame costs one wake-up of
-// one thread, not one of a render thread and another of the sender. While inactive there is no
-// capture stream.
+// bars and describes the 256 × 64 picture (foreground effect where the bars reach, background
+// effect elsewhere, level meter on top) for its pixels to be worked out where keys read them. It
+// has no thread of its own: the thread that sends the live frames (the worker) renders each picture
+// as it needs it, so a frame costs one wake-up of one thread, not one of a render thread and
+// another of the sender. While inactive there is no capture stream.
 #pragma once
 
 #include <atomic>
@@ -43,22 +43,23 @@ public:
     bool Active() const { return active_; }
     /// Hands new settings over; the next frame uses all of them, never half. Any thread.
     void SetSettings(const MusicSettings& settings);
-    /// Renders the next picture and returns it, starting the capture first when this activation
+    /// Renders the next frame and returns it, starting the capture first when this activation
     /// has none yet; null while inactive (the capture then ends). Valid until the next call.
     /// The one driving thread (the worker, as it sends live frames).
-    const MusicPicture::Picture* Drive();
+    const MusicPicture::Frame* Drive();
     /// Ends the capture while the picture is not wanted (no keyboard); the next Drive starts it
     /// again. The driving thread.
     void Release();
 
-    /// One frame: take the new samples, analyse, paint, compose, advance the phase. The driving
-    /// thread; tests call it directly on an inactive visualizer.
+    /// One frame: take the new samples, analyse, describe the picture, advance the phase. The
+    /// driving thread; tests call it directly on an inactive visualizer.
     void RenderFrame();
     /// The analyser, for tests and benchmarks (the driving thread).
     MusicSpectrum& Spectrum() { return spectrum_; }
     float Phase() const { return phase_; }
-    /// The picture the last RenderFrame composed. The driving thread (tests).
-    const MusicPicture::Picture& LastComposed() const { return picture_; }
+    /// The whole picture of the last RenderFrame, painted for looking at. The driving thread
+    /// (tests).
+    const MusicPicture::Picture& LastComposed();
     /// The capture (tests look at what it was asked).
     Tessarin::AudioCapture& Capture() { return *capture_; }
 
@@ -68,14 +69,10 @@ private:
     std::unique_ptr<Tessarin::AudioCapture> capture_;
     MusicSpectrum spectrum_;
     std::vector<float> samples_;  // one frame's capture, read in pieces
-    MusicPicture::Picture foreground_{};
-    MusicPicture::Picture background_{};
-    MusicPicture::Picture picture_{};
+    MusicPicture::Frame frame_;
+    std::unique_ptr<MusicPicture::Picture> painted_;  // made when a test looks at a picture
     float phase_ = 0;
-    // Settings as the driving thread uses them, and what the background picture was painted with.
-    MusicSettings current_;
-    int paintedBackground_ = -1;
-    int paintedBrightness_ = -1;
+    MusicSettings current_;  // as the driving thread uses them
 
     std::mutex settingsLock_;  // guards pending_
     MusicSettings pending_;

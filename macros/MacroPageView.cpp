@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/PageHost.h"
+#include "app/PanelLook.h"
 #include "app/TextNumbers.h"
 #include "base/WideFormat.h"
 #include "macros/MacroPage.h"
@@ -21,10 +22,8 @@ using namespace VornUI;
 
 namespace {
 
-constexpr Color kAccent = 0xFF10A8FD;
 constexpr Color kLabel = 0xFFE8EEF6;
 constexpr Color kHint = 0xFF9AA6B6;
-constexpr DWORD kCardColour = 0x2A1E14;  // 0x00BBGGRR, as the window's other cards
 
 enum class Kind { Card, Heading, Label, Hint, Button, Radio, Number, Capture, List, Records };
 
@@ -119,22 +118,18 @@ void MacroPage::BuildControls() {
     for (const ControlRow& row : kControls) {
         MControl* control = nullptr;
         switch (row.kind) {
-            case Kind::Card: {
-                auto* card = static_cast<CArea*>(panel_->CreateControl(L"CArea", row.id, CRect()));
-                if (card) card->SetTransparent(25, 25, kCardColour);
-                control = card;
+            case Kind::Card:
+                control = panel_look::AddCard(*panel_, row.id);
                 break;
-            }
             case Kind::Heading:
+                control = panel_look::AddHeading(*panel_, row.id);
+                break;
             case Kind::Label:
             case Kind::Hint: {
                 auto* label = static_cast<MText*>(panel_->CreateControl(L"MText", row.id, CRect()));
                 if (label) {
-                    label->SetTextColor(row.kind == Kind::Heading ? kAccent
-                                        : row.kind == Kind::Label ? kLabel
-                                                                  : kHint);
+                    label->SetTextColor(row.kind == Kind::Label ? kLabel : kHint);
                     label->SetFontWidth(row.kind == Kind::Hint ? 13 : 14);
-                    if (row.kind == Kind::Heading) label->SetFontStyle(1);
                     if (row.id == kRecordingState) label->EnableMultiLine(1);
                     if (row.id == kKeyColumn || row.id == kActionColumn || row.id == kDelayColumn)
                         label->SetAlignment(1);
@@ -180,17 +175,9 @@ void MacroPage::BuildControls() {
                 control = capture;
                 break;
             }
-            case Kind::List: {
-                auto* list =
-                    static_cast<DListBox*>(panel_->CreateControl(L"DListBox", row.id, CRect()));
-                if (list) {
-                    list->SetImage(L"icon\\icon_circle.png", 2);
-                    list->SetEditImage(L"img_edit.png", 4);
-                    list->m_enableEdit = 1;
-                }
-                control = list;
+            case Kind::List:
+                control = panel_look::AddEditableList(*panel_, row.id);
                 break;
-            }
             case Kind::Records:
                 control = panel_->CreateControl(L"CRecordList", row.id, CRect());
                 break;

@@ -43,6 +43,7 @@ struct BusService::State {
     std::string path;
     std::string xml;
     Handler handler;
+    Screen screen;
     std::string interface;
 
     std::mutex lock;  // guards running: Emit uses the connection only while it is set
@@ -55,6 +56,13 @@ struct BusService::State {
                          GDBusMethodInvocation* invocation, gpointer self) {
         auto* state = static_cast<State*>(self);
         auto reply = std::make_shared<InvocationReply>(invocation);
+        if (state->screen) {
+            // A look at each argument costs nothing however large it is; converting one does.
+            const BusArgument call(parameters);
+            std::vector<BusArgument> arguments;
+            for (size_t i = 0; i < call.Count(); ++i) arguments.push_back(call.Item(i));
+            if (!state->screen(method, arguments, *reply)) return;
+        }
         state->handler(method, FromTuple(parameters), std::move(reply));
     }
 
@@ -69,12 +77,14 @@ struct BusService::State {
     }
 };
 
-BusService::BusService(std::string name, std::string path, std::string xml, Handler handler)
+BusService::BusService(std::string name, std::string path, std::string xml, Handler handler,
+                       Screen screen)
     : state_(std::make_unique<State>()) {
     state_->name = std::move(name);
     state_->path = std::move(path);
     state_->xml = std::move(xml);
     state_->handler = std::move(handler);
+    state_->screen = std::move(screen);
 }
 
 BusService::~BusService() {

@@ -1,8 +1,9 @@
 // BusService.h — one object of the program on the session bus under a well-known name: its
 // interface comes from introspection XML, each method call reaches one handler with the arguments
-// already checked against the declared types, and the answer may be given later from any thread.
-// Signals are emitted from any thread. Runs its own bus thread; handlers are called there and
-// must hand page work to the UI thread themselves.
+// already checked against the declared types (and, when a screen is given, looked at before they
+// are converted), and the answer may be given later from any thread. Signals are emitted from any
+// thread. Runs its own bus thread; handlers are called there and must hand page work to the UI
+// thread themselves.
 #pragma once
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/BusArgument.h"
 #include "platform/BusValue.h"
 
 /// The pending answer to one method call. Answer it once, from any thread; an answer dropped
@@ -29,10 +31,16 @@ class BusService {
 public:
     using Handler = std::function<void(const std::string& method, std::vector<BusValue> arguments,
                                        std::shared_ptr<BusReply> reply)>;
+    /// Looks at a call's arguments as they came off the bus, before they are converted: true lets
+    /// the call on to the handler; false means the screen answered `reply` itself (a refusal).
+    /// Bus thread.
+    using Screen = std::function<bool(const std::string& method,
+                                      const std::vector<BusArgument>& arguments, BusReply& reply)>;
 
     /// `xml` declares exactly one interface; `name` is the well-known name to own, `path` the
-    /// object's path.
-    BusService(std::string name, std::string path, std::string xml, Handler handler);
+    /// object's path; `screen`, when given, sees every call before `handler` does.
+    BusService(std::string name, std::string path, std::string xml, Handler handler,
+               Screen screen = {});
     /// Releases the name and takes the object off the bus.
     ~BusService();
     BusService(const BusService&) = delete;

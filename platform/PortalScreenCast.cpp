@@ -11,6 +11,8 @@
 #include <atomic>
 #include <cstdio>
 
+#include "base/SessionBus.h"
+
 namespace Tessarin {
 namespace {
 
@@ -74,6 +76,10 @@ struct PortalScreenCast::Conversation {
     }
 
     bool Connect() {
+        if (!SessionBusAvailable()) {
+            Fail("no session bus");
+            return false;
+        }
         GError* error = nullptr;
         gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
         if (address) {

@@ -30,7 +30,9 @@ constexpr pa_usec_t kRequeryDelay = 200 * PA_USEC_PER_MSEC;
 // A quarter of a second of sound waits for the reader at most.
 constexpr size_t kRingSamples = AudioCapture::kRate * AudioCapture::kChannels / 4;
 constexpr size_t kScratchSamples = 4096;
-// Each round of the loop dispatches what one poll found; a few rounds take in a backlog.
+// Each round of the loop dispatches what one poll found; a few rounds take in a backlog. A round
+// with deferred work pending runs that work without polling, so a single round a read would never
+// read a server that sends through the socket (PipeWire's pulse server does).
 constexpr int kRoundsPerRead = 16;
 
 bool EncodingOf(pa_sample_format_t format, SampleEncoding& encoding) {

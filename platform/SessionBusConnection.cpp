@@ -1,19 +1,6 @@
 // SessionBusConnection.cpp — the private connection, its main context and its thread.
 #include "platform/SessionBusConnection.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
-
-bool SessionBusAvailable() {
-    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (address && *address) return true;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (!runtime || !*runtime) return false;
-    const std::string socket = std::string(runtime) + "/bus";
-    return access(socket.c_str(), F_OK) == 0;
-}
-
 bool SessionBusConnection::Open(std::string& error) {
     if (connection_) return true;
     if (!SessionBusAvailable()) {

@@ -11,8 +11,7 @@
 #include <thread>
 #include <vector>
 
-/// True when a session bus can be reached without starting one.
-bool SessionBusAvailable();
+#include "base/SessionBus.h"
 
 class SessionBusConnection {
 public:

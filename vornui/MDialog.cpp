@@ -56,6 +56,20 @@ int MDialog::OnInitDialog() {
     return SkinWindow::OnInitDialog();
 }
 
+bool MDialog::CreateCentred(HWND owner, const wchar_t* title, CSize size, DWORD exStyle) {
+    if (!Create(owner, title, WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, exStyle,
+                CRect(0, 0, size.cx, size.cy))) {
+        return false;
+    }
+    CenterWindow();
+    return true;
+}
+
+UINT MDialog::RunCentred(HWND owner, const wchar_t* title, CSize size, DWORD exStyle) {
+    if (!CreateCentred(owner, title, size, exStyle)) return UINT(-1);
+    return ShowModal(SW_SHOW);
+}
+
 CPoint MDialog::GetAirBladderPoint(MControl* control, UINT where) {
     if (!control) return {};
     CRect r = control->GetPaintRect();

@@ -33,6 +33,13 @@ public:
     /// Keeps the window alpha while not minimised, and re-lays out a window of some size.
     int OnSize(UINT type, int cx, int cy) override;
 
+    /// Makes the dialog a visible popup of `size` owned by `owner` under the window title
+    /// `title`, centred over its owner. False when the window cannot be made. UI thread.
+    bool CreateCentred(HWND owner, const wchar_t* title, CSize size, DWORD exStyle = 0);
+    /// CreateCentred, then the modal loop: ShowModal's result, or UINT(-1) when the window cannot
+    /// be made. UI thread.
+    UINT RunCentred(HWND owner, const wchar_t* title, CSize size, DWORD exStyle = 0);
+
     std::vector<MControl*>* GetControls() { return &m_pm.GetControls(); }
     void SetFocusControl(MControl* control) { m_pm.SetFocusControl(control); }
 

@@ -61,31 +61,28 @@ void PaintManager::FollowWindowState() {
 // --- controls --------------------------------------------------------------------------------
 
 MControl* PaintManager::Construct(MObject* parent, const wchar_t* className, UINT id, CRect rect,
-                                  const wchar_t* title, int visible, int enabled) {
+                                  const wchar_t* title, int visible, int enabled, bool area) {
+    AssertUiThread();
     MControl* control =
         ConstructControl(className, kWindowFactory, parent, id, rect, title, visible, enabled);
-    if (control) control->SetManager(this);
+    if (!control) return nullptr;
+    control->SetManager(this);
+    if (area)
+        m_tree.AddArea(control);
+    else
+        m_tree.AddControl(control);
+    if (control->IsVisible()) InvalidateRect(control->GetRect());
     return control;
 }
 
 MControl* PaintManager::CreateControl(MObject* parent, const wchar_t* className, UINT id,
                                       CRect rect, const wchar_t* title, int visible, int enabled) {
-    AssertUiThread();
-    MControl* control = Construct(parent, className, id, rect, title, visible, enabled);
-    if (!control) return nullptr;
-    m_tree.AddControl(control);
-    if (control->IsVisible()) InvalidateRect(control->GetRect());
-    return control;
+    return Construct(parent, className, id, rect, title, visible, enabled, false);
 }
 
 MControl* PaintManager::CreateArea(MObject* parent, const wchar_t* className, UINT id, CRect rect,
                                    const wchar_t* title, int visible, int enabled) {
-    AssertUiThread();
-    MControl* control = Construct(parent, className, id, rect, title, visible, enabled);
-    if (!control) return nullptr;
-    m_tree.AddArea(control);
-    if (control->IsVisible()) InvalidateRect(control->GetRect());
-    return control;
+    return Construct(parent, className, id, rect, title, visible, enabled, true);
 }
 
 MControl* PaintManager::GetControl(UINT id) {

@@ -209,8 +209,10 @@ public:
 private:
     /// Forgets and deletes `controls` (taken out of the tree), then repaints.
     void DeleteTaken(std::vector<MControl*> controls);
+    /// Makes a control of `className` for this window and adds it to the area list (`area`) or
+    /// the control list; null for an unknown class.
     MControl* Construct(MObject* parent, const wchar_t* className, UINT id, CRect rect,
-                        const wchar_t* title, int visible, int enabled);
+                        const wchar_t* title, int visible, int enabled, bool area);
     void OnTimerMessage(UINT id);
     /// Holds the animation while the window is hidden or minimised.
     void FollowWindowState();

@@ -4,16 +4,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <tuple>
 
 #include "app/upgrade/UpgradeRequest.h"
 #include "base/TextConvert.h"
 #include "platform/ChildProcess.h"
 
 namespace {
-
-int Index(UpgradeKind kind) {
-    return kind == UpgradeKind::Software ? 0 : 1;
-}
 
 bool ReadInt(const std::string& text, int& value) {
     char* end = nullptr;
@@ -32,23 +29,6 @@ UpgradeClient::UpgradeClient(UpgradeHost& host, std::string workFolder, std::str
 
 UpgradeClient::~UpgradeClient() {
     Stop();
-}
-
-void UpgradeClient::SetSources(const UpgradeSources& sources) {
-    std::lock_guard guard(lock_);
-    sources_ = sources;
-}
-
-void UpgradeClient::SetFirmwareUrl(const WideString& url, const WideString& highestFirmware) {
-    std::lock_guard guard(lock_);
-    if (sources_.firmwareUrl != url) offered_[Index(UpgradeKind::Firmware)].clear();
-    sources_.firmwareUrl = url;
-    sources_.highestFirmware = highestFirmware;
-}
-
-WideString UpgradeClient::OfferedVersion(UpgradeKind kind) const {
-    std::lock_guard guard(lock_);
-    return offered_[Index(kind)];
 }
 
 void UpgradeClient::Stop() {
@@ -80,11 +60,7 @@ UpgradeClient::Outcome UpgradeClient::Run(bool install, UpgradeKind kind) {
     request.install = install;
     request.kind = kind;
     request.workFolder = workFolder_;
-    {
-        std::lock_guard guard(lock_);
-        request.sources = sources_;
-        request.agreed = offered_[Index(kind)];
-    }
+    std::tie(request.sources, request.agreed) = book_.SourcesAndOffer(kind);
     if (kind == UpgradeKind::Firmware) request.firmwareRelease = host_.KeyboardFirmwareRelease();
 
     Outcome outcome;
@@ -119,10 +95,8 @@ UpgradeClient::Outcome UpgradeClient::Run(bool install, UpgradeKind kind) {
         } else if (reply.word == "end-program") {
             outcome.endProgram = true;
         } else if (reply.word == "offered") {
-            if (const auto version = UnescapeUpgradeValue(reply.rest)) {
-                std::lock_guard guard(lock_);
-                offered_[Index(kind)] = FromUtf8(*version);
-            }
+            if (const auto version = UnescapeUpgradeValue(reply.rest))
+                book_.SetOffered(kind, FromUtf8(*version));
         } else if (reply.word == "result" && ReadInt(reply.rest, number)) {
             outcome.completed = true;
             outcome.result = number;

@@ -24,8 +24,10 @@ public:
     UpgradeClient(const UpgradeClient&) = delete;
     UpgradeClient& operator=(const UpgradeClient&) = delete;
 
-    void SetSources(const UpgradeSources& sources);
-    void SetFirmwareUrl(const WideString& url, const WideString& highestFirmware);
+    void SetSources(const UpgradeSources& sources) { book_.SetSources(sources); }
+    void SetFirmwareUrl(const WideString& url, const WideString& highestFirmware) {
+        book_.SetFirmwareUrl(url, highestFirmware);
+    }
 
     /// As UpgradeService::Check. A helper that cannot be started or breaks off counts as a
     /// server error (reported, and said on stderr).
@@ -36,7 +38,7 @@ public:
     /// Ends a running helper at once; later calls do nothing. Any thread.
     void Stop();
     /// The newer version the last check or install of `kind` found (empty when none).
-    WideString OfferedVersion(UpgradeKind kind) const;
+    WideString OfferedVersion(UpgradeKind kind) const { return book_.Offered(kind); }
 
 private:
     struct Outcome {
@@ -50,9 +52,8 @@ private:
     UpgradeHost& host_;
     const std::string workFolder_;
     const std::string helper_;
-    mutable std::mutex lock_;  // guards sources_, offered_, running_
-    UpgradeSources sources_;
-    WideString offered_[2];  // by UpgradeKind
+    UpgradeBook<WideString> book_;
+    std::mutex lock_;  // guards running_
     ChildProcess* running_ = nullptr;
     std::atomic<bool> stopped_{false};
 };

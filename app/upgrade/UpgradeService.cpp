@@ -17,10 +17,6 @@ const wchar_t* Prefix(UpgradeKind kind) {
     return kind == UpgradeKind::Software ? L"Keyboard-Software-" : L"FirmwareUpdateTool-";
 }
 
-int Index(UpgradeKind kind) {
-    return kind == UpgradeKind::Software ? 0 : 1;
-}
-
 void Log(UpgradeKind kind, const char* what, const std::string& detail = {}) {
     std::fprintf(stderr, "Tessarin: %s upgrade: %s%s%s\n", KindName(kind), what,
                  detail.empty() ? "" : ": ", detail.c_str());
@@ -57,46 +53,26 @@ UpgradeService::UpgradeService(UpgradeHost& host, std::string workFolder)
     if (!workFolder_.empty()) SweepPartialFiles(workFolder_);
 }
 
-void UpgradeService::SetSources(const UpgradeSources& sources) {
-    std::lock_guard guard(lock_);
-    sources_ = sources;
-}
-
-void UpgradeService::SetFirmwareUrl(const WideString& url, const WideString& highestFirmware) {
-    std::lock_guard guard(lock_);
-    if (sources_.firmwareUrl != url) offered_[Index(UpgradeKind::Firmware)].reset();
-    sources_.firmwareUrl = url;
-    sources_.highestFirmware = highestFirmware;
-}
-
 void UpgradeService::SetWebOptions(const WebOptions& options) {
     web_ = options;
     web_.cancelled = [this] { return stopped_.load(); };
 }
 
-UpgradeSources UpgradeService::Sources() const {
-    std::lock_guard guard(lock_);
-    return sources_;
-}
-
 WideString UpgradeService::OfferedVersion(UpgradeKind kind) const {
-    std::lock_guard guard(lock_);
-    const auto& offered = offered_[Index(kind)];
+    const std::optional<UpdateManifest> offered = book_.Offered(kind);
     return offered ? offered->version : WideString();
 }
 
 void UpgradeService::AgreeTo(UpgradeKind kind, const WideString& version) {
-    std::lock_guard guard(lock_);
-    auto& offered = offered_[Index(kind)];
     if (version.empty()) {
-        offered.reset();
+        book_.SetOffered(kind, std::nullopt);
         return;
     }
     // Install compares no more than the version: the archive must match the manifest it reads.
     UpdateManifest agreed;
     agreed.kind = kind;
     agreed.version = version;
-    offered = agreed;
+    book_.SetOffered(kind, agreed);
 }
 
 WideString UpgradeService::ArchiveName(UpgradeKind kind, const WideString& version) {
@@ -114,7 +90,7 @@ UpgradeEvent UpgradeService::Report(UpgradeKind kind, UpgradeEvent event) {
 
 UpgradeEvent UpgradeService::Examine(UpgradeKind kind, std::optional<UpdateManifest>& offered) {
     offered.reset();
-    const UpgradeSources sources = Sources();
+    const UpgradeSources sources = book_.Sources();
     const bool software = kind == UpgradeKind::Software;
     if (software && sources.packaged) return UpgradeEvent::PackageManaged;
     const WideString base = software ? sources.softwareUrl : sources.firmwareUrl;
@@ -159,28 +135,18 @@ UpgradeEvent UpgradeService::Check(UpgradeKind kind) {
     if (stopped_) return UpgradeEvent::Nothing;
     std::optional<UpdateManifest> offered;
     const UpgradeEvent event = Examine(kind, offered);
-    {
-        std::lock_guard guard(lock_);
-        offered_[Index(kind)] = offered;
-    }
+    book_.SetOffered(kind, offered);
     return event == UpgradeEvent::Nothing ? event : Report(kind, event);
 }
 
 bool UpgradeService::Install(UpgradeKind kind) {
     if (stopped_) return false;
-    std::optional<UpdateManifest> agreed;
-    {
-        std::lock_guard guard(lock_);
-        agreed = offered_[Index(kind)];
-    }
+    const std::optional<UpdateManifest> agreed = book_.Offered(kind);
     // The manifest is read afresh: the archive must match what the service describes now, and
     // only the version the user said yes to is installed.
     std::optional<UpdateManifest> manifest;
     const UpgradeEvent event = Examine(kind, manifest);
-    if (event != UpgradeEvent::NewerKnown) {
-        std::lock_guard guard(lock_);
-        offered_[Index(kind)].reset();
-    }
+    if (event != UpgradeEvent::NewerKnown) book_.SetOffered(kind, std::nullopt);
     if (event == UpgradeEvent::Nothing) return false;
     if (event != UpgradeEvent::NewerKnown) {
         Report(kind, event);
@@ -188,14 +154,11 @@ bool UpgradeService::Install(UpgradeKind kind) {
     }
     if (!agreed || agreed->version != manifest->version) {
         // Another version than the one the user agreed to: ask about this one.
-        {
-            std::lock_guard guard(lock_);
-            offered_[Index(kind)] = manifest;
-        }
+        book_.SetOffered(kind, manifest);
         Report(kind, UpgradeEvent::NewerKnown);
         return false;
     }
-    const UpgradeSources sources = Sources();
+    const UpgradeSources sources = book_.Sources();
     const WideString base =
         kind == UpgradeKind::Software ? sources.softwareUrl : sources.firmwareUrl;
     if (base.empty() || !IsSafeVersionForFileName(manifest->version)) {

@@ -11,12 +11,12 @@
 #pragma once
 
 #include <atomic>
-#include <mutex>
 #include <optional>
 #include <string>
 
 #include "app/upgrade/ArchiveExtractor.h"
 #include "app/upgrade/UpdateManifest.h"
+#include "app/upgrade/UpgradeBook.h"
 #include "app/upgrade/WebClient.h"
 #include "base/WideString.h"
 
@@ -32,20 +32,6 @@ enum class UpgradeEvent : int {
     ArchiveMismatch = 8,   // the archive's size or SHA-256 differs from the manifest: deleted
     Nothing = 9,           // not reported: stopped, or no keyboard tells its firmware
     PackageManaged = 10,   // a packaged install: its software updates come from the package manager
-};
-
-/// Where the upgrades come from and what is installed.
-struct UpgradeSources {
-    WideString currentVersion;   // this program's version (config.xml), such as "1.0.3"
-    WideString softwareUrl;      // base address of the software service
-    WideString firmwareUrl;      // base address of the loaded keyboard's firmware service
-    WideString publicKey;        // the publisher's Ed25519 key (base64) that signs manifests
-    WideString highestSoftware;  // the highest software version ever installed (may be empty)
-    WideString highestFirmware;  // the same for the loaded keyboard's firmware
-    // Installed by the system's package manager (a program folder the user cannot write): the
-    // software service is never asked and no installer of it is downloaded or run. Firmware
-    // checks go on.
-    bool packaged = false;
 };
 
 /// What the service needs of the program. Called on the thread that runs the service.
@@ -72,8 +58,10 @@ public:
     UpgradeService(UpgradeHost& host, std::string workFolder);
 
     /// Any thread.
-    void SetSources(const UpgradeSources& sources);
-    void SetFirmwareUrl(const WideString& url, const WideString& highestFirmware);
+    void SetSources(const UpgradeSources& sources) { book_.SetSources(sources); }
+    void SetFirmwareUrl(const WideString& url, const WideString& highestFirmware) {
+        book_.SetFirmwareUrl(url, highestFirmware);
+    }
 
     /// Asks the service of `kind` for its manifest and reports (and returns) NewerKnown,
     /// UpToDate, NoNetwork, ServerError or SignatureRefused. The firmware check returns Nothing
@@ -112,13 +100,10 @@ private:
     /// Fetches and judges the manifest of `kind`; `offered` holds it when it is NewerKnown.
     UpgradeEvent Examine(UpgradeKind kind, std::optional<UpdateManifest>& offered);
     UpgradeEvent Report(UpgradeKind kind, UpgradeEvent event);
-    UpgradeSources Sources() const;
 
     UpgradeHost& host_;
     const std::string workFolder_;
-    mutable std::mutex lock_;  // guards sources_, offered_
-    UpgradeSources sources_;
-    std::optional<UpdateManifest> offered_[2];  // by UpgradeKind
+    UpgradeBook<std::optional<UpdateManifest>> book_;
     WebOptions web_;
     ExtractLimits limits_;
     std::atomic<bool> stopped_{false};

@@ -19,6 +19,7 @@
 #include "app/CatalogueFiles.h"
 #include "base/TextConvert.h"
 #include "bench/BenchTiming.h"
+#include "bench/BenchWindows.h"
 #include "keys/KeyPage.h"
 #include "keys/KeyPageDialogs.h"
 #include "keys/ShellTexts.h"
@@ -77,29 +78,20 @@ public:
 
 /// One assignment of every kind the page describes, spread over the keys.
 KeyMacroData Assignment(int profile, int keyCode, int index) {
+    struct Kind {
+        int type, value;
+        const wchar_t* desc;
+    };
+    // A key, a macro, a shortcut (value by key), disabled, a web page, a key combination.
+    static constexpr Kind kKinds[] = {{2, 4, L"A"},       {3, 1, L"Macro 1"},     {7, 0, L""},
+                                      {1, 1, L"Disable"}, {9, 1, L"example.org"}, {5, 1, L""}};
+    const Kind& kind = kKinds[index % 6];
     KeyMacroData row;
     row.profile = profile;
     row.key_code = keyCode;
-    switch (index % 6) {
-        case 0:
-            row.macro_type = 2, row.macro_value = 4, row.macro_desc = L"A";
-            break;
-        case 1:
-            row.macro_type = 3, row.macro_value = 1, row.macro_desc = L"Macro 1";
-            break;
-        case 2:
-            row.macro_type = 7, row.macro_value = 1 + index % 15;
-            break;
-        case 3:
-            row.macro_type = 1, row.macro_value = 1, row.macro_desc = L"Disable";
-            break;
-        case 4:
-            row.macro_type = 9, row.macro_value = 1, row.macro_desc = L"example.org";
-            break;
-        default:
-            row.macro_type = 5, row.macro_value = 1;
-            break;
-    }
+    row.macro_type = kind.type;
+    row.macro_value = kind.type == 7 ? 1 + index % 15 : kind.value;
+    row.macro_desc = kind.desc;
     return row;
 }
 
@@ -107,15 +99,8 @@ KeyMacroData Assignment(int profile, int keyCode, int index) {
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(10, std::atoi(argv[1])) : 300;
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    if (!native::Initialize()) {
-        std::fprintf(stderr, "keys_bench: %s\n", native::LastError().c_str());
-        return 1;
-    }
-    const std::string folder =
-        (std::filesystem::temp_directory_path() / ("keys-bench-" + std::to_string(getpid())))
-            .string();
-    std::filesystem::create_directories(folder);
+    if (!bench::StartWindows("keys_bench")) return 1;
+    const std::string folder = bench::ScratchFolder("keys_bench").string();
     DeviceDatabase& database = DeviceDatabase::Instance();
     if (!database.OpenForDevice(FromUtf8(folder) + L"/", L"Bench")) return 1;
 

@@ -23,6 +23,7 @@
 #include "app/PageHost.h"
 #include "base/TextConvert.h"
 #include "bench/BenchTiming.h"
+#include "bench/BenchWindows.h"
 #include "device/DeviceCommands.h"
 #include "device/DeviceManager.h"
 #include "device/DeviceTypes.h"
@@ -112,11 +113,7 @@ void Print(const char* what, const Figures& f, double goal) {
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(10, std::atoi(argv[1])) : 200;
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    if (!native::Initialize()) {
-        std::fprintf(stderr, "light_page_bench: %s\n", native::LastError().c_str());
-        return 1;
-    }
+    if (!bench::StartWindows("light_page_bench")) return 1;
     LayoutInfo layout;
     LayoutSections sections;
     if (!ReadLayoutFile(FromUtf8(Manager::GetProgramFolder() + "layouts/QL-300.xml"), layout,
@@ -124,9 +121,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "light_page_bench: run it from the build folder (no layout)\n");
         return 1;
     }
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("light_page_bench-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = bench::ScratchFolder("light_page_bench");
     DeviceDatabase& database = DeviceDatabase::Instance();
     if (!database.OpenForDevice(FromUtf8(folder.string()), L"QL-300")) return 1;
 

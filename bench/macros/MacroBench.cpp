@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BenchWindows.h"
 #include "macros/MacroPage.h"
 #include "storage/DeviceDatabase.h"
 #include "tests/app/FakePageHost.h"
@@ -28,9 +29,9 @@
 #include "tests/macros/FakeMacroDialogs.h"
 #include "vornui/MDialog.h"
 #include "vornui/Notifications.h"
-#include "widgets/CRecordList.h"
 #include "vornui/controls/MPanel.h"
 #include "vornui/native/MessageLoop.h"
+#include "widgets/CRecordList.h"
 
 #ifdef MACRO_BENCH_XTEST
 #include <X11/Xlib.h>
@@ -45,6 +46,28 @@ using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
+}
+
+/// When the last key was sent: written by the thread that sends it, read on the UI thread when
+/// the key arrives.
+struct SentAt {
+    std::atomic<int64_t> ticks{0};
+    void Mark(Clock::time_point at) { ticks = at.time_since_epoch().count(); }
+    double MsSince() const {
+        return Ms(Clock::now().time_since_epoch() - Clock::duration(ticks.load()));
+    }
+};
+
+/// Dispatches the UI thread's messages until `stop` says so.
+template <class Stop>
+void DispatchUntil(Stop stop) {
+    while (!stop()) {
+        MSG msg;
+        if (native::PeekMessage(msg))
+            native::DispatchMessage(msg);
+        else
+            std::this_thread::yield();
+    }
 }
 
 struct Figures {
@@ -171,13 +194,13 @@ void HandedOverLatency(int runs) {
     Bench bench(std::move(fake));
     bench.macroId = DeviceDatabase::Instance().AddMacro(L"Recorded");
     bench.page->LoadMacroList();
-    std::atomic<int64_t> sentAt{0};
+    SentAt sentAt;
     std::atomic<int> done{0};
     Figures row, painted;
     bench.host->afterTask = [&] {
-        row.Add(Ms(Clock::now().time_since_epoch() - Clock::duration(sentAt.load())));
+        row.Add(sentAt.MsSince());
         native::ProcessPending();
-        painted.Add(Ms(Clock::now().time_since_epoch() - Clock::duration(sentAt.load())));
+        painted.Add(sentAt.MsSince());
         ++done;
     };
     int sent = 0;
@@ -191,19 +214,13 @@ void HandedOverLatency(int runs) {
             for (int i = 0; i < batch; ++i) {
                 const int before = done;
                 const auto now = Clock::now();
-                sentAt = now.time_since_epoch().count();
+                sentAt.Mark(now);
                 grab->Key('A' + (i / 2) % 26, i % 2 == 1, now);
                 while (done == before) std::this_thread::yield();
             }
             finished = true;
         });
-        while (!finished) {
-            MSG msg;
-            if (native::PeekMessage(msg))
-                native::DispatchMessage(msg);
-            else
-                std::this_thread::yield();
-        }
+        DispatchUntil([&] { return finished.load(); });
         producer.join();
         native::ProcessPending();
         bench.Click(MacroPage::kStopRecording);
@@ -223,10 +240,10 @@ void DisplayLatency(int runs) {
     bench.page->LoadMacroList();
     const KeyCode keys[] = {XKeysymToKeycode(typist, XK_a), XKeysymToKeycode(typist, XK_b)};
     Figures row;
-    std::atomic<int64_t> sentAt{0};
+    SentAt sentAt;
     int done = 0;
     bench.host->afterTask = [&] {
-        row.Add(Ms(Clock::now().time_since_epoch() - Clock::duration(sentAt.load())));
+        row.Add(sentAt.MsSince());
         ++done;
     };
     int sent = 0;
@@ -240,17 +257,11 @@ void DisplayLatency(int runs) {
         const int batch = std::min(50, runs - sent);
         for (int i = 0; i < batch; ++i) {
             const int before = done;
-            sentAt = Clock::now().time_since_epoch().count();
+            sentAt.Mark(Clock::now());
             XTestFakeKeyEvent(typist, keys[(i / 2) % 2], i % 2 == 0 ? True : False, 0);
             XFlush(typist);
             const auto limit = Clock::now() + std::chrono::seconds(2);
-            while (done == before && Clock::now() < limit) {
-                MSG msg;
-                if (native::PeekMessage(msg))
-                    native::DispatchMessage(msg);
-                else
-                    std::this_thread::yield();
-            }
+            DispatchUntil([&] { return done != before || Clock::now() >= limit; });
         }
         bench.Click(MacroPage::kStopRecording);
         native::ProcessPending();
@@ -269,12 +280,8 @@ int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(10, std::atoi(argv[1])) : 200;
     const bool display = std::getenv("DISPLAY") != nullptr;
     setvbuf(stdout, nullptr, _IOLBF, 0);
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    if (!native::Initialize()) return 1;
-    const std::string folder =
-        (std::filesystem::temp_directory_path() / ("macro-bench-" + std::to_string(getpid())))
-            .string();
-    std::filesystem::create_directories(folder);
+    if (!bench::StartWindows("macro_bench")) return 1;
+    const std::string folder = bench::ScratchFolder("macro_bench").string();
     if (!DeviceDatabase::Instance().OpenForDevice(WideString(folder.begin(), folder.end()) + L"/",
                                                   L"Bench")) {
         std::printf("the database cannot be opened in %s\n", folder.c_str());

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/BenchWindows.h"
 #include "vornui/MDialog.h"
 #include "vornui/controls/CArea.h"
 #include "vornui/controls/CCheckButton.h"
@@ -82,8 +83,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (!std::strcmp(argv[i], "--idle-seconds") && i + 1 < argc)
             idleSeconds = std::atoi(argv[++i]);
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    if (!native::Initialize()) return 1;
+    if (!bench::StartWindows("vornui_bench")) return 1;
     BenchDlg dlg;
     if (!dlg.Create(nullptr, L"bench", WS_POPUP, 0, CRect(0, 0, 1280, 720))) return 1;
     dlg.ShowWindow(SW_SHOW);

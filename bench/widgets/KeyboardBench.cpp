@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/BenchTiming.h"
+#include "bench/BenchWindows.h"
 #include "vornui/MDialog.h"
 #include "vornui/Manager.h"
 #include "vornui/native/MessageLoop.h"
@@ -148,11 +149,7 @@ Figures MeasureRender(BenchDialog& dialog, int mode, int frames) {
 
 int main(int argc, char** argv) {
     int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 500;
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    if (!native::Initialize()) {
-        std::fprintf(stderr, "keyboard_bench: %s\n", native::LastError().c_str());
-        return 1;
-    }
+    if (!bench::StartWindows("keyboard_bench")) return 1;
     BenchDialog dialog;
     dialog.keys = LoadKeys(Manager::GetProgramFolder() + "layouts/QL-300.xml");
     if (!dialog.Create(nullptr, L"keyboard_bench", WS_POPUP, 0, CRect(0, 0, 1200, 360))) return 1;

@@ -4,10 +4,10 @@
 #include <fstream>
 #include <string>
 
-#include "tests/support/TempFolder.h"
 #include "app/IniFile.h"
 #include "app/Language.h"
 #include "base/TextConvert.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -116,4 +116,9 @@ TEST(Language, DefaultNamesFollowTheCurrentLanguage) {
     EXPECT_EQ(LocaliseDefaultName(L"宏1", MacroDefaultWords(), L"Macro"), L"Macro1");
     EXPECT_EQ(LocaliseDefaultName(L"Macro 4", MacroDefaultWords(), L"Макрос"), L"Макрос 4");
     EXPECT_EQ(LocaliseDefaultName(L"Macros of mine", MacroDefaultWords(), L"宏"), L"宏s of mine");
+    // Czech, Slovak and Polish name new macros "Makro"; names stored as "Macro" before that
+    // still follow the language.
+    EXPECT_EQ(LocaliseDefaultName(L"Makro 2", MacroDefaultWords(), L"Macro"), L"Macro 2");
+    EXPECT_EQ(LocaliseDefaultName(L"Makro 2", MacroDefaultWords(), L"Макрос"), L"Макрос 2");
+    EXPECT_EQ(LocaliseDefaultName(L"Macro 3", MacroDefaultWords(), L"Makro"), L"Makro 3");
 }

@@ -130,6 +130,14 @@ protected:
     void Upgrade(UpgradeKind kind, UpgradeEvent event) {
         window->SendMessageW(kMsgUpgradeEvent, WPARAM(kind), LPARAM(event));
     }
+    /// A keyboard whose firmware 1.0.5 has an update tool comes in.
+    void LoadKeyboardWithFirmwareTool() {
+        LayoutInfo layout;
+        layout.firmware_version = L"1.0.5";
+        layout.firmware_file = L"updater";
+        page->OnKeyboardLoaded(layout);
+        Pump();
+    }
     std::string AutostartEntry() const {
         return data_.path() + "/config/autostart/Tessarin.desktop";
     }
@@ -353,11 +361,7 @@ TEST_F(SettingsPageTest, AnUpdateIsInstalledOnlyAfterTheUserSaidYesToItsVersion)
     EXPECT_EQ(dialogs->shown.size(), 1u);
 
     // Firmware: the same, with the keyboard's release.
-    LayoutInfo layout;
-    layout.firmware_version = L"1.0.5";
-    layout.firmware_file = L"updater";
-    page->OnKeyboardLoaded(layout);
-    Pump();
+    LoadKeyboardWithFirmwareTool();
     host->tasks.clear();
     dialogs->shown.clear();
     offers[1].offered = L"106";
@@ -384,11 +388,7 @@ TEST_F(SettingsPageTest, APressWithNothingNewerKnownChecksAgainAndSaysWhatCameOf
         {UpgradeKind::Firmware, UpgradeEvent::UpToDate, 1106},
         {UpgradeKind::Firmware, UpgradeEvent::NoNetwork, 1102},
     };
-    LayoutInfo layout;
-    layout.firmware_version = L"1.0.5";
-    layout.firmware_file = L"updater";
-    page->OnKeyboardLoaded(layout);
-    Pump();
+    LoadKeyboardWithFirmwareTool();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         const bool software = c.kind == UpgradeKind::Software;

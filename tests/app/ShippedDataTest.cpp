@@ -3,6 +3,7 @@
 // layouts are what the keyboards and the pages need.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -10,8 +11,8 @@
 #include <sstream>
 
 #include "app/CatalogueFiles.h"
-#include "app/ScriptNames.h"
 #include "app/Language.h"
+#include "app/ScriptNames.h"
 #include "app/SoftwareIdentity.h"
 #include "app/TextNumbers.h"
 #include "app/upgrade/UpdateSignature.h"
@@ -46,11 +47,18 @@ TEST(ShippedData, DefaultWordsOfTheLanguageFiles) {
     // Every row: language, its word for "Profile", its word for "Macro".
     const std::tuple<int, const wchar_t*, const wchar_t*> words[] = {
         {2052, L"配置方案", L"宏"},  {1033, L"Profile", L"Macro"}, {1049, L"Профиль", L"Макрос"},
-        {1051, L"Profil", L"Macro"}, {1029, L"Profil", L"Macro"},  {1045, L"Profil", L"Macro"},
+        {1051, L"Profil", L"Makro"}, {1029, L"Profil", L"Makro"},  {1045, L"Profil", L"Makro"},
+    };
+    // Names stored under one language are shown in another only when its word is recognised.
+    const auto recognised = [](std::span<const wchar_t* const> known, const wchar_t* word) {
+        return std::any_of(known.begin(), known.end(),
+                           [word](const wchar_t* each) { return WideString(each) == word; });
     };
     for (const auto& [language, profile, macro] : words) {
         EXPECT_EQ(LoadTextFrom(kDataFolder, language, text::kProfileWord), profile) << language;
         EXPECT_EQ(LoadTextFrom(kDataFolder, language, text::kMacroWord), macro) << language;
+        EXPECT_TRUE(recognised(ProfileDefaultWords(), profile)) << language;
+        EXPECT_TRUE(recognised(MacroDefaultWords(), macro)) << language;
     }
 }
 
@@ -167,6 +175,7 @@ TEST(ShippedData, TheDesktopFocusScriptsCallTheProgramsOwnBusMethod) {
         EXPECT_NE(code.find("FocusChanged"), std::string::npos) << script;
     }
     // GNOME Shell finds an extension by its folder's name, which must be the metadata's uuid.
-    const std::string metadata = ReadWholeFile(data + "gnome-shell/tessarin-focus@tessarin/metadata.json");
+    const std::string metadata =
+        ReadWholeFile(data + "gnome-shell/tessarin-focus@tessarin/metadata.json");
     EXPECT_NE(metadata.find("\"uuid\": \"tessarin-focus@tessarin\""), std::string::npos);
 }

@@ -353,6 +353,13 @@ protected:
     UpgradeService service_;
 };
 
+/// Something the service serves wrong (`serve` sets it up), and what the upgrade then reports.
+struct ServedWrong {
+    const char* what;
+    std::function<void()> serve;
+    UpgradeEvent event;
+};
+
 TEST_F(UpgradeServiceTest, TheCheckOffersOnlyStrictlyNewerVersionsAndNeverInstalls) {
     struct Case {
         const char* offered;
@@ -393,12 +400,7 @@ TEST_F(UpgradeServiceTest, AFailedCheckSaysWhy) {
     EXPECT_EQ(server_.Targets().back(), "/soft/manifest");
 
     const KeyPair stranger;
-    struct Case {
-        const char* what;
-        std::function<void()> serve;
-        UpgradeEvent event;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<ServedWrong> cases = {
         {"no manifest (404)", [&] { server_.Remove("/soft/manifest"); }, UpgradeEvent::ServerError},
         {"a stranger's manifest",
          [&] {
@@ -422,7 +424,7 @@ TEST_F(UpgradeServiceTest, AFailedCheckSaysWhy) {
          },
          UpgradeEvent::NoNetwork},
     };
-    for (const Case& c : cases) {
+    for (const ServedWrong& c : cases) {
         SCOPED_TRACE(c.what);
         service_.SetSources(sources_);
         Offer(kSoftware, "1.0.4");
@@ -437,12 +439,7 @@ TEST_F(UpgradeServiceTest, AFailedCheckSaysWhy) {
 TEST_F(UpgradeServiceTest, AnInstallTakesOnlyTheArchiveTheManifestDescribes) {
     const std::string genuine = Offer(kSoftware, "1.0.4");
     const std::string name = "/soft/Keyboard-Software-1.0.4.zip";
-    struct Case {
-        const char* what;
-        std::function<void()> serve;
-        UpgradeEvent event;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<ServedWrong> cases = {
         {"another archive of the same size",
          [&] {
              std::string other = genuine;
@@ -473,7 +470,7 @@ TEST_F(UpgradeServiceTest, AnInstallTakesOnlyTheArchiveTheManifestDescribes) {
          },
          UpgradeEvent::DownloadFailed},
     };
-    for (const Case& c : cases) {
+    for (const ServedWrong& c : cases) {
         SCOPED_TRACE(c.what);
         Offer(kSoftware, "1.0.4");
         ASSERT_EQ(service_.Check(kSoftware), UpgradeEvent::NewerKnown);

@@ -132,11 +132,10 @@ TEST(VirtualKeyboard, AssemblesMacrosAndFramesFromTheirChunks) {
 }
 
 TEST(VirtualKeyboard, WritesALogLinePerReportAndTheStateFile) {
-    const TempFolder temp;
-    const std::filesystem::path folder = temp.path();
+    const TempFolder folder;
     {
         VirtualKeyboardOptions options;
-        options.folder = folder.string();
+        options.folder = folder.path();
         DeviceRig rig(options);
         rig.commands.SelectProfile(1);
         rig.data.keys.push_back({1, 0, 0x04, 2, 5});
@@ -162,11 +161,10 @@ TEST(VirtualKeyboard, WritesALogLinePerReportAndTheStateFile) {
 }
 
 TEST(VirtualKeyboard, StateFileIsValidJson) {
-    const TempFolder temp;
-    const std::filesystem::path folder = temp.path();
+    const TempFolder folder;
     {
         VirtualKeyboardOptions options;
-        options.folder = folder.string();
+        options.folder = folder.path();
         options.model = "Quenla \"QL-65\" \\ 65 %";  // a name a JSON writer must escape
         options.device_type = 302;
         DeviceRig rig(options);
@@ -183,7 +181,7 @@ TEST(VirtualKeyboard, StateFileIsValidJson) {
     const std::string command =
         "python3 -c \"import json,sys; s=json.load(open(sys.argv[1])); "
         "print(s['model']); print(s['device_type'])\" '" +
-        (folder / "state.json").string() + "'";
+        folder / "state.json" + "'";
     FILE* reader = ::popen(command.c_str(), "r");
     ASSERT_NE(reader, nullptr);
     std::string output;
@@ -235,14 +233,13 @@ bool WaitUntil(Condition condition) {
 }
 
 TEST(VirtualKeyboard, UnpluggedFileInItsFolderPullsAndPlugsTheKeyboard) {
-    const TempFolder temp;
-    const std::filesystem::path folder = temp.path();
+    const TempFolder folder;
     RecordingSink sink;
     {
         VirtualKeyboardOptions options;
         options.vid = kRigVid;
         options.pid = kRigPid;
-        options.folder = folder.string();
+        options.folder = folder.path();
         options.watch_unplug_file = true;
         VirtualKeyboard keyboard(options);
         keyboard.SetHotplugSink(&sink);
@@ -261,11 +258,10 @@ TEST(VirtualKeyboard, UnpluggedFileInItsFolderPullsAndPlugsTheKeyboard) {
 }
 
 TEST(VirtualKeyboard, TheLastFrameOfABurstReachesBothFilesWhileTheKeyboardRuns) {
-    const TempFolder temp;
-    const std::filesystem::path folder = temp.path();
+    const TempFolder folder;
     {
         VirtualKeyboardOptions options;
-        options.folder = folder.string();
+        options.folder = folder.path();
         VirtualKeyboard keyboard(options);  // the real clock: the burst takes far under 250 ms
         auto connection = keyboard.Open(keyboard.Enumerate()[1].path);
         LedTable table{};

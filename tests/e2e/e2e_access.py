@@ -316,6 +316,16 @@ class Focus:
         pyatspi.Registry.deregisterEventListener(self.on_event, "object:state-changed:focused")
 
 
+def watch_focus(window):
+    """Once the program is on the bus (a check), gives `window` the keyboard focus; the focus as a
+    screen reader hears it from then on, or None."""
+    if not check(wait_for(find_app, timeout=20, step=0.3) is not None, "the program is on the bus"):
+        return None
+    time.sleep(1.0)
+    run("xdotool", "windowfocus", "--sync", str(window))
+    return Focus()
+
+
 def key(*names):
     for name in names:
         run("xdotool", "key", name)
@@ -340,11 +350,9 @@ def scenario_keyboard_only(program, root):
         window = app.start_plugged()
         if not window:
             return
-        if not check(wait_for(find_app, timeout=20, step=0.3) is not None, "the program is on the bus"):
+        focus = watch_focus(window)
+        if not focus:
             return
-        time.sleep(1.0)
-        run("xdotool", "windowfocus", "--sync", str(window))
-        focus = Focus()
 
         # The key page: Tab to the keyboard view, down three rows to Caps Lock, Enter chooses it;
         # Tab to the key-function table, down from its first icon to Escape, Enter gives it.
@@ -476,11 +484,9 @@ def scenario_keyboard_macro(program, root):
         if not check(window, "the main window appears"):
             return
         wait_for(lambda: keyboard_json(app).get("plugged"), timeout=10)
-        if not check(wait_for(find_app, timeout=20, step=0.3) is not None, "the program is on the bus"):
+        focus = watch_focus(window)
+        if not focus:
             return
-        time.sleep(1.0)
-        run("xdotool", "windowfocus", "--sync", str(window))
-        focus = Focus()
 
         # The macro page: a new macro, recording started with Enter, A and B typed, Pause stops.
         check(tab_until(focus, lambda role, name: role == "page tab"), "Tab reaches the page tabs")

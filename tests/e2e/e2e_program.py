@@ -212,8 +212,28 @@ def scenario_close_choice_and_tray(program, root):
         app.stop()
 
 
+def bus_processes_of(env):
+    """The D-Bus daemons, their launchers and the accessibility bus's processes started for the
+    instance whose environment is `env` (they inherit its private runtime folder)."""
+    mark = f"XDG_RUNTIME_DIR={env['XDG_RUNTIME_DIR']}".encode()
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                command = f.read().replace(b"\0", b" ").decode(errors="replace").strip()
+            if not any(name in command for name in ("dbus-daemon", "dbus-launch", "at-spi")):
+                continue
+            with open(f"/proc/{pid}/environ", "rb") as f:
+                if mark in f.read().split(b"\0"):
+                    found.append(f"{pid} {command}")
+        except OSError:
+            continue
+    return found
+
+
 def scenario_without_tray_host(program, root):
-    print("no session bus: the close button quits, also for a user who chose the tray")
+    print("no session bus: the close button quits, also for a user who chose the tray, and no bus "
+          "is left behind")
     app = Instance(program, root, "notray")
     app.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
     app.set_setting("exit_mode", "1")
@@ -226,6 +246,12 @@ def scenario_without_tray_host(program, root):
         # Hidden with no tray item to bring it back, the program could only be killed.
         Screen.click(x + WIDTH - 35, y + 35)  # close button, exit_mode 1
         check(app.wait_exit() == 0, "the close button ends the program with code 0")
+        # D-Bus libraries that find no bus start one of their own on X11, which outlives the
+        # program together with the accessibility bus it starts.
+        left = bus_processes_of(app.env)
+        check(not left, f"no session or accessibility bus of the run is left ({left})")
+        for line in left:
+            os.kill(int(line.split()[0]), signal.SIGTERM)
     finally:
         app.stop()
 

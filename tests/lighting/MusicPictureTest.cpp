@@ -132,4 +132,28 @@ TEST(MusicPicture, ComposeShowsTheForegroundWhereTheBarsReachAndTheLevelOnTop) {
         EXPECT_EQ(Pixel(*out, x, 0), x >= 64 && x < 192 ? 0x0000FFu : 0x00FF00u) << "x " << x;
 }
 
+TEST(MusicPicture, AFrameReadPixelByPixelIsTheComposedPicture) {
+    // The keys read single pixels of a frame; they must see what the whole picture shows.
+    float bars[MusicPicture::kWidth];
+    for (int x = 0; x < MusicPicture::kWidth; ++x) bars[x] = float(x % 70) / 64.0f;
+    bars[5] = 0.6f;
+    struct Case {
+        int foreground, background, brightness;
+        float phase;
+    };
+    for (const Case& c : {Case{17, 7, 40, 35}, Case{15, 18, 100, 300}, Case{12, 19, 70, 120}}) {
+        SCOPED_TRACE("foreground " + std::to_string(c.foreground));
+        const auto foreground = Painted(c.foreground, 100, c.phase);
+        const auto background = Painted(c.background, c.brightness, c.phase);
+        auto composed = std::make_unique<Picture>();
+        MusicPicture::Compose(*foreground, *background, bars, *composed);
+        const MusicPicture::Frame frame{c.foreground, c.background, c.brightness, c.phase, bars};
+        auto painted = std::make_unique<Picture>();
+        frame.Paint(*painted);
+        EXPECT_EQ(*painted, *composed);
+        EXPECT_NE(*composed, *foreground);
+        EXPECT_NE(*composed, *background);
+    }
+}
+
 }  // namespace

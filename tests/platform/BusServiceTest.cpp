@@ -1,7 +1,8 @@
 // BusServiceTest.cpp — the bus object and the client against each other on a private bus: values
 // of every kind survive the trip, wrong argument types and unknown methods are refused before the
 // handler, answers may come later from another thread, errors keep their name and message, a
-// dropped call fails instead of hanging, signals arrive, and a second owner of the name is refused.
+// dropped call fails instead of hanging, signals arrive, a second owner of the name is refused, and
+// a screen sees each call as it came and may refuse it before the handler.
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -31,7 +32,9 @@ protected:
         service_ = std::make_unique<BusService>(
             kName, kPath, kXml,
             [this](const std::string& method, std::vector<BusValue> arguments,
-                   std::shared_ptr<BusReply> reply) { Handle(method, arguments, reply); });
+                   std::shared_ptr<BusReply> reply) { Handle(method, arguments, reply); },
+            [this](const std::string& method, const std::vector<BusArgument>& arguments,
+                   BusReply& reply) { return Screen(method, arguments, reply); });
         std::string error;
         ASSERT_TRUE(service_->Start(error)) << error;
         ASSERT_TRUE(client_.Connect(error)) << error;
@@ -64,6 +67,20 @@ protected:
         // "Drop" lets the reply go unanswered.
     }
 
+    // Echo with a dictionary of more than 100 entries is refused; what the screen saw of each
+    // Echo is kept: kind and count of the argument, the first entry's key.
+    bool Screen(const std::string& method, const std::vector<BusArgument>& arguments,
+                BusReply& reply) {
+        if (method != "Echo") return true;
+        const BusArgument& dictionary = arguments.at(0);
+        std::string seen = std::string(1, dictionary.Kind()) + std::to_string(dictionary.Count());
+        if (dictionary.Count() > 0) seen += " " + std::string(dictionary.Item(0).Item(0).Text());
+        screened_.push_back(seen);
+        if (dictionary.Count() <= 100) return true;
+        reply.Fail("org.example.Error.TooLarge", "too many entries");
+        return false;
+    }
+
     BusClient::Result Call(const std::string& method, std::vector<BusValue> arguments = {}) {
         return client_.Call(kName, kPath, kInterface, method, arguments, 3000);
     }
@@ -72,6 +89,7 @@ protected:
     std::unique_ptr<BusService> service_;
     BusClient client_;
     std::atomic<int> calls_{0};
+    std::vector<std::string> screened_;  // the bus thread writes while the test waits in Call
     std::thread answering_;
 };
 
@@ -117,6 +135,19 @@ TEST_F(BusServiceTest, WrongCallsAreRefusedBeforeTheHandler) {
         EXPECT_EQ(result.errorName, error) << method;
     }
     EXPECT_EQ(calls_, 0);
+}
+
+TEST_F(BusServiceTest, AScreenSeesTheCallAsItCameAndMayRefuseItBeforeTheHandler) {
+    ASSERT_TRUE(Call("Echo", {BusValue::Dict({{"first", BusValue::Int(1)}})}).ok);
+    EXPECT_EQ(calls_, 1);
+
+    std::vector<std::pair<std::string, BusValue>> many;
+    for (int i = 0; i < 5000; ++i) many.emplace_back("k" + std::to_string(i), BusValue::Int(i));
+    const BusClient::Result refused = Call("Echo", {BusValue::Dict(std::move(many))});
+    EXPECT_EQ(refused.errorName, "org.example.Error.TooLarge");
+    EXPECT_EQ(calls_, 1) << "the handler never saw the refused call";
+    EXPECT_EQ(screened_, (std::vector<std::string>{"a1 first", "a5000 k0"}));
+    EXPECT_TRUE(Call("Table", {BusValue::Int(1)}).ok) << "other methods pass the screen";
 }
 
 TEST_F(BusServiceTest, AnswersErrorsAndDroppedCalls) {

@@ -100,11 +100,20 @@ struct Reports {
     }
 };
 
-TEST(X11FocusFollower, ReportsEachActiveWindowOnceWithItsClass) {
+/// A test on an X server of its own, where the test plays the window manager. Skipped where no
+/// Xvfb runs.
+class FocusFollowerOnX : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!server.Ready()) GTEST_SKIP() << "no Xvfb";
+        ASSERT_TRUE(manager.Ready());
+    }
+
     PrivateXServer server;
-    if (!server.Ready()) GTEST_SKIP() << "no Xvfb";
-    WindowManagerStandIn manager;
-    ASSERT_TRUE(manager.Ready());
+    WindowManagerStandIn manager;  // made after the server: it connects to the server's display
+};
+
+TEST_F(FocusFollowerOnX, ReportsEachActiveWindowOnceWithItsClass) {
     const xcb_window_t editor = manager.Window("gedit", "Gedit", 4242);
     const xcb_window_t game = manager.Window("game.exe", "game.exe", 4343);
     const xcb_window_t bare = manager.Window("", "", 0);
@@ -140,11 +149,7 @@ TEST(X11FocusFollower, ReportsEachActiveWindowOnceWithItsClass) {
 
 // Changes that come while the follower reads a window's properties arrive with those replies;
 // the last of a quick run of changes must still be reported, not wait for the next one.
-TEST(X11FocusFollower, TheLastOfQuickChangesIsReported) {
-    PrivateXServer server;
-    if (!server.Ready()) GTEST_SKIP() << "no Xvfb";
-    WindowManagerStandIn manager;
-    ASSERT_TRUE(manager.Ready());
+TEST_F(FocusFollowerOnX, TheLastOfQuickChangesIsReported) {
     std::vector<xcb_window_t> windows;
     for (int i = 0; i < 8; ++i)
         windows.push_back(manager.Window("app" + std::to_string(i), "App" + std::to_string(i), i));
@@ -176,11 +181,7 @@ TEST(X11FocusFollower, TheLastOfQuickChangesIsReported) {
 
 // A display that goes away ends the follower's loop on its own; Stop still joins that thread,
 // as the program's exit after a lost display does.
-TEST(X11FocusFollower, ALostDisplayEndsTheLoopAndStopJoinsIt) {
-    PrivateXServer server;
-    if (!server.Ready()) GTEST_SKIP() << "no Xvfb";
-    WindowManagerStandIn manager;
-    ASSERT_TRUE(manager.Ready());
+TEST_F(FocusFollowerOnX, ALostDisplayEndsTheLoopAndStopJoinsIt) {
     manager.Activate(manager.Window("gedit", "Gedit", 4242));
 
     Reports reports;

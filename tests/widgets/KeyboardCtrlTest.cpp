@@ -25,11 +25,15 @@ constexpr UINT kNone = UINT(-1);
 // edge, so x = 71, 111 and 151 show each key's colour at full strength.
 class KeyboardCtrlTest : public HeadlessDialogTest {
 protected:
-    KeyboardCtrl* OpenView(int mode = KeyboardCtrl::ModeSelect) {
+    /// The views' keyboard picture "kb.png": 200 × 80, all kPicture.
+    void WriteKeyboardPicture() {
         WriteSkin("kb.png", 200, 80, [](cairo_t* cr) {
             cairo_set_source_rgb(cr, 0x30 / 255.0, 0x30 / 255.0, 0x30 / 255.0);
             cairo_paint(cr);
         });
+    }
+    KeyboardCtrl* OpenView(int mode = KeyboardCtrl::ModeSelect) {
+        WriteKeyboardPicture();
         KeyboardCtrl* view = nullptr;
         Open([&](RecordingDialog& d, CRect) {
             view = static_cast<KeyboardCtrl*>(
@@ -363,10 +367,7 @@ TEST_F(KeyboardCtrlTest, KeyRepaintsKeepUpWithChangesOfThePictureAndOfWhatLiesUn
     WriteFrames("kb2.png", 200, 80, {0xFF805000});
     CArea* under = nullptr;
     KeyboardCtrl* view = nullptr;
-    WriteSkin("kb.png", 200, 80, [](cairo_t* cr) {
-        cairo_set_source_rgb(cr, 0x30 / 255.0, 0x30 / 255.0, 0x30 / 255.0);
-        cairo_paint(cr);
-    });
+    WriteKeyboardPicture();
     Open([&](RecordingDialog& d, CRect) {
         under = static_cast<CArea*>(d.CreateControl(L"CArea", 5, CRect(0, 0, 400, 300)));
         under->SetTransparent(0, 0, 0x0000FF);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <map>
 
 namespace skinpaint {
@@ -24,21 +25,30 @@ void Arc(cairo_t* cr, double cx, double cy, double r, double from, double to) {
     cairo_arc(cr, cx, cy, r, from * M_PI / 180, to * M_PI / 180);
 }
 
-void Triangle(cairo_t* cr, double x1, double y1, double x2, double y2, double x3, double y3) {
-    cairo_move_to(cr, x1, y1);
-    cairo_line_to(cr, x2, y2);
-    cairo_line_to(cr, x3, y3);
+struct Point {
+    double x, y;
+};
+
+/// A line through `points`, as one new piece of the path.
+void Polyline(cairo_t* cr, std::initializer_list<Point> points) {
+    bool first = true;
+    for (Point p : points) {
+        if (first)
+            cairo_move_to(cr, p.x, p.y);
+        else
+            cairo_line_to(cr, p.x, p.y);
+        first = false;
+    }
+}
+
+/// A line through `points` closed back to the first: an outline, or a shape to fill.
+void Polygon(cairo_t* cr, std::initializer_list<Point> points) {
+    Polyline(cr, points);
     cairo_close_path(cr);
 }
 
 void Speaker(cairo_t* cr) {
-    cairo_move_to(cr, 3, 9.5);
-    cairo_line_to(cr, 7, 9.5);
-    cairo_line_to(cr, 12, 5);
-    cairo_line_to(cr, 12, 19);
-    cairo_line_to(cr, 7, 14.5);
-    cairo_line_to(cr, 3, 14.5);
-    cairo_close_path(cr);
+    Polygon(cr, {{3, 9.5}, {7, 9.5}, {12, 5}, {12, 19}, {7, 14.5}, {3, 14.5}});
 }
 
 void Gear(cairo_t* cr) {
@@ -66,13 +76,8 @@ const std::map<std::string, std::pair<bool, Paint>>& Glyphs() {
         {"home",
          {false,
           [](cairo_t* cr) {
-              cairo_move_to(cr, 3, 11.5);
-              cairo_line_to(cr, 12, 3.5);
-              cairo_line_to(cr, 21, 11.5);
-              cairo_move_to(cr, 5.5, 9.5);
-              cairo_line_to(cr, 5.5, 20.5);
-              cairo_line_to(cr, 18.5, 20.5);
-              cairo_line_to(cr, 18.5, 9.5);
+              Polyline(cr, {{3, 11.5}, {12, 3.5}, {21, 11.5}});
+              Polyline(cr, {{5.5, 9.5}, {5.5, 20.5}, {18.5, 20.5}, {18.5, 9.5}});
               Rect(cr, 10, 14, 4, 6.5, 0.8);
           }}},
         {"customkey",
@@ -87,21 +92,14 @@ const std::map<std::string, std::pair<bool, Paint>>& Glyphs() {
          {false,
           [](cairo_t* cr) {
               Rect(cr, 3, 4, 18, 16, 3);
-              cairo_move_to(cr, 7, 16);
-              cairo_line_to(cr, 7, 8.5);
-              cairo_line_to(cr, 10, 12.5);
-              cairo_line_to(cr, 13, 8.5);
-              cairo_line_to(cr, 13, 16);
+              Polyline(cr, {{7, 16}, {7, 8.5}, {10, 12.5}, {13, 8.5}, {13, 16}});
               Arc(cr, 17, 14.5, 1.6, 0, 360);
           }}},
         {"light",
          {false,
           [](cairo_t* cr) {
               Arc(cr, 12, 10, 5.5, 135, 405);
-              cairo_move_to(cr, 8.3, 14.2);
-              cairo_line_to(cr, 9.5, 17.5);
-              cairo_line_to(cr, 14.5, 17.5);
-              cairo_line_to(cr, 15.7, 14.2);
+              Polyline(cr, {{8.3, 14.2}, {9.5, 17.5}, {14.5, 17.5}, {15.7, 14.2}});
               Line(cr, 10, 20.5, 14, 20.5);
               Line(cr, 12, 1.5, 12, 2.8);
               Line(cr, 3.2, 10, 4.5, 10);
@@ -130,17 +128,12 @@ const std::map<std::string, std::pair<bool, Paint>>& Glyphs() {
          {false,
           [](cairo_t* cr) {
               Rect(cr, 2.5, 5.5, 19, 13, 1.8);
-              cairo_move_to(cr, 3.5, 7);
-              cairo_line_to(cr, 12, 13.2);
-              cairo_line_to(cr, 20.5, 7);
+              Polyline(cr, {{3.5, 7}, {12, 13.2}, {20.5, 7}});
           }}},
         {"multimedia",
          {false,
           [](cairo_t* cr) {
-              cairo_move_to(cr, 9, 17.5);
-              cairo_line_to(cr, 9, 5.5);
-              cairo_line_to(cr, 19, 3.5);
-              cairo_line_to(cr, 19, 15.5);
+              Polyline(cr, {{9, 17.5}, {9, 5.5}, {19, 3.5}, {19, 15.5}});
               Arc(cr, 6.8, 17.5, 2.3, 0, 360);
               Arc(cr, 16.8, 15.5, 2.3, 0, 360);
               Line(cr, 9, 9, 19, 7);
@@ -148,7 +141,7 @@ const std::map<std::string, std::pair<bool, Paint>>& Glyphs() {
         {"playpause",
          {true,
           [](cairo_t* cr) {
-              Triangle(cr, 3, 5, 12, 12, 3, 19);
+              Polygon(cr, {{3, 5}, {12, 12}, {3, 19}});
               cairo_rectangle(cr, 14, 5, 2.6, 14);
               cairo_rectangle(cr, 18.5, 5, 2.6, 14);
           }}},
@@ -157,14 +150,14 @@ const std::map<std::string, std::pair<bool, Paint>>& Glyphs() {
          {true,
           [](cairo_t* cr) {
               cairo_rectangle(cr, 4, 6, 2.4, 12);
-              Triangle(cr, 13.5, 6, 7, 12, 13.5, 18);
-              Triangle(cr, 20, 6, 13.5, 12, 20, 18);
+              Polygon(cr, {{13.5, 6}, {7, 12}, {13.5, 18}});
+              Polygon(cr, {{20, 6}, {13.5, 12}, {20, 18}});
           }}},
         {"next",
          {true,
           [](cairo_t* cr) {
-              Triangle(cr, 4, 6, 10.5, 12, 4, 18);
-              Triangle(cr, 10.5, 6, 17, 12, 10.5, 18);
+              Polygon(cr, {{4, 6}, {10.5, 12}, {4, 18}});
+              Polygon(cr, {{10.5, 6}, {17, 12}, {10.5, 18}});
               cairo_rectangle(cr, 17.6, 6, 2.4, 12);
           }}},
         {"vol_down",
@@ -191,9 +184,7 @@ const std::map<std::string, std::pair<bool, Paint>>& Glyphs() {
          {false,
           [](cairo_t* cr) {
               Arc(cr, 12, 12, 7.5, -60, 250);
-              cairo_move_to(cr, 16.5, 2.8);
-              cairo_line_to(cr, 16.2, 6.6);
-              cairo_line_to(cr, 20, 6.9);
+              Polyline(cr, {{16.5, 2.8}, {16.2, 6.6}, {20, 6.9}});
           }}},
         {"web_stop",
          {false,
@@ -206,17 +197,13 @@ const std::map<std::string, std::pair<bool, Paint>>& Glyphs() {
          {false,
           [](cairo_t* cr) {
               Line(cr, 19.5, 12, 4.5, 12);
-              cairo_move_to(cr, 10.5, 6);
-              cairo_line_to(cr, 4.5, 12);
-              cairo_line_to(cr, 10.5, 18);
+              Polyline(cr, {{10.5, 6}, {4.5, 12}, {10.5, 18}});
           }}},
         {"web_foreward",
          {false,
           [](cairo_t* cr) {
               Line(cr, 4.5, 12, 19.5, 12);
-              cairo_move_to(cr, 13.5, 6);
-              cairo_line_to(cr, 19.5, 12);
-              cairo_line_to(cr, 13.5, 18);
+              Polyline(cr, {{13.5, 6}, {19.5, 12}, {13.5, 18}});
           }}},
         {"favorites",
          {false,
@@ -259,13 +246,7 @@ const std::map<std::string, std::pair<bool, Paint>>& Glyphs() {
         {"folder",
          {false,
           [](cairo_t* cr) {
-              cairo_move_to(cr, 3, 18.5);
-              cairo_line_to(cr, 3, 6);
-              cairo_line_to(cr, 9, 6);
-              cairo_line_to(cr, 11, 8.5);
-              cairo_line_to(cr, 21, 8.5);
-              cairo_line_to(cr, 21, 18.5);
-              cairo_close_path(cr);
+              Polygon(cr, {{3, 18.5}, {3, 6}, {9, 6}, {11, 8.5}, {21, 8.5}, {21, 18.5}});
               Line(cr, 3, 11.5, 21, 11.5);
           }}},
         {"usb",
@@ -273,28 +254,16 @@ const std::map<std::string, std::pair<bool, Paint>>& Glyphs() {
           [](cairo_t* cr) {
               Line(cr, 12, 3, 12, 19);
               Arc(cr, 12, 20, 1.6, 0, 360);
-              cairo_move_to(cr, 9.5, 6);
-              cairo_line_to(cr, 12, 3);
-              cairo_line_to(cr, 14.5, 6);
-              cairo_move_to(cr, 12, 15);
-              cairo_line_to(cr, 7, 11.5);
-              cairo_line_to(cr, 7, 9);
-              cairo_move_to(cr, 12, 13);
-              cairo_line_to(cr, 17, 10);
-              cairo_line_to(cr, 17, 8);
+              Polyline(cr, {{9.5, 6}, {12, 3}, {14.5, 6}});
+              Polyline(cr, {{12, 15}, {7, 11.5}, {7, 9}});
+              Polyline(cr, {{12, 13}, {17, 10}, {17, 8}});
               Rect(cr, 15.8, 6, 2.4, 2.2, 0.3);
               Arc(cr, 7, 8, 1.3, 0, 360);
           }}},
         {"bolt",
          {true,
           [](cairo_t* cr) {
-              cairo_move_to(cr, 13.5, 2);
-              cairo_line_to(cr, 5.5, 13.5);
-              cairo_line_to(cr, 11, 13.5);
-              cairo_line_to(cr, 9.5, 22);
-              cairo_line_to(cr, 18.5, 10);
-              cairo_line_to(cr, 13, 10);
-              cairo_close_path(cr);
+              Polygon(cr, {{13.5, 2}, {5.5, 13.5}, {11, 13.5}, {9.5, 22}, {18.5, 10}, {13, 10}});
           }}},
     };
     return glyphs;

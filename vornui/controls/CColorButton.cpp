@@ -15,16 +15,7 @@ VORNUI_REGISTER_CONTROL(CColorButton, kBothFactories,
                         new CColorButton(parent, id, rect, visible, enabled))
 
 CColorButton::CColorButton(MObject* parent, UINT id, CRect rect, int visible, int enabled)
-    : MControlFont(parent, id, rect, L"", visible, enabled, 1) {
-    m_state = enabled ? Normal : Disabled;
-    m_tabStop = 1;
-}
-
-void CColorButton::SetState(int state) {
-    if (state == m_state) return;
-    m_state = state;
-    UpdateControl(Look::Same);
-}
+    : MPushControl(parent, id, rect, L"", visible, enabled) {}
 
 void CColorButton::SetColor(DWORD colour) {
     if (colour == m_colour) return;
@@ -71,11 +62,6 @@ int CColorButton::ResetGroupCheck() {
     return 1;
 }
 
-void CColorButton::SetControlEnabled(int enabled) {
-    MControlFont::SetControlEnabled(enabled);
-    m_state = enabled ? Normal : Disabled;
-}
-
 void CColorButton::Render(cairo_t* cr, int slice) {
     CRect all(0, 0, m_rect.Width(), m_rect.Height());
     if (m_border) {
@@ -105,16 +91,6 @@ void CColorButton::Render(cairo_t* cr, int slice) {
     }
 }
 
-int CColorButton::OnControlMouseMove(UINT, CPoint point) {
-    if (!m_enabled || m_state == Pressed) return 0;
-    bool inside = m_rect.PtInRect(point);
-    if (HWND hwnd = GetWindow())
-        hwnd->SetCursor(inside ? native::SystemCursor::Hand : native::SystemCursor::Arrow);
-    // The hover outline is one cached slice away: showing it costs a copy, not a render.
-    SetState(inside ? Hover : Normal);
-    return inside ? 1 : 0;
-}
-
 int CColorButton::OnControlLButtonDown(UINT, CPoint point) {
     if (!m_enabled || !m_rect.PtInRect(point)) return 0;
     if (HWND hwnd = GetWindow()) hwnd->SetCursor(native::SystemCursor::Hand);
@@ -124,22 +100,6 @@ int CColorButton::OnControlLButtonDown(UINT, CPoint point) {
     UpdateControl(Look::Same);
     return 1;
 }
-
-int CColorButton::OnControlLButtonUp(UINT, CPoint point) {
-    if (!m_enabled) return 0;
-    bool wasPressed = m_state == Pressed;
-    if (m_rect.PtInRect(point)) {
-        SetState(Hover);
-        if (wasPressed) SendMessageW(VN_CLICKED, 0, 0);
-        return 1;
-    }
-    SetState(Normal);
-    return 0;
-}
-
-}  // namespace VornUI
-
-namespace VornUI {
 
 WideString CColorButton::DefaultAccessName() const {
     WideString shown = MControlFont::DefaultAccessName();

@@ -4,14 +4,12 @@
 #pragma once
 
 #include "base/WideString.h"
-#include "vornui/MControlFont.h"
+#include "vornui/controls/MPushControl.h"
 
 namespace VornUI {
 
-class CColorButton : public MControlFont {
+class CColorButton : public MPushControl {
 public:
-    enum State { Normal = 0, Hover = 1, Pressed = 2, Disabled = 3 };
-
     CColorButton(MObject* parent, UINT id, CRect rect, int visible, int enabled);
     const wchar_t* GetClassNameW() const override { return L"CColorButton"; }
 
@@ -30,15 +28,10 @@ public:
     void SetGroupName(const wchar_t* name) { m_group = name ? name : L""; }
     WideString GetGroupName() const { return m_group; }
     void SetVisibleBorder(bool on) { m_border = on; }
-    int GetState() const { return m_state; }
 
-    int GetSliceCount() const override { return 4; }
     int GetCurrentSlice() const override { return m_check ? int(Pressed) : m_state; }
     void Render(cairo_t* cr, int slice) override;
-    void SetControlEnabled(int enabled) override;
-    int OnControlMouseMove(UINT flags, CPoint point) override;
     int OnControlLButtonDown(UINT flags, CPoint point) override;
-    int OnControlLButtonUp(UINT flags, CPoint point) override;
     /// Enter and Space choose the focused swatch as a click does.
     int OnControlKeyDown(UINT key, UINT repeat, UINT modifiers) override;
 
@@ -54,13 +47,11 @@ protected:
     WideString DefaultAccessName() const override;
 
 private:
-    void SetState(int state);
     /// Sets the check and the look that goes with it, telling a listener when it changes.
     void MarkChecked(int check);
     /// What a click does without the pointer: checks it in its group, VN_PRESSED, VN_CLICKED.
     void Choose();
 
-    int m_state = Normal;
     DWORD m_colour = 0xFFFFFF;
     int m_check = 0;
     bool m_border = false;

@@ -16,10 +16,8 @@ VORNUI_REGISTER_CONTROL(CImageButton, kBothFactories,
 
 MButton::MButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible,
                  int enabled)
-    : MControlFont(parent, id, rect, title, visible, enabled, 1) {
+    : MPushControl(parent, id, rect, title, visible, enabled) {
     m_hAlign = 1;
-    m_state = enabled ? Normal : Disabled;
-    m_tabStop = 1;
 }
 
 int MButton::SetIconImage(const wchar_t* file, int frames) {
@@ -40,18 +38,6 @@ void MButton::SetFrameSize(int corner) {
 void MButton::SetTextRect(CRect rect) {
     m_textRect = rect;
     if (m_visible) UpdateControl(Look::Changed);
-}
-
-void MButton::SetState(int state) {
-    if (state == m_state) return;
-    m_state = state;
-    // Only the shown slice changes: the cached four-state image is reused.
-    UpdateControl(Look::Same);
-}
-
-void MButton::SetControlEnabled(int enabled) {
-    MControlFont::SetControlEnabled(enabled);
-    m_state = enabled ? Normal : Disabled;
 }
 
 void MButton::RenderFace(cairo_t* cr, int slice) {
@@ -77,33 +63,12 @@ void MButton::Render(cairo_t* cr, int slice) {
                        DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
-int MButton::OnControlMouseMove(UINT, CPoint point) {
-    if (!m_enabled || m_state == Pressed) return 0;
-    bool inside = PtInRect(point);
-    if (HWND hwnd = GetWindow())
-        hwnd->SetCursor(inside ? native::SystemCursor::Hand : native::SystemCursor::Arrow);
-    SetState(inside ? Hover : Normal);
-    return inside ? 1 : 0;
-}
-
 int MButton::OnControlLButtonDown(UINT, CPoint point) {
     if (!m_enabled || !PtInRect(point)) return 0;
     SetState(Pressed);
     if (HWND hwnd = GetWindow()) hwnd->SetCursor(native::SystemCursor::Hand);
     SendMessageW(VN_PRESSED, 0, 0);
     return 1;
-}
-
-int MButton::OnControlLButtonUp(UINT, CPoint point) {
-    if (!m_enabled) return 0;
-    bool wasPressed = m_state == Pressed;
-    if (PtInRect(point)) {
-        SetState(Hover);
-        if (wasPressed) SendMessageW(VN_CLICKED, 0, 0);
-        return 1;
-    }
-    SetState(Normal);
-    return 0;
 }
 
 int MButton::OnControlKeyDown(UINT key, UINT repeat, UINT modifiers) {

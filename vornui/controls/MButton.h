@@ -5,14 +5,12 @@
 // UI thread.
 #pragma once
 
-#include "vornui/MControlFont.h"
+#include "vornui/controls/MPushControl.h"
 
 namespace VornUI {
 
-class MButton : public MControlFont {
+class MButton : public MPushControl {
 public:
-    enum State { Normal = 0, Hover = 1, Pressed = 2, Disabled = 3 };
-
     MButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible, int enabled);
     const wchar_t* GetClassNameW() const override { return L"MButton"; }
 
@@ -21,15 +19,10 @@ public:
     void SetFrameSize(int corner);
     /// The title is centred in `rect` (control coordinates) instead of the whole face.
     void SetTextRect(CRect rect);
-    int GetState() const { return m_state; }
 
-    int GetSliceCount() const override { return 4; }
     int GetCurrentSlice() const override { return m_state; }
     void Render(cairo_t* cr, int slice) override;
-    void SetControlEnabled(int enabled) override;
-    int OnControlMouseMove(UINT flags, CPoint point) override;
     int OnControlLButtonDown(UINT flags, CPoint point) override;
-    int OnControlLButtonUp(UINT flags, CPoint point) override;
     int OnControlKeyDown(UINT key, UINT repeat, UINT modifiers) override;
     /// What a click does: VN_PRESSED, then VN_CLICKED, to the parent. Nothing while disabled.
     void Click();
@@ -41,9 +34,7 @@ public:
 protected:
     /// Draws the skin frame of `slice` (MButton: nine-grid over the face).
     virtual void RenderFace(cairo_t* cr, int slice);
-    void SetState(int state);
 
-    int m_state = Normal;
     int m_corner = 10;
     CRect m_textRect;
     struct ImgResInfo* m_icon = nullptr;

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <future>
@@ -18,6 +19,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "base/SessionBus.h"
 #include "base/TextConvert.h"
 #include "vornui/VirtualKeys.h"
 #include "vornui/native/DisplayConnection.h"
@@ -401,6 +403,21 @@ bool NextMessage(MSG& msg, bool wait, bool forcePaint) {
     }
 }
 
+/// SDL_Init, without letting SDL's D-Bus client start a session bus when the session has none: on
+/// X11 it would launch a bus daemon (and through it the accessibility bus) that outlives the
+/// program. Pointed at an address that cannot answer, SDL's one attempt fails at once and SDL does
+/// without D-Bus (input methods, screen saver), as it would with no bus anywhere.
+int InitVideo() {
+    const Uint32 systems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+    if (SessionBusAvailable()) return SDL_Init(systems);
+    // Added at the end of the environment and removed at once: no other variable moves while
+    // the start-up warm-up thread may be reading them, and programs started later never see it.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null/no-session-bus", 1);
+    const int result = SDL_Init(systems);
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    return result;
+}
+
 }  // namespace
 
 bool Initialize() {
@@ -412,7 +429,7 @@ bool Initialize() {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     ApplyVideoDriverChoice();
     BeginPixelScaleQuery();
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (InitVideo() != 0) {
         s.lastError = SDL_GetError();
         std::fprintf(stderr, "VornUI: no video: %s\n", s.lastError.c_str());
         return false;

@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "base/SessionBus.h"
 #include "vornui/native/access/AtspiObjects.h"
 #include "vornui/native/access/AtspiServer.h"
 
@@ -142,7 +143,8 @@ void StartWhenListened(const WideString& programName) {
     g_started = true;
     const char* off = std::getenv("NO_AT_BRIDGE");
     if (off && std::strcmp(off, "1") == 0) return;
-    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS") && !std::getenv("XDG_RUNTIME_DIR")) return;
+    // Without a session bus nobody listens; asking for one would start one that outlives us.
+    if (!SessionBusAvailable()) return;
     AtspiObjects::Get().SetProgramName(programName);
     std::thread([] {
         {
