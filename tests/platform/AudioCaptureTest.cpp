@@ -175,4 +175,25 @@ TEST(ServerAudioCapture, RecordsTheDefaultOutputFollowsItAndComesBackAfterLosing
     EXPECT_EQ(RunTool({"sh", "-c", "test $(pactl list short clients | wc -l) -le 1"}), 0);
 }
 
+TEST(ServerAudioCapture, QuickChangesOfTheDefaultLeaveOneRecordingOfTheLastOne) {
+    if (RunTool({"sh", "-c", "command -v pulseaudio && command -v pactl"}) != 0)
+        GTEST_SKIP() << "pulseaudio or pactl is not installed";
+    PrivateSoundServer server({"one", "two"});
+    ASSERT_TRUE(server.Start());
+    auto capture = Tessarin::MakeServerAudioCapture();
+    capture->Start();
+    ASSERT_TRUE(Records(*capture, "one.monitor"));
+
+    // Made while the capture is not reading, the changes reach it together: a burst of server
+    // events, each asking for the default, and answers about outputs no longer the default.
+    for (const char* output : {"two", "one", "two", "one", "two"})
+        ASSERT_EQ(RunTool({"pactl", "set-default-sink", output}), 0);
+    EXPECT_TRUE(Records(*capture, "two.monitor")) << "recording: '" << capture->Source() << "'";
+    // A stream dropped while the server was still making it would go on recording for nobody.
+    Loudest(*capture, 500ms);
+    EXPECT_EQ(RunTool({"sh", "-c", "test $(pactl list short source-outputs | wc -l) -eq 1"}), 0)
+        << "one record stream";
+    capture->Stop();
+}
+
 }  // namespace
