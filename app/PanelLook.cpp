@@ -15,6 +15,7 @@ namespace {
 constexpr DWORD kCardColour = 0x2A1E14;  // 0x00BBGGRR
 constexpr int kCardTransparency = 25;    // percent, the same over the whole card
 constexpr int kHeadingFontWidth = 14;
+constexpr int kNoteFontWidth = 12;
 
 }  // namespace
 
@@ -36,6 +37,18 @@ MText* AddHeading(MPanel& panel, UINT id) {
         heading->SetMouseResponse(0);
     }
     return heading;
+}
+
+MText* AddNote(MPanel& panel, UINT id, Color colour) {
+    auto* note = static_cast<MText*>(panel.CreateControl(L"MText", id, CRect(), L"", 0));
+    if (note) {
+        note->SetTextColor(colour);
+        note->SetFontWidth(kNoteFontWidth);
+        note->SetAlignment(DT_LEFT, DT_TOP);
+        note->EnableMultiLine(1);
+        note->SetMouseResponse(0);
+    }
+    return note;
 }
 
 DListBox* AddEditableList(MPanel& panel, UINT id) {

@@ -5,6 +5,7 @@
 
 #include "app/Language.h"
 #include "app/PageHost.h"
+#include "app/PanelLook.h"
 #include "app/Settings.h"
 #include "app/SoftwareIdentity.h"
 #include "app/TextNumbers.h"
@@ -153,14 +154,7 @@ void SettingsPage::Build(MPanel& panel) {
     closeChoice_ =
         static_cast<MComboBox*>(panel.CreateControl(L"MComboBox", kCloseChoice, CRect()));
     if (closeChoice_) closeChoice_->SetImage(L"img_combobox.png", 4);
-    closeNote_ = static_cast<MText*>(panel.CreateControl(L"MText", kCloseNote, CRect(), L"", 0));
-    if (closeNote_) {
-        closeNote_->SetTextColor(kNoticeColour);
-        closeNote_->SetFontWidth(12);
-        closeNote_->SetAlignment(DT_LEFT, DT_TOP);
-        closeNote_->EnableMultiLine(1);
-        closeNote_->SetMouseResponse(0);
-    }
+    closeNote_ = panel_look::AddNote(panel, kCloseNote, kNoticeColour);
 
     progress_ =
         static_cast<MText*>(panel.CreateControl(L"MText", kDownloadProgress, CRect(), L"", 0));

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/Language.h"
+#include "app/PanelLook.h"
 #include "app/TextNumbers.h"
 #include "base/TextConvert.h"
 #include "base/WideFormat.h"
@@ -50,14 +51,7 @@ void SettingsPageSdk::Build(MPanel& panel) {
     check_ = static_cast<CCheckButton*>(
         panel.CreateControl(L"CCheckButton", kCheckBox, CRect(), L"", 0));
     if (check_) check_->SetImage(L"btn_checkbox.png", 8);
-    status_ = static_cast<MText*>(panel.CreateControl(L"MText", kStatus, CRect(), L"", 0));
-    if (status_) {
-        status_->SetTextColor(kStatusColour);
-        status_->SetFontWidth(12);
-        status_->SetAlignment(DT_LEFT, DT_TOP);
-        status_->EnableMultiLine(1);
-        status_->SetMouseResponse(0);
-    }
+    status_ = panel_look::AddNote(panel, kStatus, kStatusColour);
     // The switch may have been handed over before the page was built.
     ShowRow();
     ApplyLanguage();

@@ -278,7 +278,8 @@ bool LightPage::SelectedRow(LightData& row) {
     return mode_ != 0 && settings_.Get(mode_, row);
 }
 
-void LightPage::StoreAndSend(const LightData& row, bool onlyWhenIdle) {
+void LightPage::PreviewStoreAndSend(const LightData& row, bool onlyWhenIdle) {
+    RefreshPreview(row);
     settings_.Update(row);
     host_.NotifyPages(this, PageEvent::LightChanged);
     // A task already waiting will send what was just stored.
@@ -308,8 +309,7 @@ void LightPage::SetBrightness(int value) {
     if (!SelectedRow(row) || !(features_ & LF_BRIGHTNESS)) return;
     row.brightness = ClampLevel(value, host_.Layout().brightness_max);
     controls_.ShowBrightness(row.brightness);
-    RefreshPreview(row);
-    StoreAndSend(row, true);
+    PreviewStoreAndSend(row, true);
 }
 
 void LightPage::SetSpeed(int value) {
@@ -317,8 +317,7 @@ void LightPage::SetSpeed(int value) {
     if (!SelectedRow(row) || !(features_ & LF_SPEED)) return;
     row.speed = ClampLevel(value, host_.Layout().speed_max);
     controls_.ShowSpeed(row.speed);
-    RefreshPreview(row);
-    StoreAndSend(row, true);
+    PreviewStoreAndSend(row, true);
 }
 
 void LightPage::SetDirection(int direction) {
@@ -331,8 +330,7 @@ void LightPage::SetDirection(int direction) {
     if (!allowed) return;
     row.direction = direction;
     controls_.ShowDirection(direction);
-    RefreshPreview(row);
-    StoreAndSend(row, true);
+    PreviewStoreAndSend(row, true);
 }
 
 void LightPage::PickPaletteColour(int index) {
@@ -340,8 +338,7 @@ void LightPage::PickPaletteColour(int index) {
     if (!SelectedRow(row) || !(features_ & LF_PALETTE)) return;
     light::PickPalette(row, index);
     ShowRow(row);
-    RefreshPreview(row);
-    StoreAndSend(row, true);
+    PreviewStoreAndSend(row, true);
 }
 
 void LightPage::PickGradient(int index) {
@@ -349,8 +346,7 @@ void LightPage::PickGradient(int index) {
     if (!SelectedRow(row) || !(features_ & LF_GRADIENT)) return;
     light::PickGradient(row, index);
     ShowRow(row);
-    RefreshPreview(row);
-    StoreAndSend(row, true);
+    PreviewStoreAndSend(row, true);
 }
 
 void LightPage::SetMulticolour(bool checked) {
@@ -358,8 +354,7 @@ void LightPage::SetMulticolour(bool checked) {
     if (!SelectedRow(row)) return;
     light::SetMulticolour(row, checked, true);
     ShowRow(row);
-    RefreshPreview(row);
-    StoreAndSend(row, false);
+    PreviewStoreAndSend(row, false);
 }
 
 void LightPage::SetLightColor(Colour colour) {
@@ -375,8 +370,7 @@ void LightPage::SetLightColor(Colour colour) {
         return;
     }
     ShowRow(row);
-    RefreshPreview(row);
-    StoreAndSend(row, false);
+    PreviewStoreAndSend(row, false);
 }
 
 void LightPage::ChooseColourSet(int set) {

@@ -123,8 +123,9 @@ private:
 
     /// The selected mode's row; false (and nothing should happen) when it is missing.
     bool SelectedRow(LightData& row);
-    /// Stores `row` and, when `onlyWhenIdle` allows it, queues the light task and waits for it.
-    void StoreAndSend(const LightData& row, bool onlyWhenIdle);
+    /// The preview follows `row`, which is stored and, when `onlyWhenIdle` allows it, sent (the
+    /// light task is queued and waited for).
+    void PreviewStoreAndSend(const LightData& row, bool onlyWhenIdle);
     /// Shows a row's values on every control of its mode.
     void ShowRow(const LightData& row);
     /// Rebuilds the preview of the selected ordinary mode (nothing while hidden).

@@ -2,8 +2,8 @@
 // asks the server for its default output, opens a record stream on that output's monitor, listens
 // for the server's changes (a new default output moves the capture there) and retries when the
 // server or the output goes away. The loop has no thread of its own: Read runs what is due without
-// waiting, so the reader's own rhythm (one music frame every 1/60 s) drives it and the capture costs
-// no wake-ups of its own. Every callback below runs inside Read (or Start and Stop), on the
+// waiting, so the reader's own rhythm (one music frame every 1/60 s) drives it and the capture
+// costs no wake-ups of its own. Every callback below runs inside Read (or Start and Stop), on the
 // reader's thread.
 #include "platform/PulseAudioCapture.h"
 
@@ -86,6 +86,7 @@ struct PulseAudioCapture::Session {
     pa_time_event* retry = nullptr;
     bool reconnect = false;  // the retry makes a new context (else it asks for the default again)
     std::string sink;        // the output whose monitor the stream records
+    int sinkQuestions = 0;   // questions about an output not answered in full yet
     SampleEncoding encoding = SampleEncoding::Float32LE;
     std::vector<float> scratch;  // converted samples on their way to the ring
 
@@ -115,6 +116,7 @@ struct PulseAudioCapture::Session {
 
     void Disconnect() {
         CloseStream();
+        sinkQuestions = 0;  // the context's questions go unanswered with it
         if (!context) return;
         pa_context_set_state_callback(context, nullptr, nullptr);
         pa_context_set_subscribe_callback(context, nullptr, nullptr);
@@ -188,20 +190,33 @@ struct PulseAudioCapture::Session {
             session->SetSource("");
             return;
         }
-        if (session->stream && session->sink == info->default_sink_name) return;
+        // Recording it already, unless an answer about another output is still to come: that
+        // one must not be the last word.
+        if (session->stream && session->sink == info->default_sink_name &&
+            session->sinkQuestions == 0)
+            return;
         if (pa_operation* op = pa_context_get_sink_info_by_name(context, info->default_sink_name,
-                                                                &Session::SinkInfo, self))
+                                                                &Session::SinkInfo, self)) {
+            ++session->sinkQuestions;
             pa_operation_unref(op);
+        }
     }
 
     static void SinkInfo(pa_context*, const pa_sink_info* info, int last, void* self) {
         auto* session = static_cast<Session*>(self);
+        if (last != 0) --session->sinkQuestions;  // this question is answered in full
         if (last < 0) {
             // The default output vanished between the two questions.
             session->Retry(kRequeryDelay, false);
             return;
         }
         if (last > 0 || !info || !info->monitor_source_name) return;
+        // One change of the default output may bring several server events (PipeWire also
+        // changes the default input with it), so several questions. Answers come in the order
+        // asked: only the last one is the current default, and a stream opened for an earlier
+        // one would be dropped again while the server is still making it.
+        if (session->sinkQuestions > 1) return;
+        if (session->stream && session->sink == info->name) return;
         session->sink = info->name;
         session->OpenStream(info->monitor_source_name);
     }
@@ -234,11 +249,35 @@ struct PulseAudioCapture::Session {
 
     void CloseStream() {
         if (!stream) return;
-        pa_stream_set_state_callback(stream, nullptr, nullptr);
         pa_stream_set_read_callback(stream, nullptr, nullptr);
+        if (pa_stream_get_state(stream) == PA_STREAM_CREATING) {
+            // The server is still making it: it cannot be disconnected yet, and let go now it
+            // would go on recording for nobody. It is disconnected once made; the callback holds
+            // our reference until it has ended.
+            pa_stream_set_state_callback(stream, &Session::EndOnceMade, nullptr);
+            stream = nullptr;
+            return;
+        }
+        pa_stream_set_state_callback(stream, nullptr, nullptr);
         if (pa_stream_get_state(stream) == PA_STREAM_READY) pa_stream_disconnect(stream);
         pa_stream_unref(stream);
         stream = nullptr;
+    }
+
+    static void EndOnceMade(pa_stream* stream, void*) {
+        switch (pa_stream_get_state(stream)) {
+            case PA_STREAM_READY:
+                pa_stream_disconnect(stream);
+                break;
+            case PA_STREAM_FAILED:
+            case PA_STREAM_TERMINATED:
+                // Also when the context goes (Stop): nothing of it outlives the session.
+                pa_stream_set_state_callback(stream, nullptr, nullptr);
+                pa_stream_unref(stream);
+                break;
+            default:
+                break;
+        }
     }
 
     static void StreamState(pa_stream* stream, void* self) {

@@ -204,29 +204,32 @@ private:
         statement.Bind(values...);
         return result;
     }
-    /// Runs one statement that returns no rows; true when it succeeded.
-    template <class... Values>
-    bool Run(const std::string& sql, const Values&... values) {
+    /// Prepares `sql` with `values` under the lock and returns what `use(statement)` makes of
+    /// it. Every one-statement operation below runs through here.
+    template <class Use, class... Values>
+    auto WithStatement(Use use, const std::string& sql, const Values&... values) {
         std::lock_guard guard(lock_);
         SQLiteStatement statement;
         PrepareWith(statement, sql, values...);
-        return StepSucceeded(statement);
+        return use(statement);
+    }
+    /// Runs one statement that returns no rows; true when it succeeded.
+    template <class... Values>
+    bool Run(const std::string& sql, const Values&... values) {
+        return WithStatement(&StepSucceeded, sql, values...);
     }
     /// Runs one INSERT; the new row's id, or 0 when it failed.
     template <class... Values>
     int Insert(const std::string& sql, const Values&... values) {
-        std::lock_guard guard(lock_);
-        SQLiteStatement statement;
-        PrepareWith(statement, sql, values...);
-        return InsertRow(statement);
+        return WithStatement([this](SQLiteStatement& statement) { return InsertRow(statement); },
+                             sql, values...);
     }
     /// The first column of the query's first row, or `fallback` when it returns none.
     template <class... Values>
     int QueryInt(int fallback, const std::string& sql, const Values&... values) {
-        std::lock_guard guard(lock_);
-        SQLiteStatement statement;
-        PrepareWith(statement, sql, values...);
-        return FirstInt(statement, fallback);
+        return WithStatement(
+            [fallback](SQLiteStatement& statement) { return FirstInt(statement, fallback); }, sql,
+            values...);
     }
     /// Replaces `list` with the query's rows, each filled by `read(statement, row)`; the count.
     /// (DeviceDatabaseRows.h)

@@ -10,19 +10,21 @@
 template <class Row, class Reader, class... Values>
 int DeviceDatabase::LoadRows(std::vector<Row>& list, Reader read, const std::string& sql,
                              const Values&... values) {
-    std::lock_guard guard(lock_);
-    list.clear();
-    SQLiteStatement statement;
-    PrepareWith(statement, sql, values...);
-    return AppendRows(statement, list, read);
+    return WithStatement(
+        [&](SQLiteStatement& statement) {
+            list.clear();
+            return AppendRows(statement, list, read);
+        },
+        sql, values...);
 }
 
 template <class Reader, class... Values>
 bool DeviceDatabase::ReadFirstRow(Reader read, const std::string& sql, const Values&... values) {
-    std::lock_guard guard(lock_);
-    SQLiteStatement statement;
-    PrepareWith(statement, sql, values...);
-    if (statement.Step() != SQLITE_ROW) return false;
-    read(statement);
-    return true;
+    return WithStatement(
+        [&](SQLiteStatement& statement) {
+            if (statement.Step() != SQLITE_ROW) return false;
+            read(statement);
+            return true;
+        },
+        sql, values...);
 }

@@ -2,8 +2,6 @@
 #include "vornui/Fonts.h"
 
 #include <fontconfig/fontconfig.h>
-#include <pango/pangocairo.h>
-#include <pango/pangofc-fontmap.h>
 #include <sys/stat.h>
 
 #include <map>
@@ -11,6 +9,7 @@
 
 #include "base/TextConvert.h"
 #include "vornui/Manager.h"
+#include "vornui/PangoLibrary.h"
 
 namespace VornUI::Fonts {
 namespace {
@@ -54,8 +53,11 @@ void SetAlias(const WideString& face, const std::string& family) {
 
 /// Pango's font map of the calling thread learns that fontconfig's set changed.
 void TellPango() {
-    PangoFontMap* map = pango_cairo_font_map_get_default();
-    if (PANGO_IS_FC_FONT_MAP(map)) pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(map));
+    PangoFontMap* map = Pango().cairo_font_map_get_default();
+    // (pango's type macros would call pango itself: the type check is spelled out)
+    if (g_type_check_instance_is_a(reinterpret_cast<GTypeInstance*>(map),
+                                   Pango().fc_font_map_get_type()))
+        Pango().fc_font_map_config_changed(reinterpret_cast<PangoFcFontMap*>(map));
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 
 #include <dlfcn.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
-#include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +15,7 @@
 #include "vornui/DecodedImages.h"
 #include "vornui/Fonts.h"
 #include "vornui/Manager.h"
+#include "vornui/PangoLibrary.h"
 #include "vornui/native/PixelScale.h"
 
 namespace VornUI {
@@ -96,12 +96,12 @@ cairo_surface_t* SurfaceFromPixbuf(GdkPixbuf* pixbuf) {
 /// UI thread (the toolkit draws only there).
 PangoContext* SharedContext() {
     static PangoContext* context = [] {
-        PangoContext* c = pango_font_map_create_context(pango_cairo_font_map_get_default());
+        PangoContext* c = Pango().font_map_create_context(Pango().cairo_font_map_get_default());
         cairo_font_options_t* options = cairo_font_options_create();
         cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
         cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
         cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        pango_cairo_context_set_font_options(c, options);
+        Pango().cairo_context_set_font_options(c, options);
         cairo_font_options_destroy(options);
         return c;
     }();
@@ -110,43 +110,43 @@ PangoContext* SharedContext() {
 
 PangoLayout* MakeLayout(cairo_t*, const WideString& text, const TextStyle& style, UINT format,
                         int width) {
-    PangoLayout* layout = pango_layout_new(SharedContext());
+    PangoLayout* layout = Pango().layout_new(SharedContext());
 
-    PangoFontDescription* desc = pango_font_description_new();
+    PangoFontDescription* desc = Pango().font_description_new();
     // Text is always drawn with the default face; a face set on a control is only remembered.
-    pango_font_description_set_family(
+    Pango().font_description_set_family(
         desc,
         Fonts::ResolveFamily(style.face.empty() ? Manager::GetFontName() : style.face).c_str());
-    pango_font_description_set_absolute_size(desc, std::max(1, style.sizePx) * PANGO_SCALE);
-    if (style.style & FontStyleBold) pango_font_description_set_weight(desc, PANGO_WEIGHT_BOLD);
-    if (style.style & FontStyleItalic) pango_font_description_set_style(desc, PANGO_STYLE_ITALIC);
-    pango_layout_set_font_description(layout, desc);
-    pango_font_description_free(desc);
+    Pango().font_description_set_absolute_size(desc, std::max(1, style.sizePx) * PANGO_SCALE);
+    if (style.style & FontStyleBold) Pango().font_description_set_weight(desc, PANGO_WEIGHT_BOLD);
+    if (style.style & FontStyleItalic) Pango().font_description_set_style(desc, PANGO_STYLE_ITALIC);
+    Pango().layout_set_font_description(layout, desc);
+    Pango().font_description_free(desc);
 
     if (style.style & (FontStyleUnderline | FontStyleStrikeout)) {
-        PangoAttrList* attrs = pango_attr_list_new();
+        PangoAttrList* attrs = Pango().attr_list_new();
         if (style.style & FontStyleUnderline)
-            pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+            Pango().attr_list_insert(attrs, Pango().attr_underline_new(PANGO_UNDERLINE_SINGLE));
         if (style.style & FontStyleStrikeout)
-            pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
-        pango_layout_set_attributes(layout, attrs);
-        pango_attr_list_unref(attrs);
+            Pango().attr_list_insert(attrs, Pango().attr_strikethrough_new(TRUE));
+        Pango().layout_set_attributes(layout, attrs);
+        Pango().attr_list_unref(attrs);
     }
     std::string utf8 = ToUtf8(text);
-    pango_layout_set_text(layout, utf8.c_str(), int(utf8.size()));
+    Pango().layout_set_text(layout, utf8.c_str(), int(utf8.size()));
     bool wrap = (format & DT_WORDBREAK) && !(format & DT_SINGLELINE);
     if (wrap && width > 0) {
-        pango_layout_set_width(layout, width * PANGO_SCALE);
-        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+        Pango().layout_set_width(layout, width * PANGO_SCALE);
+        Pango().layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
     } else if ((format & DT_END_ELLIPSIS) && width > 0) {
-        pango_layout_set_width(layout, width * PANGO_SCALE);
-        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+        Pango().layout_set_width(layout, width * PANGO_SCALE);
+        Pango().layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
     }
-    if (format & DT_SINGLELINE) pango_layout_set_single_paragraph_mode(layout, TRUE);
+    if (format & DT_SINGLELINE) Pango().layout_set_single_paragraph_mode(layout, TRUE);
     PangoAlignment align = (format & DT_CENTER)  ? PANGO_ALIGN_CENTER
                            : (format & DT_RIGHT) ? PANGO_ALIGN_RIGHT
                                                  : PANGO_ALIGN_LEFT;
-    pango_layout_set_alignment(layout, align);
+    Pango().layout_set_alignment(layout, align);
     return layout;
 }
 
@@ -434,8 +434,8 @@ void MRender::DrawTextW(cairo_t* cr, const CRect& rect, const WideString& text, 
     bool boxedFormat = (format & (DT_WORDBREAK | DT_END_ELLIPSIS)) != 0;
     PangoLayout* layout = Layouts().Get(text, style, format, boxedFormat ? rect.Width() : -1);
     int w = 0, h = 0;
-    pango_layout_get_pixel_size(layout, &w, &h);
-    bool boxed = pango_layout_get_width(layout) > 0;
+    Pango().layout_get_pixel_size(layout, &w, &h);
+    bool boxed = Pango().layout_get_width(layout) > 0;
     int x = rect.left;
     if (!boxed) {
         if (format & DT_CENTER)
@@ -451,7 +451,7 @@ void MRender::DrawTextW(cairo_t* cr, const CRect& rect, const WideString& text, 
     cairo_save(cr);
     SetSourceArgb(cr, argb);
     cairo_move_to(cr, x, y);
-    pango_cairo_show_layout(cr, layout);
+    Pango().cairo_show_layout(cr, layout);
     cairo_restore(cr);
 }
 
@@ -460,14 +460,14 @@ CSize MRender::GetTextBounds(const WideString& text, const TextStyle& style, UIN
     if (text.empty()) return {};
     PangoLayout* layout = Layouts().Get(text, style, format, maxWidth);
     int w = 0, h = 0;
-    pango_layout_get_pixel_size(layout, &w, &h);
+    Pango().layout_get_pixel_size(layout, &w, &h);
     return {w, h};
 }
 
 int MRender::CountMissingGlyphs(const WideString& text, const TextStyle& style) {
     if (text.empty()) return 0;
     PangoLayout* layout = MakeLayout(MeasureContext(), text, style, DT_SINGLELINE, -1);
-    int missing = pango_layout_get_unknown_glyphs_count(layout);
+    int missing = Pango().layout_get_unknown_glyphs_count(layout);
     g_object_unref(layout);
     return missing;
 }

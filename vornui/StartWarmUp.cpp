@@ -10,6 +10,7 @@
 #include "vornui/Fonts.h"
 #include "vornui/MRender.h"
 #include "vornui/Manager.h"
+#include "vornui/PangoLibrary.h"
 
 namespace VornUI {
 namespace {
@@ -33,6 +34,7 @@ void StartWarmUp::Begin(const std::vector<WideString>& skinFiles) {
     auto* warmUp = new WarmUp;
     warmUp->thread = std::thread([warmUp, paths = std::move(paths)] {
         Fonts::PrepareShippedFonts();
+        Pango();  // loaded and bound here rather than by the first text the UI thread lays out
         for (const std::string& path : paths)
             if (cairo_surface_t* picture = MRender::LoadImageFromFile(path))
                 warmUp->pictures.push_back(picture);

@@ -1,7 +1,7 @@
 // StartWarmUp.h — what a program's first paint needs, prepared on a thread of its own while the
 // UI thread opens the display and builds the window: fontconfig's configuration with the shipped
-// fonts, and the skin pictures the first window shows. The UI thread then finds them ready (or
-// waits for the one picture still being decoded) instead of doing the work in turn.
+// fonts, the text library, and the skin pictures the first window shows. The UI thread then finds
+// them ready (or waits for the one picture still being decoded) instead of doing the work in turn.
 #pragma once
 
 #include <vector>

@@ -29,15 +29,16 @@ void KeyColourPatch::Patch(cairo_surface_t* image, const KeyList& keys,
     if (changed.empty()) return;
     shown_.resize(keys.size(), kNone);
     cairo_t* cr = cairo_create(image);
-    for (const CRect& r : changed) {
-        cairo_save(cr);
-        cairo_rectangle(cr, r.left, r.top, r.Width(), r.Height());
-        cairo_clip(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_surface(cr, picture.Layer(), 0, 0);
-        cairo_paint(cr);
-        cairo_restore(cr);
-    }
+    // The layer goes back under every changed key in one paint, clipped to all their rectangles
+    // at once (live colours change most keys of a frame: one paint per key cost more).
+    cairo_save(cr);
+    for (const CRect& r : changed) cairo_rectangle(cr, r.left, r.top, r.Width(), r.Height());
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_clip(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, picture.Layer(), 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
     for (size_t i = 0; i < keys.size(); ++i) {
         const KeyInfo& key = keys[i];
         const CRect r = picture.ToView(key.rect);

@@ -6,6 +6,8 @@
 //
 // Prints "ready" once the compositor shows the first picture. Each line read from stdin
 // ("#RRGGBB") repaints it in that colour and prints "painted" once shown; end of input closes it.
+// Each time the compositor makes it the focused window it prints "activated SECONDS", the moment
+// the news arrived on the monotonic clock: what a focus follower is timed from.
 #include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "xdg-shell-client.h"
@@ -31,6 +34,7 @@ struct Window {
     int width = 640, height = 480;
     uint32_t colour = 0;  // 0xRRGGBB
     bool configured = false;
+    bool activated = false;
     bool closed = false;
     wl_callback* shown = nullptr;  // the frame callback of the last paint
     const char* announce = "ready";
@@ -97,10 +101,22 @@ void OnSurfaceConfigure(void* data, xdg_surface* shell, uint32_t serial) {
 
 const xdg_surface_listener kSurfaceEvents = {&OnSurfaceConfigure};
 
-void OnToplevelConfigure(void* data, xdg_toplevel*, int32_t width, int32_t height, wl_array*) {
+void OnToplevelConfigure(void* data, xdg_toplevel*, int32_t width, int32_t height,
+                         wl_array* states) {
     auto* w = static_cast<Window*>(data);
     if (width > 0) w->width = width;
     if (height > 0) w->height = height;
+    bool activated = false;
+    for (size_t i = 0; i < states->size / sizeof(uint32_t); ++i)
+        if (static_cast<const uint32_t*>(states->data)[i] == XDG_TOPLEVEL_STATE_ACTIVATED)
+            activated = true;
+    if (activated && !w->activated) {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        std::printf("activated %ld.%09ld\n", long(now.tv_sec), long(now.tv_nsec));
+        std::fflush(stdout);
+    }
+    w->activated = activated;
 }
 
 void OnToplevelClose(void* data, xdg_toplevel*) {

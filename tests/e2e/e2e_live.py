@@ -132,13 +132,26 @@ def scenario_music(program, root, server):
               "sound on another output does not light the keys")
         check(sound.set_default("two"), "the default output changes to the second one")
         check(wait_for(lambda: sound.recording() == ["two.monitor"], timeout=5),
-              "the program now records the second output's monitor")
+              f"the program now records the second output's monitor ({sound.recording()}; the "
+              f"server's default: {sound.default_sink()}; its record streams: "
+              f"{sound.pactl('list', 'short', 'source-outputs').stdout.strip()!r})")
         switched = time.monotonic()
         # (An idle null output renders up to two seconds ahead: its monitor may lag that much.)
         relit = wait_for(lambda: [f for f in frames.since(switched) if lit(f[1])], timeout=9)
         if check(relit, "frames light from the new default output"):
             print(f"        after {(relit[0][0] - switched) * 1000:.0f} ms")
         player.terminate()
+
+        # Changes in quick succession bring the server's events in bunches, and answers about
+        # outputs that are no longer the default: one recording is left, of the last default.
+        changed = all([sound.set_default(sink) for sink in ("one", "two", "one", "two", "one", "two")])
+        check(changed and wait_for(lambda: sound.default_sink() == "two", timeout=5),
+              f"the default output changes six times in quick succession, ending with the second ({sound.default_sink()})")
+        settled = wait_for(lambda: sound.recording() == ["two.monitor"], timeout=10)
+        if settled:
+            time.sleep(1)  # a stream the server was still making when it was dropped shows late
+        check(settled and sound.recording() == ["two.monitor"],
+              f"after quick changes only the last default's monitor is recorded ({sound.recording()})")
 
         check(page.choose_mode(WAVE_MODE), "an ordinary mode is chosen")
         check(frames_stop(frames), "no live frames in an ordinary mode")

@@ -32,6 +32,7 @@ from wayland_support import ColourWindow, WaylandSession
 SKIPPED = 77
 SCREEN_MODE = 26
 WAVE_MODE = 1
+BACKEND_NODE = "xdg-desktop-portal-wlr"  # the portal backend's side of a screen cast
 LIGHT_TAB = (40, 360)  # in the main window
 PAGE_LEFT, PAGE_TOP = 80, 65  # the pages' panel in the main window
 
@@ -201,8 +202,18 @@ def scenario_screen(program, root, session, colour_window):
         check(casting, f"while the screen mode runs PipeWire carries the cast ({casting})")
         check(p.ctl("light", "mode", str(WAVE_MODE))[0] == 0, "an ordinary mode is chosen")
         check(wait_for(lambda: p.screen_state() == "off", timeout=5), "status: the screen capture is off")
-        left = wait_for(lambda: session.video_nodes() == [], timeout=5)
-        check(left, f"the screen cast ends: no video stream is left ({session.video_nodes()})")
+        ended = time.monotonic()
+        own = wait_for(lambda: session.video_nodes() in ([], [BACKEND_NODE]), timeout=5)
+        check(own, f"the program's own stream ends ({session.video_nodes()})")
+        # The portal's wlroots backend lets go of a closed cast when its next screen frame
+        # finishes, and it asks for frames with damage: on a screen where nothing changes the
+        # cast's node stays until something does. A repaint gives it that frame; the node then
+        # goes only if the program closed its portal session (an open one keeps it).
+        print(f"        video nodes before a repaint: {session.video_nodes()}")
+        red.paint("#00ff00")
+        left = wait_for(lambda: session.video_nodes() == [], timeout=10)
+        check(left, f"the screen cast ends: no video stream is left ({session.video_nodes()}, "
+              f"{(time.monotonic() - ended) * 1000:.0f} ms after the mode changed)")
     finally:
         if red:
             red.close()
@@ -223,24 +234,34 @@ def scenario_focus(program, root, session, colour_window):
         check(p.ctl("profile", "apps", "2", "tessarin.test.editor")[0] == 0, "the editor's app id is bound to profile 2")
         check(p.ctl("profile", "apps", "3", "tessarin.test.game")[0] == 0, "the game's app id is bound to profile 3")
 
-        def focus(app_id):
-            t0 = time.monotonic()
-            result = session.swaymsg(f"[app_id={app_id}] focus")
-            return t0 if result.returncode == 0 else None
+        def focus(window):
+            """Asks sway to focus `window`: when it was asked, and when the focus changed as the
+            window heard it (None if it did not)."""
+            asked = time.monotonic()
+            if session.swaymsg(f"[app_id={window.app_id}] focus").returncode != 0:
+                return asked, None
+            return asked, wait_for(lambda: window.activated_after(asked), timeout=3)
 
+        editor, game = windows
         # The first switch to each profile writes its keys; then the slots hold both profiles.
-        for app_id, slot in (("tessarin.test.editor", 2), ("tessarin.test.game", 3)):
-            focus(app_id)
+        for window, slot in ((editor, 2), (game, 3)):
+            focus(window)
             check(wait_for(lambda: keyboard_json(p.app).get("selected_slot") == slot, timeout=10),
-                  f"focusing {app_id} selects the keyboard's slot {slot}")
+                  f"focusing {window.app_id} selects the keyboard's slot {slot}")
             time.sleep(1.0)
-        latencies = []
+        # Timed from the focus change itself, not from the start of swaymsg (process start-up and
+        # sway's IPC are not the program's); the window may hear of it a little after the program.
+        latencies, from_request = [], []
         for _ in range(3):
-            for app_id, slot in (("tessarin.test.editor", 2), ("tessarin.test.game", 3)):
-                t0 = focus(app_id)
-                latency = wait_for(lambda: select_profile_after(p.app, t0, slot), timeout=3) if t0 else None
-                latencies.append(latency if latency is not None else 1e9)
+            for window, slot in ((editor, 2), (game, 3)):
+                asked, changed = focus(window)
+                sent = wait_for(lambda: select_profile_after(p.app, asked, slot), timeout=3)
+                latencies.append((asked + sent / 1000 - changed) * 1000 if changed and sent is not None else 1e9)
+                from_request.append(sent if sent is not None else 1e9)
                 time.sleep(0.3)
+        print("        from the focus change to SelectProfile: " +
+              ", ".join(f"{latency:.1f}" for latency in latencies) + " ms (from the start of swaymsg: " +
+              ", ".join(f"{latency:.1f}" for latency in from_request) + " ms)")
         check(max(latencies) < 100,
               f"six focus changes: SelectProfile follows within 100 ms (at most {max(latencies):.1f} ms)")
     finally:

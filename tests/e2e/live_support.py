@@ -69,6 +69,9 @@ class SoundServer:
     def set_default(self, sink):
         return self.pactl("set-default-sink", sink).returncode == 0
 
+    def default_sink(self):
+        return self.pactl("get-default-sink").stdout.strip()
+
     def recording(self):
         """The sources the program records from (its record streams)."""
         out = self.pactl("list", "source-outputs").stdout

@@ -23,6 +23,7 @@ import glob
 import json
 import os
 import pwd
+import queue
 import re
 import selectors
 import shutil
@@ -341,21 +342,38 @@ class WaylandSession:
 
 
 class ColourWindow:
-    """A native Wayland window of one colour with an app id (tests/e2e/WaylandColourWindow.cpp)."""
+    """A native Wayland window of one colour with an app id (tests/e2e/WaylandColourWindow.cpp).
+    `activations` holds the monotonic moments at which the compositor made it the focused window,
+    as the window heard them."""
 
     def __init__(self, program, env, app_id, colour, fullscreen=False):
         self.process = subprocess.Popen([program, app_id, colour] + (["--fullscreen"] if fullscreen else []),
                                         env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                         stderr=subprocess.DEVNULL, text=True)
+        self.app_id = app_id
+        self.activations = []
+        self.lines = queue.Queue()
+        threading.Thread(target=self._read, daemon=True).start()
         self.ready = self._read_line(10) == "ready"
 
+    def _read(self):
+        for line in self.process.stdout:
+            words = line.split()
+            if len(words) == 2 and words[0] == "activated":
+                self.activations.append(float(words[1]))
+            else:
+                self.lines.put(line.strip())
+
     def _read_line(self, timeout):
-        result = []
-        reader = threading.Thread(target=lambda: result.append(self.process.stdout.readline().strip()),
-                                  daemon=True)
-        reader.start()
-        reader.join(timeout)
-        return result[0] if result else None
+        try:
+            return self.lines.get(timeout=timeout)
+        except queue.Empty:
+            return None
+
+    def activated_after(self, seconds):
+        """The first moment after `seconds` (monotonic) at which the window was made the focused
+        one, or None."""
+        return next((t for t in self.activations if t >= seconds), None)
 
     def paint(self, colour):
         """Repaints the window; True once the compositor has shown the new colour."""

@@ -59,9 +59,10 @@ def main():
     fields = subprocess.run(["dpkg-deb", "-f", deb, "Depends", "Recommends"], capture_output=True, text=True).stdout
     depends = re.search(r"^Depends: (.*)$", fields, re.M).group(1)
     recommends = re.search(r"^Recommends: (.*)$", fields, re.M).group(1)
-    # Libraries the program links (dpkg-shlibdeps) or opens when first needed (gdk-pixbuf, SQLite), fonts
-    # it links to, helpers it runs.
+    # Libraries the program links (dpkg-shlibdeps) or opens when first needed (gdk-pixbuf, pango,
+    # SQLite), fonts it links to, helpers it runs.
     for package in ("libsdl2-2.0-0", "libhidapi-hidraw0", "libsqlite3-0", "libpulse0", "libgdk-pixbuf-2.0-0",
+                    "libpangocairo-1.0-0",
                     "fonts-open-sans"):
         check(re.search(rf"(^|, ){package}\b", depends), f"Depends names {package}")
     check("libVornUI" not in depends, "the program's own library is no dependency")

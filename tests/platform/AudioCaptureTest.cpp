@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <thread>
@@ -133,14 +134,25 @@ bool Records(Tessarin::AudioCapture& capture, const std::string& source) {
     });
 }
 
-TEST(ServerAudioCapture, RecordsTheDefaultOutputFollowsItAndComesBackAfterLosingIt) {
-    if (RunTool({"sh", "-c", "command -v pulseaudio && command -v pacat && command -v pactl"}) != 0)
-        GTEST_SKIP() << "pulseaudio, pacat or pactl is not installed";
-    PrivateSoundServer server({"one", "two"});
-    ASSERT_TRUE(server.Start());
-    auto capture = Tessarin::MakeServerAudioCapture();
-    capture->Start();
-    ASSERT_TRUE(Records(*capture, "one.monitor")) << "recording: '" << capture->Source() << "'";
+/// A private sound server with the outputs "one" and "two", and a capture started on it that
+/// records the default, "one". Skipped where the server or pactl is missing.
+class ServerAudioCapture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (RunTool({"sh", "-c", "command -v pulseaudio && command -v pactl"}) != 0)
+            GTEST_SKIP() << "pulseaudio or pactl is not installed";
+        ASSERT_TRUE(server.Start());
+        capture = Tessarin::MakeServerAudioCapture();
+        capture->Start();
+        ASSERT_TRUE(Records(*capture, "one.monitor")) << "recording: '" << capture->Source() << "'";
+    }
+
+    PrivateSoundServer server{{"one", "two"}};
+    std::unique_ptr<Tessarin::AudioCapture> capture;  // made once the server runs
+};
+
+TEST_F(ServerAudioCapture, RecordsTheDefaultOutputFollowsItAndComesBackAfterLosingIt) {
+    if (RunTool({"sh", "-c", "command -v pacat"}) != 0) GTEST_SKIP() << "pacat is not installed";
 
     // What plays on the default output arrives; what plays elsewhere does not. (An idle null
     // output has rendered up to two seconds ahead; sound reaches its monitor after that.)
@@ -173,6 +185,19 @@ TEST(ServerAudioCapture, RecordsTheDefaultOutputFollowsItAndComesBackAfterLosing
     EXPECT_EQ(capture->Source(), "");
     // No client of ours stays connected once stopped (pactl itself is the one listed).
     EXPECT_EQ(RunTool({"sh", "-c", "test $(pactl list short clients | wc -l) -le 1"}), 0);
+}
+
+TEST_F(ServerAudioCapture, QuickChangesOfTheDefaultLeaveOneRecordingOfTheLastOne) {
+    // Made while the capture is not reading, the changes reach it together: a burst of server
+    // events, each asking for the default, and answers about outputs no longer the default.
+    for (const char* output : {"two", "one", "two", "one", "two"})
+        ASSERT_EQ(RunTool({"pactl", "set-default-sink", output}), 0);
+    EXPECT_TRUE(Records(*capture, "two.monitor")) << "recording: '" << capture->Source() << "'";
+    // A stream dropped while the server was still making it would go on recording for nobody.
+    Loudest(*capture, 500ms);
+    EXPECT_EQ(RunTool({"sh", "-c", "test $(pactl list short source-outputs | wc -l) -eq 1"}), 0)
+        << "one record stream";
+    capture->Stop();
 }
 
 }  // namespace

@@ -69,6 +69,7 @@ protected:
         key.macro_desc = desc;
         ASSERT_GT(database.SaveKeyMacro(key), 0);
     }
+    void OpenTarget() { ASSERT_TRUE(target.OpenForDevice(folder.WidePath(), L"Target")); }
     WideString File(const std::string& name) { return folder.WidePath() + L"/" + FromUtf8(name); }
     /// Writes `text` as the file `name` in the test's folder; the file's program path.
     WideString Written(const std::string& name, const std::string& text) {
@@ -91,6 +92,7 @@ protected:
     TempFolder folder;
     DeviceDatabase source;
     int profileId = 0, macroA = 0, macroB = 0;
+    DeviceDatabase target;  // another keyboard's, opened by the tests that import into it
 };
 
 TEST_F(ExchangeTest, ExportedProfileIsWellFormedWithTheExpectedElements) {
@@ -158,8 +160,7 @@ TEST_F(ExchangeTest, ImportIntoAnotherDatabaseRecreatesMacrosUnderNewIds) {
     const WideString file = File("Shared.xml");
     ASSERT_TRUE(ExportProfile(source, profileId, L"Profile 1", file));
 
-    DeviceDatabase target;
-    ASSERT_TRUE(target.OpenForDevice(folder.WidePath(), L"Target"));
+    ASSERT_NO_FATAL_FAILURE(OpenTarget());
     // Matching needs the same name and the same id: id 1 here has another name, and the name
     // "Burst" here has another id, so both macros of the file are new to this database.
     target.AddMacro(L"Other");
@@ -206,8 +207,7 @@ TEST_F(ExchangeTest, MacroUsedByTwoKeysIsWrittenTwiceAndBothKeysFollowTheSecond)
     ASSERT_TRUE(ExportProfile(source, profileId, L"P", file));
     EXPECT_EQ(Xpath(file, "count(/profile/macroinfo[@name=\"Burst\"])"), 2);
 
-    DeviceDatabase target;
-    ASSERT_TRUE(target.OpenForDevice(folder.WidePath(), L"Target"));
+    ASSERT_NO_FATAL_FAILURE(OpenTarget());
     const int targetProfile = target.AddProfile(ProfileData{});
     const ProfileImportResult result = ImportProfile(target, targetProfile, file);
     ASSERT_TRUE(result.imported);
@@ -358,8 +358,7 @@ TEST_F(ExchangeTest, ComputerActionKeysRoundTripWithTheirExtraData) {
     ASSERT_TRUE(ExportProfile(source, profileId, L"Profile 1", file));
     EXPECT_EQ(Xpath(file, "count(/profile/keyitems/item[@param])"), 4);
 
-    DeviceDatabase target;
-    ASSERT_TRUE(target.OpenForDevice(folder.WidePath(), L"Target"));
+    ASSERT_NO_FATAL_FAILURE(OpenTarget());
     const int targetProfile = target.AddProfile(ProfileData{});
     target.AddProfile(ProfileData{});  // takes the id "Gaming" has in the source
     ProfileData targetGaming;

@@ -411,7 +411,8 @@ int InitVideo() {
     const Uint32 systems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
     if (SessionBusAvailable()) return SDL_Init(systems);
     // Added at the end of the environment and removed at once: no other variable moves while
-    // the start-up warm-up thread may be reading them, and programs started later never see it.
+    // the threads started before (the start-up warm-up, the pixel-scale read) may be reading
+    // them, and programs started later never see it.
     setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null/no-session-bus", 1);
     const int result = SDL_Init(systems);
     unsetenv("DBUS_SESSION_BUS_ADDRESS");
