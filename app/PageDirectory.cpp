@@ -179,6 +179,13 @@ void PageDirectory::DatabaseOpened() {
 void PageDirectory::KeyboardLoaded(const LayoutInfo& layout) {
     AssertUiThread();
     keyboardLoaded_ = true;
+    auto forWorker = std::make_shared<WorkerLayout>();
+    for (const LayoutKey& key : layout.keys) forWorker->keys.push_back({key.code, 0});
+    forWorker->leds = layout.light_map;
+    {
+        std::lock_guard<std::mutex> hold(workerLayoutLock_);
+        workerLayout_ = std::move(forWorker);
+    }
     for (Entry& entry : entries_) {
         if (entry.built) entry.page->OnKeyboardLoaded(layout);
     }
@@ -338,14 +345,17 @@ void PageDirectory::NotifyPages(const Page* from, PageEvent event) {
     for (const EventListener& listener : listeners_) listener(event);
 }
 
+std::shared_ptr<const PageDirectory::WorkerLayout> PageDirectory::WorkerLayoutNow() {
+    std::lock_guard<std::mutex> hold(workerLayoutLock_);
+    return workerLayout_;
+}
+
 std::vector<Tessarin::ViewKey> PageDirectory::ViewKeys() {
-    std::vector<Tessarin::ViewKey> keys;
-    for (const LayoutKey& key : catalogue_.layout().keys) keys.push_back({key.code, 0});
-    return keys;
+    return WorkerLayoutNow()->keys;
 }
 
 int PageDirectory::LedPosition(int keyCode) {
-    const auto& map = catalogue_.layout().light_map;
-    auto it = map.find(keyCode);
-    return it == map.end() ? -1 : it->second;
+    const std::shared_ptr<const WorkerLayout> layout = WorkerLayoutNow();
+    auto it = layout->leds.find(keyCode);
+    return it == layout->leds.end() ? -1 : it->second;
 }

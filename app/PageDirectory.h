@@ -11,7 +11,9 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "app/PageHost.h"
@@ -164,6 +166,15 @@ private:
     /// going on the keyboard though nobody opened them.
     void BuildPagesThatRunUnseen(const LayoutInfo& layout);
 
+    /// What the worker reads of the loaded layout. A copy made on the UI thread at each load,
+    /// because selecting the next keyboard rewrites the catalogue's layout in place while the
+    /// worker may be sending a live frame from it.
+    struct WorkerLayout {
+        std::vector<Tessarin::ViewKey> keys;  // in view order
+        std::map<int, int> leds;              // key code → LED position
+    };
+    std::shared_ptr<const WorkerLayout> WorkerLayoutNow();
+
     VornUI::MDialog& window_;
     DeviceLink& link_;
     DeviceCatalogue& catalogue_;
@@ -183,4 +194,6 @@ private:
     int waitShowing_ = 0;  // wait dialogs in their modal loops
     bool waitQuiet_ = false;
     Tessarin::FocusSource focusSource_ = Tessarin::FocusSource::External;
+    std::mutex workerLayoutLock_;  // guards the pointer only; the layout it holds never changes
+    std::shared_ptr<const WorkerLayout> workerLayout_ = std::make_shared<WorkerLayout>();
 };

@@ -294,6 +294,42 @@ TEST_F(ShellWindowsTest, AKeyboardLoadedStoresItsLightModesThoughNobodyOpenedThe
     window.DestroyWindow();
 }
 
+TEST_F(ShellWindowsTest, TheWorkerReadsTheLayoutAsLoadedWhileTheNextOneIsRead) {
+    // Selecting another keyboard reads its layout into the catalogue's copy in place, on the UI
+    // thread, while the worker may be sending a live frame: the worker answers from the layout
+    // as it was when it was loaded, until the next one has been read whole.
+    KeyboardDlg window(VirtualKeyboardRequest{}, [] {});
+    ASSERT_TRUE(window.Create(nullptr, L"Tessarin", WS_POPUP, 0,
+                              CRect(0, 0, KeyboardDlg::kWidth, KeyboardDlg::kHeight)));
+    PageDirectory& pages = window.pages();
+    pages.RenewKeyboardDatabase(301);
+    LayoutInfo layout;
+    LayoutSections sections;
+    ASSERT_TRUE(
+        ReadLayoutFile(FromUtf8(TESSARIN_SOURCE_DIR "/data/layouts/QL-300.xml"), layout, sections));
+    ASSERT_FALSE(layout.light_map.empty());
+    EXPECT_TRUE(pages.ViewKeys().empty()) << "no keyboard loaded yet";
+
+    pages.KeyboardLoaded(layout);
+    const std::vector<Tessarin::ViewKey> keys = pages.ViewKeys();
+    ASSERT_EQ(keys.size(), layout.keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(keys[i].key_code, layout.keys[i].code);
+    const auto [code, led] = *layout.light_map.begin();
+    EXPECT_EQ(pages.LedPosition(code), led);
+    EXPECT_EQ(pages.LedPosition(-5), -1) << "a key without an LED";
+
+    layout.keys.clear();  // the next keyboard's read under way
+    layout.light_map.clear();
+    EXPECT_EQ(pages.ViewKeys().size(), keys.size());
+    EXPECT_EQ(pages.LedPosition(code), led);
+
+    pages.KeyboardLoaded(layout);
+    EXPECT_TRUE(pages.ViewKeys().empty());
+    EXPECT_EQ(pages.LedPosition(code), -1);
+    DeviceDatabase::Instance().CloseForDevice();
+    window.DestroyWindow();
+}
+
 TEST_F(ShellWindowsTest, RenewingTheDatabaseStartsAFreshFileWithDefaultProfiles) {
     KeyboardDlg window(VirtualKeyboardRequest{}, [] {});
     DeviceDatabase& database = DeviceDatabase::Instance();
