@@ -6,8 +6,9 @@ and the tray host:
 
     bench/lighting/live_program_bench.sh [BUILD_DIR] [SECONDS]
 
-Measures, each over SECONDS (default 10) of the program's own CPU time (user + system, all its
-threads, from /proc):
+Measures, each over SECONDS (default 10) of the program's own CPU time (all its threads, each
+thread's exact run time from the scheduler's /proc/PID/task/TID/schedstat; user + system clock
+ticks where the kernel keeps no schedstat):
 
   idle          the light page shown with an ordinary mode, nothing else happening
   music shown   the music mode, the window shown, music playing (a tone gliding up and down)
@@ -49,10 +50,19 @@ MUSIC_MODE, SCREEN_MODE, ORDINARY_MODE = 25, 26, 1
 TICKS = os.sysconf("SC_CLK_TCK")
 
 
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / TICKS  # utime, stime
+def _task_seconds(pid, tid):
+    """(name, CPU seconds) of one thread: the scheduler's exact run time (nanoseconds, from
+    schedstat) where the kernel keeps it, else user + system time in clock ticks, which are
+    sampled and move by a whole tick (10 ms, 0.1 % over 10 s) at a time."""
+    with open(f"/proc/{pid}/task/{tid}/stat") as f:
+        text = f.read()
+    name = text[text.index("(") + 1:text.rindex(")")]
+    try:
+        with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+            return name, int(f.read().split()[0]) / 1e9
+    except (OSError, ValueError, IndexError):
+        fields = text.rsplit(")", 1)[1].split()
+        return name, (int(fields[11]) + int(fields[12])) / TICKS  # utime, stime
 
 
 def thread_seconds(pid):
@@ -60,14 +70,16 @@ def thread_seconds(pid):
     threads = {}
     for tid in os.listdir(f"/proc/{pid}/task"):
         try:
-            with open(f"/proc/{pid}/task/{tid}/stat") as f:
-                text = f.read()
+            threads[tid] = _task_seconds(pid, tid)
         except OSError:
-            continue
-        name = text[text.index("(") + 1:text.rindex(")")]
-        fields = text.rsplit(")", 1)[1].split()
-        threads[tid] = (name, (int(fields[11]) + int(fields[12])) / TICKS)
+            continue  # the thread ended meanwhile
     return threads
+
+
+def cpu_spent(before, after):
+    """CPU seconds spent between two thread_seconds readings: each thread's growth, a thread that
+    began meanwhile counted from zero."""
+    return sum(seconds - before.get(tid, (name, 0.0))[1] for tid, (name, seconds) in after.items())
 
 
 def busiest(pid, before, spent):
@@ -90,14 +102,13 @@ def measure(pid, seconds, frames, during=None, window=None):
     if repaints:
         repaints.start()
     start_frames = len(frames.update())
-    threads = thread_seconds(pid)
-    start_cpu, start = cpu_seconds(pid), time.monotonic()
+    threads, start = thread_seconds(pid), time.monotonic()
     if during:
         during(start + seconds)
     else:
         time.sleep(seconds)
     spent = time.monotonic() - start
-    cpu = 100.0 * (cpu_seconds(pid) - start_cpu) / spent
+    cpu = 100.0 * cpu_spent(threads, thread_seconds(pid)) / spent
     shown = None
     if repaints:
         shown = repaints.stop() / spent

@@ -31,7 +31,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
 
 from e2e_support import WIDTH, Instance, keyboard_json, wait_for  # noqa: E402
-from live_program_bench import busiest, cpu_seconds, thread_seconds  # noqa: E402
+from live_program_bench import busiest, cpu_spent, thread_seconds  # noqa: E402
 from live_support import LiveFrames, layout_keys  # noqa: E402
 from wayland_support import ColourWindow, WaylandSession  # noqa: E402
 
@@ -103,13 +103,13 @@ def main():
         # CPU: the screen changes on every frame for the whole time.
         start_frames = len(frames.update())
         threads = thread_seconds(pid)
-        start_cpu, start = cpu_seconds(pid), time.monotonic()
+        start = time.monotonic()
         i = 0
         while time.monotonic() - start < options.seconds:
             screen.paint(COLOURS[i % len(COLOURS)][0])  # returns once the compositor shows it
             i += 1
         spent = time.monotonic() - start
-        cpu = 100.0 * (cpu_seconds(pid) - start_cpu) / spent
+        cpu = 100.0 * cpu_spent(threads, thread_seconds(pid)) / spent
         rate = (len(frames.update()) - start_frames) / spent
         repaints = i / spent
         per_thread = busiest(pid, threads, spent)
