@@ -1,10 +1,9 @@
 // SqliteLibrary.cpp — finding the SQLite functions in the library opened by name.
 #include "storage/SqliteLibrary.h"
 
-#include <dlfcn.h>
-
 #include <cstdio>
-#include <type_traits>
+
+#include "base/LoadedLibrary.h"
 
 namespace {
 
@@ -12,17 +11,19 @@ namespace {
 constexpr const char* kLibrary = "libsqlite3.so.0";
 
 const SqliteFunctions* Load() {
-    void* handle = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        std::fprintf(stderr, "Tessarin: the database library cannot be loaded: %s\n", dlerror());
+    const LoadedLibrary library(kLibrary);
+    if (!library.IsOpen()) {
+        std::fprintf(stderr, "Tessarin: the database library cannot be loaded: %s\n",
+                     library.Error().c_str());
         return nullptr;
     }
     static SqliteFunctions functions;
     bool all = true;
     auto find = [&](auto& entry, const char* name) {
-        entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(dlsym(handle, name));
-        if (!entry) std::fprintf(stderr, "Tessarin: %s lacks %s\n", kLibrary, name);
-        all = all && entry;
+        if (!library.Find(entry, name)) {
+            std::fprintf(stderr, "Tessarin: %s lacks %s\n", kLibrary, name);
+            all = false;
+        }
     };
     find(functions.open_v2, "sqlite3_open_v2");
     find(functions.close, "sqlite3_close");

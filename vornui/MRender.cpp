@@ -1,16 +1,15 @@
 // MRender.cpp — cairo and pango drawing helpers.
 #include "vornui/MRender.h"
 
-#include <dlfcn.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <tuple>
-#include <type_traits>
 
 #include "base/FilePath.h"
+#include "base/LoadedLibrary.h"
 #include "base/TextConvert.h"
 #include "vornui/DecodedImages.h"
 #include "vornui/Fonts.h"
@@ -43,13 +42,10 @@ struct PixbufLibrary {
 const PixbufLibrary& Pixbuf() {
     static const PixbufLibrary library = [] {
         PixbufLibrary l;
-        void* handle = dlopen("libgdk_pixbuf-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!handle) return l;
+        const LoadedLibrary library("libgdk_pixbuf-2.0.so.0");
+        if (!library.IsOpen()) return l;
         bool all = true;
-        auto find = [&](auto& entry, const char* name) {
-            entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(dlsym(handle, name));
-            all = all && entry;
-        };
+        auto find = [&](auto& entry, const char* name) { all = library.Find(entry, name) && all; };
         find(l.newFromFile, "gdk_pixbuf_new_from_file");
         find(l.width, "gdk_pixbuf_get_width");
         find(l.height, "gdk_pixbuf_get_height");

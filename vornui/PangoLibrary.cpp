@@ -1,11 +1,10 @@
 // PangoLibrary.cpp — finding pango's functions in the library opened by name.
 #include "vornui/PangoLibrary.h"
 
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <type_traits>
+
+#include "base/LoadedLibrary.h"
 
 namespace VornUI {
 namespace {
@@ -21,13 +20,12 @@ constexpr const char* kLibrary = "libpangocairo-1.0.so.0";
 PangoFunctions Load() {
     // Every function bound now, on the loading thread (the start's warm-up), so the first paint
     // looks none of them up.
-    void* handle = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
-    if (!handle) CannotDrawText(dlerror());
+    const LoadedLibrary library(kLibrary);
+    if (!library.IsOpen()) CannotDrawText(library.Error().c_str());
     PangoFunctions f;
     auto find = [&](auto& entry, const char* name) {
-        // The handle's search covers the libraries it brought (pango, pangoft2).
-        entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(dlsym(handle, name));
-        if (!entry) CannotDrawText(name);
+        // The library's search covers the libraries it brought (pango, pangoft2).
+        if (!library.Find(entry, name)) CannotDrawText(name);
     };
     find(f.cairo_font_map_get_default, "pango_cairo_font_map_get_default");
     find(f.cairo_context_set_font_options, "pango_cairo_context_set_font_options");
